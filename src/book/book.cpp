@@ -1,0 +1,11 @@
+#include "book.h"
+
+namespace zorvo {
+
+Book::Book()
+{
+    SetSettingsDefaults(Settings);
+    ApplyLookDefaults(Look);
+}
+
+} // namespace zorvo

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "bookrecords.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+namespace zorvo {
+
+// The book in memory: its tree, settings, look, help text and pictures.
+struct Book
+{
+    zorvo::Treearray Treearray;
+    TBookSettings Settings;
+    LookAssignments Look;
+    QString HelpText;
+    QList<QImage> Pictures; // the book picture store, in store order
+    bool BookLoaded = false;
+
+    Book();
+};
+
+} // namespace zorvo

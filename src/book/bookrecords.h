@@ -1,0 +1,192 @@
+#pragma once
+
+#include "shortstring.h"
+#include "tcolor.h"
+
+#include <QFont>
+#include <QList>
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+// The book's records. They are written to the book file as their raw bytes,
+// so every size and offset below is part of the file format. A record starts
+// with every byte zero, as one made by growing an array does.
+
+namespace zorvo {
+
+static_assert(std::endian::native == std::endian::little, "records are stored little-endian as they lie in memory");
+
+// Picture index convention of the book's pictures.
+constexpr std::int32_t DefaultPicture = -2;
+constexpr std::int32_t NoPicture = -1;
+
+// Style bits of a stored font.
+enum FontStyleBit : std::uint8_t { StyleBold = 1, StyleItalic = 2, StyleUnderline = 4, StyleStrikeOut = 8 };
+
+struct TFontRec
+{
+    std::uint8_t Charset{}; // Windows charset code: 1 default, 204 Cyrillic
+    std::uint8_t Padding1[3] = {};
+    std::int32_t Color{};
+    ShortString Name{};
+    std::int32_t Size{}; // points
+    std::uint8_t Style{};
+    std::uint8_t Padding2[3] = {};
+};
+static_assert(sizeof(TFontRec) == 272);
+static_assert(std::is_trivially_copyable_v<TFontRec> && std::is_standard_layout_v<TFontRec>);
+static_assert(offsetof(TFontRec, Charset) == 0);
+static_assert(offsetof(TFontRec, Color) == 4);
+static_assert(offsetof(TFontRec, Name) == 8);
+static_assert(offsetof(TFontRec, Size) == 264);
+static_assert(offsetof(TFontRec, Style) == 268);
+
+// A font as a control carries it: face, size and style, plus the colour and
+// charset that a QFont does not hold.
+struct TFont
+{
+    QFont font;
+    QColor color = Qt::black;
+    std::uint8_t charset = 1;
+};
+
+TFont FontFromRec(const TFontRec &rec);
+TFontRec FontToRec(const TFont &font);
+
+enum TreeItemKind : std::int32_t { KindItem = 0, KindContainer = 1, KindPictureRow = 2, KindSeparator = 3 };
+enum TreeItemState : std::int32_t { StateNone = -1, StateClosed = 0, StateLeaf = 1, StateOpen = 2 };
+
+// Test link of a tree item.
+constexpr std::int32_t NoTestLink = -2;
+constexpr std::int32_t AllTestsLink = -1;
+
+struct TTreeItem
+{
+    ShortString page{};     // relative to the program's directory; empty = no page
+    ShortString caption{};
+    ShortString helpCopy{}; // root only: the first 255 characters of the help text
+    std::int32_t next{};
+    std::int32_t first{};
+    std::int32_t kind{};
+    std::int32_t leafPicture{};
+    std::int32_t openPicture{};
+    std::int32_t closedPicture{};
+    std::int32_t state{};
+    std::uint8_t open{};
+    std::uint8_t Padding1[3] = {};
+    TFontRec normalFont{};
+    TFontRec hoverFont{};
+    std::int32_t normalColor{};
+    std::int32_t selectedColor{};
+    std::int16_t cursor{};
+    std::uint8_t Padding2[2] = {};
+    std::int32_t testLink{};
+
+    // The root record that the first item of an empty book brings.
+    static TTreeItem newRoot();
+};
+static_assert(sizeof(TTreeItem) == 1360);
+static_assert(std::is_trivially_copyable_v<TTreeItem> && std::is_standard_layout_v<TTreeItem>);
+static_assert(offsetof(TTreeItem, page) == 0);
+static_assert(offsetof(TTreeItem, caption) == 256);
+static_assert(offsetof(TTreeItem, helpCopy) == 512);
+static_assert(offsetof(TTreeItem, next) == 768);
+static_assert(offsetof(TTreeItem, first) == 772);
+static_assert(offsetof(TTreeItem, kind) == 776);
+static_assert(offsetof(TTreeItem, leafPicture) == 780);
+static_assert(offsetof(TTreeItem, openPicture) == 784);
+static_assert(offsetof(TTreeItem, closedPicture) == 788);
+static_assert(offsetof(TTreeItem, state) == 792);
+static_assert(offsetof(TTreeItem, open) == 796);
+static_assert(offsetof(TTreeItem, normalFont) == 800);
+static_assert(offsetof(TTreeItem, hoverFont) == 1072);
+static_assert(offsetof(TTreeItem, normalColor) == 1344);
+static_assert(offsetof(TTreeItem, selectedColor) == 1348);
+static_assert(offsetof(TTreeItem, cursor) == 1352);
+static_assert(offsetof(TTreeItem, testLink) == 1356);
+
+using Treearray = QList<TTreeItem>;
+
+struct TBookSettings
+{
+    ShortString bookName{};
+    std::uint8_t testButtonShown{};
+    ShortString testButtonHint{};
+    std::uint8_t helpButtonShown{};
+    ShortString helpButtonHint{};
+    std::uint8_t minimizeButtonShown{};
+    ShortString minimizeButtonHint{};
+    std::uint8_t closeButtonShown{}; // stored only: the close button is always shown
+    ShortString closeButtonHint{};
+    std::uint8_t topHideButtonShown{}; // stored only
+    ShortString topHideHintOpen{};
+    ShortString topHideHintHidden{};
+    std::uint8_t treeHideButtonShown{}; // stored only
+    ShortString treeHideHintOpen{};
+    ShortString treeHideHintHidden{};
+    std::uint8_t Padding1[2]{};
+    std::int32_t navButtonsColor{};
+    ShortString navButtonsHint{};
+    std::uint8_t showSplash{};
+    ShortString bookPassword{}; // empty = none
+    ShortString reservedString{};
+    std::uint8_t reservedBytes[259]{};
+    std::int32_t reservedInt1{};
+    std::int32_t reservedInt2{};
+    std::uint8_t reservedByte1{};
+    std::uint8_t reservedByte2{};
+    std::uint8_t Padding2[2]{};
+};
+static_assert(sizeof(TBookSettings) == 3356);
+static_assert(std::is_trivially_copyable_v<TBookSettings> && std::is_standard_layout_v<TBookSettings>);
+static_assert(offsetof(TBookSettings, bookName) == 0);
+static_assert(offsetof(TBookSettings, testButtonShown) == 256);
+static_assert(offsetof(TBookSettings, testButtonHint) == 257);
+static_assert(offsetof(TBookSettings, helpButtonShown) == 513);
+static_assert(offsetof(TBookSettings, helpButtonHint) == 514);
+static_assert(offsetof(TBookSettings, minimizeButtonShown) == 770);
+static_assert(offsetof(TBookSettings, minimizeButtonHint) == 771);
+static_assert(offsetof(TBookSettings, closeButtonShown) == 1027);
+static_assert(offsetof(TBookSettings, closeButtonHint) == 1028);
+static_assert(offsetof(TBookSettings, topHideButtonShown) == 1284);
+static_assert(offsetof(TBookSettings, topHideHintOpen) == 1285);
+static_assert(offsetof(TBookSettings, topHideHintHidden) == 1541);
+static_assert(offsetof(TBookSettings, treeHideButtonShown) == 1797);
+static_assert(offsetof(TBookSettings, treeHideHintOpen) == 1798);
+static_assert(offsetof(TBookSettings, treeHideHintHidden) == 2054);
+static_assert(offsetof(TBookSettings, navButtonsColor) == 2312);
+static_assert(offsetof(TBookSettings, navButtonsHint) == 2316);
+static_assert(offsetof(TBookSettings, showSplash) == 2572);
+static_assert(offsetof(TBookSettings, bookPassword) == 2573);
+static_assert(offsetof(TBookSettings, reservedString) == 2829);
+static_assert(offsetof(TBookSettings, reservedBytes) == 3085);
+static_assert(offsetof(TBookSettings, reservedInt1) == 3344);
+static_assert(offsetof(TBookSettings, reservedInt2) == 3348);
+static_assert(offsetof(TBookSettings, reservedByte1) == 3352);
+static_assert(offsetof(TBookSettings, reservedByte2) == 3353);
+
+// Writes every default of the settings record. The reserved bytes and the
+// padding keep what they hold.
+void SetSettingsDefaults(TBookSettings &settings);
+
+constexpr int LookElementCount = 52;
+
+struct LookAssignments
+{
+    std::int32_t count{}; // elements whose picture index is not DefaultPicture
+    std::int32_t pictures[LookElementCount]{};
+
+    // The number of elements whose index is not DefaultPicture.
+    std::int32_t assignedCount() const;
+};
+static_assert(sizeof(LookAssignments) == 212);
+static_assert(offsetof(LookAssignments, count) == 0);
+static_assert(offsetof(LookAssignments, pictures) == 4);
+
+// With the count at 0 every element returns to its built-in picture.
+void ApplyLookDefaults(LookAssignments &look);
+
+} // namespace zorvo

@@ -1,0 +1,44 @@
+#include "scrambler.h"
+
+#include "scramblekey.h"
+
+#include <QBuffer>
+
+#include <cstring>
+
+namespace zorvo {
+
+void Scramble(char *data, qsizetype size, ScrambleDirection direction, const std::array<std::uint8_t, 8> &key)
+{
+    // The key repeats every 8 bytes, so whole words take one 64-bit XOR.
+    std::array<std::uint8_t, 8> pattern;
+    for (int i = 0; i < 8; ++i) {
+        pattern[i] = direction == ScrambleDirection::Forward ? key[i] : key[7 - i];
+    }
+    std::uint64_t word;
+    std::memcpy(&word, pattern.data(), 8);
+
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, data + i, 8);
+        chunk ^= word;
+        std::memcpy(data + i, &chunk, 8);
+    }
+    for (; i < size; ++i) {
+        data[i] = char(std::uint8_t(data[i]) ^ pattern[i % 8]);
+    }
+}
+
+void Scramble(char *data, qsizetype size, ScrambleDirection direction)
+{
+    Scramble(data, size, direction, ScrambleKey);
+}
+
+void ScrambleStream(QBuffer &stream, ScrambleDirection direction)
+{
+    QByteArray &bytes = stream.buffer();
+    Scramble(bytes.data(), bytes.size(), direction);
+}
+
+} // namespace zorvo

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <array>
+#include <cstdint>
+
+class QBuffer;
+
+namespace zorvo {
+
+// XOR of a whole buffer with the 8-byte key. Forward (test packages): byte i
+// takes key[i mod 8]. Backward (the book file): byte i takes key[7 - i mod 8].
+// Each direction undoes itself; they do not undo each other.
+enum class ScrambleDirection : int { Forward = 0, Backward = 1 };
+
+void Scramble(char *data, qsizetype size, ScrambleDirection direction);
+void Scramble(char *data, qsizetype size, ScrambleDirection direction, const std::array<std::uint8_t, 8> &key);
+
+// Scrambles the whole content of an in-memory stream in place; the position is kept.
+void ScrambleStream(QBuffer &stream, ScrambleDirection direction);
+
+} // namespace zorvo

@@ -1,0 +1,235 @@
+#include "testpackage.h"
+
+#include "book/bytereader.h"
+#include "scrambler.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QSaveFile>
+
+namespace zorvo {
+
+namespace {
+
+constexpr int PictureAllocationLimitMb = 128;
+
+const QString ReadErrorText = QStringLiteral("Stream read error");
+
+bool fail(QString *error, const QString &text)
+{
+    if (error) {
+        *error = text;
+    }
+    return false;
+}
+
+qsizetype estimatedSize(const TestPackage &package)
+{
+    qsizetype size = EmptyPackageSize;
+    for (const Tts_s &test : package.Tests) {
+        size += qsizetype(sizeof(Tts_sFields)) + 4;
+        for (const oneq &question : test.Questions) {
+            size += qsizetype(sizeof(oneqFields)) + 4 + question.Components.size() * qsizetype(sizeof(TComponentRec));
+        }
+    }
+    for (const stringstream &rtf : package.RtfStrings) {
+        size += 4 + rtf.size();
+    }
+    return size;
+}
+
+// Reads steps 4 to 8 of a package; returns false at the first shortfall.
+bool readPackage(TestPackage &package, ByteReader &in, const PackageReadOptions &options, bool &refused)
+{
+    if (!in.readRecord(package.PackageHeader)) {
+        return false;
+    }
+    if (options.askPassword && !package.PackageHeader.PackagePassword.isEmpty()) {
+        const ShortString entered = options.passwordPrompt ? options.passwordPrompt(QStringLiteral("Введите пароль пакета тестов"))
+                                                           : ShortString();
+        if (!(entered == package.PackageHeader.PackagePassword)) {
+            ResetTestPackage(package);
+            refused = true;
+            return true;
+        }
+    }
+
+    // Every count is checked against the bytes that could hold it before a
+    // list is sized, so a damaged file cannot ask for a huge allocation.
+    std::int32_t testCount = 0;
+    if (!in.readInt32(testCount) || testCount < 0 || testCount > in.remaining() / qsizetype(sizeof(Tts_sFields) + 4)) {
+        return false;
+    }
+    package.Tests.resize(testCount);
+    for (Tts_s &test : package.Tests) {
+        std::int32_t questionCount = 0;
+        if (!in.readRecord(static_cast<Tts_sFields &>(test)) || !in.readInt32(questionCount) || questionCount < 0
+            || questionCount > in.remaining() / qsizetype(sizeof(oneqFields) + 4)) {
+            return false;
+        }
+        test.Questions.resize(questionCount);
+        for (oneq &question : test.Questions) {
+            std::int32_t componentCount = 0;
+            if (!in.readRecord(static_cast<oneqFields &>(question)) || !in.readInt32(componentCount)
+                || componentCount < 0 || componentCount > in.remaining() / qsizetype(sizeof(TComponentRec))) {
+                return false;
+            }
+            question.Components.resize(componentCount);
+            if (!in.read(question.Components.data(), componentCount * qsizetype(sizeof(TComponentRec)))) {
+                return false;
+            }
+        }
+    }
+
+    std::int32_t pictureBlockSize = 0;
+    const char *pictureBlock = nullptr;
+    if (!in.readInt32(pictureBlockSize) || (pictureBlockSize > 0 && !in.take(pictureBlockSize, pictureBlock))) {
+        return false;
+    }
+    if (pictureBlockSize > 0) {
+        ByteReader pictures(pictureBlock, pictureBlockSize);
+        while (!pictures.atEnd()) {
+            std::int32_t length = 0;
+            const char *bytes = nullptr;
+            if (!pictures.readInt32(length) || !pictures.take(length, bytes)) {
+                return false;
+            }
+            package.TestPictures.append(DecodeStoredPicture(bytes, length));
+        }
+    }
+
+    while (!in.atEnd()) {
+        std::int32_t length = 0;
+        const char *bytes = nullptr;
+        if (!in.readInt32(length) || !in.take(length, bytes)) {
+            return false;
+        }
+        package.RtfStrings.append(stringstream(bytes, length));
+    }
+    return true;
+}
+
+} // namespace
+
+QImage DecodeStoredPicture(const char *data, qsizetype size)
+{
+    QByteArray bytes = QByteArray::fromRawData(data, size);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "BMP");
+    reader.setAllocationLimit(PictureAllocationLimitMb);
+    return reader.read();
+}
+
+QByteArray EncodeStoredPicture(const QImage &picture)
+{
+    QByteArray bytes;
+    if (picture.isNull()) {
+        return bytes;
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+    return bytes;
+}
+
+QByteArray WriteTestPackage(const TestPackage &package)
+{
+    QByteArray out;
+    out.reserve(estimatedSize(package));
+    appendRecord(out, package.PackageHeader);
+    appendInt32(out, std::int32_t(package.Tests.size()));
+    for (const Tts_s &test : package.Tests) {
+        appendRecord(out, static_cast<const Tts_sFields &>(test));
+        appendInt32(out, std::int32_t(test.Questions.size()));
+        for (const oneq &question : test.Questions) {
+            appendRecord(out, static_cast<const oneqFields &>(question));
+            appendInt32(out, std::int32_t(question.Components.size()));
+            out.append(reinterpret_cast<const char *>(question.Components.constData()),
+                       question.Components.size() * qsizetype(sizeof(TComponentRec)));
+        }
+    }
+
+    QByteArray pictures;
+    for (const QImage &picture : package.TestPictures) {
+        const QByteArray bmp = EncodeStoredPicture(picture);
+        appendInt32(pictures, std::int32_t(bmp.size()));
+        pictures.append(bmp);
+    }
+    appendInt32(out, std::int32_t(pictures.size()));
+    out.append(pictures);
+
+    for (const stringstream &rtf : package.RtfStrings) {
+        appendInt32(out, std::int32_t(rtf.size()));
+        out.append(rtf);
+    }
+
+    Scramble(out.data(), out.size(), ScrambleDirection::Forward);
+    return out;
+}
+
+bool SaveTestPackage(const TestPackage &package, QIODevice &stream, QString *error)
+{
+    const QByteArray bytes = WriteTestPackage(package);
+    if (stream.write(bytes) != bytes.size()) {
+        return fail(error, stream.errorString());
+    }
+    return true;
+}
+
+bool SaveTestPackage(const TestPackage &package, const QString &path, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return fail(error, file.errorString());
+    }
+    if (!SaveTestPackage(package, file, error)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        return fail(error, file.errorString());
+    }
+    return true;
+}
+
+PackageReadResult LoadTestPackageInPlace(TestPackage &package, char *data, qsizetype size,
+                                         const PackageReadOptions &options, QString *error)
+{
+    ResetTestPackage(package);
+    Scramble(data, size, ScrambleDirection::Forward);
+    ByteReader in(data, size);
+    bool refused = false;
+    const bool ok = readPackage(package, in, options, refused);
+    package.CurrentTest = -1;
+    if (!ok) {
+        fail(error, ReadErrorText);
+        return PackageReadResult::Failed;
+    }
+    return refused ? PackageReadResult::PasswordRefused : PackageReadResult::Loaded;
+}
+
+PackageReadResult LoadTestPackage(TestPackage &package, QIODevice &stream, const PackageReadOptions &options,
+                                  QString *error)
+{
+    if (!stream.isSequential()) {
+        stream.seek(0);
+    }
+    QByteArray bytes = stream.readAll();
+    return LoadTestPackageInPlace(package, bytes.data(), bytes.size(), options, error);
+}
+
+PackageReadResult LoadTestPackage(TestPackage &package, const QString &path, const PackageReadOptions &options,
+                                  QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ResetTestPackage(package);
+        fail(error, file.errorString());
+        return PackageReadResult::Failed;
+    }
+    return LoadTestPackage(package, file, options, error);
+}
+
+} // namespace zorvo

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "testrecords.h"
+
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+namespace zorvo {
+
+// How a package is read: only a package opened for editing asks for its
+// password. The prompt shows the password window with the given caption and
+// returns the text confirmed there (empty after "Cancel").
+struct PackageReadOptions
+{
+    bool askPassword = false;
+    std::function<ShortString(const QString &prompt)> passwordPrompt;
+};
+
+enum class PackageReadResult { Loaded, PasswordRefused, Failed };
+
+inline constexpr int EmptyPackageSize = 788;
+
+// The scrambled bytes of the whole package.
+QByteArray WriteTestPackage(const TestPackage &package);
+
+// Writes to a file atomically: a failed save leaves the old file whole.
+bool SaveTestPackage(const TestPackage &package, const QString &path, QString *error = nullptr);
+// Appends the package to a stream at its current position.
+bool SaveTestPackage(const TestPackage &package, QIODevice &stream, QString *error = nullptr);
+
+// Each reader replaces the whole model and leaves no test current, whatever
+// happens. After a failure the model holds what was read before it; a refused
+// password leaves it empty without a message.
+PackageReadResult LoadTestPackage(TestPackage &package, const QString &path, const PackageReadOptions &options = {},
+                                  QString *error = nullptr);
+// Reads the stream from its first byte to its end.
+PackageReadResult LoadTestPackage(TestPackage &package, QIODevice &stream, const PackageReadOptions &options = {},
+                                  QString *error = nullptr);
+// Reads scrambled bytes held in memory, unscrambling them in place.
+PackageReadResult LoadTestPackageInPlace(TestPackage &package, char *data, qsizetype size,
+                                         const PackageReadOptions &options = {}, QString *error = nullptr);
+
+// The decoder of stored BMP pictures, shared by both file formats: it refuses
+// pictures whose pixels would need more memory than a book can reasonably hold.
+QImage DecodeStoredPicture(const char *data, qsizetype size);
+QByteArray EncodeStoredPicture(const QImage &picture);
+
+} // namespace zorvo
