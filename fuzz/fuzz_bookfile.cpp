@@ -1,0 +1,34 @@
+// Fuzzes the book file reader. The input is a plain book file, its package
+// plain too; it is put in stored form (check byte fixed, scrambled) before
+// loading, so mutations reach the framing instead of failing the check.
+// A book that loads must save and load again to the same records.
+
+#include "fuzzsupport.h"
+
+#include "tests/model/testpackage.h"
+
+#include <cstddef>
+#include <cstdint>
+
+using namespace zorvo;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray plain(reinterpret_cast<const char *>(data), qsizetype(size));
+    Book book;
+    TestPackage package;
+    if (LoadBookBytes(book, package, fuzz::storedBook(plain)) != BookLoadResult::Loaded) {
+        return 0;
+    }
+    if (fuzz::pixelBytes(book.Pictures) + fuzz::pixelBytes(package.TestPictures) > fuzz::RoundTripPixelLimit) {
+        return 0;
+    }
+
+    const QByteArray saved = WriteBook(book, package);
+    Book again;
+    TestPackage againPackage;
+    fuzz::require(LoadBookBytes(again, againPackage, saved) == BookLoadResult::Loaded, "saved book loads");
+    fuzz::requireSameBook(book, again);
+    fuzz::requireSamePackage(package, againPackage);
+    return 0;
+}

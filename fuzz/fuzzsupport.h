@@ -1,0 +1,162 @@
+#pragma once
+
+// The fuzz targets and the seed writer work on plain files: the bytes a
+// reader sees after unscrambling. These helpers turn plain files into the
+// stored form and back, and compare what two reads of a file produced.
+
+#include "book/book.h"
+#include "book/bookfile.h"
+#include "book/bookrecords.h"
+#include "tests/model/scrambler.h"
+#include "tests/model/testrecords.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace zorvo::fuzz {
+
+inline bool readInt32At(const QByteArray &bytes, qsizetype offset, std::int32_t &value)
+{
+    if (offset < 0 || offset > bytes.size() - 4) {
+        return false;
+    }
+    std::memcpy(&value, bytes.constData() + offset, 4);
+    return true;
+}
+
+// Where the test package lies inside an unscrambled book file, found from the
+// framing alone; false when the framing does not reach it.
+inline bool findPackage(const QByteArray &book, qsizetype &offset, qsizetype &size)
+{
+    std::int32_t treeSize = 0, lookSize = 0, picturesSize = 0, helpLength = 0, packageSize = 0;
+    if (!readInt32At(book, offsetof(BookFileHeader, treeSize), treeSize)
+        || !readInt32At(book, offsetof(BookFileHeader, lookSize), lookSize)
+        || !readInt32At(book, offsetof(BookFileHeader, picturesSize), picturesSize) || treeSize < 0 || lookSize < 0
+        || picturesSize < 0) {
+        return false;
+    }
+    qsizetype at = qsizetype(sizeof(BookFileHeader)) + qsizetype(sizeof(TBookSettings)) + treeSize + lookSize;
+    if (!readInt32At(book, at, helpLength) || helpLength < 0) {
+        return false;
+    }
+    at += 4 + qsizetype(helpLength) + picturesSize;
+    if (!readInt32At(book, at, packageSize) || packageSize <= 0 || packageSize > book.size() - (at + 4)) {
+        return false;
+    }
+    offset = at + 4;
+    size = packageSize;
+    return true;
+}
+
+// Scrambles (or unscrambles: the direction undoes itself) the package inside
+// an unscrambled book file, where it lies in its own stored form.
+inline void scramblePackageInBook(QByteArray &book)
+{
+    qsizetype offset = 0, size = 0;
+    if (findPackage(book, offset, size)) {
+        Scramble(book.data() + offset, size, ScrambleDirection::Forward);
+    }
+}
+
+// The stored book file of a plain one: the package scrambled, the check byte
+// set so that the XOR of the content is zero, then the whole scrambled.
+inline QByteArray storedBook(QByteArray plain)
+{
+    scramblePackageInBook(plain);
+    constexpr qsizetype checkAt = offsetof(BookFileHeader, check);
+    if (plain.size() > checkAt) {
+        std::uint8_t x = 0;
+        for (const char c : plain) {
+            x ^= std::uint8_t(c);
+        }
+        plain[checkAt] = char(std::uint8_t(plain[checkAt]) ^ x);
+    }
+    Scramble(plain.data(), plain.size(), ScrambleDirection::Backward);
+    return plain;
+}
+
+// The plain form of a stored book file (its check byte kept as written).
+inline QByteArray plainBook(QByteArray stored)
+{
+    Scramble(stored.data(), stored.size(), ScrambleDirection::Backward);
+    scramblePackageInBook(stored);
+    return stored;
+}
+
+inline QByteArray storedPackage(QByteArray plain)
+{
+    Scramble(plain.data(), plain.size(), ScrambleDirection::Forward);
+    return plain;
+}
+
+inline QByteArray plainPackage(QByteArray stored)
+{
+    return storedPackage(std::move(stored));
+}
+
+// A broken round trip is a fault like any crash: stop so the input is kept.
+inline void require(bool condition, const char *what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "round trip failed: %s\n", what);
+        std::abort();
+    }
+}
+
+template<typename Record>
+bool sameBytes(const Record &a, const Record &b)
+{
+    return std::memcmp(&a, &b, sizeof(Record)) == 0;
+}
+
+template<typename Record>
+bool sameList(const QList<Record> &a, const QList<Record> &b)
+{
+    return a.size() == b.size()
+        && (a.isEmpty() || std::memcmp(a.constData(), b.constData(), std::size_t(a.size()) * sizeof(Record)) == 0);
+}
+
+inline qsizetype pixelBytes(const QList<QImage> &pictures)
+{
+    qsizetype total = 0;
+    for (const QImage &picture : pictures) {
+        total += picture.sizeInBytes();
+    }
+    return total;
+}
+
+// Saving re-encodes every picture, which for a large one allocates more than a
+// fuzz run allows: the round trip is checked only for models with small pictures.
+constexpr qsizetype RoundTripPixelLimit = 16 * 1024 * 1024;
+
+inline void requireSamePackage(const TestPackage &a, const TestPackage &b)
+{
+    require(sameBytes(a.PackageHeader, b.PackageHeader), "package header");
+    require(a.Tests.size() == b.Tests.size(), "test count");
+    for (qsizetype t = 0; t < a.Tests.size(); ++t) {
+        const Tts_s &x = a.Tests[t];
+        const Tts_s &y = b.Tests[t];
+        require(sameBytes<Tts_sFields>(x, y), "test record");
+        require(x.Questions.size() == y.Questions.size(), "question count");
+        for (qsizetype q = 0; q < x.Questions.size(); ++q) {
+            require(sameBytes<oneqFields>(x.Questions[q], y.Questions[q]), "question record");
+            require(sameList(x.Questions[q].Components, y.Questions[q].Components), "components");
+        }
+    }
+    require(a.TestPictures.size() == b.TestPictures.size(), "test picture count");
+    require(a.RtfStrings == b.RtfStrings, "rich-text strings");
+}
+
+inline void requireSameBook(const Book &a, const Book &b)
+{
+    require(sameList(a.Treearray, b.Treearray), "tree");
+    require(sameBytes(a.Settings, b.Settings), "settings");
+    require(sameBytes(a.Look, b.Look), "look");
+    require(a.Pictures.size() == b.Pictures.size(), "book picture count");
+}
+
+} // namespace zorvo::fuzz

@@ -1,0 +1,174 @@
+// Writes small valid plain files for the fuzz targets to start from:
+// makeseeds BOOK_DIR PACKAGE_DIR. Each file is checked to load back through
+// the same path the fuzz targets take.
+
+#include "fuzzsupport.h"
+
+#include "tests/model/testpackage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace zorvo;
+
+namespace {
+
+QImage smallPicture(QRgb colour)
+{
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(colour);
+    picture.setPixel(0, 0, qRgb(255, 255, 255));
+    return picture;
+}
+
+TComponentRec component(ComponentKind kind, const QString &caption, int top)
+{
+    TComponentRec rec;
+    rec.setKind(kind);
+    rec.Caption.setText(caption);
+    rec.Left = 8;
+    rec.Top = top;
+    rec.Height = 24;
+    rec.Width = 160;
+    rec.Font.Name.setText(QStringLiteral("Arial"));
+    rec.Font.Size = 10;
+    rec.Font.Color = TColor::Black;
+    rec.FontOnEnter = rec.Font;
+    rec.ControlIndex = -1;
+    return rec;
+}
+
+oneq question(const QString &name, bool firstCorrect)
+{
+    oneq q;
+    q.Name.setText(name);
+    q.FormWidth = 400;
+    q.FormHeight = 300;
+    q.AnswerTime = DefaultAnswerTime;
+    q.Components.append(component(ComponentKind::Label, QStringLiteral("0"), 8));
+    TComponentRec first = component(ComponentKind::CheckBox, QStringLiteral("Да"), 40);
+    first.Checked = firstCorrect ? 1 : 0;
+    q.Components.append(first);
+    TComponentRec second = component(ComponentKind::RadioButton, QStringLiteral("Нет"), 72);
+    second.Checked = firstCorrect ? 0 : 1;
+    q.Components.append(second);
+    q.Components.append(component(ComponentKind::Image, QStringLiteral("0"), 104));
+    TComponentRec next = component(ComponentKind::Button, QStringLiteral("Далее"), 136);
+    next.Action.setText(QStringLiteral("NextQ"));
+    q.Components.append(next);
+    return q;
+}
+
+Tts_s oneTest(int questions)
+{
+    Tts_s test;
+    test.Name.setText(QStringLiteral("Проверка"));
+    test.TimeMode = TimeWholeTest;
+    test.TestTime = 600;
+    for (int i = 0; i < questions; ++i) {
+        test.Questions.append(question(QStringLiteral("Вопрос %1").arg(i + 1), i % 2 == 0));
+    }
+    return test;
+}
+
+// The pictures must decode, or the seeds would not reach the picture reader.
+bool allDecoded(const QList<QImage> &pictures)
+{
+    return std::none_of(pictures.cbegin(), pictures.cend(), [](const QImage &p) { return p.isNull(); });
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+bool writeBookSeed(const QString &dir, const QString &name, Book &book, const TestPackage &package)
+{
+    const QByteArray plain = fuzz::plainBook(WriteBook(book, package));
+    Book loaded;
+    TestPackage loadedPackage;
+    if (LoadBookBytes(loaded, loadedPackage, fuzz::storedBook(plain)) != BookLoadResult::Loaded
+        || loaded.Pictures.size() != book.Pictures.size() || !allDecoded(loaded.Pictures)
+        || loadedPackage.Tests.size() != package.Tests.size()) {
+        std::fprintf(stderr, "book seed %s does not load\n", qPrintable(name));
+        return false;
+    }
+    return writeFile(QDir(dir).filePath(name), plain);
+}
+
+bool writePackageSeed(const QString &dir, const QString &name, const TestPackage &package)
+{
+    const QByteArray plain = fuzz::plainPackage(WriteTestPackage(package));
+    QByteArray stored = fuzz::storedPackage(plain);
+    TestPackage loaded;
+    if (LoadTestPackageInPlace(loaded, stored.data(), stored.size()) != PackageReadResult::Loaded
+        || loaded.TestPictures.size() != package.TestPictures.size() || !allDecoded(loaded.TestPictures)
+        || loaded.RtfStrings != package.RtfStrings) {
+        std::fprintf(stderr, "package seed %s does not load\n", qPrintable(name));
+        return false;
+    }
+    return writeFile(QDir(dir).filePath(name), plain);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s BOOK_DIR PACKAGE_DIR\n", argv[0]);
+        return 2;
+    }
+    const QString bookDir = QString::fromLocal8Bit(argv[1]);
+    const QString packageDir = QString::fromLocal8Bit(argv[2]);
+    if (!QDir().mkpath(bookDir) || !QDir().mkpath(packageDir)) {
+        std::fprintf(stderr, "cannot create the seed folders\n");
+        return 1;
+    }
+
+    bool ok = true;
+
+    Book empty;
+    ok &= writeBookSeed(bookDir, QStringLiteral("empty-book"), empty, TestPackage());
+
+    Book book;
+    TTreeItem root = TTreeItem::newRoot();
+    root.caption.setText(QStringLiteral("Учебник"));
+    root.first = 1;
+    root.state = StateOpen;
+    root.open = 1;
+    TTreeItem page = TTreeItem::newRoot();
+    page.page.setText(QStringLiteral("pages/one.htm"));
+    page.caption.setText(QStringLiteral("Глава 1"));
+    page.state = StateLeaf;
+    page.leafPicture = 0;
+    page.testLink = 0;
+    book.Treearray = {root, page};
+    book.HelpText = QStringLiteral("Справка по учебнику.");
+    root.helpCopy.setText(book.HelpText);
+    book.Treearray[0] = root;
+    book.Pictures.append(smallPicture(qRgb(0, 128, 255)));
+    book.Look.pictures[3] = 0;
+    TestPackage bookPackage;
+    bookPackage.Tests.append(oneTest(1));
+    ok &= writeBookSeed(bookDir, QStringLiteral("two-items"), book, bookPackage);
+
+    ok &= writePackageSeed(packageDir, QStringLiteral("empty-package"), TestPackage());
+
+    TestPackage package;
+    package.Tests.append(oneTest(2));
+    package.TestPictures.append(smallPicture(qRgb(200, 40, 40)));
+    package.RtfStrings.append(QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Question?\\par}"));
+    package.RtfStrings.append(QByteArray());
+    ok &= writePackageSeed(packageDir, QStringLiteral("one-test"), package);
+
+    return ok ? 0 : 1;
+}
