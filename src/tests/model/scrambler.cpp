@@ -30,6 +30,11 @@ void Scramble(char *data, qsizetype size, ScrambleDirection direction, const std
     }
 }
 
+const std::array<std::uint8_t, 8> &BuildScrambleKey()
+{
+    return ScrambleKey;
+}
+
 void Scramble(char *data, qsizetype size, ScrambleDirection direction)
 {
     Scramble(data, size, direction, ScrambleKey);

@@ -14,6 +14,9 @@ namespace zorvo {
 // Each direction undoes itself; they do not undo each other.
 enum class ScrambleDirection : int { Forward = 0, Backward = 1 };
 
+// The key this build reads and writes with.
+const std::array<std::uint8_t, 8> &BuildScrambleKey();
+
 void Scramble(char *data, qsizetype size, ScrambleDirection direction);
 void Scramble(char *data, qsizetype size, ScrambleDirection direction, const std::array<std::uint8_t, 8> &key);
 

@@ -1,0 +1,285 @@
+#include "bookbuilder.h"
+
+#include "book/bookfile.h"
+#include "tests/model/scrambler.h"
+#include "tests/model/testpackage.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+#include <functional>
+
+using namespace zorvo;
+using namespace zorvo::testing;
+
+namespace {
+
+template<typename Record>
+QByteArray bytesOf(const Record &r)
+{
+    return QByteArray(reinterpret_cast<const char *>(&r), sizeof r);
+}
+
+QByteArray unscrambled(QByteArray file)
+{
+    Scramble(file.data(), file.size(), ScrambleDirection::Backward);
+    return file;
+}
+
+// Changes the plain content of a book file and gives it a valid check byte
+// again, as a damaged or hostile file that passes the check would.
+QByteArray reframed(const QByteArray &file, const std::function<void(QByteArray &)> &edit)
+{
+    QByteArray plain = unscrambled(file);
+    edit(plain);
+    plain[offsetof(BookFileHeader, check)] = 0;
+    char x = 0;
+    for (char c : plain) {
+        x ^= c;
+    }
+    plain[offsetof(BookFileHeader, check)] = x;
+    Scramble(plain.data(), plain.size(), ScrambleDirection::Backward);
+    return plain;
+}
+
+void putInt32(QByteArray &bytes, qsizetype at, qint32 value)
+{
+    std::memcpy(bytes.data() + at, &value, 4);
+}
+
+BookBuilder smallBook()
+{
+    BookBuilder b;
+    b.root(QStringLiteral("start.html"))
+        .item(QStringLiteral("Глава 1"), QStringLiteral("ch1.html"))
+        .subItem(1, QStringLiteral("Раздел 1.1"), QStringLiteral("ch1/s1.html"))
+        .item(QStringLiteral("Глава 2"), QStringLiteral("главы/два.html#начало"))
+        .help(QStringLiteral("Помощь по учебнику.\r\nВторая строка."))
+        .picture(checkerPicture(5, 3, 0xFF102030, 0xFFF0E0D0))
+        .picture(checkerPicture(2, 7, 0xFF000000, 0xFFFFFFFF));
+    b.book().Settings.bookName.setText(QStringLiteral("Сети"));
+    b.book().Look.pictures[4] = 1;
+    b.book().Look.pictures[9] = NoPicture;
+    b.book().Treearray[4].testLink = AllTestsLink;
+    b.tests(PackageBuilder()
+                .test(QStringLiteral("Тест"))
+                .question(QStringLiteral("Вопрос"))
+                .component(ComponentKind::CheckBox, QStringLiteral("Да"), true)
+                .rtf("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8}")
+                .package());
+    return b;
+}
+
+} // namespace
+
+class TestBookFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void saveThenLoad_roundTripsEveryRecord();
+    void saveOfLoadedBook_isByteIdentical();
+    void save_recomputesLookCount();
+    void emptyBook_framesRight();
+    void keyOrder_runsBackwardsFromKeyByte7();
+    void anySingleFlippedByte_failsTheCheck();
+    void emptyFile_loadsNothing();
+    void damagedFile_keepsDefaults();
+    void hostileFraming_isRefused_data();
+    void hostileFraming_isRefused();
+    void oversizedLookBlock_readsOnly212Bytes();
+    void save_isAtomicAndReportsErrors();
+};
+
+void TestBookFile::saveThenLoad_roundTripsEveryRecord()
+{
+    BookBuilder b = smallBook();
+    const QByteArray file = b.bytes();
+
+    Book loaded;
+    TestPackage package;
+    QCOMPARE(LoadBookBytes(loaded, package, file), BookLoadResult::Loaded);
+    QVERIFY(loaded.BookLoaded);
+    QCOMPARE(bytesOf(loaded.Settings), bytesOf(b.book().Settings));
+    QCOMPARE(bytesOf(loaded.Look), bytesOf(b.book().Look));
+    QCOMPARE(loaded.Treearray.size(), b.book().Treearray.size());
+    for (int i = 0; i < loaded.Treearray.size(); ++i) {
+        QCOMPARE(bytesOf(loaded.Treearray[i]), bytesOf(b.book().Treearray[i]));
+    }
+    QCOMPARE(loaded.HelpText, b.book().HelpText);
+    QCOMPARE(loaded.Pictures.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(loaded.Pictures[i].size(), b.book().Pictures[i].size());
+        QCOMPARE(loaded.Pictures[i].convertToFormat(QImage::Format_RGB32),
+                 b.book().Pictures[i].convertToFormat(QImage::Format_RGB32));
+    }
+    QCOMPARE(package.Tests.size(), 1);
+    QCOMPARE(package.Tests[0].Questions[0].Components[0].Caption.text(), QStringLiteral("Да"));
+    QCOMPARE(package.RtfStrings, b.package().RtfStrings);
+    QCOMPARE(package.CurrentTest, -1);
+}
+
+void TestBookFile::saveOfLoadedBook_isByteIdentical()
+{
+    BookBuilder b = smallBook();
+    const QByteArray file = b.bytes();
+    Book loaded;
+    TestPackage package;
+    QCOMPARE(LoadBookBytes(loaded, package, file), BookLoadResult::Loaded);
+    QCOMPARE(WriteBook(loaded, package), file);
+}
+
+void TestBookFile::save_recomputesLookCount()
+{
+    BookBuilder b = smallBook();
+    b.book().Look.count = 0;
+    const QByteArray plain = unscrambled(b.bytes());
+    qint32 count = 0;
+    std::memcpy(&count, plain.constData() + 272 + 3356 + b.book().Treearray.size() * 1360, 4);
+    QCOMPARE(count, 2);
+    QCOMPARE(b.book().Look.count, 2);
+}
+
+void TestBookFile::emptyBook_framesRight()
+{
+    Book book;
+    TestPackage package;
+    ResetTestPackage(package);
+    const QByteArray plain = unscrambled(WriteBook(book, package));
+    QCOMPARE(plain.size(), 272 + 3356 + 0 + 212 + 4 + 0 + 4 + EmptyPackageSize);
+    QCOMPARE(plain.left(11), QByteArray("\x0aZorvo_v1.0"));
+    qint32 t, k, p, q;
+    std::memcpy(&t, plain.constData() + 256, 4);
+    std::memcpy(&k, plain.constData() + 260, 4);
+    std::memcpy(&p, plain.constData() + 264, 4);
+    std::memcpy(&q, plain.constData() + 272 + 3356 + 212 + 4, 4);
+    QCOMPARE(t, 0);
+    QCOMPARE(k, 212);
+    QCOMPARE(p, 0);
+    QCOMPARE(q, EmptyPackageSize);
+
+    Book loaded;
+    loaded.Treearray.resize(3);
+    QCOMPARE(LoadBookBytes(loaded, package, WriteBook(book, package)), BookLoadResult::Loaded);
+    QVERIFY(loaded.Treearray.isEmpty());
+    QVERIFY(loaded.Pictures.isEmpty());
+}
+
+void TestBookFile::keyOrder_runsBackwardsFromKeyByte7()
+{
+    Book book;
+    TestPackage package;
+    const QByteArray file = WriteBook(book, package);
+    const QByteArray plain = unscrambled(file);
+    const auto &key = BuildScrambleKey();
+    for (int i = 0; i < 16; ++i) {
+        QCOMPARE(quint8(file[i]), quint8(quint8(plain[i]) ^ key[7 - i % 8]));
+    }
+}
+
+void TestBookFile::anySingleFlippedByte_failsTheCheck()
+{
+    BookBuilder b;
+    b.root(QStringLiteral("a.html")).item(QStringLiteral("x"), QStringLiteral("x.html"));
+    const QByteArray file = b.bytes();
+    for (qsizetype i = 0; i < file.size(); ++i) {
+        QByteArray damaged = file;
+        damaged[i] = char(damaged[i] ^ 0x01);
+        Book book;
+        TestPackage package;
+        QCOMPARE(LoadBookBytes(book, package, damaged), BookLoadResult::Damaged);
+        QVERIFY(!book.BookLoaded);
+    }
+}
+
+void TestBookFile::emptyFile_loadsNothing()
+{
+    Book book;
+    TestPackage package;
+    QCOMPARE(LoadBookBytes(book, package, QByteArray()), BookLoadResult::Empty);
+    QVERIFY(!book.BookLoaded);
+    QVERIFY(book.Treearray.isEmpty());
+}
+
+void TestBookFile::damagedFile_keepsDefaults()
+{
+    QByteArray file = smallBook().bytes();
+    file[300] = char(file[300] ^ 0x40);
+    Book book;
+    TestPackage package;
+    QCOMPARE(LoadBookBytes(book, package, file), BookLoadResult::Damaged);
+    QCOMPARE(book.Settings.bookName.text(), QStringLiteral("Электронный учебник"));
+    QVERIFY(book.Treearray.isEmpty());
+    QCOMPARE(book.Look.pictures[4], DefaultPicture);
+    QVERIFY(package.Tests.isEmpty());
+}
+
+void TestBookFile::hostileFraming_isRefused_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<qint32>("value");
+    // Offsets in the plain content of the small book.
+    const int tree = 272 + 3356;
+    const int help = tree + 5 * 1360 + 212;
+    QTest::newRow("tree size past the end") << 256 << qint32(0x7FFFFFF0);
+    QTest::newRow("tree size negative") << 256 << qint32(-1360);
+    QTest::newRow("tree size not whole records") << 256 << qint32(1361);
+    QTest::newRow("look size past the end") << 260 << qint32(0x7FFFFFFF);
+    QTest::newRow("look size negative") << 260 << qint32(-4);
+    QTest::newRow("pictures size past the end") << 264 << qint32(0x40000000);
+    QTest::newRow("pictures size negative") << 264 << qint32(-1);
+    QTest::newRow("help length past the end") << help << qint32(0x7FFFFFFF);
+    QTest::newRow("help length negative") << help << qint32(-2);
+}
+
+void TestBookFile::hostileFraming_isRefused()
+{
+    QFETCH(int, field);
+    QFETCH(qint32, value);
+    const QByteArray file = reframed(smallBook().bytes(), [&](QByteArray &plain) { putInt32(plain, field, value); });
+    Book book;
+    TestPackage package;
+    QCOMPARE(LoadBookBytes(book, package, file), BookLoadResult::Damaged);
+    QVERIFY(book.Treearray.isEmpty());
+    QVERIFY(package.Tests.isEmpty());
+}
+
+void TestBookFile::oversizedLookBlock_readsOnly212Bytes()
+{
+    Book book;
+    TestPackage package;
+    book.Look.pictures[0] = 5;
+    const QByteArray file = reframed(WriteBook(book, package), [](QByteArray &plain) {
+        // Eight more look bytes than a block holds: the reader skips them.
+        putInt32(plain, 260, 220);
+        plain.insert(272 + 3356 + 212, QByteArray(8, '\x7f'));
+    });
+    Book loaded;
+    QCOMPARE(LoadBookBytes(loaded, package, file), BookLoadResult::Loaded);
+    QCOMPARE(loaded.Look.pictures[0], 5);
+    QCOMPARE(loaded.Look.pictures[51], DefaultPicture);
+}
+
+void TestBookFile::save_isAtomicAndReportsErrors()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(BookFileName);
+    BookBuilder b = smallBook();
+    QString error;
+    QVERIFY2(SaveBook(b.book(), b.package(), path, &error), qPrintable(error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    QCOMPARE(saved, b.bytes());
+
+    Book loaded;
+    TestPackage package;
+    QCOMPARE(LoadBook(loaded, package, path), BookLoadResult::Loaded);
+
+    QVERIFY(!SaveBook(b.book(), b.package(), dir.filePath(QStringLiteral("missing/") + BookFileName), &error));
+    QVERIFY(!error.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestBookFile)
+#include "tst_bookfile.moc"

@@ -1,0 +1,259 @@
+#include "book/bookrecords.h"
+#include "tests/model/componentrecord.h"
+#include "tests/model/testrecords.h"
+
+#include <QTest>
+
+#include <cstring>
+
+using namespace zorvo;
+
+class TestRecords : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shortString_russianRoundTripsThroughCp1251();
+    void shortString_cutsAt255Characters();
+    void shortString_keepsBytesAfterShorterText();
+    void shortString_comparesExactly_data();
+    void shortString_comparesExactly();
+    void cp1251_everyByteRoundTrips();
+    void color_encoding_data();
+    void color_encoding();
+    void font_recordRoundTrip();
+    void font_styleBits();
+    void settingsDefaults_fillTheTableAndLeaveReservedBytes();
+    void newRoot_hasNoStatePictureAndNoTestLink();
+    void records_growZeroed();
+    void lookCount_countsEverythingButDefault();
+    void componentKind_matchesNamesExactly_data();
+    void componentKind_matchesNamesExactly();
+    void resetTestPackage_emptiesEverything();
+};
+
+void TestRecords::shortString_russianRoundTripsThroughCp1251()
+{
+    const QString text = QStringLiteral("Электронный учебник: «Сети» — ёЁ №1");
+    const ShortString s = ShortString::fromText(text);
+    QCOMPARE(s.text(), text);
+    QCOMPARE(int(s.length), text.size());
+    // "Э" is 0xDD and "ё" 0xB8 in Windows-1251.
+    QCOMPARE(quint8(s.bytes[0]), quint8(0xDD));
+    QVERIFY(s.rawText().contains('\xB8'));
+}
+
+void TestRecords::shortString_cutsAt255Characters()
+{
+    const QString text(300, QChar(u'ж'));
+    const ShortString s = ShortString::fromText(text);
+    QCOMPARE(int(s.length), 255);
+    QCOMPARE(s.text(), text.left(255));
+}
+
+void TestRecords::shortString_keepsBytesAfterShorterText()
+{
+    ShortString s = ShortString::fromText(QStringLiteral("abcdef"));
+    s.setText(QStringLiteral("XY"));
+    QCOMPARE(s.text(), QStringLiteral("XY"));
+    QCOMPARE(QByteArray(s.bytes.data(), 6), QByteArray("XYcdef"));
+}
+
+void TestRecords::shortString_comparesExactly_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("equal");
+    QTest::newRow("same") << "Пароль" << "Пароль" << true;
+    QTest::newRow("case") << "Пароль" << "пароль" << false;
+    QTest::newRow("trailing blank") << "secret" << "secret " << false;
+    QTest::newRow("blank is a password") << " " << "" << false;
+    QTest::newRow("both empty") << "" << "" << true;
+}
+
+void TestRecords::shortString_comparesExactly()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, equal);
+    ShortString sa = ShortString::fromText(QStringLiteral("garbage after the text"));
+    sa.setText(a);
+    QCOMPARE(sa == ShortString::fromText(b), equal);
+}
+
+void TestRecords::cp1251_everyByteRoundTrips()
+{
+    // Every byte but the one code that Windows-1251 leaves unassigned.
+    for (int b = 1; b < 256; ++b) {
+        if (b == 0x98) {
+            continue;
+        }
+        const QByteArray raw(1, char(b));
+        QCOMPARE(toCp1251(fromCp1251(raw)), raw);
+    }
+}
+
+void TestRecords::color_encoding_data()
+{
+    QTest::addColumn<qint32>("stored");
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<qint32>("storedBack");
+    QTest::newRow("red is the low byte") << qint32(0x0000FF) << QColor(255, 0, 0) << qint32(0x0000FF);
+    QTest::newRow("blue is the high byte") << qint32(0xFF0000) << QColor(0, 0, 255) << qint32(0xFF0000);
+    QTest::newRow("grey") << qint32(0x808080) << QColor(128, 128, 128) << qint32(0x808080);
+    QTest::newRow("window text") << TColor::WindowText << QColor(0, 0, 0) << qint32(0);
+    QTest::newRow("button face") << TColor::BtnFace << QColor(192, 192, 192) << qint32(0xC0C0C0);
+    QTest::newRow("tooltip background") << TColor::system(24) << QColor(0xFF, 0xFF, 0xE1) << qint32(0xE1FFFF);
+}
+
+void TestRecords::color_encoding()
+{
+    QFETCH(qint32, stored);
+    QFETCH(QColor, color);
+    QFETCH(qint32, storedBack);
+    QCOMPARE(TColor::toQColor(stored), color);
+    QCOMPARE(TColor::fromQColor(color), storedBack);
+}
+
+void TestRecords::font_recordRoundTrip()
+{
+    TFontRec rec;
+    rec.Charset = 204;
+    rec.Color = 0x123456;
+    rec.Name.setText(QStringLiteral("Times New Roman"));
+    rec.Size = 12;
+    rec.Style = StyleItalic | StyleStrikeOut;
+    const TFont font = FontFromRec(rec);
+    QCOMPARE(font.font.family(), QStringLiteral("Times New Roman"));
+    QCOMPARE(font.font.pointSize(), 12);
+    QCOMPARE(font.color, QColor(0x56, 0x34, 0x12));
+    const TFontRec back = FontToRec(font);
+    QCOMPARE(std::memcmp(&back, &rec, sizeof rec), 0);
+}
+
+void TestRecords::font_styleBits()
+{
+    TFontRec rec;
+    rec.Style = 5;
+    const QFont f = FontFromRec(rec).font;
+    QVERIFY(f.bold());
+    QVERIFY(f.underline());
+    QVERIFY(!f.italic());
+    QVERIFY(!f.strikeOut());
+}
+
+void TestRecords::settingsDefaults_fillTheTableAndLeaveReservedBytes()
+{
+    TBookSettings s;
+    std::memset(s.reservedBytes, 0x5A, sizeof s.reservedBytes);
+    SetSettingsDefaults(s);
+    QCOMPARE(s.bookName.text(), QStringLiteral("Электронный учебник"));
+    QCOMPARE(s.testButtonHint.text(), QStringLiteral("Тестирование"));
+    QCOMPARE(s.closeButtonHint.text(), QStringLiteral("Закрыть"));
+    QCOMPARE(s.treeHideHintHidden.text(), QStringLiteral("Восстановить панель"));
+    QCOMPARE(s.navButtonsColor, 8421504);
+    QCOMPARE(int(s.navButtonsHint.length), 83);
+    QCOMPARE(s.navButtonsHint.bytes[36], '\r');
+    QCOMPARE(int(s.showSplash), 1);
+    QVERIFY(s.bookPassword.isEmpty());
+    QCOMPARE(int(s.reservedBytes[100]), 0x5A);
+}
+
+void TestRecords::newRoot_hasNoStatePictureAndNoTestLink()
+{
+    const TTreeItem root = TTreeItem::newRoot();
+    QCOMPARE(root.next, -1);
+    QCOMPARE(root.first, -1);
+    QCOMPARE(root.kind, int(KindItem));
+    QCOMPARE(root.leafPicture, DefaultPicture);
+    QCOMPARE(root.openPicture, DefaultPicture);
+    QCOMPARE(root.closedPicture, DefaultPicture);
+    QCOMPARE(root.state, int(StateNone));
+    QCOMPARE(root.testLink, NoTestLink);
+    QVERIFY(root.caption.isEmpty() && root.page.isEmpty());
+}
+
+void TestRecords::records_growZeroed()
+{
+    Treearray tree;
+    tree.resize(3);
+    Tcomponents components;
+    components.resize(2);
+    const QByteArray zeros(int(sizeof(TComponentRec)), '\0');
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&tree[2]), sizeof(TTreeItem)), zeros.left(sizeof(TTreeItem)));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&components[1]), sizeof(TComponentRec)), zeros);
+}
+
+void TestRecords::lookCount_countsEverythingButDefault()
+{
+    LookAssignments look;
+    ApplyLookDefaults(look);
+    QCOMPARE(look.assignedCount(), 0);
+    look.pictures[3] = NoPicture;
+    look.pictures[10] = 0;
+    look.pictures[51] = 7;
+    QCOMPARE(look.assignedCount(), 3);
+
+    look.count = 3;
+    ApplyLookDefaults(look); // a book's own look stays
+    QCOMPARE(look.pictures[3], NoPicture);
+    look.count = 0;
+    ApplyLookDefaults(look);
+    QCOMPARE(look.pictures[3], DefaultPicture);
+}
+
+void TestRecords::componentKind_matchesNamesExactly_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("button") << QByteArray("TestButton") << int(ComponentKind::Button);
+    QTest::newRow("check box") << QByteArray("TestCheckBox") << int(ComponentKind::CheckBox);
+    QTest::newRow("lower-case b") << QByteArray("TestCheckbox") << int(ComponentKind::Unknown);
+    QTest::newRow("radio") << QByteArray("TestRadioButton") << int(ComponentKind::RadioButton);
+    QTest::newRow("edit") << QByteArray("TestEdit") << int(ComponentKind::Edit);
+    QTest::newRow("label") << QByteArray("TestLabel") << int(ComponentKind::Label);
+    QTest::newRow("image") << QByteArray("TestImage") << int(ComponentKind::Image);
+    QTest::newRow("prefix only") << QByteArray("TestImag") << int(ComponentKind::Unknown);
+    QTest::newRow("empty") << QByteArray() << int(ComponentKind::Unknown);
+}
+
+void TestRecords::componentKind_matchesNamesExactly()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(int, kind);
+    TComponentRec rec;
+    rec.Kind.setRawText(name);
+    QCOMPARE(int(rec.kind()), kind);
+    if (kind >= 0) {
+        TComponentRec other;
+        other.setKind(ComponentKind(kind));
+        QCOMPARE(other.Kind.rawText(), name);
+    }
+}
+
+void TestRecords::resetTestPackage_emptiesEverything()
+{
+    TestPackage p;
+    p.Tests.resize(2);
+    p.TestPictures.append(QImage(2, 2, QImage::Format_RGB32));
+    p.RtfStrings.append("{\\rtf1}");
+    p.CurrentTest = 1;
+    p.CurrentQuestion = 0;
+    p.PackageHeader.PackagePassword.setText(QStringLiteral("pw"));
+    p.PackageHeader.ReservedInt1 = 9;
+    p.PackageHeader.ReservedBool1 = 0;
+
+    ResetTestPackage(p);
+    QVERIFY(p.Tests.isEmpty() && p.TestPictures.isEmpty() && p.RtfStrings.isEmpty());
+    QCOMPARE(p.CurrentTest, -1);
+    QCOMPARE(p.CurrentQuestion, -1);
+    QVERIFY(p.PackageHeader.PackagePassword.isEmpty());
+    QCOMPARE(p.PackageHeader.PackagePassword.bytes[0], 'p'); // only the length is cleared
+    QCOMPARE(p.PackageHeader.ReservedInt1, 0);
+    QCOMPARE(p.PackageHeader.ReservedInt2, 0);
+    QCOMPARE(int(p.PackageHeader.ReservedBool1), 1);
+    QCOMPARE(int(p.PackageHeader.ReservedBool2), 1);
+}
+
+QTEST_GUILESS_MAIN(TestRecords)
+#include "tst_records.moc"

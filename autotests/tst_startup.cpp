@@ -1,0 +1,343 @@
+#include "bookbuilder.h"
+#include "modalhelper.h"
+
+#include "authoring/bookpassword.h"
+#include "book/bookfile.h"
+#include "shell/authoringpassword.h"
+#include "shell/mainform.h"
+#include "shell/messageboxes.h"
+#include "shell/session.h"
+#include "shell/startup.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace zorvo;
+using namespace zorvo::testing;
+
+namespace {
+
+enum class Answer { Ok, Cancel, Enter };
+
+// What the helper saw and typed at one password prompt.
+struct Prompt
+{
+    QString typed;
+    Answer answer = Answer::Ok;
+    QString caption;
+    bool seen = false;
+};
+
+// Answers the next password window; then() starts waiting for the one after.
+void answerPassword(Prompt *prompt, std::function<void()> then = {})
+{
+    answerNext<TBookpwdForm>([prompt, then](TBookpwdForm *form) {
+        if (then) {
+            then();
+        }
+        prompt->seen = true;
+        prompt->caption = form->findChild<QGroupBox *>(QStringLiteral("GroupBox1"))->title();
+        auto *edit = form->findChild<QLineEdit *>(QStringLiteral("PassEdit"));
+        typeText(edit, prompt->typed);
+        switch (prompt->answer) {
+        case Answer::Ok:
+            form->findChild<QPushButton *>(QStringLiteral("OkButton"))->click();
+            break;
+        case Answer::Cancel:
+            form->findChild<QPushButton *>(QStringLiteral("CancelButton"))->click();
+            break;
+        case Answer::Enter:
+            QTest::keyClick(edit, Qt::Key_Return);
+            break;
+        }
+    });
+}
+
+const QString AuthoringPrompt = QStringLiteral("Введите пожалуйста пароль на вход в систему");
+const QString BookPrompt = QStringLiteral("Введите пожалуйста пароль к файлу");
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void readingMode_missingBook_saysWhereAndStops();
+    void readingMode_opensBookWithPasswordWithoutPrompt();
+    void authoringMode_withoutBook_startsEmpty();
+    void authoringMode_passwords_data();
+    void authoringMode_passwords();
+    void damagedBook_isReportedAndStartupGoesOn();
+    void emptyBookFile_startsWithoutMessage();
+    void authoringPassword_isStoredOnlyAsHash();
+    void passwordWindow_centresAndMasks();
+
+private:
+    bool start(bool editMode);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<AuthoringPassword> m_authoring;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<Startup> m_startup;
+};
+
+void TestStartup::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_settings = std::make_unique<QSettings>(m_dir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    m_authoring = std::make_unique<AuthoringPassword>(*m_settings);
+    m_state = std::make_unique<AppState>();
+    m_startup = std::make_unique<Startup>(*m_state, *m_authoring);
+}
+
+void TestStartup::cleanup()
+{
+    cancelPendingAnswers();
+    m_startup.reset();
+    m_state.reset();
+    m_authoring.reset();
+    m_settings.reset();
+    m_dir.reset();
+}
+
+bool TestStartup::start(bool editMode)
+{
+    return m_startup->run({editMode, m_dir->path() + QStringLiteral("/book")});
+}
+
+void TestStartup::readingMode_missingBook_saysWhereAndStops()
+{
+    QDir(m_dir->path()).mkdir(QStringLiteral("book"));
+    SeenBox box;
+    answerNextBox(&box);
+    QVERIFY(!start(false));
+    QVERIFY(box.seen);
+    QCOMPARE(box.caption, QStringLiteral("Information"));
+    QCOMPARE(box.icon, QMessageBox::Information);
+    QCOMPARE(box.buttons, 1);
+    QCOMPARE(box.text, QStringLiteral("Не найден конфигурационный файл ") + m_dir->path() + QStringLiteral("/book/bookconfig.ful"));
+    QVERIFY(!m_startup->mainForm());
+    QVERIFY(QDir(m_dir->path() + QStringLiteral("/book")).isEmpty());
+}
+
+void TestStartup::readingMode_opensBookWithPasswordWithoutPrompt()
+{
+    QDir(m_dir->path()).mkdir(QStringLiteral("book"));
+    BookBuilder b;
+    b.root(QStringLiteral("start.html")).item(QStringLiteral("Глава"), QStringLiteral("ch.html")).password(QStringLiteral("книга"));
+    QVERIFY(SaveBook(b.book(), b.package(), m_dir->filePath(QStringLiteral("book/bookconfig.ful"))));
+
+    Prompt prompt;
+    answerPassword(&prompt);
+    QVERIFY(start(false));
+    QVERIFY(!prompt.seen);
+    QVERIFY(m_state->book.BookLoaded);
+    QCOMPARE(m_state->book.Treearray.size(), 2);
+    QVERIFY(m_startup->mainForm());
+    QCOMPARE(m_startup->mainForm()->windowTitle(), QStringLiteral("Электронный учебник"));
+    QVERIFY(!m_state->session.EditMode);
+    QVERIFY(!m_state->session.TestEditMode);
+}
+
+void TestStartup::authoringMode_withoutBook_startsEmpty()
+{
+    Prompt prompt;
+    answerPassword(&prompt);
+    QVERIFY(start(true));
+    QVERIFY(prompt.seen);
+    QCOMPARE(prompt.caption, AuthoringPrompt);
+    QVERIFY(m_state->session.EditMode);
+    QVERIFY(!m_state->book.BookLoaded);
+    QVERIFY(m_state->book.Treearray.isEmpty());
+    QCOMPARE(m_state->session.BookFileName, QStringLiteral("bookconfig.ful"));
+    QVERIFY(m_state->session.ProgramDir.endsWith(QLatin1String("/book/")));
+}
+
+void TestStartup::authoringMode_passwords_data()
+{
+    QTest::addColumn<QString>("authoringPassword");
+    QTest::addColumn<QString>("bookPassword");
+    QTest::addColumn<QString>("typed1");
+    QTest::addColumn<int>("answer1");
+    QTest::addColumn<QString>("typed2");
+    QTest::addColumn<int>("answer2");
+    QTest::addColumn<bool>("starts");
+
+    const int ok = int(Answer::Ok), cancel = int(Answer::Cancel), enter = int(Answer::Enter);
+    QTest::newRow("right authoring password") << "Секрет" << "" << "Секрет" << ok << "" << -1 << true;
+    QTest::newRow("Enter confirms") << "Секрет" << "" << "Секрет" << enter << "" << -1 << true;
+    QTest::newRow("wrong case") << "Секрет" << "" << "секрет" << ok << "" << -1 << false;
+    QTest::newRow("trailing blank") << "Секрет" << "" << "Секрет " << ok << "" << -1 << false;
+    QTest::newRow("cancel, no password set") << "" << "" << "typed" << cancel << "" << -1 << true;
+    QTest::newRow("cancel, password set") << "Секрет" << "" << "Секрет" << cancel << "" << -1 << false;
+    QTest::newRow("right book password") << "" << "книга" << "" << ok << "книга" << ok << true;
+    QTest::newRow("wrong book password") << "" << "книга" << "" << ok << "Книга" << ok << false;
+    // "Cancel" at the book prompt keeps the text confirmed at the first one.
+    QTest::newRow("cancel book prompt, same text") << "общий" << "общий" << "общий" << ok << "x" << cancel << true;
+    QTest::newRow("cancel book prompt, other text") << "один" << "другой" << "один" << ok << "" << cancel << false;
+}
+
+void TestStartup::authoringMode_passwords()
+{
+    QFETCH(QString, authoringPassword);
+    QFETCH(QString, bookPassword);
+    QFETCH(QString, typed1);
+    QFETCH(int, answer1);
+    QFETCH(QString, typed2);
+    QFETCH(int, answer2);
+    QFETCH(bool, starts);
+
+    m_authoring->set(ShortString::fromText(authoringPassword));
+    QDir(m_dir->path()).mkdir(QStringLiteral("book"));
+    const QString bookPath = m_dir->filePath(QStringLiteral("book/bookconfig.ful"));
+    BookBuilder b;
+    b.root(QStringLiteral("start.html")).password(bookPassword);
+    QVERIFY(SaveBook(b.book(), b.package(), bookPath));
+    QFile file(bookPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+
+    Prompt first;
+    first.typed = typed1;
+    first.answer = Answer(answer1);
+    Prompt second;
+    second.typed = typed2;
+    second.answer = Answer(answer2);
+    answerPassword(&first, [&] {
+        if (answer2 >= 0) {
+            answerPassword(&second);
+        }
+    });
+    SeenBox box;
+    answerNextBox(&box);
+
+    QCOMPARE(start(true), starts);
+    QVERIFY(first.seen);
+    QCOMPARE(first.caption, AuthoringPrompt);
+    if (answer2 >= 0 && (first.answer == Answer::Cancel ? authoringPassword.isEmpty() : typed1 == authoringPassword)) {
+        QVERIFY(second.seen);
+        QCOMPARE(second.caption, BookPrompt);
+    }
+    if (!starts) {
+        QTRY_VERIFY(box.seen);
+        QCOMPARE(box.text, QStringLiteral("Ошибочный пароль!"));
+        QCOMPARE(box.caption, QStringLiteral("Error"));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QVERIFY(!m_startup->mainForm());
+    } else {
+        QVERIFY(m_startup->mainForm());
+        QTest::qWait(250);
+        QVERIFY(!box.seen);
+    }
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.readAll(), before);
+}
+
+void TestStartup::damagedBook_isReportedAndStartupGoesOn()
+{
+    QDir(m_dir->path()).mkdir(QStringLiteral("book"));
+    BookBuilder b;
+    b.root(QStringLiteral("start.html")).item(QStringLiteral("Глава"), QStringLiteral("ch.html")).password(QStringLiteral("pw"));
+    QByteArray bytes = b.bytes();
+    bytes[400] = char(bytes[400] ^ 0x10);
+    QFile file(m_dir->filePath(QStringLiteral("book/bookconfig.ful")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    Prompt prompt;
+    answerPassword(&prompt);
+    SeenBox box;
+    answerNextBox(&box);
+    QVERIFY(start(true));
+    QVERIFY(box.seen);
+    QCOMPARE(box.text, QStringLiteral("Конфигурационный файл поврежден или изменен..."));
+    QCOMPARE(box.caption, QStringLiteral("Error"));
+    QVERIFY(!m_state->book.BookLoaded);
+    QVERIFY(m_state->book.Treearray.isEmpty());
+    QVERIFY(m_state->session.BookPasswordCopy.isEmpty()); // so no book password was asked
+}
+
+void TestStartup::emptyBookFile_startsWithoutMessage()
+{
+    QDir(m_dir->path()).mkdir(QStringLiteral("book"));
+    QFile file(m_dir->filePath(QStringLiteral("book/bookconfig.ful")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    SeenBox box;
+    answerNextBox(&box);
+    QVERIFY(start(false));
+    QTest::qWait(50);
+    QVERIFY(!box.seen);
+    QVERIFY(!m_state->book.BookLoaded);
+}
+
+void TestStartup::authoringPassword_isStoredOnlyAsHash()
+{
+    QVERIFY(!m_authoring->isSet());
+    QVERIFY(m_authoring->matches(ShortString()));
+    m_authoring->set(ShortString::fromText(QStringLiteral("Пароль123")));
+    QVERIFY(m_authoring->isSet());
+    QVERIFY(m_authoring->matches(ShortString::fromText(QStringLiteral("Пароль123"))));
+    QVERIFY(!m_authoring->matches(ShortString::fromText(QStringLiteral("пароль123"))));
+    QVERIFY(!m_authoring->matches(ShortString()));
+
+    QFile ini(m_settings->fileName());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray stored = ini.readAll();
+    QVERIFY(stored.contains("pbkdf2-sha256"));
+    QVERIFY(!stored.contains(toCp1251(QStringLiteral("Пароль123"))));
+    QVERIFY(!stored.contains(QStringLiteral("Пароль123").toUtf8()));
+
+    m_authoring->set(ShortString());
+    QVERIFY(!m_authoring->isSet());
+}
+
+void TestStartup::passwordWindow_centresAndMasks()
+{
+    Session session;
+    session.EnteredPassword.setText(QStringLiteral("before"));
+    TBookpwdForm form(session);
+    QSize screen;
+    QPoint position;
+    QString echoed;
+    answerNext<TBookpwdForm>([&](TBookpwdForm *f) {
+        screen = f->screen()->geometry().size();
+        position = f->frameGeometry().topLeft();
+        auto *edit = f->findChild<QLineEdit *>(QStringLiteral("PassEdit"));
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
+        typeText(edit, QStringLiteral("abc"));
+        f->findChild<QPushButton *>(QStringLiteral("CancelButton"))->click();
+    });
+    QCOMPARE(form.ask(QStringLiteral("Запрос"), false).text(), QStringLiteral("before"));
+    QCOMPARE(position, CentredTopLeft(screen, form.frameGeometry().size()));
+    QCOMPARE(form.findChild<QGroupBox *>(QStringLiteral("GroupBox1"))->title(), QStringLiteral("Запрос"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Ввод пароля"));
+
+    // A long answer is cut to 255 characters; the field is cleared on every show.
+    answerNext<TBookpwdForm>([](TBookpwdForm *f) {
+        auto *edit = f->findChild<QLineEdit *>(QStringLiteral("PassEdit"));
+        QVERIFY(edit->text().isEmpty());
+        edit->setText(QString(300, QLatin1Char('x')));
+        QTest::keyClick(edit, Qt::Key_Enter);
+    });
+    QCOMPARE(int(form.ask(QStringLiteral("Запрос"), true).length), 255);
+
+    QCOMPARE(CentredTopLeft({1025, 769}, {303, 97}), QPoint(512 - 152, 384 - 48));
+    QCOMPARE(CentredTopLeft({1027, 771}, {305, 99}), QPoint(514 - 152, 386 - 50));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,302 @@
+#include "bookbuilder.h"
+
+#include "tests/model/scrambler.h"
+#include "tests/model/testpackage.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+
+using namespace zorvo;
+using namespace zorvo::testing;
+
+namespace {
+
+template<typename Record>
+QByteArray bytesOf(const Record &r)
+{
+    return QByteArray(reinterpret_cast<const char *>(&r), sizeof r);
+}
+
+TestPackage samplePackage()
+{
+    PackageBuilder b;
+    b.test(QStringLiteral("Основы"))
+        .question(QStringLiteral("Первый"))
+        .component(ComponentKind::Label, QStringLiteral("0"))
+        .component(ComponentKind::CheckBox, QStringLiteral("Верно"), true)
+        .component(ComponentKind::RadioButton, QStringLiteral("Нет"))
+        .component(ComponentKind::Image, QStringLiteral("0"))
+        .question(QStringLiteral("Второй"))
+        .component(ComponentKind::Button, QStringLiteral("Далее"))
+        .test(QStringLiteral("Пустой"))
+        .picture(checkerPicture(3, 4, 0xFFAA0000, 0xFF00BB00))
+        .rtf("{\\rtf1 first}")
+        .rtf(QByteArray())
+        .rtf("{\\rtf1 third}");
+    TestPackage p = b.package();
+    p.Tests[0].TimeMode = TimeWholeTest;
+    p.Tests[0].TestTime = 600;
+    p.Tests[0].RandomOrder = 1;
+    p.Tests[0].Password.setText(QStringLiteral("учитель"));
+    p.Tests[0].Questions[0].Components[3].Caption.setText(QStringLiteral("0"));
+    p.Tests[0].Questions[0].Components[0].Font.Name.setText(QStringLiteral("Arial"));
+    std::memset(p.Tests[1].Reserved1, 0x33, sizeof p.Tests[1].Reserved1); // carried from an older file
+    p.PackageHeader.ReservedInt2 = 77;
+    return p;
+}
+
+// The whole stored content of a package, as comparable bytes.
+QByteArray modelBytes(const TestPackage &p)
+{
+    QByteArray out = bytesOf(p.PackageHeader);
+    for (const Tts_s &t : p.Tests) {
+        out += bytesOf(static_cast<const Tts_sFields &>(t));
+        for (const oneq &q : t.Questions) {
+            out += bytesOf(static_cast<const oneqFields &>(q));
+            for (const TComponentRec &c : q.Components) {
+                out += bytesOf(c);
+            }
+        }
+    }
+    return out;
+}
+
+PackageReadOptions promptAnswering(const QString &answer, int *asked)
+{
+    PackageReadOptions options;
+    options.askPassword = true;
+    options.passwordPrompt = [answer, asked](const QString &prompt) {
+        ++*asked;
+        if (prompt != QStringLiteral("Введите пароль пакета тестов")) {
+            qWarning() << "unexpected prompt" << prompt;
+        }
+        return ShortString::fromText(answer);
+    };
+    return options;
+}
+
+} // namespace
+
+class TestTestPackage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void emptyPackage_is788Bytes();
+    void keyOrder_runsForwardFromKeyByte0();
+    void scrambleDirections_undoThemselvesOnly();
+    void writeThenRead_roundTripsEverything();
+    void zeroLengthRtfEntry_readsAsEmptyString();
+    void streamAndFileVariants_agree();
+    void password_data();
+    void password();
+    void truncatedAtAnyLength_isMemorySafe();
+    void hugeCounts_failWithoutHugeAllocations_data();
+    void hugeCounts_failWithoutHugeAllocations();
+    void missingFile_reportsError();
+};
+
+void TestTestPackage::emptyPackage_is788Bytes()
+{
+    TestPackage p;
+    ResetTestPackage(p);
+    QCOMPARE(WriteTestPackage(p).size(), EmptyPackageSize);
+    QCOMPARE(EmptyPackageSize, 788);
+}
+
+void TestTestPackage::keyOrder_runsForwardFromKeyByte0()
+{
+    TestPackage p;
+    ResetTestPackage(p);
+    QByteArray plain = WriteTestPackage(p);
+    const QByteArray scrambled = plain;
+    Scramble(plain.data(), plain.size(), ScrambleDirection::Forward);
+    const auto &key = BuildScrambleKey();
+    for (int i = 0; i < 16; ++i) {
+        QCOMPARE(quint8(scrambled[i]), quint8(quint8(plain[i]) ^ key[i % 8]));
+    }
+    // The header of a reset package starts with an empty password: byte 0 is 0.
+    QCOMPARE(quint8(scrambled[0]), key[0]);
+}
+
+void TestTestPackage::scrambleDirections_undoThemselvesOnly()
+{
+    const QByteArray original("The quick brown fox jumps over the lazy dog");
+    QByteArray data = original;
+    Scramble(data.data(), data.size(), ScrambleDirection::Forward);
+    QVERIFY(data != original);
+    Scramble(data.data(), data.size(), ScrambleDirection::Backward);
+    QVERIFY(data != original);
+    Scramble(data.data(), data.size(), ScrambleDirection::Backward);
+    Scramble(data.data(), data.size(), ScrambleDirection::Forward);
+    QCOMPARE(data, original);
+
+    QByteArray streamed = original;
+    QBuffer buffer(&streamed);
+    buffer.open(QIODevice::ReadWrite);
+    buffer.seek(5);
+    ScrambleStream(buffer, ScrambleDirection::Forward);
+    QCOMPARE(buffer.pos(), 5);
+    Scramble(streamed.data(), streamed.size(), ScrambleDirection::Forward);
+    QCOMPARE(streamed, original);
+}
+
+void TestTestPackage::writeThenRead_roundTripsEverything()
+{
+    const TestPackage original = samplePackage();
+    QByteArray bytes = WriteTestPackage(original);
+
+    TestPackage read;
+    read.CurrentTest = 0;
+    QCOMPARE(LoadTestPackageInPlace(read, bytes.data(), bytes.size()), PackageReadResult::Loaded);
+    QCOMPARE(modelBytes(read), modelBytes(original));
+    QCOMPARE(read.RtfStrings, original.RtfStrings);
+    QCOMPARE(read.TestPictures.size(), 1);
+    QCOMPARE(read.TestPictures[0].convertToFormat(QImage::Format_RGB32), original.TestPictures[0]);
+    QCOMPARE(read.CurrentTest, -1);
+    QCOMPARE(WriteTestPackage(read), WriteTestPackage(original));
+}
+
+void TestTestPackage::zeroLengthRtfEntry_readsAsEmptyString()
+{
+    QByteArray bytes = WriteTestPackage(samplePackage());
+    TestPackage read;
+    QCOMPARE(LoadTestPackageInPlace(read, bytes.data(), bytes.size()), PackageReadResult::Loaded);
+    QCOMPARE(read.RtfStrings.size(), 3);
+    QVERIFY(read.RtfStrings[1].isEmpty());
+    QCOMPARE(read.RtfStrings[2], QByteArray("{\\rtf1 third}"));
+}
+
+void TestTestPackage::streamAndFileVariants_agree()
+{
+    const TestPackage original = samplePackage();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("тесты.qzm"));
+    QString error;
+    QVERIFY2(SaveTestPackage(original, path, &error), qPrintable(error));
+
+    QByteArray streamed("prefix");
+    QBuffer out(&streamed);
+    out.open(QIODevice::WriteOnly | QIODevice::Append);
+    QVERIFY(SaveTestPackage(original, out));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(streamed.mid(6), file.readAll());
+
+    TestPackage fromFile;
+    QCOMPARE(LoadTestPackage(fromFile, path), PackageReadResult::Loaded);
+    QByteArray onlyPackage = streamed.mid(6);
+    QBuffer in(&onlyPackage);
+    in.open(QIODevice::ReadOnly);
+    in.seek(10); // the reader takes the stream from its first byte
+    TestPackage fromStream;
+    QCOMPARE(LoadTestPackage(fromStream, in), PackageReadResult::Loaded);
+    QCOMPARE(modelBytes(fromFile), modelBytes(original));
+    QCOMPARE(modelBytes(fromStream), modelBytes(original));
+}
+
+void TestTestPackage::password_data()
+{
+    QTest::addColumn<QString>("packagePassword");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("prompts");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("tests");
+    const int loaded = int(PackageReadResult::Loaded);
+    const int refused = int(PackageReadResult::PasswordRefused);
+    QTest::newRow("taking: never asked") << "Ключ" << false << "" << 0 << loaded << 2;
+    QTest::newRow("editing: right password") << "Ключ" << true << "Ключ" << 1 << loaded << 2;
+    QTest::newRow("editing: wrong case") << "Ключ" << true << "ключ" << 1 << refused << 0;
+    QTest::newRow("editing: cancel") << "Ключ" << true << "" << 1 << refused << 0;
+    QTest::newRow("editing: no password") << "" << true << "" << 0 << loaded << 2;
+}
+
+void TestTestPackage::password()
+{
+    QFETCH(QString, packagePassword);
+    QFETCH(bool, editing);
+    QFETCH(QString, answer);
+    QFETCH(int, prompts);
+    QFETCH(int, result);
+    QFETCH(int, tests);
+
+    TestPackage original = samplePackage();
+    original.PackageHeader.PackagePassword.setText(packagePassword);
+    QByteArray bytes = WriteTestPackage(original);
+
+    int asked = 0;
+    PackageReadOptions options = promptAnswering(answer, &asked);
+    options.askPassword = editing;
+    TestPackage read;
+    QCOMPARE(int(LoadTestPackageInPlace(read, bytes.data(), bytes.size(), options)), result);
+    QCOMPARE(asked, prompts);
+    QCOMPARE(read.Tests.size(), tests);
+    QCOMPARE(read.TestPictures.size(), tests ? 1 : 0);
+    QCOMPARE(read.CurrentTest, -1);
+    if (result == int(PackageReadResult::PasswordRefused)) {
+        QVERIFY(read.PackageHeader.PackagePassword.isEmpty());
+    }
+}
+
+void TestTestPackage::truncatedAtAnyLength_isMemorySafe()
+{
+    const QByteArray full = WriteTestPackage(samplePackage());
+    for (qsizetype n = 0; n < full.size(); ++n) {
+        QByteArray part = full.left(n);
+        TestPackage read;
+        QString error;
+        const PackageReadResult result = LoadTestPackageInPlace(read, part.data(), part.size(), {}, &error);
+        QCOMPARE(read.CurrentTest, -1);
+        if (result == PackageReadResult::Failed) {
+            QCOMPARE(error, QStringLiteral("Stream read error"));
+        }
+        // Cut inside the counted blocks, the read must fail; only RTF entries
+        // can end early without anyone noticing the loss.
+        if (n < full.size() - qsizetype(4 + 13 + 4 + 4 + 13)) {
+            QCOMPARE(result, PackageReadResult::Failed);
+        }
+    }
+}
+
+void TestTestPackage::hugeCounts_failWithoutHugeAllocations_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<qint32>("value");
+    QTest::newRow("tests") << 780 << qint32(0x7FFFFFFF);
+    QTest::newRow("tests negative") << 780 << qint32(-1);
+    QTest::newRow("questions") << 780 + 4 + 796 << qint32(0x7FFFFFFF);
+    QTest::newRow("components") << 780 + 4 + 796 + 4 + 540 << qint32(0x7FFFFFFF);
+    QTest::newRow("components negative") << 780 + 4 + 796 + 4 + 540 << qint32(-5);
+}
+
+void TestTestPackage::hugeCounts_failWithoutHugeAllocations()
+{
+    QFETCH(int, offset);
+    QFETCH(qint32, value);
+    QByteArray plain = WriteTestPackage(samplePackage());
+    Scramble(plain.data(), plain.size(), ScrambleDirection::Forward);
+    std::memcpy(plain.data() + offset, &value, 4);
+    Scramble(plain.data(), plain.size(), ScrambleDirection::Forward);
+
+    TestPackage read;
+    QCOMPARE(LoadTestPackageInPlace(read, plain.data(), plain.size()), PackageReadResult::Failed);
+    QVERIFY(read.Tests.size() <= 2);
+    QCOMPARE(read.CurrentTest, -1);
+}
+
+void TestTestPackage::missingFile_reportsError()
+{
+    TestPackage read = samplePackage();
+    QString error;
+    QCOMPARE(LoadTestPackage(read, QStringLiteral("/nonexistent/x.qzm"), {}, &error), PackageReadResult::Failed);
+    QVERIFY(!error.isEmpty());
+    QVERIFY(read.Tests.isEmpty());
+    QCOMPARE(read.CurrentTest, -1);
+}
+
+QTEST_GUILESS_MAIN(TestTestPackage)
+#include "tst_testpackage.moc"

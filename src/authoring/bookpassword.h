@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace zorvo {
+
+struct Session;
+struct ShortString;
+
+// The password window: asks for the authoring, book or package password.
+// Its group shows the session's prompt; "Ok" stores the typed text in the
+// session's entered password, "Cancel" leaves that unchanged.
+class TBookpwdForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TBookpwdForm(Session &session, QWidget *parent = nullptr);
+
+    // Sets the prompt, optionally clears the entered password, shows the
+    // window modally and returns the entered password afterwards.
+    ShortString ask(const QString &prompt, bool clearEntered);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void setupControls();
+    void confirm();
+
+    Session &m_session;
+    QGroupBox *m_group = nullptr;
+    QLineEdit *m_passEdit = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+};
+
+} // namespace zorvo

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QPoint;
+class QSize;
+class QWidget;
+
+namespace zorvo {
+
+// The program's message boxes: a caption, an icon and one "OK" button.
+void ShowErrorBox(const QString &text, QWidget *parent = nullptr);
+void ShowInformationBox(const QString &text, QWidget *parent = nullptr);
+
+// Where a self-centring window goes: half the screen less half the window,
+// each half rounded to the nearest integer with halves to even.
+QPoint CentredTopLeft(const QSize &screen, const QSize &window);
+void CentreOnScreen(QWidget *window);
+
+} // namespace zorvo

@@ -1,0 +1,119 @@
+#include "startup.h"
+
+#include "authoring/bookpassword.h"
+#include "authoringpassword.h"
+#include "book/bookfile.h"
+#include "mainform.h"
+#include "messageboxes.h"
+#include "session.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zorvo {
+
+namespace {
+
+const QString WrongPasswordMessage = QStringLiteral("Ошибочный пароль!");
+
+QString withTrailingSeparator(const QString &dir)
+{
+    QString path = QDir::cleanPath(QDir(dir).absolutePath());
+    if (!path.endsWith(QLatin1Char('/'))) {
+        path += QLatin1Char('/');
+    }
+    return path;
+}
+
+} // namespace
+
+Startup::Startup(AppState &state, const AuthoringPassword &authoringPassword)
+    : m_state(state)
+    , m_authoringPassword(authoringPassword)
+{
+}
+
+Startup::~Startup() = default;
+
+bool Startup::run(const Options &options)
+{
+    Session &session = m_state.session;
+    session.EditMode = options.editMode;
+    session.ProgramDir = withTrailingSeparator(options.programDir);
+
+    m_passwordForm = std::make_unique<TBookpwdForm>(session);
+
+    m_state.book.Look.count = 0;
+    ApplyLookDefaults(m_state.book.Look);
+    SetSettingsDefaults(m_state.book.Settings);
+    ResetTestPackage(m_state.tests);
+
+    session.BookFileName = BookFileName;
+
+    if (!askAuthoringPassword() || !loadBookFile() || !askBookPassword()) {
+        m_passwordForm.reset();
+        return false;
+    }
+
+    m_mainForm = std::make_unique<TMainForm>(m_state);
+
+    m_state.run.AnalysisMode = false;
+    session.TestEditMode = false;
+    return true;
+}
+
+bool Startup::askAuthoringPassword()
+{
+    if (!m_state.session.EditMode) {
+        return true;
+    }
+    const ShortString entered = m_passwordForm->ask(QStringLiteral("Введите пожалуйста пароль на вход в систему"), true);
+    if (!m_authoringPassword.matches(entered)) {
+        ShowErrorBox(WrongPasswordMessage);
+        return false;
+    }
+    return true;
+}
+
+bool Startup::loadBookFile()
+{
+    const QString path = m_state.session.bookFilePath();
+    if (!QFileInfo::exists(path)) {
+        if (m_state.session.EditMode) {
+            return true; // an empty book to author
+        }
+        ShowInformationBox(QStringLiteral("Не найден конфигурационный файл ") + path);
+        return false;
+    }
+
+    QString error;
+    switch (LoadBook(m_state.book, m_state.tests, path, &error)) {
+    case BookLoadResult::Damaged:
+        ShowErrorBox(DamagedBookMessage);
+        break;
+    case BookLoadResult::Unreadable:
+        ShowErrorBox(error);
+        break;
+    case BookLoadResult::Loaded:
+    case BookLoadResult::Empty:
+        break;
+    }
+    return true;
+}
+
+bool Startup::askBookPassword()
+{
+    Session &session = m_state.session;
+    session.BookPasswordCopy = m_state.book.Settings.bookPassword;
+    if (session.BookPasswordCopy.isEmpty() || !session.EditMode) {
+        return true;
+    }
+    const ShortString entered = m_passwordForm->ask(QStringLiteral("Введите пожалуйста пароль к файлу"), false);
+    if (!(entered == session.BookPasswordCopy)) {
+        ShowErrorBox(WrongPasswordMessage);
+        return false;
+    }
+    return true;
+}
+
+} // namespace zorvo
