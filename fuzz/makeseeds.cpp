@@ -164,6 +164,7 @@ int main(int argc, char **argv)
     ok &= writePackageSeed(packageDir, QStringLiteral("empty-package"), TestPackage());
 
     TestPackage package;
+    package.PackageHeader.PackagePassword.setText(QStringLiteral("ключ"));
     package.Tests.append(oneTest(2));
     package.TestPictures.append(smallPicture(qRgb(200, 40, 40)));
     package.RtfStrings.append(QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Question?\\par}"));
