@@ -271,6 +271,9 @@ void TestTestPackage::hugeCounts_failWithoutHugeAllocations_data()
     QTest::newRow("questions") << 780 + 4 + 796 << qint32(0x7FFFFFFF);
     QTest::newRow("components") << 780 + 4 + 796 + 4 + 540 << qint32(0x7FFFFFFF);
     QTest::newRow("components negative") << 780 + 4 + 796 + 4 + 540 << qint32(-5);
+    const int pictureBlock = 780 + 4 + (800 + (544 + 4 * 1600) + (544 + 1600)) + 800;
+    QTest::newRow("picture block past the end") << pictureBlock << qint32(0x7FFFFFFF);
+    QTest::newRow("picture block negative") << pictureBlock << qint32(-1);
 }
 
 void TestTestPackage::hugeCounts_failWithoutHugeAllocations()

@@ -84,7 +84,7 @@ bool readPackage(TestPackage &package, ByteReader &in, const PackageReadOptions 
 
     std::int32_t pictureBlockSize = 0;
     const char *pictureBlock = nullptr;
-    if (!in.readInt32(pictureBlockSize) || (pictureBlockSize > 0 && !in.take(pictureBlockSize, pictureBlock))) {
+    if (!in.readInt32(pictureBlockSize) || !in.take(pictureBlockSize, pictureBlock)) {
         return false;
     }
     if (pictureBlockSize > 0) {
