@@ -1,10 +1,11 @@
 #include "bookbuilder.h"
+#include "fakebrowser.h"
 #include "modalhelper.h"
 
 #include "authoring/bookpassword.h"
 #include "book/bookfile.h"
 #include "shell/authoringpassword.h"
-#include "shell/mainform.h"
+#include "shell/main.h"
 #include "shell/messageboxes.h"
 #include "shell/session.h"
 #include "shell/startup.h"
@@ -114,7 +115,11 @@ void TestStartup::cleanup()
 
 bool TestStartup::start(bool editMode)
 {
-    return m_startup->run({editMode, m_dir->path() + QStringLiteral("/book")});
+    Startup::Options options;
+    options.editMode = editMode;
+    options.programDir = m_dir->path() + QStringLiteral("/book");
+    options.browserFactory = [](QWidget *parent) { return new FakeBrowser(parent); };
+    return m_startup->run(options);
 }
 
 void TestStartup::readingMode_missingBook_saysWhereAndStops()

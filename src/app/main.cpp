@@ -1,7 +1,7 @@
 // The program's entry: reads the command line and hands over to start-up.
 
 #include "shell/authoringpassword.h"
-#include "shell/mainform.h"
+#include "shell/main.h"
 #include "shell/session.h"
 #include "shell/startup.h"
 

@@ -3,7 +3,9 @@
 #include "authoring/bookpassword.h"
 #include "authoringpassword.h"
 #include "book/bookfile.h"
-#include "mainform.h"
+#include "fonts.h"
+#include "imageform.h"
+#include "main.h"
 #include "messageboxes.h"
 #include "session.h"
 
@@ -40,11 +42,15 @@ bool Startup::run(const Options &options)
     Session &session = m_state.session;
     session.EditMode = options.editMode;
     session.ProgramDir = withTrailingSeparator(options.programDir);
+    InstallFontSubstitutions();
 
+    // The built-in look comes first: the configuration window draws on it.
+    m_defaultLook = std::make_unique<Tdefimage>();
+    m_lookForm = std::make_unique<Toutimageform>(m_state.book, *m_defaultLook);
     m_passwordForm = std::make_unique<TBookpwdForm>(session);
 
     m_state.book.Look.count = 0;
-    ApplyLookDefaults(m_state.book.Look);
+    m_lookForm->FillLookElementList();
     SetSettingsDefaults(m_state.book.Settings);
     ResetTestPackage(m_state.tests);
 
@@ -52,10 +58,13 @@ bool Startup::run(const Options &options)
 
     if (!askAuthoringPassword() || !loadBookFile() || !askBookPassword()) {
         m_passwordForm.reset();
+        m_lookForm.reset();
+        m_defaultLook.reset();
         return false;
     }
 
-    m_mainForm = std::make_unique<TMainForm>(m_state);
+    m_mainForm = std::make_unique<TMainForm>(m_state, *m_lookForm, options.browserFactory);
+    m_lookForm->ApplyAllLookElements();
 
     m_state.run.AnalysisMode = false;
     session.TestEditMode = false;
@@ -98,6 +107,7 @@ bool Startup::loadBookFile()
     case BookLoadResult::Empty:
         break;
     }
+    m_lookForm->FillLookElementList();
     return true;
 }
 

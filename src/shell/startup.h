@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main.h"
+
 #include <QString>
 
 #include <memory>
@@ -9,7 +11,8 @@ namespace zorvo {
 struct AppState;
 class AuthoringPassword;
 class TBookpwdForm;
-class TMainForm;
+class Tdefimage;
+class Toutimageform;
 
 // Start-up: fixes the mode, creates the windows in their order, sets the
 // defaults, reads the book and asks for the passwords the mode requires.
@@ -21,6 +24,7 @@ public:
     {
         bool editMode = false;
         QString programDir; // with or without a trailing separator
+        TMainForm::BrowserFactory browserFactory; // the web engine when empty
     };
 
     Startup(AppState &state, const AuthoringPassword &authoringPassword);
@@ -32,6 +36,7 @@ public:
     bool run(const Options &options);
 
     TBookpwdForm *passwordForm() const { return m_passwordForm.get(); }
+    Toutimageform *lookForm() const { return m_lookForm.get(); }
     TMainForm *mainForm() const { return m_mainForm.get(); }
 
 private:
@@ -41,6 +46,8 @@ private:
 
     AppState &m_state;
     const AuthoringPassword &m_authoringPassword;
+    std::unique_ptr<Tdefimage> m_defaultLook;
+    std::unique_ptr<Toutimageform> m_lookForm;
     std::unique_ptr<TBookpwdForm> m_passwordForm;
     std::unique_ptr<TMainForm> m_mainForm;
 };

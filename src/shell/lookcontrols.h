@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+namespace zorvo {
+
+// A picture on the shell's frame: drawn stretched over whatever size the
+// layout gives it. A control without a picture is 0 x 0 and draws nothing.
+class PictureBox : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PictureBox(QWidget *parent = nullptr);
+
+    const QImage &picture() const { return m_picture; }
+    // Takes the picture and its natural size.
+    void setPicture(const QImage &picture);
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QImage m_picture;
+};
+
+// A transparent label over a button picture: it takes the clicks, the hover
+// and the hint.
+class RxLabel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RxLabel(QWidget *parent = nullptr);
+
+signals:
+    void clicked();
+    void mouseEntered();
+    void mouseLeft();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+};
+
+} // namespace zorvo

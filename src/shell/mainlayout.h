@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QSize>
+
+#include <array>
+#include <cstddef>
+
+namespace zorvo {
+
+// Every control the main window places. The layout routines work on their
+// boxes alone, so the geometry can be checked without a window.
+enum class MainControl : int {
+    TopPanel,
+    TreePanel,
+    ContentBrowser,
+    TopTopLine,
+    TopLeftLine,
+    TopDownLine,
+    TopRightLine,
+    TopTopLeftRound,
+    TopTopRightRound,
+    TopDownLeftRound,
+    TopDownRightRound,
+    TopAddTop,
+    TopAddmidle,
+    TopAddDown,
+    ThemeImage,
+    FonImage,
+    TestPic,
+    HelpPic,
+    MinPic,
+    ClosePic,
+    TopHidePic,
+    TestRX,
+    HelpRx,
+    MinRX,
+    CloseRx,
+    TopHideRX,
+    TreeTopLine,
+    TreeLeftLine,
+    TreeDownLine,
+    TreeRightLine,
+    TreeTopLeftRound,
+    TreeTopRightRound,
+    TreeDownLeftRound,
+    TreeDownRightRound,
+    TreeAddTop,
+    TreeAddCont,
+    TreeAddMidle,
+    TreeAddDown,
+    BookImage,
+    KelName,
+    TreeHidePic,
+    TreeHideRx,
+    ThemesList,
+    BrowserTopLine,
+    BrowserLeftLine,
+    BrowserRightLine,
+    BrowserDownLine,
+    BrowserTopLeftRound,
+    BrowserTopRightRound,
+    BrowserDownLeftRound,
+    BrowserDownRightRound,
+    BrowserTopPanel,
+    BrowserLeftPanel,
+    BrowserRightPanel,
+    BrowserDownPanel,
+    Count
+};
+
+constexpr std::size_t MainControlCount = std::size_t(MainControl::Count);
+
+// The control's object name in the window.
+const char *MainControlName(MainControl control);
+
+// A control's place in its parent: the window, or the panel it lies on.
+struct Box
+{
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+
+    int right() const { return left + width; }
+    int bottom() const { return top + height; }
+    void setRight(int r) { left = r - width; }
+    void setBottom(int b) { top = b - height; }
+    friend bool operator==(const Box &, const Box &) = default;
+};
+
+// The main window's geometry and the state the layout reads.
+struct MainLayout
+{
+    static constexpr int ThemesListWidth = 200;
+    static constexpr int ThemesListTop = 8;
+
+    std::array<Box, MainControlCount> boxes{};
+    // The size of each control's picture, as its look element gave it.
+    std::array<QSize, MainControlCount> pictureSizes{};
+    QSize window{795, 572};
+
+    bool TopPanelShown = true;
+    bool TreeShown = true;
+    bool TreeHiddenByUser = false;
+    bool testButtonShown = true;
+    bool helpButtonShown = true;
+    bool minimizeButtonShown = true;
+    bool browserVisible = true;
+
+    MainLayout();
+
+    Box &operator[](MainControl c) { return boxes[std::size_t(c)]; }
+    const Box &operator[](MainControl c) const { return boxes[std::size_t(c)]; }
+
+    // A new picture on a control: the control takes the picture's size.
+    void setPicture(MainControl c, QSize size);
+
+    void PositionTopPanelExecute();
+    void PositionTreePanelExecute();
+    void AlignBrowserSizeExecute(int kind);
+    void PositionControlsExecute();
+};
+
+} // namespace zorvo

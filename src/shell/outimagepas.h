@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QListWidget;
+class QMenu;
+class QScrollArea;
+
+namespace zorvo {
+
+struct Book;
+class Tdefimage;
+
+// Where a look element's picture goes: the main window (elements 1 to 51)
+// and the splash window (element 0).
+class LookTarget
+{
+public:
+    virtual ~LookTarget() = default;
+    virtual void setLookPicture(int element, const QImage &picture) = 0;
+    virtual void PositionControlsExecute() = 0;
+};
+
+// The preview's place in its box: scaled to the box's width when wider,
+// otherwise at its natural size and centred (at the top when taller).
+QRect PreviewPlacement(QSize picture, QSize box);
+
+// The look configuration window and the operations that put each look
+// element's picture on its control.
+class Toutimageform : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Toutimageform(Book &book, const Tdefimage &defaults, QWidget *parent = nullptr);
+
+    void setMainTarget(LookTarget *target) { m_main = target; }
+    void setSplashTarget(LookTarget *target) { m_splash = target; }
+    // Opens the book picture store's chooser on a picture index with a mode;
+    // returns the chosen index, or the one it was given when nothing changed.
+    void setPictureChooser(std::function<int(int current, const QString &mode)> chooser)
+    {
+        m_chooser = std::move(chooser);
+    }
+
+    // The element's picture as its assignment names it (null for none).
+    QImage lookPicture(int index) const;
+
+    void ApplyLookElement(int index, int mode);
+    void ApplyLookElementAndLayout(int index);
+    void ApplyAllLookElements();
+    void FillLookElementList();
+
+    QLabel *previewImage() const { return m_preview; }
+    QListWidget *imageListBox() const { return m_list; }
+
+private:
+    void setupControls();
+    void setupMenu();
+    void clearPreview();
+    void assignSelected(int pictureIndex);
+    void choosePicture();
+
+    Book &m_book;
+    const Tdefimage &m_defaults;
+    LookTarget *m_main = nullptr;
+    LookTarget *m_splash = nullptr;
+    std::function<int(int, const QString &)> m_chooser;
+
+    QListWidget *m_list = nullptr;
+    QScrollArea *m_previewBox = nullptr;
+    QLabel *m_preview = nullptr;
+    QImage m_tempImage;
+    QMenu *m_menu = nullptr;
+};
+
+} // namespace zorvo
