@@ -97,6 +97,9 @@ private slots:
     void hugeCounts_failWithoutHugeAllocations_data();
     void hugeCounts_failWithoutHugeAllocations();
     void missingFile_reportsError();
+    void storedPictures_decodeAsTheGeneralReaderDoes_data();
+    void storedPictures_decodeAsTheGeneralReaderDoes();
+    void storedPictures_refuseImpossibleHeaders();
 };
 
 void TestTestPackage::emptyPackage_is788Bytes()
@@ -299,6 +302,84 @@ void TestTestPackage::missingFile_reportsError()
     QVERIFY(!error.isEmpty());
     QVERIFY(read.Tests.isEmpty());
     QCOMPARE(read.CurrentTest, -1);
+}
+
+namespace {
+
+// A bitmap file written by hand: 24 or 32 bits, bottom-up or top-down.
+QByteArray handMadeBitmap(const QImage &image, int bits, bool topDown)
+{
+    const int stride = (image.width() * bits + 31) / 32 * 4;
+    QByteArray pixels;
+    for (int i = 0; i < image.height(); ++i) {
+        const int y = topDown ? i : image.height() - 1 - i;
+        QByteArray row(stride, '\0');
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            row[x * bits / 8] = char(qBlue(c));
+            row[x * bits / 8 + 1] = char(qGreen(c));
+            row[x * bits / 8 + 2] = char(qRed(c));
+        }
+        pixels += row;
+    }
+    QByteArray out("BM");
+    const auto put32 = [&](qint32 v) { out.append(reinterpret_cast<const char *>(&v), 4); };
+    const auto put16 = [&](qint16 v) { out.append(reinterpret_cast<const char *>(&v), 2); };
+    put32(14 + 40 + pixels.size());
+    put32(0);
+    put32(14 + 40);
+    put32(40);
+    put32(image.width());
+    put32(topDown ? -image.height() : image.height());
+    put16(1);
+    put16(qint16(bits));
+    put32(0);
+    put32(pixels.size());
+    put32(2835);
+    put32(2835);
+    put32(0);
+    put32(0);
+    return out + pixels;
+}
+
+} // namespace
+
+void TestTestPackage::storedPictures_decodeAsTheGeneralReaderDoes_data()
+{
+    QTest::addColumn<QByteArray>("bmp");
+    const QImage odd = checkerPicture(5, 3, 0xFF123456, 0xFFFEDCBA);
+    QTest::newRow("as the program writes it") << EncodeStoredPicture(checkerPicture(7, 4, 0xFF010203, 0xFFA0B0C0));
+    QTest::newRow("one pixel") << EncodeStoredPicture(checkerPicture(1, 1, 0xFF808080, 0xFF808080));
+    QTest::newRow("24 bits, bottom-up, padded rows") << handMadeBitmap(odd, 24, false);
+    QTest::newRow("24 bits, top-down") << handMadeBitmap(odd, 24, true);
+    QTest::newRow("32 bits, bottom-up") << handMadeBitmap(odd, 32, false);
+    QTest::newRow("32 bits, top-down") << handMadeBitmap(odd, 32, true);
+    QImage indexed = odd.convertToFormat(QImage::Format_Indexed8);
+    QTest::newRow("8 bits with a palette") << EncodeStoredPicture(indexed);
+}
+
+void TestTestPackage::storedPictures_decodeAsTheGeneralReaderDoes()
+{
+    QFETCH(QByteArray, bmp);
+    const QImage expected = QImage::fromData(bmp, "BMP");
+    QVERIFY(!expected.isNull());
+    const QImage decoded = DecodeStoredPicture(bmp.constData(), bmp.size());
+    QCOMPARE(decoded.size(), expected.size());
+    QCOMPARE(decoded.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+}
+
+void TestTestPackage::storedPictures_refuseImpossibleHeaders()
+{
+    QByteArray bmp = EncodeStoredPicture(checkerPicture(4, 4, 0xFF000000, 0xFFFFFFFF));
+    const auto withInt = [&](int at, qint32 v) {
+        QByteArray b = bmp;
+        std::memcpy(b.data() + at, &v, 4);
+        return b;
+    };
+    for (const QByteArray &bad : {withInt(18, 0x7FFFFFFF), withInt(22, 0x7FFFFFFF), withInt(22, qint32(0x80000000)),
+                                  QByteArray("BM")}) {
+        QVERIFY2(DecodeStoredPicture(bad.constData(), bad.size()).isNull(), bad.left(30).toHex().constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTestPackage)

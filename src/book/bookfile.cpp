@@ -5,9 +5,11 @@
 #include "tests/model/scrambler.h"
 #include "tests/model/testpackage.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 
+#include <array>
 #include <cstring>
 
 namespace zorvo {
@@ -113,15 +115,99 @@ bool readBook(char *data, qsizetype size, Book &book, TestPackage &package)
     return true;
 }
 
-} // namespace
-
-QByteArray WriteBook(Book &book, const TestPackage &package)
+// Writes the book through a small buffer: each full buffer is folded into
+// the check, scrambled and written, so a large book is never held twice.
+// The check byte is known only at the end; it is written into the header last.
+class BookStream
 {
-    QByteArray pictures;
+public:
+    explicit BookStream(QIODevice &device)
+        : m_device(device)
+        , m_start(device.pos())
+    {
+        m_buffer.reserve(ChunkSize);
+    }
+
+    void append(const char *data, qsizetype n)
+    {
+        while (n > 0 && m_ok) {
+            const qsizetype take = std::min(n, ChunkSize - m_buffer.size());
+            m_buffer.append(data, take);
+            data += take;
+            n -= take;
+            if (m_buffer.size() == ChunkSize) {
+                flush();
+            }
+        }
+    }
+    void append(const QByteArray &bytes) { append(bytes.constData(), bytes.size()); }
+    template<typename Record>
+    void appendRecord(const Record &record)
+    {
+        append(reinterpret_cast<const char *>(&record), qsizetype(sizeof(Record)));
+    }
+    void appendInt32(std::int32_t value) { appendRecord(value); }
+
+    bool finish(QString *error)
+    {
+        flush();
+        if (m_ok) {
+            const qsizetype end = m_device.pos();
+            constexpr qsizetype at = qsizetype(offsetof(BookFileHeader, check));
+            char check = char(m_check);
+            Scramble(&check, 1, ScrambleDirection::Backward, shiftedKey(at));
+            m_ok = m_device.seek(m_start + at) && m_device.write(&check, 1) == 1 && m_device.seek(end);
+        }
+        if (!m_ok) {
+            fail(error, m_device.errorString());
+        }
+        return m_ok;
+    }
+
+private:
+    // ChunkSize is a multiple of 8, so every chunk starts on key byte 7.
+    static constexpr qsizetype ChunkSize = 1 << 20;
+
+    // The key as a buffer starting at offset `at` sees it.
+    static std::array<std::uint8_t, 8> shiftedKey(qsizetype at)
+    {
+        const auto &key = BuildScrambleKey();
+        std::array<std::uint8_t, 8> shifted;
+        for (int i = 0; i < 8; ++i) {
+            shifted[std::size_t(7 - i)] = key[std::size_t(7 - (at + i) % 8)];
+        }
+        return shifted;
+    }
+
+    void flush()
+    {
+        if (m_buffer.isEmpty() || !m_ok) {
+            return;
+        }
+        m_check ^= xorOfAll(m_buffer.constData(), m_buffer.size());
+        Scramble(m_buffer.data(), m_buffer.size(), ScrambleDirection::Backward);
+        m_ok = m_device.write(m_buffer) == m_buffer.size();
+        m_buffer.clear();
+    }
+
+    QIODevice &m_device;
+    qint64 m_start;
+    QByteArray m_buffer;
+    std::uint8_t m_check = 0;
+    bool m_ok = true;
+};
+
+bool writeBook(Book &book, const TestPackage &package, QIODevice &device, QString *error)
+{
+    if (device.isSequential()) {
+        return fail(error, QStringLiteral("The book needs a device that can seek"));
+    }
+    QList<QByteArray> pictures;
+    pictures.reserve(book.Pictures.size());
+    qsizetype picturesSize = 0;
     for (const QImage &picture : book.Pictures) {
-        const QByteArray bmp = EncodeStoredPicture(picture);
-        appendInt32(pictures, std::int32_t(bmp.size()));
-        pictures.append(bmp);
+        pictures.append(EncodeStoredPicture(picture));
+        picturesSize += 4 + pictures.last().size();
     }
 
     book.Look.count = book.Look.assignedCount();
@@ -131,39 +217,40 @@ QByteArray WriteBook(Book &book, const TestPackage &package)
     std::memcpy(header.magic + 1, MagicText, sizeof MagicText - 1);
     header.treeSize = std::int32_t(book.Treearray.size() * qsizetype(sizeof(TTreeItem)));
     header.lookSize = LookBlockSize;
-    header.picturesSize = std::int32_t(pictures.size());
-
+    header.picturesSize = std::int32_t(picturesSize);
     const QByteArray help = toCp1251(book.HelpText);
     const QByteArray tests = WriteTestPackage(package);
 
-    QByteArray out;
-    out.reserve(qsizetype(sizeof header) + qsizetype(sizeof(TBookSettings)) + header.treeSize + LookBlockSize + 4
-                + help.size() + pictures.size() + 4 + tests.size());
-    appendRecord(out, header);
-    appendRecord(out, book.Settings);
+    BookStream out(device);
+    out.appendRecord(header);
+    out.appendRecord(book.Settings);
     out.append(reinterpret_cast<const char *>(book.Treearray.constData()), header.treeSize);
-    appendRecord(out, book.Look);
-    appendInt32(out, std::int32_t(help.size()));
+    out.appendRecord(book.Look);
+    out.appendInt32(std::int32_t(help.size()));
     out.append(help);
-    out.append(pictures);
-    appendInt32(out, std::int32_t(tests.size()));
+    for (const QByteArray &bmp : pictures) {
+        out.appendInt32(std::int32_t(bmp.size()));
+        out.append(bmp);
+    }
+    out.appendInt32(std::int32_t(tests.size()));
     out.append(tests);
+    return out.finish(error);
+}
 
-    // The check byte makes the XOR of the whole plain content zero.
-    const std::uint8_t check = xorOfAll(out.constData(), out.size());
-    out[qsizetype(offsetof(BookFileHeader, check))] = char(check);
+} // namespace
 
-    Scramble(out.data(), out.size(), ScrambleDirection::Backward);
-    return out;
+QByteArray WriteBook(Book &book, const TestPackage &package)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writeBook(book, package, buffer, nullptr);
+    return bytes;
 }
 
 bool SaveBook(Book &book, const TestPackage &package, QIODevice &device, QString *error)
 {
-    const QByteArray bytes = WriteBook(book, package);
-    if (device.write(bytes) != bytes.size()) {
-        return fail(error, device.errorString());
-    }
-    return true;
+    return writeBook(book, package, device, error);
 }
 
 bool SaveBook(Book &book, const TestPackage &package, const QString &path, QString *error)
@@ -172,7 +259,7 @@ bool SaveBook(Book &book, const TestPackage &package, const QString &path, QStri
     if (!file.open(QIODevice::WriteOnly)) {
         return fail(error, file.errorString());
     }
-    if (!SaveBook(book, package, file, error)) {
+    if (!writeBook(book, package, file, error)) {
         file.cancelWriting();
         return false;
     }

@@ -30,6 +30,7 @@ const char *MainControlName(MainControl control)
 
 MainLayout::MainLayout()
 {
+    pictureSizes.fill(QSize(0, 0));
     (*this)[MainControl::ThemesList] = {0, ThemesListTop, ThemesListWidth, 0};
 }
 

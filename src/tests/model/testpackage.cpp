@@ -8,6 +8,9 @@
 #include <QImageReader>
 #include <QSaveFile>
 
+#include <cstring>
+#include <limits>
+
 namespace zorvo {
 
 namespace {
@@ -112,8 +115,65 @@ bool readPackage(TestPackage &package, ByteReader &in, const PackageReadOptions 
 
 } // namespace
 
+namespace {
+
+template<typename T>
+T readLE(const char *p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The common case read directly: an uncompressed 24- or 32-bit bitmap with
+// a plain info header, as the program itself writes them. Anything else
+// returns a null image and goes to the general reader.
+QImage decodePlainBitmap(const char *data, qsizetype size)
+{
+    constexpr qsizetype FileHeader = 14;
+    if (size < FileHeader + 40 || data[0] != 'B' || data[1] != 'M') {
+        return {};
+    }
+    const auto pixelsAt = qsizetype(readLE<std::uint32_t>(data + 10));
+    const auto infoSize = readLE<std::uint32_t>(data + 14);
+    const auto width = readLE<std::int32_t>(data + 18);
+    const auto rawHeight = readLE<std::int32_t>(data + 22);
+    const auto planes = readLE<std::uint16_t>(data + 26);
+    const auto bits = readLE<std::uint16_t>(data + 28);
+    const auto compression = readLE<std::uint32_t>(data + 30);
+    if (infoSize != 40 || planes != 1 || (bits != 24 && bits != 32) || compression != 0 || width <= 0
+        || rawHeight == 0 || rawHeight == std::numeric_limits<std::int32_t>::min()) {
+        return {};
+    }
+    const qint64 height = rawHeight < 0 ? -qint64(rawHeight) : rawHeight;
+    const qint64 stride = (qint64(width) * bits + 31) / 32 * 4;
+    if (qint64(width) * height * 4 > qint64(PictureAllocationLimitMb) * 1024 * 1024 || pixelsAt < FileHeader + 40
+        || pixelsAt > size || stride * height > size - pixelsAt) {
+        return {};
+    }
+    QImage image(width, int(height), QImage::Format_RGB32);
+    if (image.isNull()) {
+        return {};
+    }
+    const int step = bits / 8;
+    for (qint64 row = 0; row < height; ++row) {
+        const char *src = data + pixelsAt + stride * (rawHeight < 0 ? row : height - 1 - row);
+        auto *dst = reinterpret_cast<QRgb *>(image.scanLine(int(row)));
+        for (int x = 0; x < width; ++x, src += step) {
+            dst[x] = qRgb(std::uint8_t(src[2]), std::uint8_t(src[1]), std::uint8_t(src[0]));
+        }
+    }
+    return image;
+}
+
+} // namespace
+
 QImage DecodeStoredPicture(const char *data, qsizetype size)
 {
+    QImage plain = decodePlainBitmap(data, size);
+    if (!plain.isNull()) {
+        return plain;
+    }
     QByteArray bytes = QByteArray::fromRawData(data, size);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -1,0 +1,207 @@
+#include "shell/imageform.h"
+#include "shell/mainlayout.h"
+#include "shell/outimagepas.h"
+
+#include <QHash>
+#include <QTest>
+
+using namespace zorvo;
+using C = MainControl;
+
+namespace {
+
+// The sizes of the built-in pictures, as the shell is designed around them.
+const QHash<QString, QSize> &defaultSizes()
+{
+    static const QHash<QString, QSize> sizes = {
+        {"ltbr", {18, 22}},    {"rtbr", {18, 22}},     {"ldbr", {19, 22}},    {"rdbr", {18, 21}},
+        {"tbl", {52, 3}},      {"lbl", {3, 43}},       {"cont", {26, 158}},   {"rtlr", {26, 18}},
+        {"fill", {26, 4}},     {"rtdr", {26, 18}},     {"testpas", {23, 22}}, {"testac", {23, 22}},
+        {"helppas", {23, 22}}, {"helpac", {23, 22}},   {"minpas", {23, 22}},  {"minac", {23, 22}},
+        {"closepas", {23, 22}}, {"closeac", {23, 22}}, {"hidepas", {22, 22}}, {"hideac", {22, 22}},
+        {"maxpas", {22, 22}},  {"maxac", {22, 22}},    {"splash", {576, 403}}, {"NoImage", {0, 0}},
+        {"Theme", {132, 81}},  {"kel", {151, 12}},     {"Themepic", {157, 56}}, {"NavBut", {36, 54}},
+    };
+    return sizes;
+}
+
+// Start-up's order: every element 1 to 51 applied, with the layout after each.
+MainLayout defaultLook(QSize window, const std::function<void(MainLayout &)> &adjust = {})
+{
+    MainLayout layout;
+    layout.window = window;
+    if (adjust) {
+        adjust(layout);
+    }
+    for (int i = 1; i < int(LookElements.size()); ++i) {
+        const LookElement &e = LookElements[std::size_t(i)];
+        layout.setPicture(e.control, defaultSizes().value(QString::fromLatin1(e.defaultPicture)));
+        layout.PositionControlsExecute();
+    }
+    return layout;
+}
+
+} // namespace
+
+namespace zorvo {
+char *toString(const Box &b)
+{
+    return QTest::toString(QStringLiteral("(%1, %2, %3 x %4)").arg(b.left).arg(b.top).arg(b.width).arg(b.height));
+}
+} // namespace zorvo
+
+Q_DECLARE_METATYPE(zorvo::Box)
+
+class TestMainLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultLook_placesEveryPiece_data();
+    void defaultLook_placesEveryPiece();
+    void hiddenButtons_closeUp();
+    void emptyPictures_stillLayOut();
+    void largerThemePicture_growsTheTopPanel();
+    void hiddenPanels_moveTheBrowser();
+    void previewPlacement_data();
+    void previewPlacement();
+};
+
+void TestMainLayout::defaultLook_placesEveryPiece_data()
+{
+    QTest::addColumn<int>("control");
+    QTest::addColumn<Box>("box");
+    // Worked out by hand for a 1024 x 768 window.
+    const auto row = [](C c, Box b) { QTest::newRow(MainControlName(c)) << int(c) << b; };
+    row(C::TopPanel, {0, 2, 1024, 68});
+    row(C::TopTopLine, {2, 0, 994, 3});
+    row(C::TopLeftLine, {2, 0, 3, 66});
+    row(C::TopDownLine, {2, 63, 994, 3});
+    row(C::TopRightLine, {996, 0, 0, 66});
+    row(C::TopAddTop, {996, 0, 26, 18});
+    row(C::TopAddmidle, {996, 18, 26, 48});
+    row(C::TopAddDown, {996, 48, 26, 18});
+    row(C::ThemeImage, {7, 5, 157, 56});
+    row(C::FonImage, {164, 5, 832, 56});
+    row(C::TopHidePic, {999, 20, 22, 22});
+    row(C::ClosePic, {971, 20, 23, 22});
+    row(C::MinPic, {948, 20, 23, 22});
+    row(C::HelpPic, {925, 20, 23, 22});
+    row(C::TestPic, {902, 20, 23, 22});
+    row(C::TestRX, {902, 20, 23, 22});
+    row(C::TreePanel, {0, 70, 237, 698});
+    row(C::TreeTopLine, {2, 0, 207, 3});
+    row(C::TreeLeftLine, {2, 0, 3, 696});
+    row(C::TreeDownLine, {2, 693, 207, 3});
+    row(C::TreeAddTop, {209, 0, 26, 18});
+    row(C::TreeAddCont, {209, 18, 26, 158});
+    row(C::TreeAddMidle, {209, 176, 26, 502});
+    row(C::TreeAddDown, {209, 678, 26, 18});
+    row(C::KelName, {53, 676, 151, 12});
+    row(C::BookImage, {72, 590, 132, 81});
+    row(C::ThemesList, {7, 8, 200, 577});
+    row(C::TreeHidePic, {212, 656, 22, 22});
+    row(C::TreeHideRx, {212, 656, 22, 22});
+    row(C::BrowserTopLine, {237, 70, 785, 3});
+    row(C::BrowserLeftLine, {237, 70, 3, 696});
+    row(C::BrowserDownLine, {237, 763, 785, 3});
+    row(C::BrowserRightLine, {1019, 70, 3, 696});
+    row(C::BrowserTopRightRound, {1004, 70, 18, 22});
+    row(C::BrowserDownLeftRound, {237, 744, 19, 22});
+    row(C::BrowserDownRightRound, {1004, 745, 18, 21});
+    row(C::ContentBrowser, {256, 76, 748, 684});
+    row(C::BrowserLeftPanel, {256, 76, 2, 684});
+    row(C::BrowserTopPanel, {256, 76, 748, 2});
+    row(C::BrowserRightPanel, {1002, 76, 2, 684});
+    row(C::BrowserDownPanel, {256, 758, 748, 2});
+}
+
+void TestMainLayout::defaultLook_placesEveryPiece()
+{
+    QFETCH(int, control);
+    QFETCH(Box, box);
+    const MainLayout layout = defaultLook({1024, 768});
+    QCOMPARE(layout[C(control)], box);
+    QVERIFY(layout.browserVisible);
+}
+
+void TestMainLayout::hiddenButtons_closeUp()
+{
+    MainLayout layout = defaultLook({1024, 768});
+    layout.minimizeButtonShown = false;
+    layout.PositionTopPanelExecute();
+    QCOMPARE(layout[C::MinPic], (Box{971, 20, 0, 0}));
+    QCOMPARE(layout[C::MinRX], (Box{971, 20, 0, 0}));
+    QCOMPARE(layout[C::HelpPic].right(), layout[C::ClosePic].left);
+    QCOMPARE(layout[C::TestPic].right(), layout[C::HelpPic].left);
+
+    layout.helpButtonShown = false;
+    layout.testButtonShown = false;
+    layout.PositionTopPanelExecute();
+    QCOMPARE(layout[C::TestPic], (Box{971, 20, 0, 0}));
+    layout.minimizeButtonShown = true;
+    layout.PositionTopPanelExecute();
+    QCOMPARE(layout[C::MinPic], (Box{948, 20, 23, 22}));
+}
+
+void TestMainLayout::emptyPictures_stillLayOut()
+{
+    MainLayout layout;
+    layout.window = {795, 572};
+    layout.PositionControlsExecute();
+    QCOMPARE(layout[C::TopPanel], (Box{0, 2, 795, 6}));
+    QCOMPARE(layout[C::TreePanel], (Box{0, 8, 208, 564}));
+    // Every corner allowance is at least the line's width + 2.
+    QCOMPARE(layout[C::ContentBrowser], (Box{210, 11, 581, 556}));
+}
+
+void TestMainLayout::largerThemePicture_growsTheTopPanel()
+{
+    MainLayout layout = defaultLook({1024, 768});
+    layout.setPicture(C::ThemeImage, {300, 100});
+    layout.PositionControlsExecute();
+    QCOMPARE(layout[C::TopPanel].height, 3 + 100 + 3 + 4 + 2);
+    QCOMPARE(layout[C::FonImage], (Box{307, 5, 996 - 307, 100}));
+    QCOMPARE(layout[C::TreePanel].top, 2 + 112);
+    QCOMPARE(layout[C::BrowserTopLine].top, 2 + 112);
+}
+
+void TestMainLayout::hiddenPanels_moveTheBrowser()
+{
+    MainLayout layout = defaultLook({1024, 768});
+    layout.TopPanelShown = false;
+    layout.AlignBrowserSizeExecute(0);
+    QCOMPARE(layout[C::BrowserTopLine].top, 2);
+    QCOMPARE(layout[C::BrowserLeftLine].height, 768 - 2 - 2);
+
+    layout.TreeShown = false;
+    layout[C::TreePanel].left = -211; // slid out, only the strip showing
+    layout.AlignBrowserSizeExecute(0);
+    QCOMPARE(layout[C::BrowserTopLine].left, 26);
+    QVERIFY(layout.browserVisible);
+
+    layout.AlignBrowserSizeExecute(2);
+    QCOMPARE(layout[C::BrowserTopLine].top, 70);
+    QCOMPARE(layout[C::BrowserTopLine].left, 26);
+}
+
+void TestMainLayout::previewPlacement_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QRect>("placed");
+    QTest::newRow("wider: scaled to 361") << QSize(400, 200) << QRect(0, 0, 361, 180);
+    QTest::newRow("wider, odd height") << QSize(722, 101) << QRect(0, 0, 361, 50);
+    QTest::newRow("centred at natural size") << QSize(100, 50) << QRect(130, 60, 100, 50);
+    QTest::newRow("taller: at the top") << QSize(20, 300) << QRect(170, 0, 20, 300);
+    QTest::newRow("exactly as wide") << QSize(361, 169) << QRect(0, 0, 361, 169);
+}
+
+void TestMainLayout::previewPlacement()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QRect, placed);
+    QCOMPARE(PreviewPlacement(picture, {361, 169}), placed);
+}
+
+QTEST_GUILESS_MAIN(TestMainLayout)
+#include "tst_mainlayout.moc"
