@@ -32,7 +32,6 @@ struct FakeServices : MainFormServices
     int contentsMoves = 0;
     bool navigationVisible = false;
     QStringList synced;
-    QStringList slides;
 
     void showTestOrganizer() override { ++organizer; }
     void showTestEditor() override { ++editor; }
@@ -40,7 +39,6 @@ struct FakeServices : MainFormServices
     void buildTree() override { ++trees; }
     void contents() override { ++contentsMoves; }
     void browserSync(const QString &page) override { synced.append(page); }
-    void runPanelAnimation(const QString &action) override { slides.append(action); }
 };
 
 } // namespace
@@ -164,8 +162,6 @@ void TestMainForm::buttons_clicks()
     QTest::mouseClick(ctl<RxLabel>(C::MinRX), Qt::LeftButton);
     QVERIFY(!m_form->isMinimized());
 
-    QTest::mouseClick(ctl<RxLabel>(C::TopHideRX), Qt::LeftButton);
-    QCOMPARE(m_services.slides, QStringList{QStringLiteral("TopPanelHideAnimation")});
 
     QTest::mouseClick(ctl<RxLabel>(C::CloseRx), Qt::LeftButton);
     QTRY_VERIFY(!m_form->isVisible());

@@ -1,3 +1,5 @@
+#include "defaultlook.h"
+
 #include "shell/imageform.h"
 #include "shell/mainlayout.h"
 #include "shell/outimagepas.h"
@@ -10,21 +12,6 @@ using C = MainControl;
 
 namespace {
 
-// The sizes of the built-in pictures, as the shell is designed around them.
-const QHash<QString, QSize> &defaultSizes()
-{
-    static const QHash<QString, QSize> sizes = {
-        {"ltbr", {18, 22}},    {"rtbr", {18, 22}},     {"ldbr", {19, 22}},    {"rdbr", {18, 21}},
-        {"tbl", {52, 3}},      {"lbl", {3, 43}},       {"cont", {26, 158}},   {"rtlr", {26, 18}},
-        {"fill", {26, 4}},     {"rtdr", {26, 18}},     {"testpas", {23, 22}}, {"testac", {23, 22}},
-        {"helppas", {23, 22}}, {"helpac", {23, 22}},   {"minpas", {23, 22}},  {"minac", {23, 22}},
-        {"closepas", {23, 22}}, {"closeac", {23, 22}}, {"hidepas", {22, 22}}, {"hideac", {22, 22}},
-        {"maxpas", {22, 22}},  {"maxac", {22, 22}},    {"splash", {576, 403}}, {"NoImage", {0, 0}},
-        {"Theme", {132, 81}},  {"kel", {151, 12}},     {"Themepic", {157, 56}}, {"NavBut", {36, 54}},
-    };
-    return sizes;
-}
-
 // Start-up's order: every element 1 to 51 applied, with the layout after each.
 MainLayout defaultLook(QSize window, const std::function<void(MainLayout &)> &adjust = {})
 {
@@ -35,7 +22,7 @@ MainLayout defaultLook(QSize window, const std::function<void(MainLayout &)> &ad
     }
     for (int i = 1; i < int(LookElements.size()); ++i) {
         const LookElement &e = LookElements[std::size_t(i)];
-        layout.setPicture(e.control, defaultSizes().value(QString::fromLatin1(e.defaultPicture)));
+        layout.setPicture(e.control, defaultPictureSizes().value(QString::fromLatin1(e.defaultPicture)));
         layout.PositionControlsExecute();
     }
     return layout;

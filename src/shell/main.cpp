@@ -4,6 +4,7 @@
 #include "imageform.h"
 #include "lookcontrols.h"
 #include "messageboxes.h"
+#include "panelanimation.h"
 #include "session.h"
 
 #include <QAction>
@@ -112,6 +113,7 @@ TMainForm::TMainForm(AppState &state, Toutimageform &look, BrowserFactory browse
         browserFactory = [](QWidget *p) -> ContentBrowser * { return new WebContentBrowser(p); };
     }
     m_browser = browserFactory(this);
+    m_animation = new PanelAnimation(*this);
 
     setupControls();
     setupActions();
@@ -128,6 +130,7 @@ TMainForm::TMainForm(AppState &state, Toutimageform &look, BrowserFactory browse
 
 TMainForm::~TMainForm()
 {
+    delete m_animation; // waits for running slides before the controls go
     m_look.setMainTarget(nullptr);
 }
 
@@ -219,7 +222,7 @@ void TMainForm::setupActions()
             &TMainForm::PositionControlsExecute);
     connect(generalAction(QStringLiteral("ShowNavButtons")), &QAction::triggered, this,
             [this] { m_services->showNavButtons(); });
-    // The slides and the commands that run them belong to the panel animation.
+    // The commands that run the slides, and the slides themselves.
     const std::pair<const char *, const char *> runs[] = {
         {"TopPanelHideAnimation", "TopPanelHideAnimation"}, {"HideTopPanel", "TopPanelHideAnimation"},
         {"ShowTopPanel", "TopPanelShowAnimation"},          {"TopPanelShowAnimation", "TopPanelShowAnimation"},
@@ -229,7 +232,7 @@ void TMainForm::setupActions()
     for (const auto &[name, slide] : runs) {
         const QString slideName = QString::fromLatin1(slide);
         connect(generalAction(QString::fromLatin1(name)), &QAction::triggered, this,
-                [this, slideName] { m_services->runPanelAnimation(slideName); });
+                [this, slideName] { m_animation->run(slideName); });
     }
 }
 
@@ -323,7 +326,7 @@ void TMainForm::setupButtons()
         generalAction(m_layout.TopPanelShown ? QStringLiteral("HideTopPanel") : QStringLiteral("ShowTopPanel"))
             ->trigger();
     });
-    connect(label(C::TreeHideRx), &RxLabel::clicked, this, [this] { m_services->treeButtonClicked(); });
+    connect(label(C::TreeHideRx), &RxLabel::clicked, m_animation, &PanelAnimation::treeButtonClicked);
 
     for (C picture : {C::TopHidePic, C::ClosePic, C::MinPic, C::HelpPic, C::TestPic, C::TreeHidePic}) {
         connect(label(labelOf(picture)), &RxLabel::mouseEntered, this,

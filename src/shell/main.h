@@ -17,6 +17,7 @@ namespace zorvo {
 
 struct AppState;
 class ContentBrowser;
+class PanelAnimation;
 class PictureBox;
 class RxLabel;
 class Toutimageform;
@@ -34,8 +35,6 @@ public:
     virtual void showNavButtons() {}
     virtual bool splashExists() const { return false; }
     virtual void hideSplash() {}
-    virtual void runPanelAnimation(const QString &action) { Q_UNUSED(action) }
-    virtual void treeButtonClicked() {}
     virtual void buildTree() {}
     virtual void contents() {}
     virtual void browserSync(const QString &page) { Q_UNUSED(page) }
@@ -64,6 +63,7 @@ public:
     QTimer *splashTimer() const { return m_splashTimer; }
     QTimer *navigationTimer() const { return m_timer1; }
     QScrollArea *themesList() const { return m_themesList; }
+    PanelAnimation &panelAnimation() const { return *m_animation; }
     // An action of GeneralActions, by name.
     QAction *generalAction(const QString &name) const;
 
@@ -100,6 +100,7 @@ private:
     MainFormServices m_noServices;
     MainFormServices *m_services = &m_noServices;
     MainLayout m_layout;
+    PanelAnimation *m_animation = nullptr;
     std::array<QWidget *, MainControlCount> m_controls{};
     ContentBrowser *m_browser = nullptr;
     QScrollArea *m_themesList = nullptr;
