@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QScreen>
 #include <QCoreApplication>
 #include <QSettings>
 #include <QTextStream>
@@ -107,6 +108,11 @@ int main(int argc, char *argv[])
     if (!startup.run(options)) {
         return 1;
     }
-    startup.mainForm()->showMaximized();
+    // Maximised; the geometry is set too, for desktops without a window manager.
+    zorvo::TMainForm *form = startup.mainForm();
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        form->setGeometry(screen->availableGeometry());
+    }
+    form->showMaximized();
     return QApplication::exec();
 }
