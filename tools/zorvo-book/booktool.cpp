@@ -1,0 +1,135 @@
+#include "booktool.h"
+
+#include "commands.h"
+
+namespace zorvo::booktool {
+
+namespace {
+
+const char Usage[] = "usage:\n"
+                     "  zorvo-book pack SRC_DIR -o FILE             build a book file from SRC_DIR/book.json\n"
+                     "  zorvo-book unpack FILE -o DIR               write a book file out as a source folder\n"
+                     "  zorvo-book pack-tests SRC_DIR -o FILE.qzm   build a test package from SRC_DIR/tests.json\n"
+                     "  zorvo-book unpack-tests FILE.qzm -o DIR     write a test package out as a source folder\n"
+                     "  zorvo-book info FILE                        summarise a book file or a test package\n"
+                     "  zorvo-book check FILE                       list what is wrong with a book file or package";
+
+struct Command {
+    QString name;
+    QString input;
+    QString output;
+};
+
+std::optional<Command> parse(const QStringList &arguments, QString &error)
+{
+    Command command;
+    QStringList positional;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
+            if (i + 1 >= arguments.size()) {
+                error = QStringLiteral("%1 needs a path").arg(a);
+                return std::nullopt;
+            }
+            command.output = arguments[++i];
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            error = QStringLiteral("unknown option %1").arg(a);
+            return std::nullopt;
+        } else {
+            positional.append(a);
+        }
+    }
+    if (positional.isEmpty()) {
+        error = QStringLiteral("no command given");
+        return std::nullopt;
+    }
+    command.name = positional.takeFirst();
+    static const QStringList withOutput = { QStringLiteral("pack"), QStringLiteral("unpack"),
+                                            QStringLiteral("pack-tests"), QStringLiteral("unpack-tests") };
+    static const QStringList withoutOutput = { QStringLiteral("info"), QStringLiteral("check") };
+    const bool needsOutput = withOutput.contains(command.name);
+    if (!needsOutput && !withoutOutput.contains(command.name)) {
+        error = QStringLiteral("unknown command %1").arg(command.name);
+        return std::nullopt;
+    }
+    if (positional.size() != 1) {
+        error = QStringLiteral("%1 takes one %2")
+                    .arg(command.name,
+                         command.name.startsWith(QLatin1String("pack")) ? QStringLiteral("source folder")
+                                                                        : QStringLiteral("file"));
+        return std::nullopt;
+    }
+    command.input = positional.first();
+    if (needsOutput && command.output.isEmpty()) {
+        error
+            = QStringLiteral("%1 needs -o %2")
+                  .arg(command.name,
+                       command.name.startsWith(QLatin1String("pack")) ? QStringLiteral("FILE") : QStringLiteral("DIR"));
+        return std::nullopt;
+    }
+    if (!needsOutput && !command.output.isEmpty()) {
+        error = QStringLiteral("%1 writes no file").arg(command.name);
+        return std::nullopt;
+    }
+    return command;
+}
+
+} // namespace
+
+int RunBookTool(const QStringList &arguments, const ToolIo &io)
+{
+    if (arguments.size() == 1
+        && (arguments[0] == QLatin1String("-h") || arguments[0] == QLatin1String("--help")
+            || arguments[0] == QLatin1String("help"))) {
+        io.out(QString::fromUtf8(Usage));
+        return ExitOk;
+    }
+    QString error;
+    const std::optional<Command> command = parse(arguments, error);
+    if (!command) {
+        io.err(QStringLiteral("zorvo-book: ") + error);
+        io.err(QString::fromUtf8(Usage));
+        return ExitBadInput;
+    }
+
+    QStringList warnings;
+    auto flushWarnings = [&] {
+        for (const QString &w : std::as_const(warnings)) {
+            io.err(QStringLiteral("warning: ") + w);
+        }
+        warnings.clear();
+    };
+    try {
+        const QString &name = command->name;
+        if (name == QLatin1String("pack")) {
+            PackBook(command->input, command->output, warnings);
+        } else if (name == QLatin1String("pack-tests")) {
+            PackTests(command->input, command->output, warnings);
+        } else if (name == QLatin1String("unpack")) {
+            UnpackBook(command->input, command->output, warnings);
+        } else if (name == QLatin1String("unpack-tests")) {
+            UnpackTests(command->input, command->output, io.askPassword, warnings);
+        } else if (name == QLatin1String("info")) {
+            for (const QString &line : Info(command->input)) {
+                io.out(line);
+            }
+        } else {
+            const QStringList problems = Check(command->input);
+            for (const QString &line : problems) {
+                io.out(line);
+            }
+            if (!problems.isEmpty()) {
+                return ExitProblems;
+            }
+            io.out(QStringLiteral("OK"));
+        }
+    } catch (const InputError &e) {
+        flushWarnings();
+        io.err(QStringLiteral("error: ") + e.message);
+        return ExitBadInput;
+    }
+    flushWarnings();
+    return ExitOk;
+}
+
+} // namespace zorvo::booktool

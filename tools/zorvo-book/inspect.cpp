@@ -1,0 +1,419 @@
+#include "commands.h"
+#include "treeshape.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace zorvo::booktool {
+
+namespace {
+
+QString quoted(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('"'), QLatin1String("\\\""))
+        .replace(QLatin1Char('\r'), QLatin1String("\\r"))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
+QString quoted(const ShortString &text)
+{
+    return quoted(text.text());
+}
+
+QString shown(std::uint8_t flag)
+{
+    return flag ? QStringLiteral("shown") : QStringLiteral("hidden");
+}
+
+QString colorText(std::int32_t color)
+{
+    return ColorToJson(color).toString();
+}
+
+QString pictureText(std::int32_t index)
+{
+    switch (index) {
+    case DefaultPicture:
+        return QStringLiteral("built-in");
+    case NoPicture:
+        return QStringLiteral("none");
+    default:
+        return QStringLiteral("picture %1").arg(index);
+    }
+}
+
+QString pictureSummary(const QByteArray &bmp)
+{
+    if (bmp.isEmpty()) {
+        return QStringLiteral("empty");
+    }
+    QBuffer buffer;
+    buffer.setData(bmp);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "BMP");
+    const QSize size = reader.size();
+    if (!size.isValid()) {
+        return QStringLiteral("not a readable BMP, %1 bytes").arg(bmp.size());
+    }
+    return QStringLiteral("%1×%2, %3 bytes").arg(size.width()).arg(size.height()).arg(bmp.size());
+}
+
+void settingsInfo(const TBookSettings &s, QStringList &out)
+{
+    out << QStringLiteral("Settings:") << QStringLiteral("  book name: ") + quoted(s.bookName)
+        << QStringLiteral("  book password: ")
+            + (s.bookPassword.isEmpty() ? QStringLiteral("none") : QStringLiteral("set"))
+        << QStringLiteral("  splash: ") + shown(s.showSplash)
+        << QStringLiteral("  test button: %1, hint %2").arg(shown(s.testButtonShown), quoted(s.testButtonHint))
+        << QStringLiteral("  help button: %1, hint %2").arg(shown(s.helpButtonShown), quoted(s.helpButtonHint))
+        << QStringLiteral("  minimize button: %1, hint %2")
+               .arg(shown(s.minimizeButtonShown), quoted(s.minimizeButtonHint))
+        << QStringLiteral("  close button: %1, hint %2").arg(shown(s.closeButtonShown), quoted(s.closeButtonHint))
+        << QStringLiteral("  top panel hide button: %1, hints %2 / %3")
+               .arg(shown(s.topHideButtonShown), quoted(s.topHideHintOpen), quoted(s.topHideHintHidden))
+        << QStringLiteral("  tree panel hide button: %1, hints %2 / %3")
+               .arg(shown(s.treeHideButtonShown), quoted(s.treeHideHintOpen), quoted(s.treeHideHintHidden))
+        << QStringLiteral("  navigation buttons: colour %1, hint %2")
+               .arg(colorText(s.navButtonsColor), quoted(s.navButtonsHint));
+}
+
+QString testLinkText(std::int32_t link, const StoredPackage &package)
+{
+    if (link == AllTestsLink) {
+        return QStringLiteral(", all tests");
+    }
+    if (link >= 0 && link < package.tests.size()) {
+        return QStringLiteral(", test %1 %2").arg(link).arg(quoted(package.tests[link].Name));
+    }
+    if (link != NoTestLink) {
+        return QStringLiteral(", test %1 (missing)").arg(link);
+    }
+    return QString();
+}
+
+QString itemLine(const Treearray &tree, int i, const StoredPackage &package)
+{
+    const TTreeItem &r = tree[i];
+    switch (r.kind) {
+    case KindSeparator:
+        return QStringLiteral("[%1] ---- separator, colour %2").arg(i).arg(colorText(r.normalColor));
+    case KindPictureRow:
+        return QStringLiteral("[%1] picture row, %2").arg(i).arg(pictureText(r.leafPicture));
+    case KindContainer:
+        return QStringLiteral("[%1] container").arg(i);
+    default:
+        break;
+    }
+    QString line = QStringLiteral("[%1] %2").arg(i).arg(quoted(r.caption));
+    if (!r.page.isEmpty()) {
+        line += QStringLiteral(", page ") + r.page.text();
+    }
+    return line + testLinkText(r.testLink, package);
+}
+
+void treeInfo(const Treearray &tree, const StoredPackage &package, QStringList &out)
+{
+    out << QStringLiteral("Tree: %1 records").arg(tree.size());
+    if (tree.isEmpty()) {
+        return;
+    }
+    const TreeShape shape = AnalyzeTree(tree);
+    const TTreeItem &root = tree[0];
+    out << QStringLiteral("  start page: %1, caption %2")
+               .arg(root.page.isEmpty() ? QStringLiteral("none") : root.page.text(), quoted(root.caption));
+    if (!shape.walkable()) {
+        out << QStringLiteral("  (not a well-formed tree, see check; the records in file order)");
+        for (int i = 1; i < tree.size(); ++i) {
+            out << QStringLiteral("  ") + itemLine(tree, i, package);
+        }
+        return;
+    }
+    // Display order, with the containers left out: a record, its sub-list, then its next.
+    struct Frame {
+        int record;
+        int level;
+    };
+    QList<Frame> stack;
+    auto pushChain = [&](int start, int level) {
+        QList<Frame> chain;
+        for (int i = start; i != -1; i = tree[i].next) {
+            chain.append({ i, level });
+        }
+        for (qsizetype k = chain.size(); k-- > 0;) {
+            stack.append(chain[k]);
+        }
+    };
+    pushChain(root.next, 1);
+    while (!stack.isEmpty()) {
+        const Frame f = stack.takeLast();
+        out << QString(2 * f.level, QLatin1Char(' ')) + itemLine(tree, f.record, package);
+        const int c = tree[f.record].first;
+        if (c != -1) {
+            pushChain(tree[c].next, f.level + 1);
+        }
+    }
+}
+
+void lookInfo(const LookAssignments &look, QStringList &out)
+{
+    out << QStringLiteral("Look: %1 of %2 elements assigned").arg(look.assignedCount()).arg(LookElementCount);
+    for (int i = 0; i < LookElementCount; ++i) {
+        if (look.pictures[i] != DefaultPicture) {
+            out << QStringLiteral("  element %1: %2").arg(i).arg(pictureText(look.pictures[i]));
+        }
+    }
+}
+
+void picturesInfo(const QString &title, const QList<QByteArray> &pictures, QStringList &out)
+{
+    out << QStringLiteral("%1: %2").arg(title).arg(pictures.size());
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        out << QStringLiteral("  %1: %2").arg(i).arg(pictureSummary(pictures[i]));
+    }
+}
+
+QString componentLine(qsizetype index, const TComponentRec &c)
+{
+    const ComponentKind kind = c.kind();
+    QString line
+        = QStringLiteral("%1 %2").arg(index).arg(kind == ComponentKind::Unknown ? quoted(c.Kind) : c.Kind.text());
+    const QString caption = c.Caption.text();
+    if (kind == ComponentKind::Image) {
+        line += caption == QLatin1String("-1") ? QStringLiteral(" default picture")
+                                               : QStringLiteral(" picture ") + caption;
+    } else if (kind == ComponentKind::Edit || kind == ComponentKind::Label) {
+        line += caption.isEmpty() ? QStringLiteral(" no text") : QStringLiteral(" RTF string ") + caption;
+    } else {
+        line += QLatin1Char(' ') + quoted(caption);
+    }
+    line += QStringLiteral(" at %1,%2 %3×%4").arg(c.Left).arg(c.Top).arg(c.Width).arg(c.Height);
+    if (c.Checked) {
+        line += QStringLiteral(", checked");
+    }
+    if (!c.Action.isEmpty()) {
+        line += QStringLiteral(", action ") + c.Action.text();
+    }
+    return line;
+}
+
+void packageInfo(const StoredPackage &p, QStringList &out)
+{
+    out << QStringLiteral("Tests: %1, package password %2")
+               .arg(p.tests.size())
+               .arg(p.header.PackagePassword.isEmpty() ? QStringLiteral("none") : QStringLiteral("set"));
+    for (qsizetype t = 0; t < p.tests.size(); ++t) {
+        const Tts_s &test = p.tests[t];
+        QString time;
+        switch (test.TimeMode) {
+        case TimeWholeTest:
+            time = QStringLiteral("%1 s for the whole test").arg(test.TestTime);
+            break;
+        case TimePerQuestion:
+            time = QStringLiteral("time per question");
+            break;
+        case TimeUnlimited:
+            time = QStringLiteral("no time limit");
+            break;
+        default:
+            time = QStringLiteral("time mode %1").arg(test.TimeMode);
+        }
+        out << QStringLiteral("  test %1 %2: %3, %4%5, %6 questions")
+                   .arg(t)
+                   .arg(quoted(test.Name), time,
+                        test.RandomOrder ? QStringLiteral("random order") : QStringLiteral("stored order"),
+                        test.Password.isEmpty() ? QString() : QStringLiteral(", password set"))
+                   .arg(test.Questions.size());
+        for (qsizetype q = 0; q < test.Questions.size(); ++q) {
+            const oneq &question = test.Questions[q];
+            QString line = QStringLiteral("    question %1 %2: window %3×%4")
+                               .arg(q)
+                               .arg(quoted(question.Name))
+                               .arg(question.FormWidth)
+                               .arg(question.FormHeight);
+            if (test.TimeMode == TimePerQuestion) {
+                line += QStringLiteral(", %1 s to answer").arg(question.AnswerTime);
+            }
+            out << line;
+            for (qsizetype c = 0; c < question.Components.size(); ++c) {
+                out << QStringLiteral("      ") + componentLine(c, question.Components[c]);
+            }
+        }
+    }
+    picturesInfo(QStringLiteral("Test pictures"), p.pictures, out);
+    out << QStringLiteral("RTF strings: %1").arg(p.rtfStrings.size());
+    for (qsizetype i = 0; i < p.rtfStrings.size(); ++i) {
+        out << QStringLiteral("  %1: %2 bytes").arg(i).arg(p.rtfStrings[i].size());
+    }
+}
+
+bool pageExists(const QString &page, const QDir &folder)
+{
+    QString path = page;
+    const qsizetype anchor = path.indexOf(QLatin1Char('#'));
+    if (anchor >= 0) {
+        path.truncate(anchor);
+    }
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (path.isEmpty()) {
+        return true;
+    }
+    return QFileInfo(QDir::isAbsolutePath(path) ? path : folder.filePath(path)).isFile();
+}
+
+void checkPackage(const StoredPackage &package, QStringList &problems)
+{
+    Counts counts;
+    counts.testPictures = int(package.pictures.size());
+    counts.rtfStrings = int(package.rtfStrings.size());
+    for (qsizetype t = 0; t < package.tests.size(); ++t) {
+        const Tts_s &test = package.tests[t];
+        for (qsizetype q = 0; q < test.Questions.size(); ++q) {
+            const Tcomponents &components = test.Questions[q].Components;
+            for (qsizetype c = 0; c < components.size(); ++c) {
+                const TComponentRec &component = components[c];
+                const QString where = QStringLiteral("test %1 question %2 component %3").arg(t).arg(q).arg(c);
+                const ComponentKind kind = component.kind();
+                if (kind == ComponentKind::Unknown) {
+                    problems << where + QStringLiteral(": unknown kind ") + quoted(component.Kind);
+                } else if (const auto fault = CaptionFault(kind, component.Caption.text(), counts)) {
+                    problems << where + QStringLiteral(" (%1): ").arg(component.Kind.text()) + *fault;
+                }
+            }
+        }
+    }
+}
+
+void checkTree(const StoredBook &book, const QDir &folder, bool picturesKnown, bool testsKnown, QStringList &problems)
+{
+    const Treearray &tree = book.tree;
+    const TreeShape shape = AnalyzeTree(tree);
+    problems << shape.linkProblems << shape.containerProblems;
+    const int pictures = int(book.pictures.size());
+    const int tests = int(book.package.tests.size());
+    for (int i = 0; i < tree.size(); ++i) {
+        const TTreeItem &r = tree[i];
+        const QString name = QStringLiteral("tree ") + RecordName(tree, i);
+        if (r.kind < KindItem || r.kind > KindSeparator) {
+            problems << name + QStringLiteral(": unknown kind %1").arg(r.kind);
+        }
+        if (picturesKnown) {
+            for (const auto &[label, index] :
+                 { std::pair { "leaf picture", r.leafPicture }, std::pair { "open picture", r.openPicture },
+                   std::pair { "closed picture", r.closedPicture } }) {
+                if (index < DefaultPicture || index >= pictures) {
+                    problems << name
+                            + QStringLiteral(": %1 %2 out of range (%3 pictures)")
+                                  .arg(QLatin1String(label))
+                                  .arg(index)
+                                  .arg(pictures);
+                }
+            }
+        }
+        if (r.kind != KindItem) {
+            continue; // only item rows have a page and a test link
+        }
+        if (testsKnown && (r.testLink < NoTestLink || r.testLink >= tests)) {
+            problems << name + QStringLiteral(": test link %1 out of range (%2 tests)").arg(r.testLink).arg(tests);
+        }
+        if (!pageExists(r.page.text(), folder)) {
+            problems << name + QStringLiteral(": page %1 is not beside the book").arg(r.page.text());
+        }
+    }
+}
+
+} // namespace
+
+QStringList CheckStored(const StoredFile &stored, const QString &bookFolder)
+{
+    QStringList problems = stored.problems;
+    if (stored.kind == StoredKind::Package) {
+        checkPackage(stored.package, problems);
+        return problems;
+    }
+    if (stored.kind != StoredKind::Book) {
+        return problems;
+    }
+    const StoredBook &book = stored.book;
+    if (stored.lookRead && book.lookSize != qint32(sizeof(LookAssignments))) {
+        problems << QStringLiteral("framing: the look block has %1 bytes, not 212").arg(book.lookSize);
+    }
+    if (stored.treeRead) {
+        checkTree(book, QDir(bookFolder), stored.picturesRead, stored.packageRead, problems);
+    }
+    if (stored.lookRead && stored.picturesRead) {
+        const int pictures = int(book.pictures.size());
+        for (int i = 0; i < LookElementCount; ++i) {
+            const std::int32_t index = book.look.pictures[i];
+            if (index < DefaultPicture || index >= pictures) {
+                problems << QStringLiteral("look element %1: picture %2 out of range (%3 pictures)")
+                                .arg(i)
+                                .arg(index)
+                                .arg(pictures);
+            }
+        }
+    }
+    if (stored.lookRead && book.look.count != book.look.assignedCount()) {
+        problems << QStringLiteral("look: the count is %1 but %2 elements are assigned")
+                        .arg(book.look.count)
+                        .arg(book.look.assignedCount());
+    }
+    if (stored.packageRead) {
+        checkPackage(book.package, problems);
+    }
+    return problems;
+}
+
+QStringList Check(const QString &file)
+{
+    QString error;
+    const StoredFile stored = ReadStoredFile(file, &error);
+    if (!error.isEmpty()) {
+        throw InputError { file + QStringLiteral(": ") + error };
+    }
+    return CheckStored(stored, QFileInfo(file).absolutePath());
+}
+
+QStringList Info(const QString &file)
+{
+    QString error;
+    const StoredFile stored = ReadStoredFile(file, &error);
+    if (!error.isEmpty()) {
+        throw InputError { file + QStringLiteral(": ") + error };
+    }
+    if (stored.kind == StoredKind::Unknown) {
+        throw InputError { file + QStringLiteral(": ") + stored.problems.value(0) };
+    }
+    QStringList out;
+    const qint64 size = QFileInfo(file).size();
+    if (stored.kind == StoredKind::Package) {
+        out << QStringLiteral("Test package %1, %2 bytes").arg(file).arg(size);
+        packageInfo(stored.package, out);
+        return out;
+    }
+    const StoredBook &book = stored.book;
+    out << QStringLiteral("Book file %1, %2 bytes").arg(file).arg(size);
+    for (const QString &problem : stored.problems) {
+        out << QStringLiteral("Damaged: ") + problem;
+    }
+    settingsInfo(book.settings, out);
+    out << QStringLiteral("Help text: %1 characters").arg(fromCp1251(book.helpText).size());
+    if (stored.treeRead) {
+        treeInfo(book.tree, book.package, out);
+    }
+    if (stored.lookRead) {
+        lookInfo(book.look, out);
+    }
+    if (stored.picturesRead) {
+        picturesInfo(QStringLiteral("Pictures"), book.pictures, out);
+    }
+    if (stored.packageRead) {
+        packageInfo(book.package, out);
+    }
+    return out;
+}
+
+} // namespace zorvo::booktool

@@ -1,0 +1,345 @@
+#include "jsonreader.h"
+
+#include "tests/model/componentrecord.h"
+
+#include <array>
+#include <cmath>
+
+namespace zorvo::booktool {
+
+namespace {
+
+// Names of the system colours by their number; 25 has none.
+constexpr std::array<const char *, 31> SystemColorNames = {
+    "scrollBar",
+    "desktop",
+    "activeCaption",
+    "inactiveCaption",
+    "menu",
+    "window",
+    "windowFrame",
+    "menuText",
+    "windowText",
+    "captionText",
+    "activeBorder",
+    "inactiveBorder",
+    "appWorkspace",
+    "highlight",
+    "highlightText",
+    "buttonFace",
+    "buttonShadow",
+    "grayText",
+    "buttonText",
+    "inactiveCaptionText",
+    "buttonHighlight",
+    "darkShadow3d",
+    "light3d",
+    "infoText",
+    "infoBackground",
+    "",
+    "hotLight",
+    "activeCaptionGradient",
+    "inactiveCaptionGradient",
+    "menuHighlight",
+    "menuBar",
+};
+
+struct StyleName {
+    std::uint8_t bit;
+    const char *name;
+};
+constexpr std::array<StyleName, 4> StyleNames = { { { StyleBold, "bold" },
+                                                    { StyleItalic, "italic" },
+                                                    { StyleUnderline, "underline" },
+                                                    { StyleStrikeOut, "strikeout" } } };
+
+bool isCp1251Text(const QString &text)
+{
+    return fromCp1251(toCp1251(text)) == text;
+}
+
+} // namespace
+
+QString JsonTypeName(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("true or false");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("a string");
+    case QJsonValue::Array:
+        return QStringLiteral("an array");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    default:
+        return QStringLiteral("nothing");
+    }
+}
+
+JsonObject::JsonObject(Diagnostics &diagnostics, const QJsonValue &value, QString path)
+    : m_diagnostics(&diagnostics)
+    , m_path(std::move(path))
+{
+    if (!value.isObject()) {
+        diagnostics.fail(m_path, QStringLiteral("expected an object, got %1").arg(JsonTypeName(value)));
+    }
+    m_object = value.toObject();
+}
+
+QJsonValue JsonObject::take(const QString &key)
+{
+    m_read.insert(key);
+    return m_object.value(key);
+}
+
+void JsonObject::finish() const
+{
+    for (auto it = m_object.constBegin(); it != m_object.constEnd(); ++it) {
+        if (!m_read.contains(it.key())) {
+            fail(it.key(), QStringLiteral("unknown key"));
+        }
+    }
+}
+
+bool JsonObject::text(const QString &key, ShortString &out)
+{
+    QString value;
+    if (!string(key, value)) {
+        return false;
+    }
+    out = StoredText(*m_diagnostics, pathOf(key), value);
+    return true;
+}
+
+bool JsonObject::string(const QString &key, QString &out)
+{
+    const QJsonValue value = take(key);
+    if (value.isUndefined()) {
+        return false;
+    }
+    if (!value.isString()) {
+        fail(key, QStringLiteral("expected a string, got %1").arg(JsonTypeName(value)));
+    }
+    out = value.toString();
+    return true;
+}
+
+bool JsonObject::flag(const QString &key, std::uint8_t &out)
+{
+    const QJsonValue value = take(key);
+    if (value.isUndefined()) {
+        return false;
+    }
+    if (!value.isBool()) {
+        fail(key, QStringLiteral("expected true or false, got %1").arg(JsonTypeName(value)));
+    }
+    out = value.toBool() ? 1 : 0;
+    return true;
+}
+
+bool JsonObject::integer(const QString &key, std::int32_t &out, qint64 min, qint64 max)
+{
+    const QJsonValue value = take(key);
+    if (value.isUndefined()) {
+        return false;
+    }
+    const double d = value.toDouble();
+    if (!value.isDouble() || std::floor(d) != d) {
+        fail(key,
+             QStringLiteral("expected a whole number, got %1")
+                 .arg(value.isDouble() ? QString::number(d) : JsonTypeName(value)));
+    }
+    if (d < double(min) || d > double(max)) {
+        fail(key, QStringLiteral("%1 is out of range (%2 to %3)").arg(qint64(d)).arg(min).arg(max));
+    }
+    out = std::int32_t(qint64(d));
+    return true;
+}
+
+bool JsonObject::color(const QString &key, std::int32_t &out)
+{
+    const QJsonValue value = take(key);
+    if (value.isUndefined()) {
+        return false;
+    }
+    out = ColorFromJson(*m_diagnostics, pathOf(key), value);
+    return true;
+}
+
+bool JsonObject::cursor(const QString &key, std::int16_t &out)
+{
+    const QJsonValue value = take(key);
+    if (value.isUndefined()) {
+        return false;
+    }
+    out = CursorFromJson(*m_diagnostics, pathOf(key), value);
+    return true;
+}
+
+bool JsonObject::font(const QString &key, TFontRec &out)
+{
+    const QJsonValue value = take(key);
+    if (value.isUndefined()) {
+        return false;
+    }
+    JsonObject font(*m_diagnostics, value, pathOf(key));
+    font.text(QStringLiteral("name"), out.Name);
+    font.integer(QStringLiteral("size"), out.Size);
+    std::int32_t charset = out.Charset;
+    if (font.integer(QStringLiteral("charset"), charset, 0, 255)) {
+        out.Charset = std::uint8_t(charset);
+    }
+    font.color(QStringLiteral("color"), out.Color);
+    QJsonArray style;
+    if (font.array(QStringLiteral("style"), style)) {
+        std::uint8_t bits = 0;
+        for (qsizetype i = 0; i < style.size(); ++i) {
+            const QString name = style.at(i).toString();
+            const auto it = std::find_if(StyleNames.begin(), StyleNames.end(),
+                                         [&](const StyleName &s) { return name == QLatin1String(s.name); });
+            if (!style.at(i).isString() || it == StyleNames.end()) {
+                m_diagnostics->fail(elementPath(font.pathOf(QStringLiteral("style")), i),
+                                    QStringLiteral("expected \"bold\", \"italic\", \"underline\" or \"strikeout\""));
+            }
+            bits |= it->bit;
+        }
+        out.Style = bits;
+    }
+    font.finish();
+    return true;
+}
+
+bool JsonObject::array(const QString &key, QJsonArray &out)
+{
+    const QJsonValue value = take(key);
+    if (value.isUndefined()) {
+        return false;
+    }
+    if (!value.isArray()) {
+        fail(key, QStringLiteral("expected an array, got %1").arg(JsonTypeName(value)));
+    }
+    out = value.toArray();
+    return true;
+}
+
+ShortString StoredText(Diagnostics &diagnostics, const QString &path, const QString &text)
+{
+    if (text.size() > ShortString::MaxLength) {
+        diagnostics.warn(
+            path, QStringLiteral("text of %1 characters cut to %2").arg(text.size()).arg(ShortString::MaxLength));
+    }
+    const QString stored = text.left(ShortString::MaxLength);
+    if (!isCp1251Text(stored)) {
+        diagnostics.warn(path, QStringLiteral("characters that Windows-1251 does not hold are stored as substitutes"));
+    }
+    return ShortString::fromText(stored);
+}
+
+std::int32_t ColorFromJson(const Diagnostics &diagnostics, const QString &path, const QJsonValue &value)
+{
+    const QString text = value.toString();
+    if (value.isString()) {
+        bool ok = false;
+        if (text.size() == 7 && text.startsWith(QLatin1Char('#'))) {
+            const uint rgb = text.mid(1).toUInt(&ok, 16);
+            if (ok) {
+                return TColor::fromRgb(int(rgb >> 16), int(rgb >> 8), int(rgb));
+            }
+        } else if (text.startsWith(QLatin1String("system:"))) {
+            const uint index = text.mid(7).toUInt(&ok, 10);
+            if (ok && index <= 0xFF) {
+                return TColor::system(int(index));
+            }
+        } else if (text.startsWith(QLatin1String("0x")) && text.size() <= 10) {
+            const uint stored = text.mid(2).toUInt(&ok, 16);
+            if (ok) {
+                return std::int32_t(stored);
+            }
+        } else {
+            for (std::size_t i = 0; i < SystemColorNames.size(); ++i) {
+                if (*SystemColorNames[i] && text == QLatin1String(SystemColorNames[i])) {
+                    return TColor::system(int(i));
+                }
+            }
+        }
+    }
+    diagnostics.fail(path,
+                     QStringLiteral("expected a colour: \"#rrggbb\", a system colour name such as "
+                                    "\"windowText\", \"system:N\" or \"0x\" and 8 hex digits"));
+}
+
+QJsonValue ColorToJson(std::int32_t color)
+{
+    const auto v = std::uint32_t(color);
+    if ((v & 0xFF000000u) == 0) {
+        return QString::asprintf("#%02x%02x%02x", v & 0xFFu, (v >> 8) & 0xFFu, (v >> 16) & 0xFFu);
+    }
+    if ((v & 0xFFFFFF00u) == 0x80000000u) {
+        const uint index = v & 0xFFu;
+        if (index < SystemColorNames.size() && *SystemColorNames[index]) {
+            return QLatin1String(SystemColorNames[index]);
+        }
+        return QStringLiteral("system:%1").arg(index);
+    }
+    return QString::asprintf("0x%08x", v);
+}
+
+std::int16_t CursorFromJson(const Diagnostics &diagnostics, const QString &path, const QJsonValue &value)
+{
+    if (value.isString()) {
+        for (const CursorCode &c : CursorCodes) {
+            if (value.toString() == QLatin1String(c.name)) {
+                return c.code;
+            }
+        }
+        diagnostics.fail(path, QStringLiteral("unknown cursor \"%1\"").arg(value.toString()));
+    }
+    const double d = value.toDouble();
+    if (!value.isDouble() || std::floor(d) != d || d < INT16_MIN || d > INT16_MAX) {
+        diagnostics.fail(path, QStringLiteral("expected a cursor name such as \"crHandPoint\" or a whole number"));
+    }
+    return std::int16_t(d);
+}
+
+QJsonValue CursorToJson(std::int16_t cursor)
+{
+    for (const CursorCode &c : CursorCodes) {
+        if (c.code == cursor) {
+            return QLatin1String(c.name);
+        }
+    }
+    return int(cursor);
+}
+
+QJsonObject FontToJson(const TFontRec &font, const TFontRec &defaults)
+{
+    QJsonObject out;
+    if (!(font.Name == defaults.Name)) {
+        out.insert(QStringLiteral("name"), font.Name.text());
+    }
+    if (font.Size != defaults.Size) {
+        out.insert(QStringLiteral("size"), font.Size);
+    }
+    if ((font.Style & 0x0F) != (defaults.Style & 0x0F)) {
+        QJsonArray style;
+        for (const StyleName &s : StyleNames) {
+            if (font.Style & s.bit) {
+                style.append(QLatin1String(s.name));
+            }
+        }
+        out.insert(QStringLiteral("style"), style);
+    }
+    if (font.Color != defaults.Color) {
+        out.insert(QStringLiteral("color"), ColorToJson(font.Color));
+    }
+    if (font.Charset != defaults.Charset) {
+        out.insert(QStringLiteral("charset"), font.Charset);
+    }
+    return out;
+}
+
+} // namespace zorvo::booktool

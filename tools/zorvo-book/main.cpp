@@ -1,0 +1,79 @@
+// zorvo-book: books and test packages to and from folders of text and
+// pictures that authors can write, review and diff.
+
+#include "booktool.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+termios savedTerminal;
+volatile std::sig_atomic_t echoOff = 0;
+
+void restoreEcho(int signal)
+{
+    if (echoOff) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// Reads one line from standard input; when that is a terminal, without echo.
+std::optional<QString> askPassword(const QString &prompt)
+{
+    std::fputs(prompt.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &savedTerminal) == 0;
+    if (terminal) {
+        termios quiet = savedTerminal;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        std::signal(SIGINT, restoreEcho);
+        std::signal(SIGTERM, restoreEcho);
+        echoOff = 1;
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    std::string line;
+    const bool read = bool(std::getline(std::cin, line));
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+        echoOff = 0;
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        std::fputs("\n", stderr);
+    }
+    if (!read) {
+        return std::nullopt;
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
+}
+
+void printLine(std::FILE *stream, const QString &line)
+{
+    std::fputs(line.toLocal8Bit().constData(), stream);
+    std::fputc('\n', stream);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    zorvo::booktool::ToolIo io;
+    io.out = [](const QString &line) { printLine(stdout, line); };
+    io.err = [](const QString &line) { printLine(stderr, line); };
+    io.askPassword = askPassword;
+    return zorvo::booktool::RunBookTool(app.arguments().mid(1), io);
+}

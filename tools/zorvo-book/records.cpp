@@ -1,0 +1,791 @@
+#include "records.h"
+
+#include <QRegularExpression>
+
+#include <cstring>
+#include <span>
+
+namespace zorvo::booktool {
+
+namespace {
+
+// A readable field that maps one to one onto record bytes.
+enum class Simple { Text, Flag, Int32, Byte, Color, Cursor };
+struct SimpleField {
+    const char *key;
+    std::size_t offset;
+    Simple kind;
+};
+
+template<typename T> T fieldAt(const void *record, std::size_t offset)
+{
+    T value;
+    std::memcpy(&value, static_cast<const char *>(record) + offset, sizeof value);
+    return value;
+}
+template<typename T> void setFieldAt(void *record, std::size_t offset, const T &value)
+{
+    std::memcpy(static_cast<char *>(record) + offset, &value, sizeof value);
+}
+
+void packSimple(JsonObject &object, void *record, std::span<const SimpleField> fields)
+{
+    for (const SimpleField &f : fields) {
+        const QString key = QLatin1String(f.key);
+        switch (f.kind) {
+        case Simple::Text: {
+            ShortString s;
+            if (object.text(key, s)) {
+                setFieldAt(record, f.offset, s);
+            }
+            break;
+        }
+        case Simple::Flag: {
+            std::uint8_t v = 0;
+            if (object.flag(key, v)) {
+                setFieldAt(record, f.offset, v);
+            }
+            break;
+        }
+        case Simple::Int32:
+        case Simple::Color: {
+            std::int32_t v = 0;
+            if (f.kind == Simple::Int32 ? object.integer(key, v) : object.color(key, v)) {
+                setFieldAt(record, f.offset, v);
+            }
+            break;
+        }
+        case Simple::Byte: {
+            std::int32_t v = 0;
+            if (object.integer(key, v, 0, 255)) {
+                setFieldAt(record, f.offset, std::uint8_t(v));
+            }
+            break;
+        }
+        case Simple::Cursor: {
+            std::int16_t v = 0;
+            if (object.cursor(key, v)) {
+                setFieldAt(record, f.offset, v);
+            }
+            break;
+        }
+        }
+    }
+}
+
+void unpackSimple(QJsonObject &out, const void *record, const void *defaults, std::span<const SimpleField> fields)
+{
+    for (const SimpleField &f : fields) {
+        const QString key = QLatin1String(f.key);
+        switch (f.kind) {
+        case Simple::Text: {
+            const auto s = fieldAt<ShortString>(record, f.offset);
+            if (!(s == fieldAt<ShortString>(defaults, f.offset))) {
+                out.insert(key, s.text());
+            }
+            break;
+        }
+        case Simple::Flag: {
+            const auto v = fieldAt<std::uint8_t>(record, f.offset);
+            if (v <= 1 && v != fieldAt<std::uint8_t>(defaults, f.offset)) {
+                out.insert(key, v == 1);
+            }
+            break;
+        }
+        case Simple::Int32:
+        case Simple::Color: {
+            const auto v = fieldAt<std::int32_t>(record, f.offset);
+            if (v != fieldAt<std::int32_t>(defaults, f.offset)) {
+                out.insert(key, f.kind == Simple::Int32 ? QJsonValue(v) : ColorToJson(v));
+            }
+            break;
+        }
+        case Simple::Byte: {
+            const auto v = fieldAt<std::uint8_t>(record, f.offset);
+            if (v != fieldAt<std::uint8_t>(defaults, f.offset)) {
+                out.insert(key, int(v));
+            }
+            break;
+        }
+        case Simple::Cursor: {
+            const auto v = fieldAt<std::int16_t>(record, f.offset);
+            if (v != fieldAt<std::int16_t>(defaults, f.offset)) {
+                out.insert(key, CursorToJson(v));
+            }
+            break;
+        }
+        }
+    }
+}
+
+// Readers of the unpacked objects again, so that the writers can find what
+// the readable fields do not give back. The objects come from the writers
+// themselves, so nothing here fails or warns that matters.
+Diagnostics &scratch()
+{
+    static thread_local Diagnostics diagnostics { QString() };
+    return diagnostics;
+}
+
+void attachRaw(QJsonObject &object, const RawLayout &layout, const void *stored, const void *packed)
+{
+    const QJsonObject raw = RawDifference(layout, stored, packed);
+    if (!raw.isEmpty()) {
+        object.insert(QStringLiteral("raw"), raw);
+    }
+}
+
+TFontRec dialogFont()
+{
+    TFontRec f;
+    f.Charset = 1;
+    f.Color = TColor::WindowText;
+    f.Name = ShortString::fromText(QStringLiteral("MS Sans Serif"));
+    f.Size = 8;
+    f.Style = 0;
+    return f;
+}
+
+using S = TBookSettings;
+constexpr SimpleField SettingsFields[] = {
+    { "bookName", offsetof(S, bookName), Simple::Text },
+    { "testButtonShown", offsetof(S, testButtonShown), Simple::Flag },
+    { "testButtonHint", offsetof(S, testButtonHint), Simple::Text },
+    { "helpButtonShown", offsetof(S, helpButtonShown), Simple::Flag },
+    { "helpButtonHint", offsetof(S, helpButtonHint), Simple::Text },
+    { "minimizeButtonShown", offsetof(S, minimizeButtonShown), Simple::Flag },
+    { "minimizeButtonHint", offsetof(S, minimizeButtonHint), Simple::Text },
+    { "closeButtonShown", offsetof(S, closeButtonShown), Simple::Flag },
+    { "closeButtonHint", offsetof(S, closeButtonHint), Simple::Text },
+    { "topHideButtonShown", offsetof(S, topHideButtonShown), Simple::Flag },
+    { "topHideHintOpen", offsetof(S, topHideHintOpen), Simple::Text },
+    { "topHideHintHidden", offsetof(S, topHideHintHidden), Simple::Text },
+    { "treeHideButtonShown", offsetof(S, treeHideButtonShown), Simple::Flag },
+    { "treeHideHintOpen", offsetof(S, treeHideHintOpen), Simple::Text },
+    { "treeHideHintHidden", offsetof(S, treeHideHintHidden), Simple::Text },
+    { "navButtonsColor", offsetof(S, navButtonsColor), Simple::Color },
+    { "navButtonsHint", offsetof(S, navButtonsHint), Simple::Text },
+    { "showSplash", offsetof(S, showSplash), Simple::Flag },
+    { "bookPassword", offsetof(S, bookPassword), Simple::Text },
+    { "reservedString", offsetof(S, reservedString), Simple::Text },
+    { "reservedInt1", offsetof(S, reservedInt1), Simple::Int32 },
+    { "reservedInt2", offsetof(S, reservedInt2), Simple::Int32 },
+    { "reservedByte1", offsetof(S, reservedByte1), Simple::Byte },
+    { "reservedByte2", offsetof(S, reservedByte2), Simple::Byte },
+};
+
+constexpr SimpleField ItemFields[] = {
+    { "caption", offsetof(TTreeItem, caption), Simple::Text },
+    { "page", offsetof(TTreeItem, page), Simple::Text },
+    { "normalColor", offsetof(TTreeItem, normalColor), Simple::Color },
+    { "selectedColor", offsetof(TTreeItem, selectedColor), Simple::Color },
+    { "cursor", offsetof(TTreeItem, cursor), Simple::Cursor },
+    { "helpCopy", offsetof(TTreeItem, helpCopy), Simple::Text },
+};
+
+using H = TPackageHeader;
+constexpr SimpleField HeaderFields[] = {
+    { "packagePassword", offsetof(H, PackagePassword), Simple::Text },
+    { "reserved1", offsetof(H, Reserved1), Simple::Text },
+    { "reserved2", offsetof(H, Reserved2), Simple::Text },
+    { "reservedInt1", offsetof(H, ReservedInt1), Simple::Int32 },
+    { "reservedInt2", offsetof(H, ReservedInt2), Simple::Int32 },
+    { "reservedBool1", offsetof(H, ReservedBool1), Simple::Flag },
+    { "reservedBool2", offsetof(H, ReservedBool2), Simple::Flag },
+};
+
+constexpr SimpleField TestFields[] = {
+    { "name", offsetof(Tts_sFields, Name), Simple::Text },
+    { "password", offsetof(Tts_sFields, Password), Simple::Text },
+    { "testTime", offsetof(Tts_sFields, TestTime), Simple::Int32 },
+    { "randomOrder", offsetof(Tts_sFields, RandomOrder), Simple::Flag },
+};
+
+constexpr SimpleField QuestionFields[] = {
+    { "name", offsetof(oneqFields, Name), Simple::Text },
+    { "formWidth", offsetof(oneqFields, FormWidth), Simple::Int32 },
+    { "formHeight", offsetof(oneqFields, FormHeight), Simple::Int32 },
+    { "answerTime", offsetof(oneqFields, AnswerTime), Simple::Int32 },
+};
+
+using C = TComponentRec;
+constexpr SimpleField ComponentFields[] = {
+    { "hint", offsetof(C, Hint), Simple::Text },       { "cursor", offsetof(C, Cursor), Simple::Cursor },
+    { "left", offsetof(C, Left), Simple::Int32 },      { "top", offsetof(C, Top), Simple::Int32 },
+    { "width", offsetof(C, Width), Simple::Int32 },    { "height", offsetof(C, Height), Simple::Int32 },
+    { "checked", offsetof(C, Checked), Simple::Flag }, { "controlIndex", offsetof(C, ControlIndex), Simple::Int32 },
+};
+
+struct Named {
+    std::int32_t value;
+    const char *name;
+};
+constexpr Named KindNames[]
+    = { { KindItem, "item" }, { KindSeparator, "separator" }, { KindPictureRow, "pictureRow" } };
+constexpr Named StateNames[]
+    = { { StateNone, "none" }, { StateClosed, "closed" }, { StateLeaf, "leaf" }, { StateOpen, "open" } };
+constexpr Named TimeModeNames[]
+    = { { TimeWholeTest, "wholeTest" }, { TimePerQuestion, "perQuestion" }, { TimeUnlimited, "unlimited" } };
+
+template<std::size_t N> const char *nameOf(const Named (&names)[N], std::int32_t value)
+{
+    for (const Named &n : names) {
+        if (n.value == value) {
+            return n.name;
+        }
+    }
+    return nullptr;
+}
+
+template<std::size_t N>
+bool readNamed(JsonObject &object, const QString &key, const Named (&names)[N], std::int32_t &out)
+{
+    QString text;
+    if (!object.string(key, text)) {
+        return false;
+    }
+    for (const Named &n : names) {
+        if (text == QLatin1String(n.name)) {
+            out = n.value;
+            return true;
+        }
+    }
+    QStringList allowed;
+    for (const Named &n : names) {
+        allowed.append(QLatin1Char('"') + QLatin1String(n.name) + QLatin1Char('"'));
+    }
+    object.fail(key, QStringLiteral("unknown value \"%1\" (%2)").arg(text, allowed.join(QLatin1String(", "))));
+}
+
+bool validPicture(std::int32_t index, int count)
+{
+    return index >= DefaultPicture && index < count;
+}
+bool validTestLink(std::int32_t link, int count)
+{
+    return link >= NoTestLink && link < count;
+}
+
+void readPicture(JsonObject &object, const char *key, std::int32_t &out, const Counts &counts)
+{
+    std::int32_t index = 0;
+    if (!object.integer(QLatin1String(key), index)) {
+        return;
+    }
+    if (!validPicture(index, counts.pictures)) {
+        object.fail(QLatin1String(key),
+                    QStringLiteral("index %1 out of range (%2 pictures)").arg(index).arg(counts.pictures));
+    }
+    out = index;
+}
+
+void readTestLink(JsonObject &object, std::int32_t &out, const Counts &counts)
+{
+    const QString key = QStringLiteral("testLink");
+    const QJsonValue value = object.take(key);
+    if (value.isUndefined()) {
+        return;
+    }
+    if (value.isString() && value.toString() == QLatin1String("all")) {
+        out = AllTestsLink;
+        return;
+    }
+    if (value.isString() && value.toString() == QLatin1String("none")) {
+        out = NoTestLink;
+        return;
+    }
+    const double d = value.toDouble();
+    if (!value.isDouble() || d != std::int32_t(d)) {
+        object.fail(key, QStringLiteral("expected a test number or \"all\", got %1").arg(JsonTypeName(value)));
+    }
+    if (!validTestLink(std::int32_t(d), counts.tests)) {
+        object.fail(key, QStringLiteral("test %1 out of range (%2 tests)").arg(std::int32_t(d)).arg(counts.tests));
+    }
+    out = std::int32_t(d);
+}
+
+bool canonicalNumber(const QString &text, int &value)
+{
+    static const QRegularExpression number(QStringLiteral("^(0|[1-9][0-9]{0,8})$"));
+    if (!number.match(text).hasMatch()) {
+        return false;
+    }
+    value = text.toInt();
+    return true;
+}
+
+bool hasRichText(ComponentKind kind)
+{
+    return kind == ComponentKind::Edit || kind == ComponentKind::Label;
+}
+
+} // namespace
+
+QString StateName(std::int32_t state)
+{
+    const char *name = nameOf(StateNames, state);
+    return name ? QLatin1String(name) : QString::number(state);
+}
+
+TBookSettings DefaultSettings()
+{
+    TBookSettings s {};
+    SetSettingsDefaults(s);
+    return s;
+}
+
+TTreeItem DefaultRoot(const QString &helpText)
+{
+    TTreeItem root = TTreeItem::newRoot();
+    root.helpCopy = ShortString::fromText(helpText.left(ShortString::MaxLength));
+    return root;
+}
+
+TTreeItem DefaultItem()
+{
+    TTreeItem item {};
+    item.next = -1;
+    item.first = -1;
+    item.kind = KindItem;
+    item.leafPicture = DefaultPicture;
+    item.openPicture = DefaultPicture;
+    item.closedPicture = DefaultPicture;
+    item.state = StateLeaf;
+    item.normalFont = dialogFont();
+    item.hoverFont = dialogFont();
+    item.hoverFont.Color = TColor::fromRgb(0x80, 0x00, 0x80);
+    item.normalColor = TColor::White;
+    item.selectedColor = TColor::fromRgb(0xF7, 0xF7, 0xF7);
+    item.cursor = -21;
+    item.testLink = NoTestLink;
+    return item;
+}
+
+TTreeItem DefaultContainer(const TTreeItem *firstSubItem)
+{
+    TTreeItem container = firstSubItem ? *firstSubItem : DefaultItem();
+    container.kind = KindContainer;
+    container.helpCopy = ShortString();
+    container.state = StateNone;
+    container.open = 0;
+    std::memset(container.Padding1, 0, sizeof container.Padding1);
+    std::memset(container.Padding2, 0, sizeof container.Padding2);
+    return container;
+}
+
+TPackageHeader DefaultPackageHeader()
+{
+    return TPackageHeader {};
+}
+
+Tts_sFields DefaultTest()
+{
+    Tts_sFields t {};
+    t.TestTime = 300;
+    t.TimeMode = TimeUnlimited;
+    t.RandomOrder = 1;
+    return t;
+}
+
+oneqFields DefaultQuestion()
+{
+    oneqFields q {};
+    q.FormWidth = 423;
+    q.FormHeight = 332;
+    q.AnswerTime = DefaultAnswerTime;
+    return q;
+}
+
+TComponentRec DefaultComponent(ComponentKind kind, int sameKindBefore)
+{
+    struct Shape {
+        const char *caption; // followed by the number, when it has one
+        bool numbered;
+        int height;
+        int width;
+    };
+    static const Shape shapes[] = {
+        { "Кнопка ", true, 25, 75 }, { "Чек бокс ", true, 17, 97 }, { "Радио кнопка ", true, 17, 113 },
+        { "", false, 89, 185 },      { "", false, 23, 100 },        { "-1", false, 25, 75 },
+    };
+    const Shape &shape = shapes[kind == ComponentKind::Unknown ? 0 : int(kind)];
+    TComponentRec c {};
+    c.setKind(kind == ComponentKind::Unknown ? ComponentKind::Button : kind);
+    const QString caption = QString::fromUtf8(shape.caption);
+    c.Caption = ShortString::fromText(shape.numbered ? caption + QString::number(sameKindBefore) : caption);
+    c.Height = shape.height;
+    c.Width = shape.width;
+    c.Font = dialogFont();
+    c.FontOnEnter = dialogFont();
+    if (hasRichText(kind)) {
+        c.Font.Color = TColor::White;
+    }
+    c.ControlIndex = -1;
+    return c;
+}
+
+void PackSettings(JsonObject &object, TBookSettings &settings)
+{
+    packSimple(object, &settings, SettingsFields);
+    RawPatch::read(object, SettingsLayout()).applyTo(&settings);
+    object.finish();
+}
+
+QJsonObject UnpackSettings(const TBookSettings &settings)
+{
+    const TBookSettings defaults = DefaultSettings();
+    QJsonObject out;
+    unpackSimple(out, &settings, &defaults, SettingsFields);
+    TBookSettings packed = defaults;
+    JsonObject again(scratch(), out, QString());
+    packSimple(again, &packed, SettingsFields);
+    attachRaw(out, SettingsLayout(), &settings, &packed);
+    return out;
+}
+
+void PackLook(JsonObject &object, LookAssignments &look, const Counts &counts)
+{
+    std::fill(std::begin(look.pictures), std::end(look.pictures), DefaultPicture);
+    for (int i = 0; i < LookElementCount; ++i) {
+        readPicture(object, QByteArray::number(i).constData(), look.pictures[i], counts);
+    }
+    look.count = look.assignedCount();
+    object.integer(QStringLiteral("count"), look.count);
+    RawPatch::read(object, LookLayout()).applyTo(&look);
+    object.finish();
+}
+
+QJsonObject UnpackLook(const LookAssignments &look, const Counts &counts, Diagnostics &diagnostics, const QString &path)
+{
+    QJsonObject out;
+    LookAssignments packed {};
+    std::fill(std::begin(packed.pictures), std::end(packed.pictures), DefaultPicture);
+    for (int i = 0; i < LookElementCount; ++i) {
+        const std::int32_t index = look.pictures[i];
+        if (index == DefaultPicture) {
+            continue;
+        }
+        if (validPicture(index, counts.pictures)) {
+            out.insert(QString::number(i), index);
+            packed.pictures[i] = index;
+        } else {
+            diagnostics.warn(childPath(path, QString::number(i)),
+                             QStringLiteral("picture %1 out of range (%2 pictures); kept as raw bytes")
+                                 .arg(index)
+                                 .arg(counts.pictures));
+        }
+    }
+    packed.count = packed.assignedCount();
+    if (look.count != packed.count) {
+        out.insert(QStringLiteral("count"), look.count);
+        packed.count = look.count;
+    }
+    attachRaw(out, LookLayout(), &look, &packed);
+    return out;
+}
+
+void PackItemFields(JsonObject &object, TTreeItem &item, ItemRole role, const Counts &counts, ItemExtras &extras)
+{
+    packSimple(object, &item, ItemFields);
+    if (role != ItemRole::Container) {
+        readNamed(object, QStringLiteral("kind"), KindNames, item.kind);
+    }
+    readPicture(object, "leafPicture", item.leafPicture, counts);
+    readPicture(object, "openPicture", item.openPicture, counts);
+    readPicture(object, "closedPicture", item.closedPicture, counts);
+    readTestLink(object, item.testLink, counts);
+    object.font(QStringLiteral("normalFont"), item.normalFont);
+    object.font(QStringLiteral("hoverFont"), item.hoverFont);
+    std::int32_t state = 0;
+    if (readNamed(object, QStringLiteral("state"), StateNames, state)) {
+        extras.state = state;
+    }
+    std::uint8_t open = 0;
+    if (object.flag(QStringLiteral("open"), open)) {
+        extras.open = open;
+    }
+    std::int32_t index = 0;
+    if (role != ItemRole::Root && object.integer(QStringLiteral("index"), index, 1)) {
+        extras.index = index;
+        extras.indexPath = object.pathOf(QStringLiteral("index"));
+    }
+    extras.raw = RawPatch::read(object, TreeItemLayout());
+}
+
+void LinkItem(TTreeItem &item, std::int32_t next, std::int32_t first, const ItemExtras &extras)
+{
+    item.next = next;
+    item.first = first;
+    // What the themes tree gives every record when it is built: a closed
+    // list where there are sub-items, a leaf elsewhere.
+    item.state = first == -1 ? StateLeaf : StateClosed;
+    item.open = 0;
+    if (extras.state) {
+        item.state = *extras.state;
+    }
+    if (extras.open) {
+        item.open = *extras.open;
+    }
+}
+
+QJsonObject UnpackItemFields(const TTreeItem &stored, const TTreeItem &defaults, ItemRole role, const Counts &counts,
+                             Diagnostics &diagnostics, const QString &path, TTreeItem &packed)
+{
+    QJsonObject out;
+    unpackSimple(out, &stored, &defaults, ItemFields);
+    if (role != ItemRole::Container && stored.kind != defaults.kind) {
+        if (const char *name = nameOf(KindNames, stored.kind)) {
+            out.insert(QStringLiteral("kind"), QLatin1String(name));
+        }
+    }
+    auto picture = [&](const char *key, std::int32_t value, std::int32_t fallback) {
+        if (value == fallback) {
+            return;
+        }
+        if (validPicture(value, counts.pictures)) {
+            out.insert(QLatin1String(key), value);
+        } else {
+            diagnostics.warn(childPath(path, QLatin1String(key)),
+                             QStringLiteral("picture %1 out of range (%2 pictures); kept as raw bytes")
+                                 .arg(value)
+                                 .arg(counts.pictures));
+        }
+    };
+    picture("leafPicture", stored.leafPicture, defaults.leafPicture);
+    picture("openPicture", stored.openPicture, defaults.openPicture);
+    picture("closedPicture", stored.closedPicture, defaults.closedPicture);
+    if (stored.testLink != defaults.testLink) {
+        if (!validTestLink(stored.testLink, counts.tests)) {
+            diagnostics.warn(childPath(path, QStringLiteral("testLink")),
+                             QStringLiteral("test %1 out of range (%2 tests); kept as raw bytes")
+                                 .arg(stored.testLink)
+                                 .arg(counts.tests));
+        } else if (stored.testLink == AllTestsLink) {
+            out.insert(QStringLiteral("testLink"), QStringLiteral("all"));
+        } else if (stored.testLink == NoTestLink) {
+            out.insert(QStringLiteral("testLink"), QStringLiteral("none"));
+        } else {
+            out.insert(QStringLiteral("testLink"), stored.testLink);
+        }
+    }
+    for (const auto &[key, font, fallback] : { std::tuple { "normalFont", &stored.normalFont, &defaults.normalFont },
+                                               std::tuple { "hoverFont", &stored.hoverFont, &defaults.hoverFont } }) {
+        const QJsonObject f = FontToJson(*font, *fallback);
+        if (!f.isEmpty()) {
+            out.insert(QLatin1String(key), f);
+        }
+    }
+    const std::int32_t computedState = stored.first == -1 ? StateLeaf : StateClosed;
+    if (stored.state != computedState) {
+        if (const char *name = nameOf(StateNames, stored.state)) {
+            out.insert(QStringLiteral("state"), QLatin1String(name));
+        }
+    }
+    if (stored.open == 1) {
+        out.insert(QStringLiteral("open"), true);
+    }
+
+    packed = defaults;
+    ItemExtras extras;
+    JsonObject again(scratch(), out, QString());
+    PackItemFields(again, packed, role, counts, extras);
+    LinkItem(packed, stored.next, stored.first, extras);
+    return out;
+}
+
+void PackPackageHeader(JsonObject &object, TPackageHeader &header)
+{
+    packSimple(object, &header, HeaderFields);
+    RawPatch::read(object, PackageHeaderLayout()).applyTo(&header);
+}
+
+void UnpackPackageHeader(const TPackageHeader &header, QJsonObject &into)
+{
+    const TPackageHeader defaults = DefaultPackageHeader();
+    QJsonObject out;
+    unpackSimple(out, &header, &defaults, HeaderFields);
+    TPackageHeader packed = defaults;
+    JsonObject again(scratch(), out, QString());
+    packSimple(again, &packed, HeaderFields);
+    attachRaw(out, PackageHeaderLayout(), &header, &packed);
+    for (auto it = out.constBegin(); it != out.constEnd(); ++it) {
+        into.insert(it.key(), it.value());
+    }
+}
+
+void PackTest(JsonObject &object, Tts_sFields &test)
+{
+    packSimple(object, &test, TestFields);
+    readNamed(object, QStringLiteral("timeMode"), TimeModeNames, test.TimeMode);
+    RawPatch::read(object, TestLayout()).applyTo(&test);
+}
+
+QJsonObject UnpackTest(const Tts_sFields &test, Diagnostics &diagnostics, const QString &path)
+{
+    const Tts_sFields defaults = DefaultTest();
+    QJsonObject out;
+    unpackSimple(out, &test, &defaults, TestFields);
+    if (test.TimeMode != defaults.TimeMode) {
+        if (const char *name = nameOf(TimeModeNames, test.TimeMode)) {
+            out.insert(QStringLiteral("timeMode"), QLatin1String(name));
+        } else {
+            diagnostics.warn(childPath(path, QStringLiteral("timeMode")),
+                             QStringLiteral("unknown time mode %1; kept as raw bytes").arg(test.TimeMode));
+        }
+    }
+    Tts_sFields packed = defaults;
+    JsonObject again(scratch(), out, QString());
+    packSimple(again, &packed, TestFields);
+    readNamed(again, QStringLiteral("timeMode"), TimeModeNames, packed.TimeMode);
+    attachRaw(out, TestLayout(), &test, &packed);
+    return out;
+}
+
+void PackQuestion(JsonObject &object, oneqFields &question)
+{
+    packSimple(object, &question, QuestionFields);
+    RawPatch::read(object, QuestionLayout()).applyTo(&question);
+}
+
+QJsonObject UnpackQuestion(const oneqFields &question)
+{
+    const oneqFields defaults = DefaultQuestion();
+    QJsonObject out;
+    unpackSimple(out, &question, &defaults, QuestionFields);
+    oneqFields packed = defaults;
+    JsonObject again(scratch(), out, QString());
+    packSimple(again, &packed, QuestionFields);
+    attachRaw(out, QuestionLayout(), &question, &packed);
+    return out;
+}
+
+std::optional<QString> CaptionFault(ComponentKind kind, const QString &caption, const Counts &counts)
+{
+    int index = 0;
+    if (kind == ComponentKind::Image) {
+        if (caption == QLatin1String("-1")) {
+            return std::nullopt;
+        }
+        if (!canonicalNumber(caption, index)) {
+            return QStringLiteral("\"%1\" is not a picture number (or -1 for the default picture)").arg(caption);
+        }
+        if (index >= counts.testPictures) {
+            return QStringLiteral("picture %1 out of range (%2 pictures)").arg(index).arg(counts.testPictures);
+        }
+    } else if (hasRichText(kind) && !caption.isEmpty()) {
+        if (!canonicalNumber(caption, index)) {
+            return QStringLiteral("\"%1\" is not an RTF string number").arg(caption);
+        }
+        if (index >= counts.rtfStrings) {
+            return QStringLiteral("RTF string %1 out of range (%2 strings)").arg(index).arg(counts.rtfStrings);
+        }
+    }
+    return std::nullopt;
+}
+
+ComponentKind ReadableKind(const TComponentRec &component)
+{
+    const ComponentKind kind = component.kind();
+    return kind == ComponentKind::Unknown ? ComponentKind::Button : kind;
+}
+
+TComponentRec PackComponent(JsonObject &object, const QList<ComponentKind> &earlierKinds, const Counts &counts)
+{
+    ComponentKind kind = ComponentKind::Button;
+    QString kindName;
+    if (object.string(QStringLiteral("kind"), kindName)) {
+        const auto it = std::find_if(ComponentKindNames.begin(), ComponentKindNames.end(),
+                                     [&](const char *name) { return kindName == QLatin1String(name); });
+        if (it == ComponentKindNames.end()) {
+            object.fail(QStringLiteral("kind"),
+                        QStringLiteral("unknown component kind \"%1\" (TestButton, TestCheckBox, TestRadioButton, "
+                                       "TestEdit, TestLabel or TestImage)")
+                            .arg(kindName));
+        }
+        kind = ComponentKind(int(it - ComponentKindNames.begin()));
+    }
+    TComponentRec c = DefaultComponent(kind, int(earlierKinds.count(kind)));
+
+    const QString captionKey = QStringLiteral("caption");
+    const QJsonValue caption = object.take(captionKey);
+    if (!caption.isUndefined()) {
+        QString text;
+        const bool numbered = kind == ComponentKind::Image || hasRichText(kind);
+        if (caption.isString()) {
+            text = caption.toString();
+        } else if (numbered && caption.isDouble() && caption.toDouble() == caption.toInt()) {
+            text = QString::number(caption.toInt());
+        } else {
+            object.fail(captionKey,
+                        QStringLiteral("expected %1, got %2")
+                            .arg(numbered ? QStringLiteral("a number or a string") : QStringLiteral("a string"),
+                                 JsonTypeName(caption)));
+        }
+        if (const auto fault = CaptionFault(kind, text, counts)) {
+            object.fail(captionKey, *fault);
+        }
+        c.Caption = StoredText(object.diagnostics(), object.pathOf(captionKey), text);
+    }
+    packSimple(object, &c, ComponentFields);
+    object.font(QStringLiteral("font"), c.Font);
+    object.font(QStringLiteral("fontOnEnter"), c.FontOnEnter);
+    QString action;
+    if (object.string(QStringLiteral("action"), action)) {
+        if (!action.isEmpty() && action != QLatin1String("NextQ") && action != QLatin1String("Quit")) {
+            object.fail(QStringLiteral("action"),
+                        QStringLiteral("unknown action \"%1\" (\"NextQ\", \"Quit\" or \"\")").arg(action));
+        }
+        c.Action = ShortString::fromText(action);
+    }
+    RawPatch::read(object, ComponentLayout()).applyTo(&c);
+    object.finish();
+    return c;
+}
+
+QJsonObject UnpackComponent(const TComponentRec &component, const QList<ComponentKind> &earlierKinds,
+                            const Counts &counts, Diagnostics &diagnostics, const QString &path)
+{
+    const ComponentKind stored = component.kind();
+    const ComponentKind kind = ReadableKind(component);
+    const TComponentRec defaults = DefaultComponent(kind, int(earlierKinds.count(kind)));
+    QJsonObject out;
+    if (stored == ComponentKind::Unknown) {
+        diagnostics.warn(childPath(path, QStringLiteral("kind")),
+                         QStringLiteral("unknown component kind \"%1\"; kept as raw bytes").arg(component.Kind.text()));
+    } else {
+        out.insert(QStringLiteral("kind"), QLatin1String(ComponentKindNames[std::size_t(kind)]));
+    }
+    if (!(component.Caption == defaults.Caption)) {
+        const QString caption = component.Caption.text();
+        if (const auto fault = CaptionFault(kind, caption, counts)) {
+            diagnostics.warn(childPath(path, QStringLiteral("caption")),
+                             *fault + QStringLiteral("; kept as raw bytes"));
+        } else {
+            out.insert(QStringLiteral("caption"), caption);
+        }
+    }
+    unpackSimple(out, &component, &defaults, ComponentFields);
+    for (const auto &[key, font, fallback] :
+         { std::tuple { "font", &component.Font, &defaults.Font },
+           std::tuple { "fontOnEnter", &component.FontOnEnter, &defaults.FontOnEnter } }) {
+        const QJsonObject f = FontToJson(*font, *fallback);
+        if (!f.isEmpty()) {
+            out.insert(QLatin1String(key), f);
+        }
+    }
+    if (!(component.Action == defaults.Action)) {
+        const QString action = component.Action.text();
+        if (action == QLatin1String("NextQ") || action == QLatin1String("Quit")) {
+            out.insert(QStringLiteral("action"), action);
+        } else {
+            diagnostics.warn(childPath(path, QStringLiteral("action")),
+                             QStringLiteral("unknown action \"%1\"; kept as raw bytes").arg(action));
+        }
+    }
+    JsonObject again(scratch(), out, QString());
+    const TComponentRec packed = PackComponent(again, earlierKinds, counts);
+    attachRaw(out, ComponentLayout(), &component, &packed);
+    return out;
+}
+
+} // namespace zorvo::booktool

@@ -1,0 +1,374 @@
+#include "storedfile.h"
+
+#include "book/book.h"
+#include "book/bookfile.h"
+#include "book/bytereader.h"
+#include "tests/model/scrambler.h"
+#include "tests/model/testpackage.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstring>
+
+namespace zorvo::booktool {
+
+namespace {
+
+constexpr qsizetype HeaderSize = qsizetype(sizeof(BookFileHeader));
+constexpr qsizetype LookSize = qsizetype(sizeof(LookAssignments));
+constexpr qsizetype TestSize = qsizetype(sizeof(Tts_sFields));
+constexpr qsizetype QuestionSize = qsizetype(sizeof(oneqFields));
+constexpr qsizetype ComponentSize = qsizetype(sizeof(TComponentRec));
+
+std::uint8_t xorOfAll(const char *data, qsizetype size)
+{
+    std::uint64_t wide = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        wide ^= word;
+    }
+    std::uint8_t x = 0;
+    for (int b = 0; b < 8; ++b) {
+        x ^= std::uint8_t(wide >> (8 * b));
+    }
+    for (; i < size; ++i) {
+        x ^= std::uint8_t(data[i]);
+    }
+    return x;
+}
+
+// The header's magic field exactly as the program writes it.
+const QByteArray &writtenMagic()
+{
+    static const QByteArray magic = [] {
+        Book empty;
+        TestPackage none;
+        ResetTestPackage(none);
+        QByteArray bytes = WriteBook(empty, none);
+        Scramble(bytes.data(), bytes.size(), ScrambleDirection::Backward);
+        return bytes.left(qsizetype(sizeof BookFileHeader::magic));
+    }();
+    return magic;
+}
+
+QString bytesText(qsizetype n)
+{
+    return n == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(n);
+}
+
+// Splits a block of [int32 length, bytes] entries.
+bool splitEntries(const char *data, qsizetype size, QList<QByteArray> &entries, const QString &what, QString &problem)
+{
+    ByteReader in(data, size);
+    while (!in.atEnd()) {
+        std::int32_t length = 0;
+        const char *bytes = nullptr;
+        if (!in.readInt32(length)) {
+            problem = QStringLiteral("%1 block ends inside the length of entry %2").arg(what).arg(entries.size());
+            return false;
+        }
+        if (!in.take(length, bytes)) {
+            problem = QStringLiteral("%1 %2 claims %3 but %4 remain")
+                          .arg(what)
+                          .arg(entries.size())
+                          .arg(bytesText(length))
+                          .arg(bytesText(in.remaining()));
+            return false;
+        }
+        entries.append(QByteArray(bytes, length));
+    }
+    return true;
+}
+
+// The plain (unscrambled) bytes of a test package.
+bool parsePackage(const char *data, qsizetype size, StoredPackage &package, QString &problem)
+{
+    ByteReader in(data, size);
+    if (!in.readRecord(package.header)) {
+        problem = QStringLiteral("%1 cannot hold the 780-byte package header").arg(bytesText(size));
+        return false;
+    }
+    std::int32_t testCount = 0;
+    if (!in.readInt32(testCount) || testCount < 0 || testCount > in.remaining() / (TestSize + 4)) {
+        problem = QStringLiteral("the test count %1 does not fit the package").arg(testCount);
+        return false;
+    }
+    package.tests.resize(testCount);
+    for (qsizetype t = 0; t < package.tests.size(); ++t) {
+        Tts_s &test = package.tests[t];
+        std::int32_t questionCount = 0;
+        if (!in.readRecord(static_cast<Tts_sFields &>(test)) || !in.readInt32(questionCount) || questionCount < 0
+            || questionCount > in.remaining() / (QuestionSize + 4)) {
+            problem = QStringLiteral("test %1 does not fit the package (question count %2)").arg(t).arg(questionCount);
+            return false;
+        }
+        test.Questions.resize(questionCount);
+        for (qsizetype q = 0; q < test.Questions.size(); ++q) {
+            oneq &question = test.Questions[q];
+            std::int32_t componentCount = 0;
+            if (!in.readRecord(static_cast<oneqFields &>(question)) || !in.readInt32(componentCount)
+                || componentCount < 0 || componentCount > in.remaining() / ComponentSize) {
+                problem = QStringLiteral("test %1 question %2 does not fit the package (component count %3)")
+                              .arg(t)
+                              .arg(q)
+                              .arg(componentCount);
+                return false;
+            }
+            question.Components.resize(componentCount);
+            in.read(question.Components.data(), componentCount * ComponentSize);
+        }
+    }
+    std::int32_t pictureBlockSize = 0;
+    const char *pictureBlock = nullptr;
+    if (!in.readInt32(pictureBlockSize)) {
+        problem = QStringLiteral("the package ends before its picture block");
+        return false;
+    }
+    if (pictureBlockSize < 0 || !in.take(pictureBlockSize, pictureBlock)) {
+        problem = QStringLiteral("the picture block claims %1 but %2 remain")
+                      .arg(bytesText(pictureBlockSize))
+                      .arg(bytesText(in.remaining()));
+        return false;
+    }
+    if (!splitEntries(pictureBlock, pictureBlockSize, package.pictures, QStringLiteral("picture"), problem)) {
+        return false;
+    }
+    return splitEntries(in.current(), in.remaining(), package.rtfStrings, QStringLiteral("RTF string"), problem);
+}
+
+bool parsePackageFile(QByteArray bytes, StoredPackage &package, QString &problem)
+{
+    Scramble(bytes.data(), bytes.size(), ScrambleDirection::Forward);
+    return parsePackage(bytes.constData(), bytes.size(), package, problem);
+}
+
+// The plain bytes of a book file. Every block that is read whole is flagged.
+bool parseBook(const QByteArray &plain, StoredFile &file, QString &problem)
+{
+    StoredBook &book = file.book;
+    ByteReader in(plain.constData(), plain.size());
+    BookFileHeader header;
+    if (!in.readRecord(header) || !in.readRecord(book.settings)) {
+        problem = QStringLiteral("%1 cannot hold the header and the settings").arg(bytesText(plain.size()));
+        return false;
+    }
+    const QByteArray &magic = writtenMagic();
+    book.magicFillerZero = std::memcmp(header.magic, magic.constData(), std::size_t(magic.size())) == 0;
+
+    if (header.treeSize < 0 || header.treeSize % qsizetype(sizeof(TTreeItem)) != 0
+        || header.treeSize > in.remaining()) {
+        problem = QStringLiteral("the tree block of %1 is not a whole number of 1360-byte records within the file")
+                      .arg(bytesText(header.treeSize));
+        return false;
+    }
+    book.tree.resize(header.treeSize / qsizetype(sizeof(TTreeItem)));
+    in.read(book.tree.data(), header.treeSize);
+    file.treeRead = true;
+
+    book.lookSize = header.lookSize;
+    if (header.lookSize < 0 || header.lookSize > in.remaining()) {
+        problem = QStringLiteral("the look block of %1 does not fit the file").arg(bytesText(header.lookSize));
+        return false;
+    }
+    ApplyLookDefaults(book.look);
+    in.read(&book.look, std::min(LookSize, qsizetype(header.lookSize)));
+    in.skip(std::max<qsizetype>(0, header.lookSize - LookSize));
+    file.lookRead = true;
+
+    std::int32_t helpLength = 0;
+    const char *help = nullptr;
+    if (!in.readInt32(helpLength) || !in.take(helpLength, help)) {
+        problem = QStringLiteral("the help text of %1 does not fit the file").arg(bytesText(helpLength));
+        return false;
+    }
+    book.helpText = QByteArray(help, helpLength);
+
+    const char *pictures = nullptr;
+    if (header.picturesSize < 0 || !in.take(header.picturesSize, pictures)) {
+        problem = QStringLiteral("the picture block of %1 does not fit the file").arg(bytesText(header.picturesSize));
+        return false;
+    }
+    if (!splitEntries(pictures, header.picturesSize, book.pictures, QStringLiteral("picture"), problem)) {
+        return false;
+    }
+    file.picturesRead = true;
+
+    std::int32_t packageSize = 0;
+    if (!in.readInt32(packageSize)) {
+        problem = QStringLiteral("the file ends before the length of its test block");
+        return false;
+    }
+    if (packageSize < 0 || packageSize > in.remaining()) {
+        problem = QStringLiteral("the test block of %1 does not fit the file").arg(bytesText(packageSize));
+        return false;
+    }
+    book.hasPackage = packageSize > 0;
+    if (book.hasPackage) {
+        const char *bytes = nullptr;
+        in.take(packageSize, bytes);
+        QString packageProblem;
+        if (!parsePackageFile(QByteArray(bytes, packageSize), book.package, packageProblem)) {
+            problem = QStringLiteral("test block: ") + packageProblem;
+            return false;
+        }
+    }
+    file.packageRead = true;
+    book.trailingBytes = in.remaining();
+    if (book.trailingBytes > 0) {
+        problem = QStringLiteral("%1 after the test block").arg(bytesText(book.trailingBytes));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+StoredFile ReadStoredFile(const QByteArray &fileBytes)
+{
+    StoredFile file;
+    if (fileBytes.isEmpty()) {
+        file.problems.append(QStringLiteral("the file is empty"));
+        return file;
+    }
+    QByteArray plain = fileBytes;
+    Scramble(plain.data(), plain.size(), ScrambleDirection::Backward);
+    const std::uint8_t check = xorOfAll(plain.constData(), plain.size());
+
+    StoredFile asBook;
+    QString bookProblem;
+    const bool bookFramed = parseBook(plain, asBook, bookProblem);
+    if (check == 0 && bookFramed) {
+        asBook.kind = StoredKind::Book;
+        return asBook;
+    }
+
+    StoredPackage package;
+    QString packageProblem;
+    if (parsePackageFile(fileBytes, package, packageProblem)) {
+        file.kind = StoredKind::Package;
+        file.package = std::move(package);
+        file.packageRead = true;
+        return file;
+    }
+
+    const QString checkProblem = QStringLiteral("check byte: the content does not sum to zero (off by 0x%1)")
+                                     .arg(int(check), 2, 16, QLatin1Char('0'));
+    if (check == 0 || bookFramed) {
+        asBook.kind = StoredKind::Book;
+        if (check != 0) {
+            asBook.problems.append(checkProblem);
+        }
+        if (!bookFramed) {
+            asBook.problems.append(QStringLiteral("framing: ") + bookProblem);
+        }
+        return asBook;
+    }
+    file.problems.append(QStringLiteral("neither a book file (%1; %2) nor a test package (%3)")
+                             .arg(checkProblem, bookProblem, packageProblem));
+    return file;
+}
+
+StoredFile ReadStoredFile(const QString &path, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) {
+            *error = f.errorString();
+        }
+        return {};
+    }
+    return ReadStoredFile(f.readAll());
+}
+
+QByteArray WriteStoredPackage(const StoredPackage &package)
+{
+    QByteArray out;
+    appendRecord(out, package.header);
+    appendInt32(out, std::int32_t(package.tests.size()));
+    for (const Tts_s &test : package.tests) {
+        appendRecord(out, static_cast<const Tts_sFields &>(test));
+        appendInt32(out, std::int32_t(test.Questions.size()));
+        for (const oneq &question : test.Questions) {
+            appendRecord(out, static_cast<const oneqFields &>(question));
+            appendInt32(out, std::int32_t(question.Components.size()));
+            out.append(reinterpret_cast<const char *>(question.Components.constData()),
+                       question.Components.size() * ComponentSize);
+        }
+    }
+    qsizetype pictureBlock = 0;
+    for (const QByteArray &picture : package.pictures) {
+        pictureBlock += 4 + picture.size();
+    }
+    appendInt32(out, std::int32_t(pictureBlock));
+    for (const QByteArray &picture : package.pictures) {
+        appendInt32(out, std::int32_t(picture.size()));
+        out.append(picture);
+    }
+    for (const QByteArray &rtf : package.rtfStrings) {
+        appendInt32(out, std::int32_t(rtf.size()));
+        out.append(rtf);
+    }
+    Scramble(out.data(), out.size(), ScrambleDirection::Forward);
+    return out;
+}
+
+QByteArray WriteStoredBook(const StoredBook &book)
+{
+    qsizetype pictureBlock = 0;
+    for (const QByteArray &picture : book.pictures) {
+        pictureBlock += 4 + picture.size();
+    }
+    const QByteArray package = WriteStoredPackage(book.package);
+
+    BookFileHeader header {};
+    const QByteArray &magic = writtenMagic();
+    std::memcpy(header.magic, magic.constData(), std::size_t(magic.size()));
+    header.treeSize = std::int32_t(book.tree.size() * qsizetype(sizeof(TTreeItem)));
+    header.lookSize = std::int32_t(LookSize);
+    header.picturesSize = std::int32_t(pictureBlock);
+
+    QByteArray out;
+    out.reserve(HeaderSize + qsizetype(sizeof(TBookSettings)) + header.treeSize + LookSize + 4 + book.helpText.size()
+                + pictureBlock + 4 + package.size());
+    appendRecord(out, header);
+    appendRecord(out, book.settings);
+    out.append(reinterpret_cast<const char *>(book.tree.constData()), header.treeSize);
+    appendRecord(out, book.look);
+    appendInt32(out, std::int32_t(book.helpText.size()));
+    out.append(book.helpText);
+    for (const QByteArray &picture : book.pictures) {
+        appendInt32(out, std::int32_t(picture.size()));
+        out.append(picture);
+    }
+    appendInt32(out, std::int32_t(package.size()));
+    out.append(package);
+
+    out[qsizetype(offsetof(BookFileHeader, check))] = char(xorOfAll(out.constData(), out.size()));
+    Scramble(out.data(), out.size(), ScrambleDirection::Backward);
+    return out;
+}
+
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        if (error) {
+            *error = file.errorString();
+        }
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error) {
+            *error = file.errorString();
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace zorvo::booktool

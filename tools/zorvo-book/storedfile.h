@@ -1,0 +1,65 @@
+#pragma once
+
+#include "book/bookrecords.h"
+#include "tests/model/testrecords.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+// Book files and test packages as they lie on disk: the records byte for
+// byte and every picture as its stored BMP bytes, so that what is read can be
+// written back unchanged. The model's readers decode the pictures; the tool
+// must not.
+
+namespace zorvo::booktool {
+
+struct StoredPackage {
+    TPackageHeader header {};
+    QList<Tts_s> tests;
+    QList<QByteArray> pictures; // BMP files; an empty entry stores no bytes
+    QList<QByteArray> rtfStrings;
+};
+
+struct StoredBook {
+    TBookSettings settings {};
+    Treearray tree;
+    LookAssignments look {};
+    QByteArray helpText; // Windows-1251, as stored
+    QList<QByteArray> pictures;
+    StoredPackage package;
+
+    // What a written book does not give back, noted when a file is read.
+    qint32 lookSize = qint32(sizeof(LookAssignments));
+    bool hasPackage = true;
+    bool magicFillerZero = true;
+    qsizetype trailingBytes = 0;
+};
+
+enum class StoredKind { Book, Package, Unknown };
+
+// The result of reading a file of either kind. `problems` holds one line per
+// fault of the check byte or of the framing; the blocks read before the first
+// framing fault are kept and flagged.
+struct StoredFile {
+    StoredKind kind = StoredKind::Unknown;
+    StoredBook book; // kind Book
+    StoredPackage package; // kind Package
+    QStringList problems;
+    bool treeRead = false;
+    bool lookRead = false;
+    bool picturesRead = false;
+    bool packageRead = false; // the book's test block, or the package file
+};
+
+// Tries the book format first (its check byte), then the test package.
+StoredFile ReadStoredFile(const QByteArray &fileBytes);
+StoredFile ReadStoredFile(const QString &path, QString *error);
+
+QByteArray WriteStoredBook(const StoredBook &book);
+QByteArray WriteStoredPackage(const StoredPackage &package);
+
+// Writes a whole file atomically: a failure leaves an existing file whole.
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
+
+} // namespace zorvo::booktool

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "book/bookrecords.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace zorvo::booktool {
+
+// The shape of the tree records as linked by first and next, and what is
+// wrong with it.
+struct TreeShape {
+    // Faults that leave no single tree to walk: links out of range, records
+    // reached twice or never, sub-lists of the root or of a container.
+    QStringList linkProblems;
+    // Containers (kind 1) that are not where a first points, and records
+    // that a first points at which are not containers.
+    QStringList containerProblems;
+    QList<int> depth; // nesting level of each reached record; -1 when not reached
+    int maxDepth = 0;
+
+    bool walkable() const { return linkProblems.isEmpty(); }
+};
+
+TreeShape AnalyzeTree(const Treearray &tree);
+
+// "record 5 "Глава 1"" for messages.
+QString RecordName(const Treearray &tree, int index);
+
+} // namespace zorvo::booktool

@@ -1,0 +1,313 @@
+#include "commands.h"
+#include "jsonwriter.h"
+#include "treeshape.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace zorvo::booktool {
+
+namespace {
+
+// Deeper trees would nest the manifest past what a JSON reader takes.
+constexpr int MaxWrittenDepth = 200;
+
+QString numberedName(const QString &folder, qsizetype index, qsizetype count, const char *suffix)
+{
+    const int width = int(QString::number(std::max<qsizetype>(count - 1, 0)).size());
+    return folder + QStringLiteral("%1").arg(index, width, 10, QLatin1Char('0')) + QLatin1String(suffix);
+}
+
+QJsonArray fileList(const QList<QByteArray> &entries, const QString &folder, const char *suffix, FolderFiles &files,
+                    bool emptyAsNull)
+{
+    QJsonArray names;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (emptyAsNull && entries[i].isEmpty()) {
+            names.append(QJsonValue::Null);
+            continue;
+        }
+        const QString name = numberedName(folder, i, entries.size(), suffix);
+        files.append({ name, entries[i] });
+        names.append(name);
+    }
+    return names;
+}
+
+// The readable objects of the tree, in display order, each with the raw
+// bytes its fields do not give back.
+class TreeUnpacker {
+public:
+    TreeUnpacker(const Treearray &tree, const Counts &counts, Diagnostics &diagnostics)
+        : m_tree(tree)
+        , m_counts(counts)
+        , m_diagnostics(diagnostics)
+    {
+    }
+
+    QJsonObject unpack(const QString &helpText)
+    {
+        TTreeItem packed;
+        QJsonObject root = UnpackItemFields(m_tree[0], DefaultRoot(helpText), ItemRole::Root, m_counts, m_diagnostics,
+                                            QStringLiteral("tree"), packed);
+        attachRaw(root, 0, packed);
+        m_position = 1;
+        std::optional<TTreeItem> first;
+        const QJsonArray items = chain(m_tree[0].next, QStringLiteral("tree.items"), first);
+        if (!items.isEmpty()) {
+            root.insert(QStringLiteral("items"), items);
+        }
+        return root;
+    }
+
+private:
+    void attachRaw(QJsonObject &object, int index, const TTreeItem &packed)
+    {
+        const QJsonObject raw = RawDifference(TreeItemLayout(), &m_tree[index], &packed);
+        if (!raw.isEmpty()) {
+            object.insert(QStringLiteral("raw"), raw);
+        }
+    }
+
+    // `firstPacked` receives what the first member packs to, before its raw
+    // bytes: the default of the container that leads the chain.
+    QJsonArray chain(int start, const QString &path, std::optional<TTreeItem> &firstPacked)
+    {
+        QJsonArray items;
+        for (int i = start; i != -1; i = m_tree[i].next) {
+            const QString itemPath = elementPath(path, items.size());
+            const int position = m_position++;
+            TTreeItem packed;
+            QJsonObject item
+                = UnpackItemFields(m_tree[i], DefaultItem(), ItemRole::Item, m_counts, m_diagnostics, itemPath, packed);
+            if (!firstPacked) {
+                firstPacked = packed;
+            }
+            if (i != position) {
+                item.insert(QStringLiteral("index"), i);
+            }
+            attachRaw(item, i, packed);
+
+            const int c = m_tree[i].first;
+            if (c != -1) {
+                const int containerPosition = m_position++;
+                std::optional<TTreeItem> firstSubItem;
+                const QJsonArray subItems
+                    = chain(m_tree[c].next, childPath(itemPath, QStringLiteral("items")), firstSubItem);
+                const TTreeItem defaults = DefaultContainer(firstSubItem ? &*firstSubItem : nullptr);
+                TTreeItem containerPacked;
+                QJsonObject container
+                    = UnpackItemFields(m_tree[c], defaults, ItemRole::Container, m_counts, m_diagnostics,
+                                       childPath(itemPath, QStringLiteral("container")), containerPacked);
+                if (c != containerPosition) {
+                    container.insert(QStringLiteral("index"), c);
+                }
+                attachRaw(container, c, containerPacked);
+                if (!container.isEmpty()) {
+                    item.insert(QStringLiteral("container"), container);
+                }
+                item.insert(QStringLiteral("items"), subItems);
+            }
+            items.append(item);
+        }
+        return items;
+    }
+
+    const Treearray &m_tree;
+    const Counts &m_counts;
+    Diagnostics &m_diagnostics;
+    int m_position = 0;
+};
+
+QJsonObject unpackPackage(const StoredPackage &package, const QString &folder, const QString &path, Counts &counts,
+                          Diagnostics &diagnostics, FolderFiles &files)
+{
+    QJsonObject out;
+    UnpackPackageHeader(package.header, out);
+    counts.tests = int(package.tests.size());
+    counts.testPictures = int(package.pictures.size());
+    counts.rtfStrings = int(package.rtfStrings.size());
+    if (!package.pictures.isEmpty()) {
+        out.insert(QStringLiteral("pictures"),
+                   fileList(package.pictures, folder + QStringLiteral("pictures/"), ".bmp", files, true));
+    }
+    if (!package.rtfStrings.isEmpty()) {
+        out.insert(QStringLiteral("rtfStrings"),
+                   fileList(package.rtfStrings, folder + QStringLiteral("rtf/"), ".rtf", files, false));
+    }
+    QJsonArray tests;
+    for (qsizetype t = 0; t < package.tests.size(); ++t) {
+        const Tts_s &test = package.tests[t];
+        const QString testPath = elementPath(childPath(path, QStringLiteral("tests")), t);
+        QJsonObject testObject = UnpackTest(test, diagnostics, testPath);
+        QJsonArray questions;
+        for (qsizetype q = 0; q < test.Questions.size(); ++q) {
+            const oneq &question = test.Questions[q];
+            const QString questionPath = elementPath(childPath(testPath, QStringLiteral("questions")), q);
+            QJsonObject questionObject = UnpackQuestion(question);
+            QJsonArray components;
+            QList<ComponentKind> kinds;
+            for (qsizetype c = 0; c < question.Components.size(); ++c) {
+                const TComponentRec &component = question.Components[c];
+                components.append(
+                    UnpackComponent(component, kinds, counts, diagnostics,
+                                    elementPath(childPath(questionPath, QStringLiteral("components")), c)));
+                kinds.append(ReadableKind(component));
+            }
+            if (!components.isEmpty()) {
+                questionObject.insert(QStringLiteral("components"), components);
+            }
+            questions.append(questionObject);
+        }
+        if (!questions.isEmpty()) {
+            testObject.insert(QStringLiteral("questions"), questions);
+        }
+        tests.append(testObject);
+    }
+    if (!tests.isEmpty()) {
+        out.insert(QStringLiteral("tests"), tests);
+    }
+    return out;
+}
+
+void writeFolder(const QString &outputDir, const FolderFiles &files)
+{
+    const QDir root(outputDir);
+    if (!root.mkpath(QStringLiteral("."))) {
+        throw InputError { outputDir + QStringLiteral(": cannot create the folder") };
+    }
+    for (const auto &[name, bytes] : files) {
+        const QString path = root.filePath(name);
+        if (!QDir().mkpath(QFileInfo(path).path())) {
+            throw InputError { QFileInfo(path).path() + QStringLiteral(": cannot create the folder") };
+        }
+        QString error;
+        if (!WriteFileAtomically(path, bytes, &error)) {
+            throw InputError { path + QStringLiteral(": ") + error };
+        }
+    }
+}
+
+StoredFile readFile(const QString &file)
+{
+    QString error;
+    StoredFile stored = ReadStoredFile(file, &error);
+    if (!error.isEmpty()) {
+        throw InputError { file + QStringLiteral(": ") + error };
+    }
+    return stored;
+}
+
+} // namespace
+
+FolderFiles UnpackBookFiles(const StoredBook &book, const QString &source, QStringList &warnings)
+{
+    Diagnostics diagnostics(source);
+    const QString kept = QStringLiteral("; pack does not give these bytes back");
+    if (book.lookSize != qint32(sizeof(LookAssignments))) {
+        diagnostics.warn(QString(), QStringLiteral("the look block has %1 bytes, pack writes 212").arg(book.lookSize));
+    }
+    if (!book.hasPackage) {
+        diagnostics.warn(QString(), QStringLiteral("the book has no test block; pack writes an empty package"));
+    }
+    if (!book.magicFillerZero) {
+        diagnostics.warn(QString(), QStringLiteral("the header's filler bytes are not zero") + kept);
+    }
+
+    const TreeShape shape = AnalyzeTree(book.tree);
+    if (!shape.walkable()) {
+        diagnostics.fail(QString(), shape.linkProblems.first() + QStringLiteral(" (see check)"));
+    }
+    if (shape.maxDepth > MaxWrittenDepth) {
+        diagnostics.fail(QString(),
+                         QStringLiteral("the tree is nested %1 levels deep, more than the %2 a manifest holds")
+                             .arg(shape.maxDepth)
+                             .arg(MaxWrittenDepth));
+    }
+
+    FolderFiles files;
+    Counts counts;
+    counts.pictures = int(book.pictures.size());
+    QJsonObject top;
+    const QJsonObject tests
+        = unpackPackage(book.package, QStringLiteral("tests/"), QStringLiteral("tests"), counts, diagnostics, files);
+
+    const QJsonObject settings = UnpackSettings(book.settings);
+    if (!settings.isEmpty()) {
+        top.insert(QStringLiteral("settings"), settings);
+    }
+    const QString helpText = fromCp1251(book.helpText);
+    if (toCp1251(helpText) != book.helpText) {
+        diagnostics.warn(QStringLiteral("helpText"), QStringLiteral("bytes that are not Windows-1251 text") + kept);
+    }
+    if (!helpText.isEmpty()) {
+        top.insert(QStringLiteral("helpText"), helpText);
+    }
+    if (!book.pictures.isEmpty()) {
+        top.insert(QStringLiteral("pictures"),
+                   fileList(book.pictures, QStringLiteral("pictures/"), ".bmp", files, true));
+    }
+    const QJsonObject look = UnpackLook(book.look, counts, diagnostics, QStringLiteral("look"));
+    if (!look.isEmpty()) {
+        top.insert(QStringLiteral("look"), look);
+    }
+    if (!book.tree.isEmpty()) {
+        top.insert(QStringLiteral("tree"), TreeUnpacker(book.tree, counts, diagnostics).unpack(helpText));
+    }
+    if (!tests.isEmpty()) {
+        top.insert(QStringLiteral("tests"), tests);
+    }
+    files.append({ BookManifestName, WriteManifestJson(top) });
+    warnings += diagnostics.warnings();
+    return files;
+}
+
+FolderFiles UnpackTestsFiles(const StoredPackage &package, const QString &source, QStringList &warnings)
+{
+    Diagnostics diagnostics(source);
+    FolderFiles files;
+    Counts counts;
+    const QJsonObject top = unpackPackage(package, QString(), QString(), counts, diagnostics, files);
+    files.append({ TestsManifestName, WriteManifestJson(top) });
+    warnings += diagnostics.warnings();
+    return files;
+}
+
+void UnpackBook(const QString &file, const QString &outputDir, QStringList &warnings)
+{
+    const StoredFile stored = readFile(file);
+    if (stored.kind == StoredKind::Package) {
+        throw InputError { file + QStringLiteral(": a test package, not a book file (see unpack-tests)") };
+    }
+    if (stored.kind != StoredKind::Book || !stored.problems.isEmpty()) {
+        throw InputError { file + QStringLiteral(": ") + stored.problems.value(0, QStringLiteral("not a book file")) };
+    }
+    writeFolder(outputDir, UnpackBookFiles(stored.book, file, warnings));
+}
+
+void UnpackTests(const QString &file, const QString &outputDir, const PasswordPrompt &prompt, QStringList &warnings)
+{
+    const StoredFile stored = readFile(file);
+    if (stored.kind == StoredKind::Book) {
+        throw InputError { file + QStringLiteral(": a book file, not a test package (see unpack)") };
+    }
+    if (stored.kind != StoredKind::Package) {
+        throw InputError { file + QStringLiteral(": ")
+                           + stored.problems.value(0, QStringLiteral("not a test package")) };
+    }
+    const ShortString &password = stored.package.header.PackagePassword;
+    if (!password.isEmpty()) {
+        const std::optional<QString> entered = prompt ? prompt(QStringLiteral("Package password: ")) : std::nullopt;
+        if (!entered) {
+            throw InputError { file + QStringLiteral(": the package has a password and none was given") };
+        }
+        if (!(ShortString::fromText(*entered) == password)) {
+            throw InputError { file + QStringLiteral(": wrong package password") };
+        }
+    }
+    writeFolder(outputDir, UnpackTestsFiles(stored.package, file, warnings));
+}
+
+} // namespace zorvo::booktool
