@@ -1,0 +1,51 @@
+#include "splash.h"
+
+#include "imageform.h"
+#include "lookcontrols.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace zorvo {
+
+QPoint SplashPlacement(const QSize &screen, const QSize &window)
+{
+    return { std::max(0, (screen.width() - window.width()) / 2), std::max(0, (screen.height() - window.height()) / 2) };
+}
+
+TSplashForm::TSplashForm(QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("SplashForm"));
+    setWindowTitle(QStringLiteral("Об учебнике"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    m_image = new PictureBox(this);
+    m_image->setObjectName(QStringLiteral("Image1"));
+    connect(m_image, &PictureBox::clicked, this, &QWidget::hide);
+    setLookPicture(SplashElement, QImage());
+}
+
+void TSplashForm::setLookPicture(int element, const QImage &picture)
+{
+    if (element != SplashElement) {
+        return;
+    }
+    m_image->setPicture(picture);
+    m_image->move(0, 0);
+    // Without a picture the window shrinks to a single pixel rather than
+    // showing an empty frame.
+    setFixedSize(picture.isNull() ? QSize(1, 1) : picture.size());
+}
+
+void TSplashForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        move(screen->geometry().topLeft() + SplashPlacement(screen->geometry().size(), size()));
+    }
+}
+
+} // namespace zorvo
