@@ -1,0 +1,30 @@
+#pragma once
+
+// The rich text of questions and labels is kept as RTF documents, as a
+// Windows rich-text editor saves them: Windows-1251 text, Cyrillic escaped as
+// \'hh. These functions move it between those bytes and a QTextDocument.
+
+#include <QByteArray>
+#include <QString>
+
+class QTextDocument;
+
+namespace zorvo {
+
+// Clears the document and fills it with the text and formatting of the RTF
+// bytes: fonts, point sizes, bold, italic, underline, strike-out, super- and
+// subscript, text and background colours, alignment, paragraphs and line
+// breaks. Anything it does not know is passed over, and any bytes at all,
+// however broken, are read without harm.
+void ReadRtf(const QByteArray &rtf, QTextDocument &document);
+
+// The document as Windows-1251 RTF: characters that code page has as \'hh,
+// the others as \uN. What it writes reads back to the same text and the same
+// formatting.
+QByteArray WriteRtf(const QTextDocument &document);
+
+// The text of an RTF document without its formatting, paragraphs and line
+// breaks as '\n'.
+QString RtfPlainText(const QByteArray &rtf);
+
+} // namespace zorvo
