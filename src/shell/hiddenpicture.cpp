@@ -58,6 +58,11 @@ QImage HiddenPictureImage()
 
     // The part of the picture that the window shows.
     const QRectF shown(QPointF(-PictureOffset), QSizeF(ClientSize));
+    // A thin edge so that the window stands out on a light page.
+    painter.setPen(QPen(QColor(0x8A, 0xA2, 0xC6), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(shown.adjusted(0.5, 0.5, -0.5, -0.5));
+
     const QRectF card = shown.adjusted(12, 12, -12, -12);
     painter.setPen(QPen(QColor(0x9C, 0xB2, 0xD3), 1));
     painter.setBrush(QColor(255, 255, 255, 120));
