@@ -306,10 +306,10 @@ void checkTree(const StoredBook &book, const QDir &folder, bool picturesKnown, b
                    std::pair { "closed picture", r.closedPicture } }) {
                 if (index < DefaultPicture || index >= pictures) {
                     problems << name
-                            + QStringLiteral(": %1 %2 out of range (%3 pictures)")
+                            + QStringLiteral(": %1 %2 out of range (%3)")
                                   .arg(QLatin1String(label))
                                   .arg(index)
-                                  .arg(pictures);
+                                  .arg(Counted(pictures, "picture"));
                 }
             }
         }
@@ -317,7 +317,8 @@ void checkTree(const StoredBook &book, const QDir &folder, bool picturesKnown, b
             continue; // only item rows have a page and a test link
         }
         if (testsKnown && (r.testLink < NoTestLink || r.testLink >= tests)) {
-            problems << name + QStringLiteral(": test link %1 out of range (%2 tests)").arg(r.testLink).arg(tests);
+            problems << name
+                    + QStringLiteral(": test link %1 out of range (%2)").arg(r.testLink).arg(Counted(tests, "test"));
         }
         if (!pageExists(r.page.text(), folder)) {
             problems << name + QStringLiteral(": page %1 is not beside the book").arg(r.page.text());
@@ -349,10 +350,10 @@ QStringList CheckStored(const StoredFile &stored, const QString &bookFolder)
         for (int i = 0; i < LookElementCount; ++i) {
             const std::int32_t index = book.look.pictures[i];
             if (index < DefaultPicture || index >= pictures) {
-                problems << QStringLiteral("look element %1: picture %2 out of range (%3 pictures)")
+                problems << QStringLiteral("look element %1: picture %2 out of range (%3)")
                                 .arg(i)
                                 .arg(index)
-                                .arg(pictures);
+                                .arg(Counted(pictures, "picture"));
             }
         }
     }

@@ -13,8 +13,7 @@ namespace {
 
 constexpr int LineLimit = 110;
 
-// Keys of every manifest object in the order they are written; keys not
-// listed (look elements, raw fields) follow, numbers first in numeric order.
+// Keys of manifest objects in the order they are written.
 const QHash<QString, int> &keyRanks()
 {
     static const QHash<QString, int> ranks = [] {
@@ -53,23 +52,21 @@ const QHash<QString, int> &keyRanks()
 
 bool keyBefore(const QString &a, const QString &b)
 {
+    // Numbers (look elements) first, then the known keys in their order, then the rest.
     const auto &ranks = keyRanks();
-    const int ra = ranks.value(a, -1);
-    const int rb = ranks.value(b, -1);
-    if (ra >= 0 || rb >= 0) {
-        if (ra < 0 || rb < 0) {
-            return ra >= 0;
+    auto place = [&](const QString &key) {
+        bool number = false;
+        const int n = key.toInt(&number);
+        if (number) {
+            return std::pair { 0, n };
         }
-        return ra < rb;
-    }
-    bool aNumber = false, bNumber = false;
-    const int na = a.toInt(&aNumber);
-    const int nb = b.toInt(&bNumber);
-    if (aNumber && bNumber) {
-        return na < nb;
-    }
-    if (aNumber != bNumber) {
-        return aNumber;
+        const int rank = ranks.value(key, -1);
+        return rank >= 0 ? std::pair { 1, rank } : std::pair { 2, 0 };
+    };
+    const auto pa = place(a);
+    const auto pb = place(b);
+    if (pa != pb) {
+        return pa < pb;
     }
     return a < b;
 }

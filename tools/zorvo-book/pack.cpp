@@ -264,9 +264,10 @@ private:
             const ItemExtras &extras = m_nodes[std::size_t(id)].extras;
             place[std::size_t(id)] = extras.index ? *extras.index : id;
             if (place[std::size_t(id)] >= count) {
-                m_diagnostics.fail(
-                    extras.indexPath,
-                    QStringLiteral("index %1 out of range (%2 records)").arg(place[std::size_t(id)]).arg(count));
+                m_diagnostics.fail(extras.indexPath,
+                                   QStringLiteral("index %1 out of range (%2)")
+                                       .arg(place[std::size_t(id)])
+                                       .arg(Counted(count, "record")));
             }
         }
         for (int id = 0; id < count; ++id) {

@@ -274,7 +274,7 @@ void readPicture(JsonObject &object, const char *key, std::int32_t &out, const C
     }
     if (!validPicture(index, counts.pictures)) {
         object.fail(QLatin1String(key),
-                    QStringLiteral("index %1 out of range (%2 pictures)").arg(index).arg(counts.pictures));
+                    QStringLiteral("index %1 out of range (%2)").arg(index).arg(Counted(counts.pictures, "picture")));
     }
     out = index;
 }
@@ -299,7 +299,8 @@ void readTestLink(JsonObject &object, std::int32_t &out, const Counts &counts)
         object.fail(key, QStringLiteral("expected a test number or \"all\", got %1").arg(JsonTypeName(value)));
     }
     if (!validTestLink(std::int32_t(d), counts.tests)) {
-        object.fail(key, QStringLiteral("test %1 out of range (%2 tests)").arg(std::int32_t(d)).arg(counts.tests));
+        object.fail(
+            key, QStringLiteral("test %1 out of range (%2)").arg(std::int32_t(d)).arg(Counted(counts.tests, "test")));
     }
     out = std::int32_t(d);
 }
@@ -470,9 +471,9 @@ QJsonObject UnpackLook(const LookAssignments &look, const Counts &counts, Diagno
             packed.pictures[i] = index;
         } else {
             diagnostics.warn(childPath(path, QString::number(i)),
-                             QStringLiteral("picture %1 out of range (%2 pictures); kept as raw bytes")
+                             QStringLiteral("picture %1 out of range (%2); kept as raw bytes")
                                  .arg(index)
-                                 .arg(counts.pictures));
+                                 .arg(Counted(counts.pictures, "picture")));
         }
     }
     packed.count = packed.assignedCount();
@@ -546,9 +547,9 @@ QJsonObject UnpackItemFields(const TTreeItem &stored, const TTreeItem &defaults,
             out.insert(QLatin1String(key), value);
         } else {
             diagnostics.warn(childPath(path, QLatin1String(key)),
-                             QStringLiteral("picture %1 out of range (%2 pictures); kept as raw bytes")
+                             QStringLiteral("picture %1 out of range (%2); kept as raw bytes")
                                  .arg(value)
-                                 .arg(counts.pictures));
+                                 .arg(Counted(counts.pictures, "picture")));
         }
     };
     picture("leafPicture", stored.leafPicture, defaults.leafPicture);
@@ -557,9 +558,9 @@ QJsonObject UnpackItemFields(const TTreeItem &stored, const TTreeItem &defaults,
     if (stored.testLink != defaults.testLink) {
         if (!validTestLink(stored.testLink, counts.tests)) {
             diagnostics.warn(childPath(path, QStringLiteral("testLink")),
-                             QStringLiteral("test %1 out of range (%2 tests); kept as raw bytes")
+                             QStringLiteral("test %1 out of range (%2); kept as raw bytes")
                                  .arg(stored.testLink)
-                                 .arg(counts.tests));
+                                 .arg(Counted(counts.tests, "test")));
         } else if (stored.testLink == AllTestsLink) {
             out.insert(QStringLiteral("testLink"), QStringLiteral("all"));
         } else if (stored.testLink == NoTestLink) {
@@ -670,14 +671,18 @@ std::optional<QString> CaptionFault(ComponentKind kind, const QString &caption, 
             return QStringLiteral("\"%1\" is not a picture number (or -1 for the default picture)").arg(caption);
         }
         if (index >= counts.testPictures) {
-            return QStringLiteral("picture %1 out of range (%2 pictures)").arg(index).arg(counts.testPictures);
+            return QStringLiteral("picture %1 out of range (%2)")
+                .arg(index)
+                .arg(Counted(counts.testPictures, "picture"));
         }
     } else if (hasRichText(kind) && !caption.isEmpty()) {
         if (!canonicalNumber(caption, index)) {
             return QStringLiteral("\"%1\" is not an RTF string number").arg(caption);
         }
         if (index >= counts.rtfStrings) {
-            return QStringLiteral("RTF string %1 out of range (%2 strings)").arg(index).arg(counts.rtfStrings);
+            return QStringLiteral("RTF string %1 out of range (%2)")
+                .arg(index)
+                .arg(Counted(counts.rtfStrings, "string"));
         }
     }
     return std::nullopt;

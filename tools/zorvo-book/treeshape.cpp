@@ -1,5 +1,7 @@
 #include "treeshape.h"
 
+#include "diagnostics.h"
+
 #include <utility>
 
 namespace zorvo::booktool {
@@ -66,10 +68,10 @@ TreeShape AnalyzeTree(const Treearray &tree)
         for (int i = chain.start; i != -1;) {
             const QString link = viaFirst ? QStringLiteral("first") : QStringLiteral("next");
             if (i < 0 || i >= count) {
-                shape.linkProblems.append(QStringLiteral("tree %1: %2 %3 is out of range (%4 records)")
+                shape.linkProblems.append(QStringLiteral("tree %1: %2 %3 is out of range (%4)")
                                               .arg(RecordName(tree, previous), link)
                                               .arg(i)
-                                              .arg(count));
+                                              .arg(Counted(count, "record")));
                 break;
             }
             if (shape.depth[i] >= 0) {

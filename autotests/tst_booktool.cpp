@@ -1,0 +1,824 @@
+#include "bookbuilder.h"
+
+#include "booktool.h"
+#include "rawfields.h"
+
+#include "book/bookfile.h"
+#include "tests/model/scrambler.h"
+#include "tests/model/testpackage.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImageWriter>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+#include <optional>
+
+using namespace zorvo;
+using namespace zorvo::booktool;
+using namespace zorvo::testing;
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QStringList out;
+    QStringList err;
+};
+
+Run runTool(const QStringList &arguments, std::optional<QString> password = std::nullopt)
+{
+    Run run;
+    ToolIo io;
+    io.out = [&](const QString &line) { run.out << line; };
+    io.err = [&](const QString &line) { run.err << line; };
+    io.askPassword = [password](const QString &) { return password; };
+    run.status = RunBookTool(arguments, io);
+    return run;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A file unpacked into a folder and packed again: the bytes of the new file.
+QByteArray repacked(const QByteArray &file, bool package, const QString &password = QString())
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.bin"));
+    const QString out = dir.filePath(QStringLiteral("out.bin"));
+    const QString source = dir.filePath(QStringLiteral("source"));
+    writeAll(in, file);
+    const Run unpack = runTool(
+        { package ? QStringLiteral("unpack-tests") : QStringLiteral("unpack"), in, QStringLiteral("-o"), source },
+        password);
+    if (unpack.status != ExitOk) {
+        qWarning() << "unpack:" << unpack.err;
+        return {};
+    }
+    const Run pack = runTool(
+        { package ? QStringLiteral("pack-tests") : QStringLiteral("pack"), source, QStringLiteral("-o"), out });
+    if (pack.status != ExitOk) {
+        qWarning() << "pack:" << pack.err;
+        return {};
+    }
+    return readAll(out);
+}
+
+// Where two files first differ, for a readable failure.
+QByteArray firstDifference(const QByteArray &a, const QByteArray &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (a[i] != b[i]) {
+            return "first difference at byte " + QByteArray::number(i);
+        }
+    }
+    return "sizes " + QByteArray::number(a.size()) + " and " + QByteArray::number(b.size());
+}
+
+QImage indexedPicture()
+{
+    QImage image(6, 4, QImage::Format_Indexed8);
+    image.setColorTable({ qRgb(0, 0, 0), qRgb(200, 30, 40), qRgb(250, 250, 250) });
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            image.setPixel(x, y, uint((x + y) % 3));
+        }
+    }
+    return image;
+}
+
+TestPackage richPackage()
+{
+    return PackageBuilder()
+        .test(QStringLiteral("Основы сетей"))
+        .question(QStringLiteral("Вопрос 1"))
+        .component(ComponentKind::Label, QStringLiteral("0"))
+        .component(ComponentKind::Image, QStringLiteral("0"))
+        .component(ComponentKind::RadioButton, QStringLiteral("Шина"), true)
+        .component(ComponentKind::RadioButton, QStringLiteral("Кольцо"))
+        .component(ComponentKind::Button, QStringLiteral("Далее"))
+        .question(QStringLiteral("Вопрос 2"))
+        .component(ComponentKind::CheckBox, QStringLiteral("Да"), true)
+        .component(ComponentKind::Edit, QString())
+        .test(QStringLiteral("Пустой тест"))
+        .picture(checkerPicture(3, 5, 0xFF0000FF, 0xFFFFFF00))
+        .rtf("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}")
+        .rtf(QByteArray())
+        .package();
+}
+
+// A book as the program writes one: Russian text everywhere, pictures,
+// sub-lists, look assignments, tests with pictures and RTF strings.
+BookBuilder richBook()
+{
+    BookBuilder b;
+    b.root(QStringLiteral("pages/index.html"))
+        .item(QStringLiteral("Глава 1"), QStringLiteral("pages/ch1.html"))
+        .subItem(1, QStringLiteral("Раздел 1.1"), QStringLiteral("pages/ch1-1.html"))
+        .subItem(1, QStringLiteral("Раздел 1.2"), QStringLiteral("главы/два.html#начало"))
+        .item(QStringLiteral("Глава 2"), QStringLiteral("pages/ch2.html"))
+        .help(QStringLiteral("Помощь по учебнику.\r\nВторая строка. ") + QString(300, QChar(u'ж')))
+        .picture(checkerPicture(5, 3, 0xFF102030, 0xFFF0E0D0))
+        .picture(indexedPicture())
+        .tests(richPackage());
+    Book &book = b.book();
+    book.Settings.bookName.setText(QStringLiteral("Сети")); // over the longer default: stale bytes follow
+    book.Settings.showSplash = 0;
+    book.Settings.navButtonsColor = TColor::BtnFace;
+    book.Look.pictures[4] = 1;
+    book.Look.pictures[9] = NoPicture;
+    book.Treearray[1].openPicture = 0;
+    book.Treearray[1].closedPicture = 1;
+    book.Treearray[1].testLink = 0;
+    book.Treearray[5].testLink = AllTestsLink;
+    book.Treearray[5].normalFont.Style = StyleBold | StyleItalic;
+    book.Treearray[5].cursor = -3;
+    return b;
+}
+
+QByteArray newEmptyBook()
+{
+    Book book;
+    TestPackage package;
+    ResetTestPackage(package);
+    return WriteBook(book, package);
+}
+
+QByteArray staleTextBook()
+{
+    BookBuilder b = richBook();
+    TTreeItem &item = b.book().Treearray[3];
+    item.caption.setText(QStringLiteral("Очень длинная старая подпись раздела"));
+    item.caption.setText(QStringLiteral("Коротко"));
+    item.normalFont.Name.setText(QStringLiteral("Times New Roman"));
+    item.normalFont.Name.setText(QStringLiteral("Arial"));
+    TestPackage &p = b.package();
+    p.Tests[0].Name.setText(QStringLiteral("Имя теста подлиннее"));
+    p.Tests[0].Name.setText(QStringLiteral("Тест"));
+    p.Tests[0].Questions[0].Components[2].Caption.setText(QStringLiteral("Шина и ещё что-то"));
+    p.Tests[0].Questions[0].Components[2].Caption.setText(QStringLiteral("Шина"));
+    p.PackageHeader.Reserved1.setText(QStringLiteral("забытое"));
+    p.PackageHeader.Reserved1.length = 0;
+    return b.bytes();
+}
+
+QByteArray reservedBytesBook()
+{
+    BookBuilder b = richBook();
+    Book &book = b.book();
+    book.Settings.reservedBytes[0] = 7;
+    book.Settings.reservedBytes[258] = 0xFF;
+    book.Settings.Padding1[1] = 3;
+    book.Settings.reservedInt1 = -5;
+    book.Settings.reservedByte2 = 9;
+    book.Settings.reservedString.setText(QStringLiteral("запас"));
+    book.Treearray[1].Padding1[2] = 1;
+    book.Treearray[4].Padding2[0] = 0x80;
+    book.Treearray[4].normalFont.Padding2[1] = 4;
+    TestPackage &p = b.package();
+    p.PackageHeader.ReservedInt2 = 42;
+    p.PackageHeader.ReservedBool1 = 0;
+    p.PackageHeader.Padding[0] = 1;
+    p.Tests[0].Reserved1[100] = 1;
+    p.Tests[0].Reserved2[15] = 2;
+    p.Tests[0].Padding[0] = 3;
+    p.Tests[0].Questions[0].Reserved1[0] = 4;
+    p.Tests[0].Questions[1].Reserved2[3] = 5;
+    TComponentRec &c = p.Tests[0].Questions[0].Components[0];
+    c.Reserved[3] = 6;
+    c.Padding1[0] = 7;
+    c.Padding2[2] = 8;
+    c.ControlIndex = 3;
+    return b.bytes();
+}
+
+// Values that name nothing, as stale links after deleted tests leave them.
+QByteArray unnamedValuesBook()
+{
+    BookBuilder b = richBook();
+    Book &book = b.book();
+    book.Treearray[4].testLink = 7;
+    book.Treearray[3].leafPicture = 9;
+    book.Treearray[3].state = 5;
+    book.Treearray[3].open = 3;
+    book.Treearray[4].normalColor = 0x1FFFFFFF;
+    book.Treearray[4].selectedColor = TColor::system(25);
+    book.Treearray[4].cursor = -1;
+    book.Treearray[5].kind = 7;
+    book.Look.pictures[0] = 12;
+    book.Settings.helpButtonShown = 2;
+    TestPackage &p = b.package();
+    p.Tests[0].TimeMode = 7;
+    p.Tests[0].Questions[0].Components[0].Caption.setText(QStringLiteral("9"));
+    p.Tests[0].Questions[0].Components[1].Caption.setText(QStringLiteral("картинка"));
+    p.Tests[0].Questions[0].Components[4].Action.setText(QStringLiteral("Jump"));
+    p.Tests[0].Questions[1].Components[0].Kind.setText(QStringLiteral("TestCheckbox"));
+    return b.bytes();
+}
+
+// Swaps two records and the links that point at them: the array order that
+// the program's delete leaves.
+void swapRecords(Treearray &tree, int a, int b)
+{
+    std::swap(tree[a], tree[b]);
+    for (TTreeItem &r : tree) {
+        for (std::int32_t *link : { &r.next, &r.first }) {
+            *link = *link == a ? b : *link == b ? a : *link;
+        }
+    }
+}
+
+QByteArray reorderedBook()
+{
+    BookBuilder b = richBook();
+    swapRecords(b.book().Treearray, 2, 5);
+    swapRecords(b.book().Treearray, 1, 3);
+    return b.bytes();
+}
+
+QByteArray lookAndHelpCopyBook()
+{
+    BookBuilder b = richBook();
+    b.book().Treearray[0].helpCopy.setText(QStringLiteral("Старая помощь"));
+    b.book().Treearray[1].helpCopy.setText(QStringLiteral("не корень"));
+    b.book().Pictures.append(QImage()); // a picture that did not decode: stored as no bytes
+    QByteArray file = b.bytes();
+    // A count that the writer would not compute, as another writer may leave.
+    Scramble(file.data(), file.size(), ScrambleDirection::Backward);
+    const qsizetype look = qsizetype(sizeof(BookFileHeader) + sizeof(TBookSettings))
+        + b.book().Treearray.size() * qsizetype(sizeof(TTreeItem));
+    const std::int32_t count = 30;
+    std::memcpy(file.data() + look, &count, 4);
+    file[offsetof(BookFileHeader, check)] = 0;
+    char x = 0;
+    for (char c : std::as_const(file)) {
+        x ^= c;
+    }
+    file[offsetof(BookFileHeader, check)] = x;
+    Scramble(file.data(), file.size(), ScrambleDirection::Backward);
+    return file;
+}
+
+// Changes the plain content of a book file and gives it a valid check byte again.
+QByteArray reframed(QByteArray file, const std::function<void(QByteArray &)> &edit)
+{
+    Scramble(file.data(), file.size(), ScrambleDirection::Backward);
+    edit(file);
+    file[offsetof(BookFileHeader, check)] = 0;
+    char x = 0;
+    for (char c : std::as_const(file)) {
+        x ^= c;
+    }
+    file[offsetof(BookFileHeader, check)] = x;
+    Scramble(file.data(), file.size(), ScrambleDirection::Backward);
+    return file;
+}
+
+// The book that the check fixtures break one fault at a time: records
+// 0 root, 1 "Глава 1", 2 its container, 3 "Раздел", 4 "Глава 2".
+BookBuilder checkedBook()
+{
+    BookBuilder b;
+    b.root(QStringLiteral("pages/index.html"))
+        .item(QStringLiteral("Глава 1"), QStringLiteral("pages/ch1.html"))
+        .subItem(1, QStringLiteral("Раздел"), QStringLiteral("pages/ch1.html#part"))
+        .item(QStringLiteral("Глава 2"), QStringLiteral("pages/ch2.html"))
+        .picture(checkerPicture(2, 2, 0xFF000000, 0xFFFFFFFF))
+        .picture(checkerPicture(3, 3, 0xFF000000, 0xFFFFFFFF))
+        .tests(PackageBuilder()
+                   .test(QStringLiteral("Тест"))
+                   .question(QStringLiteral("Вопрос"))
+                   .component(ComponentKind::Image, QStringLiteral("0"))
+                   .component(ComponentKind::Label, QStringLiteral("0"))
+                   .picture(checkerPicture(2, 2, 0xFF000000, 0xFFFFFFFF))
+                   .rtf("{\\rtf1 x}")
+                   .package());
+    return b;
+}
+
+QByteArray checkedBookWith(const std::function<void(Book &, TestPackage &)> &fault)
+{
+    BookBuilder b = checkedBook();
+    fault(b.book(), b.package());
+    return b.bytes();
+}
+
+const char PreviousOutput[] = "the previous file, which a failed pack must leave whole";
+
+} // namespace
+
+class TestBookTool : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rawLayoutsCoverTheirRecords();
+    void bookRoundTrip_data();
+    void bookRoundTrip();
+    void packageRoundTrip_data();
+    void packageRoundTrip();
+    void unpackWritesAReadableManifest();
+    void packGivesTheProgramsDefaults();
+    void bmpIsStoredVerbatimOtherPicturesConverted();
+    void badInput_data();
+    void badInput();
+    void longTextWarnsAndIsCut();
+    void unpackRefusesATreeItCannotWalk();
+    void packagePasswordIsAskedFor();
+    void checkFindsSeededFaults_data();
+    void checkFindsSeededFaults();
+    void infoSummarisesTheBook();
+    void binaryExitCodes();
+    void sampleBookPacksCleanAndRoundTrips();
+};
+
+void TestBookTool::rawLayoutsCoverTheirRecords()
+{
+    for (const RawLayout *layout : { &SettingsLayout(), &TreeItemLayout(), &LookLayout(), &PackageHeaderLayout(),
+                                     &TestLayout(), &QuestionLayout(), &ComponentLayout() }) {
+        QVERIFY(layout->coversRecord());
+    }
+}
+
+void TestBookTool::bookRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("new empty book") << newEmptyBook();
+    QTest::newRow("Russian text, pictures, sub-lists and tests") << richBook().bytes();
+    QTest::newRow("stale bytes after shorter texts") << staleTextBook();
+    QTest::newRow("reserved and padding bytes") << reservedBytesBook();
+    QTest::newRow("values that name nothing") << unnamedValuesBook();
+    QTest::newRow("records out of display order") << reorderedBook();
+    QTest::newRow("look count, help copies, empty picture") << lookAndHelpCopyBook();
+}
+
+void TestBookTool::bookRoundTrip()
+{
+    QFETCH(QByteArray, file);
+    const QByteArray again = repacked(file, false);
+    QVERIFY2(again == file, firstDifference(again, file).constData());
+    // And what the tool wrote comes back the same way.
+    QCOMPARE(repacked(again, false), again);
+}
+
+void TestBookTool::packageRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("password");
+    TestPackage empty;
+    ResetTestPackage(empty);
+    QTest::newRow("empty package") << WriteTestPackage(empty) << QString();
+    QTest::newRow("tests, pictures and RTF strings") << WriteTestPackage(richPackage()) << QString();
+    TestPackage guarded = richPackage();
+    guarded.PackageHeader.PackagePassword.setText(QStringLiteral("секретный пароль"));
+    guarded.PackageHeader.PackagePassword.setText(QStringLiteral("секрет"));
+    guarded.Tests[1].Password.setText(QStringLiteral("учитель"));
+    QTest::newRow("package password, stale bytes") << WriteTestPackage(guarded) << QStringLiteral("секрет");
+}
+
+void TestBookTool::packageRoundTrip()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, password);
+    const QByteArray again = repacked(file, true, password);
+    QVERIFY2(again == file, firstDifference(again, file).constData());
+}
+
+void TestBookTool::unpackWritesAReadableManifest()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(BookFileName);
+    QVERIFY(writeAll(file, richBook().bytes()));
+    QCOMPARE(
+        runTool({ QStringLiteral("unpack"), file, QStringLiteral("-o"), dir.filePath(QStringLiteral("src")) }).status,
+        int(ExitOk));
+    const QJsonObject manifest
+        = QJsonDocument::fromJson(readAll(dir.filePath(QStringLiteral("src/book.json")))).object();
+
+    // Only what differs from the defaults, in words where there are words.
+    const QJsonObject settings = manifest.value(QStringLiteral("settings")).toObject();
+    QCOMPARE(settings.keys(),
+             QStringList({ QStringLiteral("bookName"), QStringLiteral("navButtonsColor"), QStringLiteral("raw"),
+                           QStringLiteral("showSplash") }));
+    QCOMPARE(settings.value(QStringLiteral("bookName")).toString(), QStringLiteral("Сети"));
+    QCOMPARE(settings.value(QStringLiteral("navButtonsColor")).toString(), QStringLiteral("buttonFace"));
+    const QJsonObject chapter
+        = manifest.value(QStringLiteral("tree")).toObject().value(QStringLiteral("items")).toArray().at(0).toObject();
+    QCOMPARE(chapter.value(QStringLiteral("caption")).toString(), QStringLiteral("Глава 1"));
+    QCOMPARE(chapter.value(QStringLiteral("testLink")).toInt(), 0);
+    QCOMPARE(chapter.value(QStringLiteral("items")).toArray().size(), 2);
+    const QJsonObject last
+        = manifest.value(QStringLiteral("tree")).toObject().value(QStringLiteral("items")).toArray().at(1).toObject();
+    QCOMPARE(last.value(QStringLiteral("testLink")).toString(), QStringLiteral("all"));
+    QCOMPARE(last.value(QStringLiteral("cursor")).toString(), QStringLiteral("crCross"));
+    QCOMPARE(last.value(QStringLiteral("normalFont")).toObject().value(QStringLiteral("style")).toArray(),
+             QJsonArray({ QStringLiteral("bold"), QStringLiteral("italic") }));
+    QCOMPARE(manifest.value(QStringLiteral("look")).toObject(),
+             QJsonObject({ { QStringLiteral("4"), 1 }, { QStringLiteral("9"), -1 } }));
+    QCOMPARE(manifest.value(QStringLiteral("pictures")).toArray(),
+             QJsonArray({ QStringLiteral("pictures/0.bmp"), QStringLiteral("pictures/1.bmp") }));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("src/tests/rtf/0.rtf"))));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("src/tests/pictures/0.bmp"))));
+}
+
+void TestBookTool::packGivesTheProgramsDefaults()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("src/book.json")), R"({
+        "tree": { "items": [ { "caption": "Глава", "items": [ {} ] } ] },
+        "tests": { "tests": [ { "questions": [ { "components": [
+            { "kind": "TestButton" }, { "kind": "TestButton" }, { "kind": "TestLabel" }, { "kind": "TestImage" } ] } ] } ] }
+    })"));
+    const QString file = dir.filePath(BookFileName);
+    const Run run
+        = runTool({ QStringLiteral("pack"), dir.filePath(QStringLiteral("src")), QStringLiteral("-o"), file });
+    QVERIFY2(run.status == ExitOk, qPrintable(run.err.join(QLatin1Char('\n'))));
+
+    Book book;
+    TestPackage package;
+    QCOMPARE(LoadBook(book, package, file), BookLoadResult::Loaded);
+    TBookSettings settings {};
+    SetSettingsDefaults(settings);
+    QVERIFY(std::memcmp(&book.Settings, &settings, sizeof settings) == 0);
+    QCOMPARE(book.Look.count, 0);
+
+    // Root, item, its container and its sub-item.
+    QCOMPARE(book.Treearray.size(), 4);
+    TTreeItem root = TTreeItem::newRoot();
+    root.next = 1;
+    root.state = StateLeaf;
+    QVERIFY(std::memcmp(&book.Treearray[0], &root, sizeof root) == 0);
+    const TTreeItem &item = book.Treearray[1];
+    QCOMPARE(item.first, 2);
+    QCOMPARE(item.state, int(StateClosed));
+    QCOMPARE(item.normalColor, 0xFFFFFF);
+    QCOMPARE(item.selectedColor, 0xF7F7F7);
+    QCOMPARE(item.cursor, -21);
+    QCOMPARE(item.testLink, NoTestLink);
+    QCOMPARE(item.leafPicture, DefaultPicture);
+    QCOMPARE(item.normalFont.Name.text(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(item.normalFont.Size, 8);
+    QCOMPARE(item.normalFont.Color, TColor::WindowText);
+    QCOMPARE(item.hoverFont.Color, 0x800080);
+    QCOMPARE(book.Treearray[2].kind, int(KindContainer));
+    QCOMPARE(book.Treearray[2].next, 3);
+    QCOMPARE(book.Treearray[2].caption.text(), QString()); // a copy of the sub-item it was made with
+    QCOMPARE(book.Treearray[3].state, int(StateLeaf));
+
+    const Tts_s &test = package.Tests.at(0);
+    QCOMPARE(test.TestTime, 300);
+    QCOMPARE(test.TimeMode, int(TimeUnlimited));
+    QCOMPARE(test.RandomOrder, 1);
+    const oneq &question = test.Questions.at(0);
+    QCOMPARE(question.AnswerTime, 300);
+    QCOMPARE(question.FormWidth, 423);
+    QCOMPARE(question.FormHeight, 332);
+    const Tcomponents &c = question.Components;
+    QCOMPARE(c[0].Caption.text(), QStringLiteral("Кнопка 0"));
+    QCOMPARE(c[1].Caption.text(), QStringLiteral("Кнопка 1"));
+    QCOMPARE(c[1].Width, 75);
+    QCOMPARE(c[1].ControlIndex, -1);
+    QCOMPARE(c[2].Caption.text(), QString());
+    QCOMPARE(c[2].Height, 23);
+    QCOMPARE(c[2].Font.Color, TColor::White);
+    QCOMPARE(c[2].FontOnEnter.Color, TColor::WindowText);
+    QCOMPARE(c[3].Caption.text(), QStringLiteral("-1"));
+}
+
+void TestBookTool::bmpIsStoredVerbatimOtherPicturesConverted()
+{
+    QTemporaryDir dir;
+    // A BMP that no encoder of ours would write: trailing bytes after the pixels.
+    const QByteArray bmp = EncodeStoredPicture(indexedPicture()) + QByteArray("\0\0\x01\x02", 4);
+    QVERIFY(!DecodeStoredPicture(bmp.constData(), bmp.size()).isNull());
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("src/odd.bmp")), bmp));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(checkerPicture(7, 3, 0xFF00FF00, 0xFF0000FF).save(&buffer, "PNG"));
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("src/a.png")), png));
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("src/book.json")), R"({ "pictures": ["odd.bmp", "a.png", null] })"));
+
+    const QString file = dir.filePath(BookFileName);
+    QCOMPARE(
+        runTool({ QStringLiteral("pack"), dir.filePath(QStringLiteral("src")), QStringLiteral("-o"), file }).status,
+        int(ExitOk));
+    QCOMPARE(
+        runTool({ QStringLiteral("unpack"), file, QStringLiteral("-o"), dir.filePath(QStringLiteral("out")) }).status,
+        int(ExitOk));
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("out/pictures/0.bmp"))), bmp);
+    const QByteArray converted = readAll(dir.filePath(QStringLiteral("out/pictures/1.bmp")));
+    QVERIFY(converted.startsWith("BM"));
+    QCOMPARE(DecodeStoredPicture(converted.constData(), converted.size()).size(), QSize(7, 3));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out/pictures/2.bmp"))));
+}
+
+void TestBookTool::badInput_data()
+{
+    QTest::addColumn<QString>("manifestName");
+    QTest::addColumn<QByteArray>("manifest");
+    QTest::addColumn<QString>("message");
+
+    const QString book = QStringLiteral("book.json");
+    QTest::newRow("no manifest") << book << QByteArray() << QStringLiteral("book.json: no such file");
+    QTest::newRow("broken JSON") << book << QByteArray(R"({ "tree": { "caption": "x", } })")
+                                 << QStringLiteral("book.json: line 1, column");
+    QTest::newRow("unknown key") << book << QByteArray(R"({ "tree": { "captoin": "Начало" } })")
+                                 << QStringLiteral("book.json: tree.captoin: unknown key");
+    QTest::newRow("wrong type") << book << QByteArray(R"({ "settings": { "showSplash": "yes" } })")
+                                << QStringLiteral(
+                                       "book.json: settings.showSplash: expected true or false, got a string");
+    QTest::newRow("missing picture") << book << QByteArray(R"({ "pictures": ["pictures/none.png"] })")
+                                     << QStringLiteral("book.json: pictures[0]: pictures/none.png: no such file");
+    QTest::newRow("not a picture") << book << QByteArray(R"({ "pictures": ["pictures/notes.png"] })")
+                                   << QStringLiteral(
+                                          "book.json: pictures[0]: pictures/notes.png: not a PNG, BMP or JPEG picture");
+    QTest::newRow("picture index out of range")
+        << book << QByteArray(R"({ "pictures": ["pictures/a.png", "pictures/a.png", "pictures/a.png", "pictures/a.png"],
+                           "tree": { "items": [ {}, {}, { "items": [ { "leafPicture": 9 } ] } ] } })")
+        << QStringLiteral("book.json: tree.items[2].items[0].leafPicture: index 9 out of range (4 pictures)");
+    QTest::newRow("test link out of range")
+        << book << QByteArray(R"({ "tree": { "items": [ { "testLink": 1 } ] }, "tests": { "tests": [ {} ] } })")
+        << QStringLiteral("book.json: tree.items[0].testLink: test 1 out of range (1 test)");
+    QTest::newRow("look picture out of range")
+        << book << QByteArray(R"({ "look": { "3": 0 } })")
+        << QStringLiteral("book.json: look.3: index 0 out of range (0 pictures)");
+    QTest::newRow("component picture out of range")
+        << QStringLiteral("tests.json") << QByteArray(R"({ "pictures": ["pictures/a.png"],
+                           "tests": [ { "questions": [ { "components": [ { "kind": "TestImage", "caption": 1 } ] } ] } ] })")
+        << QStringLiteral(
+               "tests.json: tests[0].questions[0].components[0].caption: picture 1 out of range (1 picture)");
+    QTest::newRow("component kind")
+        << QStringLiteral("tests.json")
+        << QByteArray(R"({ "tests": [ { "questions": [ { "components": [ { "kind": "TestCheckbox" } ] } ] } ] })")
+        << QStringLiteral(
+               "tests.json: tests[0].questions[0].components[0].kind: unknown component kind \"TestCheckbox\"");
+    QTest::newRow("colour") << book << QByteArray(R"({ "settings": { "navButtonsColor": "grey" } })")
+                            << QStringLiteral("book.json: settings.navButtonsColor: expected a colour");
+    QTest::newRow("index clash") << book << QByteArray(R"({ "tree": { "items": [ { "index": 2 }, {} ] } })")
+                                 << QStringLiteral(
+                                        "book.json: tree.items[0].index: index 2 is also the place of tree.items[1]");
+    QTest::newRow("raw bytes too long") << book
+                                        << QByteArray(R"({ "settings": { "raw": { "padding1": "AAAAAA==" } } })")
+                                        << QStringLiteral(
+                                               "book.json: settings.raw.padding1: 4 bytes do not fit the field's 2");
+}
+
+void TestBookTool::badInput()
+{
+    QFETCH(QString, manifestName);
+    QFETCH(QByteArray, manifest);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("src"));
+    QDir().mkpath(source);
+    if (!manifest.isEmpty()) {
+        QVERIFY(writeAll(QDir(source).filePath(manifestName), manifest));
+    }
+    QVERIFY(writeAll(QDir(source).filePath(QStringLiteral("pictures/notes.png")), "a text, not a picture"));
+    QVERIFY(writeAll(QDir(source).filePath(QStringLiteral("pictures/a.png")), EncodeStoredPicture(indexedPicture())));
+    const QString output = dir.filePath(QStringLiteral("out.bin"));
+    QVERIFY(writeAll(output, PreviousOutput));
+
+    const bool tests = manifestName == QLatin1String("tests.json");
+    const Run run = runTool(
+        { tests ? QStringLiteral("pack-tests") : QStringLiteral("pack"), source, QStringLiteral("-o"), output });
+    QCOMPARE(run.status, int(ExitBadInput));
+    QCOMPARE(run.err.size(), 1);
+    QVERIFY2(run.err[0].startsWith(QStringLiteral("error: ") + source + QLatin1Char('/') + message),
+             qPrintable(run.err[0]));
+    QCOMPARE(readAll(output), QByteArray(PreviousOutput));
+}
+
+void TestBookTool::longTextWarnsAndIsCut()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("src"));
+    QVERIFY(writeAll(QDir(source).filePath(QStringLiteral("book.json")),
+                     "{ \"tree\": { \"caption\": \"" + QString(300, QChar(u'Я')).toUtf8() + "\" } }"));
+    const QString file = dir.filePath(BookFileName);
+    const Run run = runTool({ QStringLiteral("pack"), source, QStringLiteral("-o"), file });
+    QCOMPARE(run.status, int(ExitOk));
+    QCOMPARE(run.err,
+             QStringList(
+                 QStringLiteral("warning: %1/book.json: tree.caption: text of 300 characters cut to 255").arg(source)));
+    Book book;
+    TestPackage package;
+    QCOMPARE(LoadBook(book, package, file), BookLoadResult::Loaded);
+    QCOMPARE(book.Treearray[0].caption.text(), QString(255, QChar(u'Я')));
+}
+
+void TestBookTool::unpackRefusesATreeItCannotWalk()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(BookFileName);
+    QVERIFY(writeAll(file, checkedBookWith([](Book &b, TestPackage &) { b.Treearray[1].next = -1; })));
+    const QString output = dir.filePath(QStringLiteral("out"));
+    const Run run = runTool({ QStringLiteral("unpack"), file, QStringLiteral("-o"), output });
+    QCOMPARE(run.status, int(ExitBadInput));
+    QVERIFY2(run.err.value(0).contains(QStringLiteral("is not reached from the root")), qPrintable(run.err.value(0)));
+    QVERIFY(!QFile::exists(output));
+}
+
+void TestBookTool::packagePasswordIsAskedFor()
+{
+    QTemporaryDir dir;
+    TestPackage package = richPackage();
+    package.PackageHeader.PackagePassword.setText(QStringLiteral("секрет"));
+    const QString file = dir.filePath(QStringLiteral("tests.qzm"));
+    QVERIFY(writeAll(file, WriteTestPackage(package)));
+    const QString output = dir.filePath(QStringLiteral("out"));
+    const QStringList unpack = { QStringLiteral("unpack-tests"), file, QStringLiteral("-o"), output };
+
+    Run run = runTool(unpack, QStringLiteral("Секрет"));
+    QCOMPARE(run.status, int(ExitBadInput));
+    QCOMPARE(run.err, QStringList(QStringLiteral("error: %1: wrong package password").arg(file)));
+    QVERIFY(!QFile::exists(output));
+    QCOMPARE(runTool(unpack).status, int(ExitBadInput));
+    QCOMPARE(runTool(unpack, QStringLiteral("секрет")).status, int(ExitOk));
+    QVERIFY(QFile::exists(QDir(output).filePath(QStringLiteral("tests.json"))));
+}
+
+void TestBookTool::checkFindsSeededFaults_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("problem");
+
+    const QByteArray good = checkedBook().bytes();
+    QByteArray flipped = good;
+    flipped[flipped.size() - 1] = char(flipped[flipped.size() - 1] ^ 0x10);
+    QTest::newRow("check byte") << flipped << QStringLiteral("check byte: ");
+    QTest::newRow("framing") << reframed(good, [](QByteArray &plain) {
+        const std::int32_t treeSize = 1000;
+        std::memcpy(plain.data() + offsetof(BookFileHeader, treeSize), &treeSize, 4);
+    }) << QStringLiteral("framing: the tree block of 1000 bytes");
+    QTest::newRow("record not reached") << checkedBookWith([](Book &b, TestPackage &) { b.Treearray[1].next = -1; })
+                                        << QStringLiteral("tree record 4 \"Глава 2\" is not reached from the root");
+    QTest::newRow("record reached twice") << checkedBookWith([](Book &b, TestPackage &) { b.Treearray[3].next = 4; })
+                                          << QStringLiteral("tree record 4 \"Глава 2\" is reached twice");
+    QTest::newRow("sub-list without its container")
+        << checkedBookWith([](Book &b, TestPackage &) { b.Treearray[2].kind = KindItem; })
+        << QStringLiteral("tree record 2 begins a sub-list but is not a container (kind 0)");
+    QTest::newRow("container out of place")
+        << checkedBookWith([](Book &b, TestPackage &) { b.Treearray[4].kind = KindContainer; })
+        << QStringLiteral("tree record 4 \"Глава 2\" is a container (kind 1) but no first points at it");
+    QTest::newRow("state picture") << checkedBookWith([](Book &b, TestPackage &) {
+        b.Treearray[3].leafPicture = 9;
+    }) << QStringLiteral("tree record 3 \"Раздел\": leaf picture 9 out of range (2 pictures)");
+    QTest::newRow("look picture") << checkedBookWith([](Book &b, TestPackage &) { b.Look.pictures[3] = 7; })
+                                  << QStringLiteral("look element 3: picture 7 out of range (2 pictures)");
+    QTest::newRow("test link") << checkedBookWith([](Book &b, TestPackage &) { b.Treearray[4].testLink = 5; })
+                               << QStringLiteral("tree record 4 \"Глава 2\": test link 5 out of range (1 test)");
+    QTest::newRow("component picture") << checkedBookWith([](Book &, TestPackage &p) {
+        p.Tests[0].Questions[0].Components[0].Caption.setText("4");
+    }) << QStringLiteral("test 0 question 0 component 0 (TestImage): picture 4 out of range (1 picture)");
+    QTest::newRow("component RTF string")
+        << checkedBookWith([](Book &, TestPackage &p) { p.Tests[0].Questions[0].Components[1].Caption.setText("2"); })
+        << QStringLiteral("test 0 question 0 component 1 (TestLabel): RTF string 2 out of range (1 string)");
+    QTest::newRow("missing page") << checkedBookWith([](Book &b, TestPackage &) {
+        b.Treearray[4].page.setText(QStringLiteral("pages/нет.html"));
+    }) << QStringLiteral("tree record 4 \"Глава 2\": page pages/нет.html is not beside the book");
+    TestPackage package = checkedBook().package();
+    package.Tests[0].Questions[0].Components[0].Caption.setText(QStringLiteral("-2"));
+    QTest::newRow("component picture in a package")
+        << WriteTestPackage(package)
+        << QStringLiteral("test 0 question 0 component 0 (TestImage): \"-2\" is not a picture number");
+    QTest::newRow("sound book") << good << QString();
+}
+
+void TestBookTool::checkFindsSeededFaults()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, problem);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(BookFileName);
+    QVERIFY(writeAll(path, file));
+    for (const char *page : { "pages/index.html", "pages/ch1.html", "pages/ch2.html" }) {
+        QVERIFY(writeAll(dir.filePath(QLatin1String(page)), "<html></html>"));
+    }
+    const Run run = runTool({ QStringLiteral("check"), path });
+    if (problem.isEmpty()) {
+        QCOMPARE(run.out, QStringList(QStringLiteral("OK")));
+        QCOMPARE(run.status, int(ExitOk));
+        return;
+    }
+    QCOMPARE(run.status, int(ExitProblems));
+    const bool found
+        = std::any_of(run.out.begin(), run.out.end(), [&](const QString &l) { return l.startsWith(problem); });
+    QVERIFY2(found, qPrintable(run.out.join(QLatin1Char('\n'))));
+}
+
+void TestBookTool::infoSummarisesTheBook()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(BookFileName);
+    QVERIFY(writeAll(file, richBook().bytes()));
+    const Run run = runTool({ QStringLiteral("info"), file });
+    QCOMPARE(run.status, int(ExitOk));
+    const QStringList expected = {
+        QStringLiteral("  book name: \"Сети\""),
+        QStringLiteral("  start page: pages/index.html, caption \"Начало\""),
+        QStringLiteral("  [1] \"Глава 1\", page pages/ch1.html, test 0 \"Основы сетей\""),
+        QStringLiteral("    [3] \"Раздел 1.1\", page pages/ch1-1.html"),
+        QStringLiteral("  [5] \"Глава 2\", page pages/ch2.html, all tests"),
+        QStringLiteral("Look: 2 of 52 elements assigned"),
+        QStringLiteral("  element 9: none"),
+        QStringLiteral("  1: 6×4, %1 bytes").arg(EncodeStoredPicture(indexedPicture()).size()),
+        QStringLiteral("  test 0 \"Основы сетей\": no time limit, stored order, 2 questions"),
+        QStringLiteral("      2 TestRadioButton \"Шина\" at 8,56 200×20, checked"),
+        QStringLiteral("      0 TestLabel RTF string 0 at 8,8 200×20"),
+        QStringLiteral("RTF strings: 2"),
+    };
+    for (const QString &line : expected) {
+        QVERIFY2(run.out.contains(line),
+                 qPrintable(line + QStringLiteral(" not in:\n") + run.out.join(QLatin1Char('\n'))));
+    }
+}
+
+void TestBookTool::binaryExitCodes()
+{
+    QTemporaryDir dir;
+    const QString book = dir.filePath(BookFileName);
+    QVERIFY(writeAll(book, checkedBookWith([](Book &b, TestPackage &) { b.Treearray[3].leafPicture = 9; })));
+    auto run = [](const QStringList &arguments, const QByteArray &input = QByteArray()) {
+        QProcess p;
+        p.start(QStringLiteral(ZORVO_BOOK_TOOL), arguments);
+        p.write(input);
+        p.closeWriteChannel();
+        p.waitForFinished(60000);
+        return std::pair { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()) };
+    };
+    const auto [checked, problems] = run({ QStringLiteral("check"), book });
+    QCOMPARE(checked, 1);
+    QVERIFY2(problems.contains(QStringLiteral("leaf picture 9 out of range")), qPrintable(problems));
+
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("src/book.json")), R"({ "look": [] })"));
+    const auto [packed, message]
+        = run({ QStringLiteral("pack"), dir.filePath(QStringLiteral("src")), QStringLiteral("-o"), book });
+    QCOMPARE(packed, 2);
+    QVERIFY2(message.contains(QStringLiteral("book.json: look: expected an object, got an array")),
+             qPrintable(message));
+
+    TestPackage package = richPackage();
+    package.PackageHeader.PackagePassword.setText(QStringLiteral("секрет"));
+    const QString qzm = dir.filePath(QStringLiteral("tests.qzm"));
+    QVERIFY(writeAll(qzm, WriteTestPackage(package)));
+    const QStringList unpack
+        = { QStringLiteral("unpack-tests"), qzm, QStringLiteral("-o"), dir.filePath(QStringLiteral("out")) };
+    QCOMPARE(run(unpack, "неверный\n").first, 2);
+    QCOMPARE(run(unpack, "секрет\n").first, 0);
+    QCOMPARE(run({ QStringLiteral("check"), qzm }).first, 0);
+    QCOMPARE(run({ QStringLiteral("frobnicate") }).first, 2);
+}
+
+void TestBookTool::sampleBookPacksCleanAndRoundTrips()
+{
+    const QDir sample(QStringLiteral(ZORVO_SAMPLE_DIR));
+    if (!sample.exists(QStringLiteral("book.json"))) {
+        QSKIP("the sample book has no manifest yet");
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(BookFileName);
+    const Run pack = runTool({ QStringLiteral("pack"), sample.path(), QStringLiteral("-o"), file });
+    QVERIFY2(pack.status == ExitOk, qPrintable(pack.err.join(QLatin1Char('\n'))));
+    QVERIFY2(pack.err.isEmpty(), qPrintable(pack.err.join(QLatin1Char('\n'))));
+
+    // The pages lie beside the book as the manifest names them.
+    const QString pages = sample.filePath(QStringLiteral("pages"));
+    QDirIterator it(pages, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString page = it.next();
+        QVERIFY(writeAll(dir.filePath(QStringLiteral("pages/") + QDir(pages).relativeFilePath(page)), readAll(page)));
+    }
+    const Run check = runTool({ QStringLiteral("check"), file });
+    QCOMPARE(check.out, QStringList(QStringLiteral("OK")));
+
+    const QByteArray bytes = readAll(file);
+    Book book;
+    TestPackage package;
+    QCOMPARE(LoadBookBytes(book, package, bytes), BookLoadResult::Loaded);
+    QVERIFY(!book.Treearray.isEmpty());
+    QCOMPARE(repacked(bytes, false), bytes);
+}
+
+QTEST_GUILESS_MAIN(TestBookTool)
+#include "tst_booktool.moc"
