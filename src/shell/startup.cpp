@@ -3,11 +3,15 @@
 #include "authoring/bookpassword.h"
 #include "authoringpassword.h"
 #include "book/bookfile.h"
+#include "NavBtns.h"
 #include "fonts.h"
+#include "helpwindow.h"
+#include "hiddenpicture.h"
 #include "imageform.h"
 #include "main.h"
 #include "messageboxes.h"
 #include "session.h"
+#include "splash.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,7 +39,46 @@ Startup::Startup(AppState &state, const AuthoringPassword &authoringPassword)
 {
 }
 
-Startup::~Startup() = default;
+Startup::~Startup()
+{
+    hiddenPictureCounter().setForm(nullptr);
+    if (m_lookForm) {
+        m_lookForm->setSplashTarget(nullptr);
+    }
+}
+
+void Startup::createSplash()
+{
+    m_splash = std::make_unique<TSplashForm>();
+    m_lookForm->setSplashTarget(m_splash.get());
+    if (m_state.book.Settings.showSplash) {
+        m_lookForm->ApplyLookElement(SplashElement, 1);
+        m_splash->show();
+        m_splash->repaint();
+    }
+}
+
+void Startup::showHelpWindow()
+{
+    TfrmAbout::ShowHelpWindow(m_state, m_mainForm.get());
+}
+
+bool Startup::navigationWindowVisible() const
+{
+    return m_navi && m_navi->isVisible();
+}
+
+void Startup::showNavButtons()
+{
+    if (m_navi && m_mainForm) {
+        m_navi->ShowNavButtons(m_mainForm->frameGeometry());
+    }
+}
+
+void Startup::hideSplash()
+{
+    m_splash->hide();
+}
 
 bool Startup::run(const Options &options)
 {
@@ -63,7 +106,13 @@ bool Startup::run(const Options &options)
         return false;
     }
 
+    createSplash();
+    m_navi = std::make_unique<TNaviForm>(m_state, m_defaultLook->picture(QStringLiteral("NavBut")));
+
     m_mainForm = std::make_unique<TMainForm>(m_state, *m_lookForm, options.browserFactory);
+    m_mainForm->setServices(this);
+    m_hiddenPicture = std::make_unique<THiddenPictureForm>();
+    hiddenPictureCounter().setForm(m_hiddenPicture.get());
     m_lookForm->ApplyAllLookElements();
 
     m_state.run.AnalysisMode = false;

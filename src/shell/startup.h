@@ -12,12 +12,15 @@ struct AppState;
 class AuthoringPassword;
 class TBookpwdForm;
 class Tdefimage;
+class THiddenPictureForm;
+class TNaviForm;
 class Toutimageform;
+class TSplashForm;
 
 // Start-up: fixes the mode, creates the windows in their order, sets the
 // defaults, reads the book and asks for the passwords the mode requires.
 // The windows it creates live as long as it does.
-class Startup
+class Startup : private MainFormServices
 {
 public:
     struct Options
@@ -36,10 +39,22 @@ public:
     bool run(const Options &options);
 
     TBookpwdForm *passwordForm() const { return m_passwordForm.get(); }
+    Tdefimage *defaultLook() const { return m_defaultLook.get(); }
     Toutimageform *lookForm() const { return m_lookForm.get(); }
+    TSplashForm *splashForm() const { return m_splash.get(); }
+    TNaviForm *naviForm() const { return m_navi.get(); }
     TMainForm *mainForm() const { return m_mainForm.get(); }
+    THiddenPictureForm *hiddenPictureForm() const { return m_hiddenPicture.get(); }
 
 private:
+    // What the main window asks of the others.
+    void showHelpWindow() override;
+    bool navigationWindowVisible() const override;
+    void showNavButtons() override;
+    bool splashExists() const override { return m_splash != nullptr; }
+    void hideSplash() override;
+
+    void createSplash();
     bool askAuthoringPassword();
     bool loadBookFile();
     bool askBookPassword();
@@ -49,7 +64,10 @@ private:
     std::unique_ptr<Tdefimage> m_defaultLook;
     std::unique_ptr<Toutimageform> m_lookForm;
     std::unique_ptr<TBookpwdForm> m_passwordForm;
+    std::unique_ptr<TSplashForm> m_splash;
+    std::unique_ptr<TNaviForm> m_navi;
     std::unique_ptr<TMainForm> m_mainForm;
+    std::unique_ptr<THiddenPictureForm> m_hiddenPicture;
 };
 
 } // namespace zorvo
