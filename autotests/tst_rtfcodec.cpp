@@ -380,6 +380,7 @@ void TestRtfCodec::awkwardInput_data()
     QTest::newRow("broken tables") << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset-5\\'ff;\\f2147483647;{\\f1 x"
                                                  "}{\\colortbl\\red9999;;\\green-1\\cf3\\b\\'ff\\par");
     static constexpr char withNul[] = "{\\rtf1 a\0b\0\\'00c}";
+    QTest::newRow("text before a cut-short font table") << QByteArray("{\\rtf1 x{\\fonttbl{\\f0 Arial\\~");
     QTest::newRow("nul bytes") << QByteArray(withNul, sizeof withNul - 1);
 
     QRandomGenerator random(20240229);
@@ -401,7 +402,11 @@ void TestRtfCodec::awkwardInput()
     QTextDocument document;
     ReadRtf(rtf, document);
     // Whatever was read writes and reads back the same.
-    QCOMPARE(readSummary(WriteRtf(document)), summary(document));
+    const QByteArray written = WriteRtf(document);
+    QTextDocument again;
+    ReadRtf(written, again);
+    QCOMPARE(summary(again), summary(document));
+    QCOMPARE(WriteRtf(again), written);
 }
 
 QTEST_MAIN(TestRtfCodec)

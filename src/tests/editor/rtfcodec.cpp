@@ -108,6 +108,18 @@ struct WordInfo {
     char16_t character = 0; // for Word::Character
 };
 
+// Calls f with each of the space-separated names.
+template<typename F> void forEachName(std::string_view names, F f)
+{
+    while (!names.empty()) {
+        const std::size_t end = std::min(names.find(' '), names.size());
+        if (end > 0) {
+            f(names.substr(0, end));
+        }
+        names.remove_prefix(std::min(end + 1, names.size()));
+    }
+}
+
 const std::unordered_map<std::string_view, WordInfo> &controlWords()
 {
     static const std::unordered_map<std::string_view, WordInfo> words = [] {
@@ -173,90 +185,19 @@ const std::unordered_map<std::string_view, WordInfo> &controlWords()
             { "bin", { Word::Bin } },
         };
         // Every underline style reads as plain underline.
-        for (const std::string_view name :
-             { "ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave", "ulldash", "ulth", "ulthd", "ulthdash",
-               "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw", "ulwave" }) {
-            w.emplace(name, WordInfo { Word::Underline });
-        }
+        forEachName("ul uld uldash uldashd uldashdd uldb ulhwave ulldash ulth ulthd ulthdash ulthdashd "
+                    "ulthdashdd ulthldash ululdbwave ulw ulwave",
+                    [&](std::string_view name) { w.emplace(name, WordInfo { Word::Underline }); });
         // Destinations whose content is not text of the document.
-        for (const std::string_view name : { "aftncn",
-                                             "aftnsep",
-                                             "aftnsepc",
-                                             "annotation",
-                                             "atnauthor",
-                                             "atnid",
-                                             "author",
-                                             "background",
-                                             "bkmkend",
-                                             "bkmkstart",
-                                             "buptim",
-                                             "category",
-                                             "colorschememapping",
-                                             "comment",
-                                             "company",
-                                             "creatim",
-                                             "datafield",
-                                             "datastore",
-                                             "doccomm",
-                                             "docvar",
-                                             "fchars",
-                                             "filetbl",
-                                             "fldinst",
-                                             "fontemb",
-                                             "fontfile",
-                                             "footer",
-                                             "footerf",
-                                             "footerl",
-                                             "footerr",
-                                             "footnote",
-                                             "ftncn",
-                                             "ftnsep",
-                                             "ftnsepc",
-                                             "generator",
-                                             "header",
-                                             "headerf",
-                                             "headerl",
-                                             "headerr",
-                                             "hlinkbase",
-                                             "info",
-                                             "keywords",
-                                             "latentstyles",
-                                             "lchars",
-                                             "listoverridetable",
-                                             "listpicture",
-                                             "listtable",
-                                             "manager",
-                                             "mmathPr",
-                                             "nonshppict",
-                                             "object",
-                                             "objdata",
-                                             "operator",
-                                             "passwordhash",
-                                             "pgdsctbl",
-                                             "pict",
-                                             "pn",
-                                             "pntxta",
-                                             "pntxtb",
-                                             "printim",
-                                             "private",
-                                             "revtbl",
-                                             "revtim",
-                                             "rsidtbl",
-                                             "shp",
-                                             "shpinst",
-                                             "stylesheet",
-                                             "subject",
-                                             "tc",
-                                             "template",
-                                             "themedata",
-                                             "title",
-                                             "txe",
-                                             "userprops",
-                                             "wgrffmtfilter",
-                                             "xe",
-                                             "xmlnstbl" }) {
-            w.emplace(name, WordInfo { Word::SkipDestination });
-        }
+        forEachName("aftncn aftnsep aftnsepc annotation atnauthor atnid author background bkmkend bkmkstart "
+                    "buptim category colorschememapping comment company creatim datafield datastore doccomm "
+                    "docvar fchars filetbl fldinst fontemb fontfile footer footerf footerl footerr footnote "
+                    "ftncn ftnsep ftnsepc generator header headerf headerl headerr hlinkbase info keywords "
+                    "latentstyles lchars listoverridetable listpicture listtable manager mmathPr nonshppict "
+                    "object objdata operator passwordhash pgdsctbl pict pn pntxta pntxtb printim private "
+                    "revtbl revtim rsidtbl shp shpinst stylesheet subject tc template themedata title txe "
+                    "userprops wgrffmtfilter xe xmlnstbl",
+                    [&](std::string_view name) { w.emplace(name, WordInfo { Word::SkipDestination }); });
         return w;
     }();
     return words;
@@ -265,45 +206,18 @@ const std::unordered_map<std::string_view, WordInfo> &controlWords()
 // The code page of a font's \fcharset; 0 for the document's own.
 int charsetCodePage(int charset)
 {
-    switch (charset) {
-    case 0:
-    case 2:
-        return 1252;
-    case 77:
-        return 10000;
-    case 128:
-        return 932;
-    case 129:
-        return 949;
-    case 130:
-        return 1361;
-    case 134:
-        return 936;
-    case 136:
-        return 950;
-    case 161:
-        return 1253;
-    case 162:
-        return 1254;
-    case 163:
-        return 1258;
-    case 177:
-        return 1255;
-    case 178:
-        return 1256;
-    case 186:
-        return 1257;
-    case 204:
-        return 1251;
-    case 222:
-        return 874;
-    case 238:
-        return 1250;
-    case 255:
-        return 437;
-    default:
-        return 0;
+    // Pairs of charset and code page.
+    static constexpr int codePages[][2] = {
+        { 0, 1252 },   { 2, 1252 },   { 77, 10000 }, { 128, 932 },  { 129, 949 },  { 130, 1361 },
+        { 134, 936 },  { 136, 950 },  { 161, 1253 }, { 162, 1254 }, { 163, 1258 }, { 177, 1255 },
+        { 178, 1256 }, { 186, 1257 }, { 204, 1251 }, { 222, 874 },  { 238, 1250 }, { 255, 437 },
+    };
+    for (const auto &[set, codePage] : codePages) {
+        if (set == charset) {
+            return codePage;
+        }
     }
+    return 0;
 }
 
 std::unique_ptr<QStringDecoder> makeDecoder(int codePage)
@@ -415,6 +329,7 @@ public:
                 rawByte(static_cast<unsigned char>(c));
             }
         }
+        closeFontEntry(); // a font table cut short still names its fonts
         flushRun();
         m_cursor.endEditBlock();
     }
