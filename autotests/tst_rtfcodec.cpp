@@ -145,6 +145,7 @@ private slots:
     void writerListsEachFontOnce();
     void plainText_data();
     void plainText();
+    void formatting_data();
     void formatting();
     void sampleFiles_data();
     void sampleFiles();
@@ -296,21 +297,36 @@ void TestRtfCodec::plainText()
     QCOMPARE(RtfPlainText(rtf), text.replace(QChar::Nbsp, u' '));
 }
 
+void TestRtfCodec::formatting_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("expected"); // %1, %2: the default size and family
+
+    QTest::newRow("character and paragraph formats")
+        << QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset204 Arial;}{\\f1 Times New Roman;}}"
+                      "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+                      "\\pard\\qc\\f1\\fs28\\b\\i\\ul\\strike\\cf1\\highlight2 X\\plain Y{\\b\\chcbpat1 Z}\\ulnone W"
+                      "\\par\\pard\\qr\\cb2\\ul\\strike0 V\\par\\pard\\qj\\cf9\\super U}")
+        << QStringList { u"[4]{Times New Roman 14 bius 0 #ff0000 #0000ff}X{Arial %1 ---- 0 - -}Y"
+                         "{Arial %1 b--- 0 - #ff0000}Z{Arial %1 ---- 0 - -}W"_qs,
+                         u"[2]{Arial %1 --u- 0 - #0000ff}V"_qs, u"[8]{Arial %1 --u- 1 - #0000ff}U"_qs };
+    QTest::newRow("font table forms")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0{\\*\\panose 0204}{\\fcharset204} \\'c0\\'f0;}\\f1 Courier\\u8364?;"
+                      "{\\f2 Broken}}\\f0 A{\\f1 B}\\f2 C\\f7 D}")
+        << QStringList {
+               u"[1]{Ар %1 ---- 0 - -}A{Courier€ %1 ---- 0 - -}B{Broken %1 ---- 0 - -}C{%2 %1 ---- 0 - -}D"_qs
+           };
+}
+
 void TestRtfCodec::formatting()
 {
-    const QByteArray rtf
-        = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset204 Arial;}{\\f1 Times New Roman;}}"
-          "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
-          "\\pard\\qc\\f1\\fs28\\b\\i\\ul\\strike\\cf1\\highlight2 X\\plain Y{\\b\\chcbpat1 Z}\\ulnone W"
-          "\\par\\pard\\qr\\cb2\\ul\\strike0 V\\par\\pard\\qj\\cf9 U}";
-    const QString base = QString::number(QTextDocument().defaultFont().pointSizeF());
-    const QStringList wanted {
-        u"[4]{Times New Roman 14 bius 0 #ff0000 #0000ff}X{Arial %1 ---- 0 - -}Y{Arial %1 b--- 0 - #ff0000}Z"
-        "{Arial %1 ---- 0 - -}W"_qs.arg(base),
-        u"[2]{Arial %1 --u- 0 - #0000ff}V"_qs.arg(base),
-        u"[8]{Arial %1 --u- 0 - #0000ff}U"_qs.arg(base),
-    };
-    QCOMPARE(readSummary(rtf), wanted);
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, expected);
+    const QFont base = QTextDocument().defaultFont();
+    for (QString &line : expected) {
+        line.replace(u"%1"_qs, QString::number(base.pointSizeF())).replace(u"%2"_qs, base.family());
+    }
+    QCOMPARE(readSummary(rtf), expected);
 }
 
 void TestRtfCodec::sampleFiles_data()

@@ -370,8 +370,8 @@ private:
         if (m_stack.size() == 1) {
             return false; // a stray '}'
         }
-        if (state().destination == Destination::FontTable) {
-            closeFontEntry();
+        if (m_entry && m_stack.size() <= m_entryDepth) {
+            closeFontEntry(); // its group ends without ';'
         } else if (state().destination == Destination::ColorTable && m_colourGiven) {
             addColour();
         }
@@ -802,6 +802,7 @@ private:
         closeFontEntry();
         m_entry = &m_fonts[number];
         *m_entry = FontEntry {};
+        m_entryDepth = m_stack.size();
     }
 
     void decodeFontName()
@@ -861,6 +862,7 @@ private:
     int m_defaultFont = 0;
     std::map<int, FontEntry> m_fonts;
     FontEntry *m_entry = nullptr; // the font table entry being read
+    std::size_t m_entryDepth = 0; // the depth of the group it began in
     std::vector<std::optional<QRgb>> m_colours;
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colourGiven = false;
