@@ -42,6 +42,21 @@ struct FakeServices : TreeServices {
     void PopupTreeMenu(const QPoint &globalPos, int tag) override { menus.append({ globalPos, tag }); }
 };
 
+// The scroll box of the tree; it counts the presses that reach it, on which
+// the main window opens its menu for the empty tree area.
+class RecordingScrollArea : public QScrollArea {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        ++presses;
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
+};
+
 const QString ProgramDir = QStringLiteral("/книга/");
 const QColor Selected(255, 220, 120);
 
@@ -70,6 +85,9 @@ private slots:
     void allTestsLink_opensTheOrganizerOnEverySelection();
     void rightButton_data();
     void rightButton();
+    void select_scrollsItsRowIntoView();
+    void buildRow_data();
+    void buildRow();
     void hover_switchesFontAndCursor();
     void treeImageList_drawsTheThreeStatePictures();
     void cursorCodes_data();
@@ -84,7 +102,7 @@ private:
     bool isHighlighted(const QString &name) const { return rowOf(name)->textArea.color == Selected; }
 
     std::unique_ptr<AppState> m_state;
-    std::unique_ptr<QScrollArea> m_area;
+    std::unique_ptr<RecordingScrollArea> m_area;
     std::unique_ptr<BookTree> m_tree;
     FakeServices m_services;
 };
@@ -106,7 +124,7 @@ void TestBookTree::init()
     ResetTestPackage(m_state->tests);
 
     // The scroll box as the main window sets up ThemesList.
-    m_area = std::make_unique<QScrollArea>();
+    m_area = std::make_unique<RecordingScrollArea>();
     m_area->setProperty("tag", -1);
     m_area->setWidgetResizable(true);
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -322,14 +340,11 @@ void TestBookTree::browserSync_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("selected"); // empty: nothing happens
 
-    QTest::newRow("a page selects its item, ignoring case") << "/КНИГА/разделы/c1.html"
-                                                            << "C1";
-    QTest::newRow("an unknown page changes nothing") << "/книга/other.html"
-                                                     << "";
-    QTest::newRow("the current item's page is not selected again") << "/книга/A.html"
-                                                                   << "";
-    QTest::newRow("the start page") << "/книга/index.html"
-                                    << "root";
+    QTest::newRow("a page selects its item, ignoring case")
+        << QStringLiteral("/КНИГА/разделы/c1.html") << QStringLiteral("C1");
+    QTest::newRow("an unknown page changes nothing") << QStringLiteral("/книга/other.html") << QString();
+    QTest::newRow("the current item's page is not selected again") << QStringLiteral("/книга/A.html") << QString();
+    QTest::newRow("the start page") << QStringLiteral("/книга/index.html") << QStringLiteral("root");
 }
 
 void TestBookTree::browserSync()
@@ -427,14 +442,16 @@ void TestBookTree::rightButton_data()
 
     for (const bool authoring : { true, false }) {
         const char *mode = authoring ? "authoring" : "reading";
-        QTest::addRow("%s: caption", mode) << authoring << "D"
-                                           << "caption" << authoring;
-        QTest::addRow("%s: text area below the caption", mode) << authoring << "D"
-                                                               << "textArea" << authoring;
-        QTest::addRow("%s: separator line", mode) << authoring << "sepEnd"
-                                                  << "line" << authoring;
-        QTest::addRow("%s: state picture", mode) << authoring << "D"
-                                                 << "picture" << false;
+        QTest::addRow("%s: caption", mode)
+            << authoring << QStringLiteral("D") << QStringLiteral("caption") << authoring;
+        QTest::addRow("%s: text area below the caption", mode)
+            << authoring << QStringLiteral("D") << QStringLiteral("textArea") << authoring;
+        QTest::addRow("%s: separator line", mode)
+            << authoring << QStringLiteral("sepEnd") << QStringLiteral("line") << authoring;
+        QTest::addRow("%s: state picture", mode)
+            << authoring << QStringLiteral("D") << QStringLiteral("picture") << false;
+        QTest::addRow("%s: empty area below the rows", mode)
+            << authoring << QString() << QStringLiteral("empty") << false;
     }
 }
 
@@ -446,6 +463,13 @@ void TestBookTree::rightButton()
     QFETCH(bool, menu);
     m_state->session.EditMode = authoring;
     build();
+    if (part == QLatin1String("empty")) {
+        // Not a row's: the press goes on to the scroll box behind the tree.
+        QTest::mouseClick(m_tree->top(), Qt::RightButton, {}, QPoint(5, m_tree->top()->height() - 5));
+        QCOMPARE(m_area->presses, 1);
+        QVERIFY(m_services.menus.isEmpty());
+        return;
+    }
     Tmainpanel *row = rowOf(record);
     const QRect area = part == QLatin1String("caption") ? row->caption.geometry
         : part == QLatin1String("textArea")             ? row->textArea.geometry.adjusted(0, 30, 0, 0)
@@ -461,7 +485,60 @@ void TestBookTree::rightButton()
     } else {
         QVERIFY(m_services.menus.isEmpty());
     }
+    QCOMPARE(m_area->presses, 0); // a row keeps its presses
     QCOMPARE(m_tree->CurrentItem, 0); // the right button selects nothing
+}
+
+void TestBookTree::select_scrollsItsRowIntoView()
+{
+    m_area->resize(240, 60);
+    build();
+    QScrollBar *bar = m_area->verticalScrollBar();
+    QCOMPARE(bar->value(), 0);
+    m_tree->Select(at("C1"));
+    QVERIFY(bar->value() > 0);
+    const Tmainpanel *c1 = rowOf("C1");
+    QVERIFY(m_area->viewport()->rect().contains(QRect(c1->mapTo(m_area->viewport(), QPoint()), c1->size())));
+    m_tree->Select(at("A"));
+    QCOMPARE(bar->value(), 0);
+}
+
+void TestBookTree::buildRow_data()
+{
+    QTest::addColumn<QString>("previous");
+    QTest::addColumn<QString>("below"); // empty: the top of the holder
+
+    QTest::newRow("after a leaf") << QStringLiteral("B") << QStringLiteral("B");
+    QTest::newRow("after an item with a list comes below the list") << QStringLiteral("A") << QStringLiteral("[A]");
+    QTest::newRow("first of a list") << QStringLiteral("[A2]") << QString();
+}
+
+void TestBookTree::buildRow()
+{
+    QFETCH(QString, previous);
+    QFETCH(QString, below);
+    build();
+    clickCaption(QStringLiteral("A"));
+
+    // A new record linked in after the previous one, as the authoring
+    // commands add it.
+    Treearray &items = m_state->book.Treearray;
+    const int p = at(previous);
+    TTreeItem added = fixtureRecord({ QStringLiteral("new"), QStringLiteral("new.html"), KindItem, {} });
+    added.next = items[p].next;
+    items.append(added);
+    const int r = int(items.size() - 1);
+    items[p].next = r;
+    Tmainpanel *holder = items[p].kind == KindContainer ? m_tree->row(p) : m_tree->row(p)->holderPanel;
+
+    QCOMPARE(m_tree->BuildRow(holder, r), holder);
+    Tmainpanel *row = m_tree->row(r);
+    QCOMPARE(row->caption.text, QStringLiteral("new"));
+    QCOMPARE(holder->held.indexOf(row), below.isEmpty() ? 0 : holder->held.indexOf(rowOf(below)) + 1);
+    if (holder->isVisible()) {
+        QVERIFY(row->isVisible());
+        QCOMPARE(row->y(), rowOf(below)->y() + rowOf(below)->height());
+    }
 }
 
 void TestBookTree::hover_switchesFontAndCursor()
