@@ -254,6 +254,23 @@ QByteArray reorderedBook()
     return b.bytes();
 }
 
+// A first item made the root, as a generator may: the root then has a
+// sub-list, which the tree does not show.
+QByteArray rootWithSubListBook()
+{
+    BookBuilder b = richBook();
+    Treearray &tree = b.book().Treearray;
+    TTreeItem container = TTreeItem::newRoot();
+    container.kind = KindContainer;
+    TTreeItem hidden = TTreeItem::newRoot();
+    hidden.caption.setText(QStringLiteral("Скрытый раздел"));
+    tree.append(container);
+    tree.append(hidden);
+    tree[0].first = int(tree.size() - 2);
+    tree[tree.size() - 2].next = int(tree.size() - 1);
+    return b.bytes();
+}
+
 QByteArray lookAndHelpCopyBook()
 {
     BookBuilder b = richBook();
@@ -367,6 +384,7 @@ void TestBookTool::bookRoundTrip_data()
     QTest::newRow("values that name nothing") << unnamedValuesBook();
     QTest::newRow("records out of display order") << reorderedBook();
     QTest::newRow("look count, help copies, empty picture") << lookAndHelpCopyBook();
+    QTest::newRow("root with a sub-list") << rootWithSubListBook();
 }
 
 void TestBookTool::bookRoundTrip()
@@ -554,6 +572,10 @@ void TestBookTool::badInput_data()
         << book << QByteArray(R"({ "pictures": ["pictures/a.png", "pictures/a.png", "pictures/a.png", "pictures/a.png"],
                            "tree": { "items": [ {}, {}, { "items": [ { "leafPicture": 9 } ] } ] } })")
         << QStringLiteral("book.json: tree.items[2].items[0].leafPicture: index 9 out of range (4 pictures)");
+    QTest::newRow("first fault of many items")
+        << book << QByteArray(R"({ "tree": { "items": [ {}, {}, { "captoin": "x" }, {}, {}, {}, {}, {}, {},
+                                                  { "leafPicture": 9 }, {}, {}, {}, {}, {}, {} ] } })")
+        << QStringLiteral("book.json: tree.items[2].captoin: unknown key");
     QTest::newRow("test link out of range")
         << book << QByteArray(R"({ "tree": { "items": [ { "testLink": 1 } ] }, "tests": { "tests": [ {} ] } })")
         << QStringLiteral("book.json: tree.items[0].testLink: test 1 out of range (1 test)");
@@ -680,6 +702,10 @@ void TestBookTool::checkFindsSeededFaults_data()
     QTest::newRow("container out of place")
         << checkedBookWith([](Book &b, TestPackage &) { b.Treearray[4].kind = KindContainer; })
         << QStringLiteral("tree record 4 \"Глава 2\" is a container (kind 1) but no first points at it");
+    QTest::newRow("sub-list of the root") << checkedBookWith([](Book &b, TestPackage &) {
+        b.Treearray[0].first = 2;
+        b.Treearray[1].first = -1;
+    }) << QStringLiteral("tree record 0 (the root) has a sub-list (first 2)");
     QTest::newRow("state picture") << checkedBookWith([](Book &b, TestPackage &) {
         b.Treearray[3].leafPicture = 9;
     }) << QStringLiteral("tree record 3 \"Раздел\": leaf picture 9 out of range (2 pictures)");

@@ -25,6 +25,7 @@ public:
     [[noreturn]] void fail(const QString &path, const QString &text) const { throw InputError { line(path, text) }; }
     void warn(const QString &path, const QString &text) { m_warnings.append(line(path, text)); }
     const QStringList &warnings() const { return m_warnings; }
+    void addWarnings(const QStringList &lines) { m_warnings += lines; }
 
     QString line(const QString &path, const QString &text) const
     {

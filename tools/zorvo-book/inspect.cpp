@@ -148,6 +148,10 @@ void treeInfo(const Treearray &tree, const StoredPackage &package, QStringList &
         }
     };
     pushChain(root.next, 1);
+    if (root.first != -1) {
+        out << QStringLiteral("  hidden sub-list of the root:");
+        pushChain(tree[root.first].next, 2);
+    }
     while (!stack.isEmpty()) {
         const Frame f = stack.takeLast();
         out << QString(2 * f.level, QLatin1Char(' ')) + itemLine(tree, f.record, package);
@@ -291,7 +295,7 @@ void checkTree(const StoredBook &book, const QDir &folder, bool picturesKnown, b
 {
     const Treearray &tree = book.tree;
     const TreeShape shape = AnalyzeTree(tree);
-    problems << shape.linkProblems << shape.containerProblems;
+    problems << shape.linkProblems << shape.shapeProblems;
     const int pictures = int(book.pictures.size());
     const int tests = int(book.package.tests.size());
     for (int i = 0; i < tree.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "jsonreader.h"
 
+#include "cp1251.h"
+
 #include "tests/model/componentrecord.h"
 
 #include <array>
@@ -53,9 +55,15 @@ constexpr std::array<StyleName, 4> StyleNames = { { { StyleBold, "bold" },
                                                     { StyleUnderline, "underline" },
                                                     { StyleStrikeOut, "strikeout" } } };
 
-bool isCp1251Text(const QString &text)
+// The short string of a text, as the model's setText makes it.
+ShortString encodeText(const QString &text, bool &cut, bool &substituted)
 {
-    return fromCp1251(toCp1251(text)) == text;
+    cut = text.size() > ShortString::MaxLength;
+    QByteArray bytes;
+    substituted = !EncodeCp1251(QStringView(text).left(ShortString::MaxLength), bytes);
+    ShortString stored;
+    stored.setRawText(bytes);
+    return stored;
 }
 
 } // namespace
@@ -90,32 +98,45 @@ JsonObject::JsonObject(Diagnostics &diagnostics, const QJsonValue &value, QStrin
     m_object = value.toObject();
 }
 
-QJsonValue JsonObject::take(const QString &key)
+QJsonValue JsonObject::take(QStringView key)
 {
-    m_read.insert(key);
-    return m_object.value(key);
+    const QJsonValue value = m_object.value(key);
+    if (!value.isUndefined()) {
+        const std::size_t h = qHash(key);
+        if (std::find(m_read.begin(), m_read.end(), h) == m_read.end()) {
+            m_read.append(h);
+        }
+    }
+    return value;
 }
 
 void JsonObject::finish() const
 {
+    if (m_read.size() == m_object.size()) {
+        return;
+    }
     for (auto it = m_object.constBegin(); it != m_object.constEnd(); ++it) {
-        if (!m_read.contains(it.key())) {
+        if (std::find(m_read.begin(), m_read.end(), qHash(it.key())) == m_read.end()) {
             fail(it.key(), QStringLiteral("unknown key"));
         }
     }
 }
 
-bool JsonObject::text(const QString &key, ShortString &out)
+bool JsonObject::text(QStringView key, ShortString &out)
 {
     QString value;
     if (!string(key, value)) {
         return false;
     }
-    out = StoredText(*m_diagnostics, pathOf(key), value);
+    bool cut = false, substituted = false;
+    out = encodeText(value, cut, substituted);
+    if (cut || substituted) {
+        out = StoredText(*m_diagnostics, pathOf(key), value);
+    }
     return true;
 }
 
-bool JsonObject::string(const QString &key, QString &out)
+bool JsonObject::string(QStringView key, QString &out)
 {
     const QJsonValue value = take(key);
     if (value.isUndefined()) {
@@ -128,7 +149,7 @@ bool JsonObject::string(const QString &key, QString &out)
     return true;
 }
 
-bool JsonObject::flag(const QString &key, std::uint8_t &out)
+bool JsonObject::flag(QStringView key, std::uint8_t &out)
 {
     const QJsonValue value = take(key);
     if (value.isUndefined()) {
@@ -141,7 +162,7 @@ bool JsonObject::flag(const QString &key, std::uint8_t &out)
     return true;
 }
 
-bool JsonObject::integer(const QString &key, std::int32_t &out, qint64 min, qint64 max)
+bool JsonObject::integer(QStringView key, std::int32_t &out, qint64 min, qint64 max)
 {
     const QJsonValue value = take(key);
     if (value.isUndefined()) {
@@ -160,27 +181,27 @@ bool JsonObject::integer(const QString &key, std::int32_t &out, qint64 min, qint
     return true;
 }
 
-bool JsonObject::color(const QString &key, std::int32_t &out)
+bool JsonObject::color(QStringView key, std::int32_t &out)
 {
     const QJsonValue value = take(key);
     if (value.isUndefined()) {
         return false;
     }
-    out = ColorFromJson(*m_diagnostics, pathOf(key), value);
+    out = ColorFromJson(*this, key, value);
     return true;
 }
 
-bool JsonObject::cursor(const QString &key, std::int16_t &out)
+bool JsonObject::cursor(QStringView key, std::int16_t &out)
 {
     const QJsonValue value = take(key);
     if (value.isUndefined()) {
         return false;
     }
-    out = CursorFromJson(*m_diagnostics, pathOf(key), value);
+    out = CursorFromJson(*this, key, value);
     return true;
 }
 
-bool JsonObject::font(const QString &key, TFontRec &out)
+bool JsonObject::font(QStringView key, TFontRec &out)
 {
     const QJsonValue value = take(key);
     if (value.isUndefined()) {
@@ -213,7 +234,7 @@ bool JsonObject::font(const QString &key, TFontRec &out)
     return true;
 }
 
-bool JsonObject::array(const QString &key, QJsonArray &out)
+bool JsonObject::array(QStringView key, QJsonArray &out)
 {
     const QJsonValue value = take(key);
     if (value.isUndefined()) {
@@ -228,18 +249,19 @@ bool JsonObject::array(const QString &key, QJsonArray &out)
 
 ShortString StoredText(Diagnostics &diagnostics, const QString &path, const QString &text)
 {
-    if (text.size() > ShortString::MaxLength) {
+    bool cut = false, substituted = false;
+    const ShortString stored = encodeText(text, cut, substituted);
+    if (cut) {
         diagnostics.warn(
             path, QStringLiteral("text of %1 characters cut to %2").arg(text.size()).arg(ShortString::MaxLength));
     }
-    const QString stored = text.left(ShortString::MaxLength);
-    if (!isCp1251Text(stored)) {
+    if (substituted) {
         diagnostics.warn(path, QStringLiteral("characters that Windows-1251 does not hold are stored as substitutes"));
     }
-    return ShortString::fromText(stored);
+    return stored;
 }
 
-std::int32_t ColorFromJson(const Diagnostics &diagnostics, const QString &path, const QJsonValue &value)
+std::int32_t ColorFromJson(const JsonObject &object, QStringView key, const QJsonValue &value)
 {
     const QString text = value.toString();
     if (value.isString()) {
@@ -267,9 +289,9 @@ std::int32_t ColorFromJson(const Diagnostics &diagnostics, const QString &path, 
             }
         }
     }
-    diagnostics.fail(path,
-                     QStringLiteral("expected a colour: \"#rrggbb\", a system colour name such as "
-                                    "\"windowText\", \"system:N\" or \"0x\" and 8 hex digits"));
+    object.fail(key,
+                QStringLiteral("expected a colour: \"#rrggbb\", a system colour name such as "
+                               "\"windowText\", \"system:N\" or \"0x\" and 8 hex digits"));
 }
 
 QJsonValue ColorToJson(std::int32_t color)
@@ -288,7 +310,7 @@ QJsonValue ColorToJson(std::int32_t color)
     return QString::asprintf("0x%08x", v);
 }
 
-std::int16_t CursorFromJson(const Diagnostics &diagnostics, const QString &path, const QJsonValue &value)
+std::int16_t CursorFromJson(const JsonObject &object, QStringView key, const QJsonValue &value)
 {
     if (value.isString()) {
         for (const CursorCode &c : CursorCodes) {
@@ -296,11 +318,11 @@ std::int16_t CursorFromJson(const Diagnostics &diagnostics, const QString &path,
                 return c.code;
             }
         }
-        diagnostics.fail(path, QStringLiteral("unknown cursor \"%1\"").arg(value.toString()));
+        object.fail(key, QStringLiteral("unknown cursor \"%1\"").arg(value.toString()));
     }
     const double d = value.toDouble();
     if (!value.isDouble() || std::floor(d) != d || d < INT16_MIN || d > INT16_MAX) {
-        diagnostics.fail(path, QStringLiteral("expected a cursor name such as \"crHandPoint\" or a whole number"));
+        object.fail(key, QStringLiteral("expected a cursor name such as \"crHandPoint\" or a whole number"));
     }
     return std::int16_t(d);
 }
@@ -319,7 +341,7 @@ QJsonObject FontToJson(const TFontRec &font, const TFontRec &defaults)
 {
     QJsonObject out;
     if (!(font.Name == defaults.Name)) {
-        out.insert(QStringLiteral("name"), font.Name.text());
+        out.insert(QStringLiteral("name"), TextOf(font.Name));
     }
     if (font.Size != defaults.Size) {
         out.insert(QStringLiteral("size"), font.Size);

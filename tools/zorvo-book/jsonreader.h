@@ -7,7 +7,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QSet>
+#include <QVarLengthArray>
 
 // Reading the manifest: every value is checked for its type and range, every
 // key must be known, and a fault names its field.
@@ -22,41 +22,42 @@ public:
 
     Diagnostics &diagnostics() const { return *m_diagnostics; }
     const QString &path() const { return m_path; }
-    QString pathOf(const QString &key) const { return childPath(m_path, key); }
+    QString pathOf(QStringView key) const { return childPath(m_path, key.toString()); }
 
-    bool has(const QString &key) const { return m_object.contains(key); }
+    bool has(QStringView key) const { return m_object.contains(key); }
     // The value of a key, marked as read; undefined when the key is absent.
-    QJsonValue take(const QString &key);
+    QJsonValue take(QStringView key);
     // Fails on the first key that nothing read.
     void finish() const;
 
-    [[noreturn]] void fail(const QString &key, const QString &text) const { m_diagnostics->fail(pathOf(key), text); }
+    [[noreturn]] void fail(QStringView key, const QString &text) const { m_diagnostics->fail(pathOf(key), text); }
 
     // Typed readers: each leaves `out` alone when the key is absent and
     // returns whether it was there.
-    bool text(const QString &key, ShortString &out);
-    bool string(const QString &key, QString &out);
-    bool flag(const QString &key, std::uint8_t &out);
-    bool integer(const QString &key, std::int32_t &out, qint64 min = INT32_MIN, qint64 max = INT32_MAX);
-    bool color(const QString &key, std::int32_t &out);
-    bool cursor(const QString &key, std::int16_t &out);
-    bool font(const QString &key, TFontRec &out);
-    bool array(const QString &key, QJsonArray &out);
+    bool text(QStringView key, ShortString &out);
+    bool string(QStringView key, QString &out);
+    bool flag(QStringView key, std::uint8_t &out);
+    bool integer(QStringView key, std::int32_t &out, qint64 min = INT32_MIN, qint64 max = INT32_MAX);
+    bool color(QStringView key, std::int32_t &out);
+    bool cursor(QStringView key, std::int16_t &out);
+    bool font(QStringView key, TFontRec &out);
+    bool array(QStringView key, QJsonArray &out);
 
 private:
     Diagnostics *m_diagnostics;
     QJsonObject m_object;
     QString m_path;
-    QSet<QString> m_read;
+    // Hashes of the keys read, to find an unknown key without a set per object.
+    QVarLengthArray<std::size_t, 24> m_read;
 };
 
 // A text for a short string: cut to 255 characters with a warning, and a
 // warning for characters that Windows-1251 does not hold.
 ShortString StoredText(Diagnostics &diagnostics, const QString &path, const QString &text);
 
-std::int32_t ColorFromJson(const Diagnostics &diagnostics, const QString &path, const QJsonValue &value);
+std::int32_t ColorFromJson(const JsonObject &object, QStringView key, const QJsonValue &value);
 QJsonValue ColorToJson(std::int32_t color);
-std::int16_t CursorFromJson(const Diagnostics &diagnostics, const QString &path, const QJsonValue &value);
+std::int16_t CursorFromJson(const JsonObject &object, QStringView key, const QJsonValue &value);
 QJsonValue CursorToJson(std::int16_t cursor);
 // The fields of `font` that differ from `defaults`; style as far as its four
 // known bits go.

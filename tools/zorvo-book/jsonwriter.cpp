@@ -17,26 +17,27 @@ constexpr int LineLimit = 110;
 const QHash<QString, int> &keyRanks()
 {
     static const QHash<QString, int> ranks = [] {
-        const char *order[] = {
-            // the book
-            "settings", "helpText", "pictures", "look", "tree", "tests",
-            // settings
-            "bookName", "testButtonShown", "testButtonHint", "helpButtonShown", "helpButtonHint", "minimizeButtonShown",
-            "minimizeButtonHint", "closeButtonShown", "closeButtonHint", "topHideButtonShown", "topHideHintOpen",
-            "topHideHintHidden", "treeHideButtonShown", "treeHideHintOpen", "treeHideHintHidden", "navButtonsColor",
-            "navButtonsHint", "showSplash", "bookPassword", "reservedString",
-            // tree items
-            "index", "kind", "caption", "page", "testLink", "leafPicture", "openPicture", "closedPicture", "normalFont",
-            "hoverFont", "normalColor", "selectedColor",
-            // package header, tests, questions
-            "packagePassword", "reserved1", "reserved2", "name", "password", "timeMode", "testTime", "randomOrder",
-            "formWidth", "formHeight", "answerTime",
-            // components and fonts
-            "hint", "cursor", "left", "top", "width", "height", "font", "fontOnEnter", "action", "checked",
-            "controlIndex", "size", "style", "color", "charset",
-            // what few records need, then the lists
-            "state", "open", "helpCopy", "count", "reservedInt1", "reservedInt2", "reservedByte1", "reservedByte2",
-            "reservedBool1", "reservedBool2", "container", "raw", "rtfStrings", "questions", "components", "items"
+        const char *order[] = { // the book
+                                "settings", "helpText", "pictures", "look", "tree", "tests",
+                                // settings
+                                "bookName", "testButtonShown", "testButtonHint", "helpButtonShown", "helpButtonHint",
+                                "minimizeButtonShown", "minimizeButtonHint", "closeButtonShown", "closeButtonHint",
+                                "topHideButtonShown", "topHideHintOpen", "topHideHintHidden", "treeHideButtonShown",
+                                "treeHideHintOpen", "treeHideHintHidden", "navButtonsColor", "navButtonsHint",
+                                "showSplash", "bookPassword", "reservedString",
+                                // tree items
+                                "index", "kind", "caption", "page", "testLink", "leafPicture", "openPicture",
+                                "closedPicture", "normalFont", "hoverFont", "normalColor", "selectedColor",
+                                // package header, tests, questions
+                                "packagePassword", "reserved1", "reserved2", "name", "password", "timeMode", "testTime",
+                                "randomOrder", "formWidth", "formHeight", "answerTime",
+                                // components and fonts
+                                "hint", "cursor", "left", "top", "width", "height", "font", "fontOnEnter", "action",
+                                "checked", "controlIndex", "size", "style", "color", "charset",
+                                // what few records need, then the lists
+                                "state", "open", "helpCopy", "count", "reservedInt1", "reservedInt2", "reservedByte1",
+                                "reservedByte2", "reservedBool1", "reservedBool2", "container", "raw",
+                                "hiddenContainer", "hiddenItems", "rtfStrings", "questions", "components", "items"
         };
         QHash<QString, int> r;
         int rank = 0;
@@ -50,31 +51,36 @@ const QHash<QString, int> &keyRanks()
     return ranks;
 }
 
-bool keyBefore(const QString &a, const QString &b)
+// Numbers (look elements) first, then the known keys in their order, then the rest.
+std::pair<int, int> keyPlace(const QString &key)
 {
-    // Numbers (look elements) first, then the known keys in their order, then the rest.
-    const auto &ranks = keyRanks();
-    auto place = [&](const QString &key) {
-        bool number = false;
-        const int n = key.toInt(&number);
-        if (number) {
-            return std::pair { 0, n };
-        }
-        const int rank = ranks.value(key, -1);
-        return rank >= 0 ? std::pair { 1, rank } : std::pair { 2, 0 };
-    };
-    const auto pa = place(a);
-    const auto pb = place(b);
-    if (pa != pb) {
-        return pa < pb;
+    bool number = false;
+    const int n = key.toInt(&number);
+    if (number) {
+        return { 0, n };
     }
-    return a < b;
+    const int rank = keyRanks().value(key, -1);
+    return rank >= 0 ? std::pair { 1, rank } : std::pair { 2, 0 };
 }
 
 QStringList orderedKeys(const QJsonObject &object)
 {
-    QStringList keys = object.keys();
-    std::sort(keys.begin(), keys.end(), keyBefore);
+    struct Placed {
+        std::pair<int, int> place;
+        QString key;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(std::size_t(object.size()));
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        placed.push_back({ keyPlace(it.key()), it.key() });
+    }
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed &a, const Placed &b) { return a.place != b.place ? a.place < b.place : a.key < b.key; });
+    QStringList keys;
+    keys.reserve(qsizetype(placed.size()));
+    for (const Placed &p : placed) {
+        keys.append(p.key);
+    }
     return keys;
 }
 

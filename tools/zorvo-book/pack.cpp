@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "cp1251.h"
 
 #include "tests/model/testpackage.h"
 
@@ -8,6 +9,11 @@
 #include <QImage>
 #include <QJsonDocument>
 
+#include <exception>
+#include <future>
+#include <memory>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace zorvo::booktool {
@@ -129,8 +135,9 @@ public:
         }
     }
 
-    // The package's lists are filled in place: the files read later go there.
-    void package(JsonObject &object, Counts &counts, StoredPackage &package)
+    // The package's header and the lists of its files, which are filled in
+    // place when the files are read.
+    void packageLists(JsonObject &object, Counts &counts, StoredPackage &package)
     {
         package = StoredPackage {};
         package.header = DefaultPackageHeader();
@@ -139,28 +146,34 @@ public:
         fileList(object, QStringLiteral("rtfStrings"), package.rtfStrings, false);
         counts.testPictures = int(package.pictures.size());
         counts.rtfStrings = int(package.rtfStrings.size());
+        counts.tests = int(object.take(u"tests").toArray().size());
+    }
 
+    // The tests of the package, after its lists; messages go to `diagnostics`.
+    static void packageTests(JsonObject &object, const Counts &counts, StoredPackage &package, Diagnostics &diagnostics)
+    {
         QJsonArray tests;
-        object.array(QStringLiteral("tests"), tests);
+        object.array(u"tests", tests);
         for (qsizetype t = 0; t < tests.size(); ++t) {
-            JsonObject testObject(m_diagnostics, tests.at(t), elementPath(object.pathOf(QStringLiteral("tests")), t));
+            JsonObject testObject(diagnostics, tests.at(t), elementPath(object.pathOf(u"tests"), t));
             Tts_s test;
             static_cast<Tts_sFields &>(test) = DefaultTest();
             PackTest(testObject, test);
             QJsonArray questions;
-            testObject.array(QStringLiteral("questions"), questions);
+            testObject.array(u"questions", questions);
             for (qsizetype q = 0; q < questions.size(); ++q) {
-                JsonObject questionObject(m_diagnostics, questions.at(q),
-                                          elementPath(testObject.pathOf(QStringLiteral("questions")), q));
+                JsonObject questionObject(diagnostics, questions.at(q),
+                                          elementPath(testObject.pathOf(u"questions"), q));
                 oneq question;
                 static_cast<oneqFields &>(question) = DefaultQuestion();
                 PackQuestion(questionObject, question);
                 QJsonArray components;
-                questionObject.array(QStringLiteral("components"), components);
+                questionObject.array(u"components", components);
                 QList<ComponentKind> kinds;
+                question.Components.reserve(components.size());
                 for (qsizetype c = 0; c < components.size(); ++c) {
-                    JsonObject componentObject(m_diagnostics, components.at(c),
-                                               elementPath(questionObject.pathOf(QStringLiteral("components")), c));
+                    JsonObject componentObject(diagnostics, components.at(c),
+                                               elementPath(questionObject.pathOf(u"components"), c));
                     const TComponentRec component = PackComponent(componentObject, kinds, counts);
                     question.Components.append(component);
                     kinds.append(ReadableKind(component));
@@ -172,7 +185,12 @@ public:
             package.tests.append(test);
         }
         object.finish();
-        counts.tests = int(package.tests.size());
+    }
+
+    void package(JsonObject &object, Counts &counts, StoredPackage &package)
+    {
+        packageLists(object, counts, package);
+        packageTests(object, counts, package, m_diagnostics);
     }
 
 private:
@@ -195,63 +213,134 @@ public:
 
     Treearray pack(JsonObject &root, const QString &helpText)
     {
-        Node rootNode;
-        rootNode.record = DefaultRoot(helpText);
-        rootNode.path = root.path();
-        PackItemFields(root, rootNode.record, ItemRole::Root, m_counts, rootNode.extras);
-        m_nodes.push_back(std::move(rootNode));
+        const int id = addNode(root.path(), DefaultRoot(helpText));
+        PackItemFields(root, m_records[id], ItemRole::Root, m_counts, m_nodes[std::size_t(id)].extras);
+        // The root's own sub-list, which the program neither makes nor shows,
+        // comes before the top level as any sub-list comes before its next.
+        QJsonArray hidden;
+        const QJsonValue hiddenContainer = root.take(u"hiddenContainer");
+        if (root.array(u"hiddenItems", hidden)) {
+            subList(root, 0, hidden, QStringLiteral("hiddenItems"), hiddenContainer, QStringLiteral("hiddenContainer"));
+        } else if (!hiddenContainer.isUndefined()) {
+            root.fail(u"hiddenContainer", QStringLiteral("a root without \"hiddenItems\" has no such container"));
+        }
         QJsonArray items;
-        root.array(QStringLiteral("items"), items);
-        packChain(0, items, root.pathOf(QStringLiteral("items")));
+        root.array(u"items", items);
+        packTopLevel(items, root.pathOf(u"items"));
         root.finish();
         return link();
     }
 
 private:
+    // What the tree needs of each record beyond its fields; the records
+    // themselves are in m_records, in the same display order.
     struct Node {
-        TTreeItem record;
         ItemExtras extras;
         QString path;
         int container = -1; // node of the sub-list's container
         std::vector<int> members; // root and containers: the chain they lead
     };
 
-    void packChain(int head, const QJsonArray &items, const QString &path)
+    // The top-level items of a large book are packed side by side, in
+    // groups of neighbours, and joined in display order; the first fault
+    // in display order is the one reported, as if they were packed in turn.
+    void packTopLevel(const QJsonArray &items, const QString &path)
     {
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            JsonObject object(m_diagnostics, items.at(i), elementPath(path, i));
-            Node node;
-            node.record = DefaultItem();
-            node.path = object.path();
-            PackItemFields(object, node.record, ItemRole::Item, m_counts, node.extras);
-            const int id = int(m_nodes.size());
+        constexpr qsizetype MinItemsPerGroup = 4;
+        const qsizetype groups
+            = std::min<qsizetype>(std::max(1u, std::thread::hardware_concurrency()), items.size() / MinItemsPerGroup);
+        if (groups < 2) {
+            packChain(0, items, path, 0, items.size());
+            return;
+        }
+        struct Group {
+            Diagnostics diagnostics;
+            std::unique_ptr<TreePacker> packer;
+            std::future<void> done;
+        };
+        std::vector<Group> parts;
+        parts.reserve(std::size_t(groups));
+        for (qsizetype g = 0; g < groups; ++g) {
+            const qsizetype begin = items.size() * g / groups;
+            const qsizetype end = items.size() * (g + 1) / groups;
+            Group &part = parts.emplace_back(Group { Diagnostics(m_diagnostics.source()), nullptr, {} });
+            part.packer = std::make_unique<TreePacker>(part.diagnostics, m_counts);
+            part.done = std::async(std::launch::async, [&part, &items, &path, begin, end] {
+                part.packer->packChain(-1, items, path, begin, end);
+            });
+        }
+        for (Group &part : parts) {
+            part.done.get();
+        }
+        for (Group &part : parts) {
+            absorb(*part.packer);
+            m_diagnostics.addWarnings(part.diagnostics.warnings());
+        }
+    }
+
+    // Takes over the nodes of a fragment, after the nodes already here.
+    void absorb(TreePacker &fragment)
+    {
+        const int offset = int(m_nodes.size());
+        for (Node &node : fragment.m_nodes) {
+            if (node.container >= 0) {
+                node.container += offset;
+            }
+            for (int &m : node.members) {
+                m += offset;
+            }
             m_nodes.push_back(std::move(node));
-            m_nodes[std::size_t(head)].members.push_back(id);
+        }
+        for (const int m : fragment.m_top) {
+            m_nodes.front().members.push_back(m + offset);
+        }
+        m_records.append(fragment.m_records);
+    }
+
+    int addNode(const QString &path, const TTreeItem &defaults)
+    {
+        m_records.append(defaults);
+        m_nodes.emplace_back();
+        m_nodes.back().path = path;
+        return int(m_nodes.size() - 1);
+    }
+
+    // The chain that `head` leads; -1 is a fragment's share of the top level.
+    std::vector<int> &membersOf(int head) { return head < 0 ? m_top : m_nodes[std::size_t(head)].members; }
+
+    void packChain(int head, const QJsonArray &items, const QString &path, qsizetype begin, qsizetype end)
+    {
+        for (qsizetype i = begin; i < end; ++i) {
+            JsonObject object(m_diagnostics, items.at(i), elementPath(path, i));
+            const int id = addNode(object.path(), DefaultItem());
+            PackItemFields(object, m_records[id], ItemRole::Item, m_counts, m_nodes[std::size_t(id)].extras);
+            membersOf(head).push_back(id);
 
             QJsonArray subItems;
-            const bool hasSubList = object.array(QStringLiteral("items"), subItems);
-            const QJsonValue container = object.take(QStringLiteral("container"));
-            if (hasSubList) {
-                const int c = int(m_nodes.size());
-                m_nodes.push_back(Node {});
-                m_nodes[std::size_t(id)].container = c;
-                packChain(c, subItems, object.pathOf(QStringLiteral("items")));
-                Node &containerNode = m_nodes[std::size_t(c)];
-                const TTreeItem *firstSubItem = containerNode.members.empty()
-                    ? nullptr
-                    : &m_nodes[std::size_t(containerNode.members.front())].record;
-                containerNode.record = DefaultContainer(firstSubItem);
-                containerNode.path = object.pathOf(QStringLiteral("container"));
-                if (!container.isUndefined()) {
-                    JsonObject containerObject(m_diagnostics, container, containerNode.path);
-                    PackItemFields(containerObject, containerNode.record, ItemRole::Container, m_counts,
-                                   containerNode.extras);
-                    containerObject.finish();
-                }
+            const QJsonValue container = object.take(u"container");
+            if (object.array(u"items", subItems)) {
+                subList(object, id, subItems, QStringLiteral("items"), container, QStringLiteral("container"));
             } else if (!container.isUndefined()) {
-                object.fail(QStringLiteral("container"), QStringLiteral("an item without \"items\" has no container"));
+                object.fail(u"container", QStringLiteral("an item without \"items\" has no container"));
             }
             object.finish();
+        }
+    }
+
+    // The sub-list of node `parent`: its container, then its items.
+    void subList(const JsonObject &parentObject, int parent, const QJsonArray &items, const QString &itemsKey,
+                 const QJsonValue &container, const QString &containerKey)
+    {
+        const int c = addNode(parentObject.pathOf(containerKey), TTreeItem {});
+        m_nodes[std::size_t(parent)].container = c;
+        packChain(c, items, parentObject.pathOf(itemsKey), 0, items.size());
+        const std::vector<int> &members = m_nodes[std::size_t(c)].members;
+        m_records[c] = DefaultContainer(members.empty() ? nullptr : &m_records[members.front()]);
+        if (!container.isUndefined()) {
+            JsonObject containerObject(m_diagnostics, container, m_nodes[std::size_t(c)].path);
+            PackItemFields(containerObject, m_records[c], ItemRole::Container, m_counts,
+                           m_nodes[std::size_t(c)].extras);
+            containerObject.finish();
         }
     }
 
@@ -260,9 +349,11 @@ private:
         const int count = int(m_nodes.size());
         std::vector<int> place(static_cast<std::size_t>(count));
         std::vector<int> holder(std::size_t(count), -1);
+        bool displayOrder = true;
         for (int id = 0; id < count; ++id) {
             const ItemExtras &extras = m_nodes[std::size_t(id)].extras;
             place[std::size_t(id)] = extras.index ? *extras.index : id;
+            displayOrder = displayOrder && place[std::size_t(id)] == id;
             if (place[std::size_t(id)] >= count) {
                 m_diagnostics.fail(extras.indexPath,
                                    QStringLiteral("index %1 out of range (%2)")
@@ -286,12 +377,8 @@ private:
         // A record without its own index keeps its display position, so the
         // check above finds every clash.
 
-        Treearray tree(count);
         std::vector<int> next(std::size_t(count), -1);
         for (const Node &node : m_nodes) {
-            if (node.members.empty()) {
-                continue;
-            }
             // The head (root or container) leads to the first member.
             for (std::size_t k = 0; k + 1 < node.members.size(); ++k) {
                 next[std::size_t(node.members[k])] = place[std::size_t(node.members[k + 1])];
@@ -302,10 +389,16 @@ private:
             const int nextPlace
                 = node.members.empty() ? next[std::size_t(id)] : place[std::size_t(node.members.front())];
             const int firstPlace = node.container >= 0 ? place[std::size_t(node.container)] : -1;
-            TTreeItem record = node.record;
+            TTreeItem &record = m_records[id];
             LinkItem(record, nextPlace, firstPlace, node.extras);
             node.extras.raw.applyTo(&record);
-            tree[place[std::size_t(id)]] = record;
+        }
+        if (displayOrder) {
+            return std::move(m_records);
+        }
+        Treearray tree(count);
+        for (int id = 0; id < count; ++id) {
+            tree[place[std::size_t(id)]] = m_records[id];
         }
         return tree;
     }
@@ -313,29 +406,34 @@ private:
     Diagnostics &m_diagnostics;
     const Counts &m_counts;
     std::vector<Node> m_nodes; // in display order
+    Treearray m_records;
+    std::vector<int> m_top; // a fragment's share of the top level
 };
 
 } // namespace
 
-StoredBook PackBookSource(const QString &sourceDir, QStringList &warnings)
+namespace {
+
+// `manifest` receives the parsed manifest, for the caller to free when it suits.
+StoredBook packBookSource(const QString &sourceDir, QStringList &warnings, QJsonObject &manifest)
 {
     SourceReader source(sourceDir, BookManifestName);
     Diagnostics &diagnostics = source.diagnostics();
-    JsonObject top(diagnostics, source.manifest(), QString());
+    manifest = source.manifest();
+    JsonObject top(diagnostics, manifest, QString());
     StoredBook book;
     Counts counts;
 
     book.settings = DefaultSettings();
-    const QJsonValue settings = top.take(QStringLiteral("settings"));
+    const QJsonValue settings = top.take(u"settings");
     if (!settings.isUndefined()) {
         JsonObject object(diagnostics, settings, QStringLiteral("settings"));
         PackSettings(object, book.settings);
     }
 
     QString helpText;
-    if (top.string(QStringLiteral("helpText"), helpText)) {
-        book.helpText = toCp1251(helpText);
-        if (fromCp1251(book.helpText) != helpText) {
+    if (top.string(u"helpText", helpText)) {
+        if (!EncodeCp1251(helpText, book.helpText)) {
             diagnostics.warn(QStringLiteral("helpText"),
                              QStringLiteral("characters that Windows-1251 does not hold are stored as substitutes"));
         }
@@ -345,29 +443,59 @@ StoredBook PackBookSource(const QString &sourceDir, QStringList &warnings)
     counts.pictures = int(book.pictures.size());
 
     book.package.header = DefaultPackageHeader();
-    const QJsonValue tests = top.take(QStringLiteral("tests"));
-    if (!tests.isUndefined()) {
-        JsonObject object(diagnostics, tests, QStringLiteral("tests"));
-        source.package(object, counts, book.package);
+    std::optional<JsonObject> tests;
+    if (const QJsonValue value = top.take(u"tests"); !value.isUndefined()) {
+        tests.emplace(diagnostics, value, QStringLiteral("tests"));
+        source.packageLists(*tests, counts, book.package);
     }
 
-    const QJsonValue tree = top.take(QStringLiteral("tree"));
-    if (!tree.isUndefined()) {
-        JsonObject root(diagnostics, tree, QStringLiteral("tree"));
-        book.tree = TreePacker(diagnostics, counts).pack(root, helpText);
-    }
+    // The tests, the files and the tree are independent once the lists are
+    // known, so they are read side by side; faults are still reported in
+    // the order of the manifest: tests, tree, look, files.
+    Diagnostics testsDiagnostics(diagnostics.source());
+    auto testsDone = std::async(std::launch::async, [&] {
+        if (tests) {
+            SourceReader::packageTests(*tests, counts, book.package, testsDiagnostics);
+        }
+    });
+    auto filesDone = std::async(std::launch::async, [&] { source.readFiles(); });
 
-    std::fill(std::begin(book.look.pictures), std::end(book.look.pictures), DefaultPicture);
-    const QJsonValue look = top.take(QStringLiteral("look"));
-    if (!look.isUndefined()) {
-        JsonObject object(diagnostics, look, QStringLiteral("look"));
-        PackLook(object, book.look, counts);
+    Diagnostics treeDiagnostics(diagnostics.source());
+    std::exception_ptr treeFault;
+    try {
+        const QJsonValue tree = top.take(u"tree");
+        if (!tree.isUndefined()) {
+            JsonObject root(treeDiagnostics, tree, QStringLiteral("tree"));
+            book.tree = TreePacker(treeDiagnostics, counts).pack(root, helpText);
+        }
+        std::fill(std::begin(book.look.pictures), std::end(book.look.pictures), DefaultPicture);
+        const QJsonValue look = top.take(u"look");
+        if (!look.isUndefined()) {
+            JsonObject object(treeDiagnostics, look, QStringLiteral("look"));
+            PackLook(object, book.look, counts);
+        }
+        top.finish();
+    } catch (...) {
+        treeFault = std::current_exception();
     }
-    top.finish();
+    testsDone.get();
+    if (treeFault) {
+        std::rethrow_exception(treeFault);
+    }
+    filesDone.get();
 
-    source.readFiles();
     warnings += diagnostics.warnings();
+    warnings += testsDiagnostics.warnings();
+    warnings += treeDiagnostics.warnings();
     return book;
+}
+
+} // namespace
+
+StoredBook PackBookSource(const QString &sourceDir, QStringList &warnings)
+{
+    QJsonObject manifest;
+    return packBookSource(sourceDir, warnings, manifest);
 }
 
 StoredPackage PackTestsSource(const QString &sourceDir, QStringList &warnings)
@@ -384,9 +512,13 @@ StoredPackage PackTestsSource(const QString &sourceDir, QStringList &warnings)
 
 void PackBook(const QString &sourceDir, const QString &output, QStringList &warnings)
 {
-    const StoredBook book = PackBookSource(sourceDir, warnings);
+    QJsonObject manifest;
+    const StoredBook book = packBookSource(sourceDir, warnings, manifest);
+    // Freeing the parsed manifest of a large book takes a while; it is done
+    // beside the write.
+    auto freed = std::async(std::launch::async, [m = std::move(manifest)]() mutable { m = QJsonObject(); });
     QString error;
-    if (!WriteFileAtomically(output, WriteStoredBook(book), &error)) {
+    if (!SaveStoredBook(book, output, &error)) {
         throw InputError { output + QStringLiteral(": ") + error };
     }
 }

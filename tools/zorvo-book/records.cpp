@@ -1,7 +1,8 @@
 #include "records.h"
 
-#include <QRegularExpression>
+#include "cp1251.h"
 
+#include <array>
 #include <cstring>
 #include <span>
 
@@ -12,7 +13,7 @@ namespace {
 // A readable field that maps one to one onto record bytes.
 enum class Simple { Text, Flag, Int32, Byte, Color, Cursor };
 struct SimpleField {
-    const char *key;
+    const char16_t *key;
     std::size_t offset;
     Simple kind;
 };
@@ -31,7 +32,7 @@ template<typename T> void setFieldAt(void *record, std::size_t offset, const T &
 void packSimple(JsonObject &object, void *record, std::span<const SimpleField> fields)
 {
     for (const SimpleField &f : fields) {
-        const QString key = QLatin1String(f.key);
+        const QStringView key(f.key);
         switch (f.kind) {
         case Simple::Text: {
             ShortString s;
@@ -76,12 +77,12 @@ void packSimple(JsonObject &object, void *record, std::span<const SimpleField> f
 void unpackSimple(QJsonObject &out, const void *record, const void *defaults, std::span<const SimpleField> fields)
 {
     for (const SimpleField &f : fields) {
-        const QString key = QLatin1String(f.key);
+        const QStringView key(f.key);
         switch (f.kind) {
         case Simple::Text: {
             const auto s = fieldAt<ShortString>(record, f.offset);
             if (!(s == fieldAt<ShortString>(defaults, f.offset))) {
-                out.insert(key, s.text());
+                out.insert(key, TextOf(s));
             }
             break;
         }
@@ -135,85 +136,89 @@ void attachRaw(QJsonObject &object, const RawLayout &layout, const void *stored,
     }
 }
 
-TFontRec dialogFont()
+// The font of the item dialog and of the question window.
+const TFontRec &dialogFont()
 {
-    TFontRec f;
-    f.Charset = 1;
-    f.Color = TColor::WindowText;
-    f.Name = ShortString::fromText(QStringLiteral("MS Sans Serif"));
-    f.Size = 8;
-    f.Style = 0;
-    return f;
+    static const TFontRec font = [] {
+        TFontRec f;
+        f.Charset = 1;
+        f.Color = TColor::WindowText;
+        f.Name = ShortString::fromText(QStringLiteral("MS Sans Serif"));
+        f.Size = 8;
+        f.Style = 0;
+        return f;
+    }();
+    return font;
 }
 
 using S = TBookSettings;
 constexpr SimpleField SettingsFields[] = {
-    { "bookName", offsetof(S, bookName), Simple::Text },
-    { "testButtonShown", offsetof(S, testButtonShown), Simple::Flag },
-    { "testButtonHint", offsetof(S, testButtonHint), Simple::Text },
-    { "helpButtonShown", offsetof(S, helpButtonShown), Simple::Flag },
-    { "helpButtonHint", offsetof(S, helpButtonHint), Simple::Text },
-    { "minimizeButtonShown", offsetof(S, minimizeButtonShown), Simple::Flag },
-    { "minimizeButtonHint", offsetof(S, minimizeButtonHint), Simple::Text },
-    { "closeButtonShown", offsetof(S, closeButtonShown), Simple::Flag },
-    { "closeButtonHint", offsetof(S, closeButtonHint), Simple::Text },
-    { "topHideButtonShown", offsetof(S, topHideButtonShown), Simple::Flag },
-    { "topHideHintOpen", offsetof(S, topHideHintOpen), Simple::Text },
-    { "topHideHintHidden", offsetof(S, topHideHintHidden), Simple::Text },
-    { "treeHideButtonShown", offsetof(S, treeHideButtonShown), Simple::Flag },
-    { "treeHideHintOpen", offsetof(S, treeHideHintOpen), Simple::Text },
-    { "treeHideHintHidden", offsetof(S, treeHideHintHidden), Simple::Text },
-    { "navButtonsColor", offsetof(S, navButtonsColor), Simple::Color },
-    { "navButtonsHint", offsetof(S, navButtonsHint), Simple::Text },
-    { "showSplash", offsetof(S, showSplash), Simple::Flag },
-    { "bookPassword", offsetof(S, bookPassword), Simple::Text },
-    { "reservedString", offsetof(S, reservedString), Simple::Text },
-    { "reservedInt1", offsetof(S, reservedInt1), Simple::Int32 },
-    { "reservedInt2", offsetof(S, reservedInt2), Simple::Int32 },
-    { "reservedByte1", offsetof(S, reservedByte1), Simple::Byte },
-    { "reservedByte2", offsetof(S, reservedByte2), Simple::Byte },
+    { u"bookName", offsetof(S, bookName), Simple::Text },
+    { u"testButtonShown", offsetof(S, testButtonShown), Simple::Flag },
+    { u"testButtonHint", offsetof(S, testButtonHint), Simple::Text },
+    { u"helpButtonShown", offsetof(S, helpButtonShown), Simple::Flag },
+    { u"helpButtonHint", offsetof(S, helpButtonHint), Simple::Text },
+    { u"minimizeButtonShown", offsetof(S, minimizeButtonShown), Simple::Flag },
+    { u"minimizeButtonHint", offsetof(S, minimizeButtonHint), Simple::Text },
+    { u"closeButtonShown", offsetof(S, closeButtonShown), Simple::Flag },
+    { u"closeButtonHint", offsetof(S, closeButtonHint), Simple::Text },
+    { u"topHideButtonShown", offsetof(S, topHideButtonShown), Simple::Flag },
+    { u"topHideHintOpen", offsetof(S, topHideHintOpen), Simple::Text },
+    { u"topHideHintHidden", offsetof(S, topHideHintHidden), Simple::Text },
+    { u"treeHideButtonShown", offsetof(S, treeHideButtonShown), Simple::Flag },
+    { u"treeHideHintOpen", offsetof(S, treeHideHintOpen), Simple::Text },
+    { u"treeHideHintHidden", offsetof(S, treeHideHintHidden), Simple::Text },
+    { u"navButtonsColor", offsetof(S, navButtonsColor), Simple::Color },
+    { u"navButtonsHint", offsetof(S, navButtonsHint), Simple::Text },
+    { u"showSplash", offsetof(S, showSplash), Simple::Flag },
+    { u"bookPassword", offsetof(S, bookPassword), Simple::Text },
+    { u"reservedString", offsetof(S, reservedString), Simple::Text },
+    { u"reservedInt1", offsetof(S, reservedInt1), Simple::Int32 },
+    { u"reservedInt2", offsetof(S, reservedInt2), Simple::Int32 },
+    { u"reservedByte1", offsetof(S, reservedByte1), Simple::Byte },
+    { u"reservedByte2", offsetof(S, reservedByte2), Simple::Byte },
 };
 
 constexpr SimpleField ItemFields[] = {
-    { "caption", offsetof(TTreeItem, caption), Simple::Text },
-    { "page", offsetof(TTreeItem, page), Simple::Text },
-    { "normalColor", offsetof(TTreeItem, normalColor), Simple::Color },
-    { "selectedColor", offsetof(TTreeItem, selectedColor), Simple::Color },
-    { "cursor", offsetof(TTreeItem, cursor), Simple::Cursor },
-    { "helpCopy", offsetof(TTreeItem, helpCopy), Simple::Text },
+    { u"caption", offsetof(TTreeItem, caption), Simple::Text },
+    { u"page", offsetof(TTreeItem, page), Simple::Text },
+    { u"normalColor", offsetof(TTreeItem, normalColor), Simple::Color },
+    { u"selectedColor", offsetof(TTreeItem, selectedColor), Simple::Color },
+    { u"cursor", offsetof(TTreeItem, cursor), Simple::Cursor },
+    { u"helpCopy", offsetof(TTreeItem, helpCopy), Simple::Text },
 };
 
 using H = TPackageHeader;
 constexpr SimpleField HeaderFields[] = {
-    { "packagePassword", offsetof(H, PackagePassword), Simple::Text },
-    { "reserved1", offsetof(H, Reserved1), Simple::Text },
-    { "reserved2", offsetof(H, Reserved2), Simple::Text },
-    { "reservedInt1", offsetof(H, ReservedInt1), Simple::Int32 },
-    { "reservedInt2", offsetof(H, ReservedInt2), Simple::Int32 },
-    { "reservedBool1", offsetof(H, ReservedBool1), Simple::Flag },
-    { "reservedBool2", offsetof(H, ReservedBool2), Simple::Flag },
+    { u"packagePassword", offsetof(H, PackagePassword), Simple::Text },
+    { u"reserved1", offsetof(H, Reserved1), Simple::Text },
+    { u"reserved2", offsetof(H, Reserved2), Simple::Text },
+    { u"reservedInt1", offsetof(H, ReservedInt1), Simple::Int32 },
+    { u"reservedInt2", offsetof(H, ReservedInt2), Simple::Int32 },
+    { u"reservedBool1", offsetof(H, ReservedBool1), Simple::Flag },
+    { u"reservedBool2", offsetof(H, ReservedBool2), Simple::Flag },
 };
 
 constexpr SimpleField TestFields[] = {
-    { "name", offsetof(Tts_sFields, Name), Simple::Text },
-    { "password", offsetof(Tts_sFields, Password), Simple::Text },
-    { "testTime", offsetof(Tts_sFields, TestTime), Simple::Int32 },
-    { "randomOrder", offsetof(Tts_sFields, RandomOrder), Simple::Flag },
+    { u"name", offsetof(Tts_sFields, Name), Simple::Text },
+    { u"password", offsetof(Tts_sFields, Password), Simple::Text },
+    { u"testTime", offsetof(Tts_sFields, TestTime), Simple::Int32 },
+    { u"randomOrder", offsetof(Tts_sFields, RandomOrder), Simple::Flag },
 };
 
 constexpr SimpleField QuestionFields[] = {
-    { "name", offsetof(oneqFields, Name), Simple::Text },
-    { "formWidth", offsetof(oneqFields, FormWidth), Simple::Int32 },
-    { "formHeight", offsetof(oneqFields, FormHeight), Simple::Int32 },
-    { "answerTime", offsetof(oneqFields, AnswerTime), Simple::Int32 },
+    { u"name", offsetof(oneqFields, Name), Simple::Text },
+    { u"formWidth", offsetof(oneqFields, FormWidth), Simple::Int32 },
+    { u"formHeight", offsetof(oneqFields, FormHeight), Simple::Int32 },
+    { u"answerTime", offsetof(oneqFields, AnswerTime), Simple::Int32 },
 };
 
 using C = TComponentRec;
 constexpr SimpleField ComponentFields[] = {
-    { "hint", offsetof(C, Hint), Simple::Text },       { "cursor", offsetof(C, Cursor), Simple::Cursor },
-    { "left", offsetof(C, Left), Simple::Int32 },      { "top", offsetof(C, Top), Simple::Int32 },
-    { "width", offsetof(C, Width), Simple::Int32 },    { "height", offsetof(C, Height), Simple::Int32 },
-    { "checked", offsetof(C, Checked), Simple::Flag }, { "controlIndex", offsetof(C, ControlIndex), Simple::Int32 },
+    { u"hint", offsetof(C, Hint), Simple::Text },       { u"cursor", offsetof(C, Cursor), Simple::Cursor },
+    { u"left", offsetof(C, Left), Simple::Int32 },      { u"top", offsetof(C, Top), Simple::Int32 },
+    { u"width", offsetof(C, Width), Simple::Int32 },    { u"height", offsetof(C, Height), Simple::Int32 },
+    { u"checked", offsetof(C, Checked), Simple::Flag }, { u"controlIndex", offsetof(C, ControlIndex), Simple::Int32 },
 };
 
 struct Named {
@@ -237,8 +242,7 @@ template<std::size_t N> const char *nameOf(const Named (&names)[N], std::int32_t
     return nullptr;
 }
 
-template<std::size_t N>
-bool readNamed(JsonObject &object, const QString &key, const Named (&names)[N], std::int32_t &out)
+template<std::size_t N> bool readNamed(JsonObject &object, QStringView key, const Named (&names)[N], std::int32_t &out)
 {
     QString text;
     if (!object.string(key, text)) {
@@ -266,14 +270,14 @@ bool validTestLink(std::int32_t link, int count)
     return link >= NoTestLink && link < count;
 }
 
-void readPicture(JsonObject &object, const char *key, std::int32_t &out, const Counts &counts)
+void readPicture(JsonObject &object, QStringView key, std::int32_t &out, const Counts &counts)
 {
     std::int32_t index = 0;
-    if (!object.integer(QLatin1String(key), index)) {
+    if (!object.integer(key, index)) {
         return;
     }
     if (!validPicture(index, counts.pictures)) {
-        object.fail(QLatin1String(key),
+        object.fail(key,
                     QStringLiteral("index %1 out of range (%2)").arg(index).arg(Counted(counts.pictures, "picture")));
     }
     out = index;
@@ -305,13 +309,19 @@ void readTestLink(JsonObject &object, std::int32_t &out, const Counts &counts)
     out = std::int32_t(d);
 }
 
+// Decimal digits as the program writes a number: no sign, no leading zero.
 bool canonicalNumber(const QString &text, int &value)
 {
-    static const QRegularExpression number(QStringLiteral("^(0|[1-9][0-9]{0,8})$"));
-    if (!number.match(text).hasMatch()) {
+    if (text.isEmpty() || text.size() > 9 || (text.size() > 1 && text[0] == u'0')) {
         return false;
     }
-    value = text.toInt();
+    value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9') {
+            return false;
+        }
+        value = value * 10 + (c.unicode() - u'0');
+    }
     return true;
 }
 
@@ -330,9 +340,12 @@ QString StateName(std::int32_t state)
 
 TBookSettings DefaultSettings()
 {
-    TBookSettings s {};
-    SetSettingsDefaults(s);
-    return s;
+    static const TBookSettings defaults = [] {
+        TBookSettings s {};
+        SetSettingsDefaults(s);
+        return s;
+    }();
+    return defaults;
 }
 
 TTreeItem DefaultRoot(const QString &helpText)
@@ -344,22 +357,25 @@ TTreeItem DefaultRoot(const QString &helpText)
 
 TTreeItem DefaultItem()
 {
-    TTreeItem item {};
-    item.next = -1;
-    item.first = -1;
-    item.kind = KindItem;
-    item.leafPicture = DefaultPicture;
-    item.openPicture = DefaultPicture;
-    item.closedPicture = DefaultPicture;
-    item.state = StateLeaf;
-    item.normalFont = dialogFont();
-    item.hoverFont = dialogFont();
-    item.hoverFont.Color = TColor::fromRgb(0x80, 0x00, 0x80);
-    item.normalColor = TColor::White;
-    item.selectedColor = TColor::fromRgb(0xF7, 0xF7, 0xF7);
-    item.cursor = -21;
-    item.testLink = NoTestLink;
-    return item;
+    static const TTreeItem defaults = [] {
+        TTreeItem item {};
+        item.next = -1;
+        item.first = -1;
+        item.kind = KindItem;
+        item.leafPicture = DefaultPicture;
+        item.openPicture = DefaultPicture;
+        item.closedPicture = DefaultPicture;
+        item.state = StateLeaf;
+        item.normalFont = dialogFont();
+        item.hoverFont = dialogFont();
+        item.hoverFont.Color = TColor::fromRgb(0x80, 0x00, 0x80);
+        item.normalColor = TColor::White;
+        item.selectedColor = TColor::fromRgb(0xF7, 0xF7, 0xF7);
+        item.cursor = -21;
+        item.testLink = NoTestLink;
+        return item;
+    }();
+    return defaults;
 }
 
 TTreeItem DefaultContainer(const TTreeItem *firstSubItem)
@@ -400,28 +416,40 @@ oneqFields DefaultQuestion()
 TComponentRec DefaultComponent(ComponentKind kind, int sameKindBefore)
 {
     struct Shape {
-        const char *caption; // followed by the number, when it has one
+        const char16_t *caption; // followed by the number, when it has one
         bool numbered;
         int height;
         int width;
     };
     static const Shape shapes[] = {
-        { "Кнопка ", true, 25, 75 }, { "Чек бокс ", true, 17, 97 }, { "Радио кнопка ", true, 17, 113 },
-        { "", false, 89, 185 },      { "", false, 23, 100 },        { "-1", false, 25, 75 },
+        { u"Кнопка ", true, 25, 75 }, { u"Чек бокс ", true, 17, 97 }, { u"Радио кнопка ", true, 17, 113 },
+        { u"", false, 89, 185 },      { u"", false, 23, 100 },        { u"-1", false, 25, 75 },
     };
-    const Shape &shape = shapes[kind == ComponentKind::Unknown ? 0 : int(kind)];
-    TComponentRec c {};
-    c.setKind(kind == ComponentKind::Unknown ? ComponentKind::Button : kind);
-    const QString caption = QString::fromUtf8(shape.caption);
-    c.Caption = ShortString::fromText(shape.numbered ? caption + QString::number(sameKindBefore) : caption);
-    c.Height = shape.height;
-    c.Width = shape.width;
-    c.Font = dialogFont();
-    c.FontOnEnter = dialogFont();
-    if (hasRichText(kind)) {
-        c.Font.Color = TColor::White;
+    // The records of each kind, built once: a large package places many.
+    static const std::array<TComponentRec, 6> records = [] {
+        std::array<TComponentRec, 6> r {};
+        for (int k = 0; k < 6; ++k) {
+            TComponentRec &c = r[std::size_t(k)];
+            c.setKind(ComponentKind(k));
+            c.Caption = ShortString::fromText(QString::fromUtf16(shapes[k].caption));
+            c.Height = shapes[k].height;
+            c.Width = shapes[k].width;
+            c.Font = dialogFont();
+            c.FontOnEnter = dialogFont();
+            if (hasRichText(ComponentKind(k))) {
+                c.Font.Color = TColor::White;
+            }
+            c.ControlIndex = -1;
+        }
+        return r;
+    }();
+    const int k = kind == ComponentKind::Unknown ? 0 : int(kind);
+    TComponentRec c = records[std::size_t(k)];
+    if (shapes[k].numbered) {
+        QByteArray bytes;
+        EncodeCp1251(QString(QString::fromUtf16(shapes[k].caption) + QString::number(sameKindBefore)), bytes);
+        c.Caption.setRawText(bytes);
     }
-    c.ControlIndex = -1;
     return c;
 }
 
@@ -448,7 +476,7 @@ void PackLook(JsonObject &object, LookAssignments &look, const Counts &counts)
 {
     std::fill(std::begin(look.pictures), std::end(look.pictures), DefaultPicture);
     for (int i = 0; i < LookElementCount; ++i) {
-        readPicture(object, QByteArray::number(i).constData(), look.pictures[i], counts);
+        readPicture(object, QString::number(i), look.pictures[i], counts);
     }
     look.count = look.assignedCount();
     object.integer(QStringLiteral("count"), look.count);
@@ -491,9 +519,9 @@ void PackItemFields(JsonObject &object, TTreeItem &item, ItemRole role, const Co
     if (role != ItemRole::Container) {
         readNamed(object, QStringLiteral("kind"), KindNames, item.kind);
     }
-    readPicture(object, "leafPicture", item.leafPicture, counts);
-    readPicture(object, "openPicture", item.openPicture, counts);
-    readPicture(object, "closedPicture", item.closedPicture, counts);
+    readPicture(object, u"leafPicture", item.leafPicture, counts);
+    readPicture(object, u"openPicture", item.openPicture, counts);
+    readPicture(object, u"closedPicture", item.closedPicture, counts);
     readTestLink(object, item.testLink, counts);
     object.font(QStringLiteral("normalFont"), item.normalFont);
     object.font(QStringLiteral("hoverFont"), item.hoverFont);
@@ -761,7 +789,7 @@ QJsonObject UnpackComponent(const TComponentRec &component, const QList<Componen
         out.insert(QStringLiteral("kind"), QLatin1String(ComponentKindNames[std::size_t(kind)]));
     }
     if (!(component.Caption == defaults.Caption)) {
-        const QString caption = component.Caption.text();
+        const QString caption = TextOf(component.Caption);
         if (const auto fault = CaptionFault(kind, caption, counts)) {
             diagnostics.warn(childPath(path, QStringLiteral("caption")),
                              *fault + QStringLiteral("; kept as raw bytes"));
@@ -779,7 +807,7 @@ QJsonObject UnpackComponent(const TComponentRec &component, const QList<Componen
         }
     }
     if (!(component.Action == defaults.Action)) {
-        const QString action = component.Action.text();
+        const QString action = TextOf(component.Action);
         if (action == QLatin1String("NextQ") || action == QLatin1String("Quit")) {
             out.insert(QStringLiteral("action"), action);
         } else {

@@ -284,9 +284,35 @@ StoredFile ReadStoredFile(const QString &path, QString *error)
     return ReadStoredFile(f.readAll());
 }
 
-QByteArray WriteStoredPackage(const StoredPackage &package)
+namespace {
+
+qsizetype entriesSize(const QList<QByteArray> &entries)
 {
-    QByteArray out;
+    qsizetype size = 0;
+    for (const QByteArray &e : entries) {
+        size += 4 + e.size();
+    }
+    return size;
+}
+
+qsizetype packageSize(const StoredPackage &package)
+{
+    qsizetype size
+        = qsizetype(sizeof(TPackageHeader)) + 4 + 4 + entriesSize(package.pictures) + entriesSize(package.rtfStrings);
+    for (const Tts_s &test : package.tests) {
+        size += TestSize + 4;
+        for (const oneq &question : test.Questions) {
+            size += QuestionSize + 4 + question.Components.size() * ComponentSize;
+        }
+    }
+    return size;
+}
+
+// Appends the package's plain bytes, then scrambles them where they lie:
+// the package's key index starts at its own first byte.
+void appendPackage(QByteArray &out, const StoredPackage &package)
+{
+    const qsizetype start = out.size();
     appendRecord(out, package.header);
     appendInt32(out, std::int32_t(package.tests.size()));
     for (const Tts_s &test : package.tests) {
@@ -299,11 +325,7 @@ QByteArray WriteStoredPackage(const StoredPackage &package)
                        question.Components.size() * ComponentSize);
         }
     }
-    qsizetype pictureBlock = 0;
-    for (const QByteArray &picture : package.pictures) {
-        pictureBlock += 4 + picture.size();
-    }
-    appendInt32(out, std::int32_t(pictureBlock));
+    appendInt32(out, std::int32_t(entriesSize(package.pictures)));
     for (const QByteArray &picture : package.pictures) {
         appendInt32(out, std::int32_t(picture.size()));
         out.append(picture);
@@ -312,17 +334,23 @@ QByteArray WriteStoredPackage(const StoredPackage &package)
         appendInt32(out, std::int32_t(rtf.size()));
         out.append(rtf);
     }
-    Scramble(out.data(), out.size(), ScrambleDirection::Forward);
+    Scramble(out.data() + start, out.size() - start, ScrambleDirection::Forward);
+}
+
+} // namespace
+
+QByteArray WriteStoredPackage(const StoredPackage &package)
+{
+    QByteArray out;
+    out.reserve(packageSize(package));
+    appendPackage(out, package);
     return out;
 }
 
 QByteArray WriteStoredBook(const StoredBook &book)
 {
-    qsizetype pictureBlock = 0;
-    for (const QByteArray &picture : book.pictures) {
-        pictureBlock += 4 + picture.size();
-    }
-    const QByteArray package = WriteStoredPackage(book.package);
+    const qsizetype pictureBlock = entriesSize(book.pictures);
+    const qsizetype package = packageSize(book.package);
 
     BookFileHeader header {};
     const QByteArray &magic = writtenMagic();
@@ -333,7 +361,7 @@ QByteArray WriteStoredBook(const StoredBook &book)
 
     QByteArray out;
     out.reserve(HeaderSize + qsizetype(sizeof(TBookSettings)) + header.treeSize + LookSize + 4 + book.helpText.size()
-                + pictureBlock + 4 + package.size());
+                + pictureBlock + 4 + package);
     appendRecord(out, header);
     appendRecord(out, book.settings);
     out.append(reinterpret_cast<const char *>(book.tree.constData()), header.treeSize);
@@ -344,12 +372,91 @@ QByteArray WriteStoredBook(const StoredBook &book)
         appendInt32(out, std::int32_t(picture.size()));
         out.append(picture);
     }
-    appendInt32(out, std::int32_t(package.size()));
-    out.append(package);
+    appendInt32(out, std::int32_t(package));
+    appendPackage(out, book.package);
 
     out[qsizetype(offsetof(BookFileHeader, check))] = char(xorOfAll(out.constData(), out.size()));
     Scramble(out.data(), out.size(), ScrambleDirection::Backward);
     return out;
+}
+
+bool SaveStoredBook(const StoredBook &book, const QString &path, QString *error)
+{
+    // The file is streamed in blocks rather than built whole: a large book
+    // would otherwise take a buffer of its own size. The check byte needs
+    // every byte first, so the pieces are gathered as views and summed.
+    const QByteArray package = WriteStoredPackage(book.package);
+    BookFileHeader header {};
+    const QByteArray &magic = writtenMagic();
+    std::memcpy(header.magic, magic.constData(), std::size_t(magic.size()));
+    header.treeSize = std::int32_t(book.tree.size() * qsizetype(sizeof(TTreeItem)));
+    header.lookSize = std::int32_t(LookSize);
+    header.picturesSize = std::int32_t(entriesSize(book.pictures));
+
+    std::vector<std::int32_t> lengths; // kept alive for the views below
+    lengths.reserve(std::size_t(book.pictures.size()) + 2);
+    std::vector<QByteArrayView> pieces;
+    pieces.emplace_back(reinterpret_cast<const char *>(&header), HeaderSize);
+    pieces.emplace_back(reinterpret_cast<const char *>(&book.settings), qsizetype(sizeof(TBookSettings)));
+    pieces.emplace_back(reinterpret_cast<const char *>(book.tree.constData()), header.treeSize);
+    pieces.emplace_back(reinterpret_cast<const char *>(&book.look), LookSize);
+    auto length = [&](qsizetype n) {
+        lengths.push_back(std::int32_t(n));
+        pieces.emplace_back(reinterpret_cast<const char *>(&lengths.back()), 4);
+    };
+    length(book.helpText.size());
+    pieces.emplace_back(book.helpText);
+    for (const QByteArray &picture : book.pictures) {
+        length(picture.size());
+        pieces.emplace_back(picture);
+    }
+    length(package.size());
+    pieces.emplace_back(package);
+
+    std::uint8_t check = 0;
+    for (const QByteArrayView &piece : pieces) {
+        check ^= xorOfAll(piece.data(), piece.size());
+    }
+    header.check = check;
+
+    QSaveFile file(path);
+    auto failed = [&] {
+        if (error) {
+            *error = file.errorString();
+        }
+        file.cancelWriting();
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly)) {
+        return failed();
+    }
+    // Blocks start at multiples of 8, where the key starts over.
+    constexpr qsizetype BlockSize = 1 << 20;
+    QByteArray block;
+    block.reserve(BlockSize + 8);
+    auto flush = [&](bool all) {
+        const qsizetype n = all ? block.size() : block.size() - block.size() % 8;
+        Scramble(block.data(), n, ScrambleDirection::Backward);
+        if (file.write(block.constData(), n) != n) {
+            return false;
+        }
+        block.remove(0, n);
+        return true;
+    };
+    for (const QByteArrayView &piece : pieces) {
+        for (qsizetype at = 0; at < piece.size();) {
+            const qsizetype n = std::min(piece.size() - at, BlockSize - block.size());
+            block.append(piece.data() + at, n);
+            at += n;
+            if (block.size() >= BlockSize && !flush(false)) {
+                return failed();
+            }
+        }
+    }
+    if (!flush(true) || !file.commit()) {
+        return failed();
+    }
+    return true;
 }
 
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error)

@@ -43,9 +43,9 @@ TreeShape AnalyzeTree(const Treearray &tree)
             return;
         }
         if (from == 0) {
-            shape.linkProblems.append(
-                QStringLiteral(
-                    "tree record 0 (the root) has a sub-list (first %1); the top level is the root's next chain")
+            shape.shapeProblems.append(
+                QStringLiteral("tree record 0 (the root) has a sub-list (first %1), which the tree does not show; "
+                               "the top level is the root's next chain")
                     .arg(record.first));
         } else if (record.kind == KindContainer) {
             shape.linkProblems.append(QStringLiteral("tree %1 is a container with a sub-list of its own (first %2)")
@@ -98,11 +98,11 @@ TreeShape AnalyzeTree(const Treearray &tree)
     for (int i = 1; i < count; ++i) {
         const bool container = tree[i].kind == KindContainer;
         if (pointedByFirst[i] && !container) {
-            shape.containerProblems.append(QStringLiteral("tree %1 begins a sub-list but is not a container (kind %2)")
-                                               .arg(RecordName(tree, i))
-                                               .arg(tree[i].kind));
+            shape.shapeProblems.append(QStringLiteral("tree %1 begins a sub-list but is not a container (kind %2)")
+                                           .arg(RecordName(tree, i))
+                                           .arg(tree[i].kind));
         } else if (!pointedByFirst[i] && container) {
-            shape.containerProblems.append(
+            shape.shapeProblems.append(
                 QStringLiteral("tree %1 is a container (kind 1) but no first points at it").arg(RecordName(tree, i)));
         }
     }

@@ -11,11 +11,12 @@ namespace zorvo::booktool {
 // wrong with it.
 struct TreeShape {
     // Faults that leave no single tree to walk: links out of range, records
-    // reached twice or never, sub-lists of the root or of a container.
+    // reached twice or never, sub-lists of a container.
     QStringList linkProblems;
-    // Containers (kind 1) that are not where a first points, and records
-    // that a first points at which are not containers.
-    QStringList containerProblems;
+    // Faults of a tree that can still be walked: containers (kind 1) that
+    // are not where a first points, records that a first points at which are
+    // not containers, a sub-list of the root (which the program never shows).
+    QStringList shapeProblems;
     QList<int> depth; // nesting level of each reached record; -1 when not reached
     int maxDepth = 0;
 

@@ -54,6 +54,12 @@ public:
                                             QStringLiteral("tree"), packed);
         attachRaw(root, 0, packed);
         m_position = 1;
+        if (m_tree[0].first != -1) {
+            m_diagnostics.warn(QStringLiteral("tree"),
+                               QStringLiteral("the root has a sub-list, which the tree does not "
+                                              "show; written as hiddenItems"));
+            subList(root, 0, QStringLiteral("tree"), QStringLiteral("hiddenItems"), QStringLiteral("hiddenContainer"));
+        }
         std::optional<TTreeItem> first;
         const QJsonArray items = chain(m_tree[0].next, QStringLiteral("tree.items"), first);
         if (!items.isEmpty()) {
@@ -90,29 +96,35 @@ private:
             }
             attachRaw(item, i, packed);
 
-            const int c = m_tree[i].first;
-            if (c != -1) {
-                const int containerPosition = m_position++;
-                std::optional<TTreeItem> firstSubItem;
-                const QJsonArray subItems
-                    = chain(m_tree[c].next, childPath(itemPath, QStringLiteral("items")), firstSubItem);
-                const TTreeItem defaults = DefaultContainer(firstSubItem ? &*firstSubItem : nullptr);
-                TTreeItem containerPacked;
-                QJsonObject container
-                    = UnpackItemFields(m_tree[c], defaults, ItemRole::Container, m_counts, m_diagnostics,
-                                       childPath(itemPath, QStringLiteral("container")), containerPacked);
-                if (c != containerPosition) {
-                    container.insert(QStringLiteral("index"), c);
-                }
-                attachRaw(container, c, containerPacked);
-                if (!container.isEmpty()) {
-                    item.insert(QStringLiteral("container"), container);
-                }
-                item.insert(QStringLiteral("items"), subItems);
+            if (m_tree[i].first != -1) {
+                subList(item, i, itemPath, QStringLiteral("items"), QStringLiteral("container"));
             }
             items.append(item);
         }
         return items;
+    }
+
+    // The sub-list of record `parent`: its items and, when it differs from
+    // what they give, its container.
+    void subList(QJsonObject &parentObject, int parent, const QString &parentPath, const QString &itemsKey,
+                 const QString &containerKey)
+    {
+        const int c = m_tree[parent].first;
+        const int containerPosition = m_position++;
+        std::optional<TTreeItem> firstSubItem;
+        const QJsonArray subItems = chain(m_tree[c].next, childPath(parentPath, itemsKey), firstSubItem);
+        const TTreeItem defaults = DefaultContainer(firstSubItem ? &*firstSubItem : nullptr);
+        TTreeItem containerPacked;
+        QJsonObject container = UnpackItemFields(m_tree[c], defaults, ItemRole::Container, m_counts, m_diagnostics,
+                                                 childPath(parentPath, containerKey), containerPacked);
+        if (c != containerPosition) {
+            container.insert(QStringLiteral("index"), c);
+        }
+        attachRaw(container, c, containerPacked);
+        if (!container.isEmpty()) {
+            parentObject.insert(containerKey, container);
+        }
+        parentObject.insert(itemsKey, subItems);
     }
 
     const Treearray &m_tree;
