@@ -92,7 +92,13 @@ TFontDialog::TFontDialog(QWidget *parent)
 void TFontDialog::setComponentFont(const TFontRec &font)
 {
     m_original = font;
-    m_chooser->setCurrentFont(FontFromRec(font).font);
+    // The dialog lists installed faces: it is shown the face a stored name
+    // resolves to.
+    QFont shown = FontFromRec(font).font;
+    const QFontInfo resolved(shown);
+    shown.setFamily(resolved.family());
+    shown.setStyleName(resolved.styleName()); // "Regular" or "Book", not a style it lacks
+    m_chooser->setCurrentFont(shown);
     m_colors->clear();
     int current = -1;
     for (const NamedColor &c : StandardColors) {
