@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+
+#include <optional>
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace zorvo {
+
+struct Session;
+
+// The test password window: asked when a run is abandoned and on every way
+// out of the results. "Ok" and the close box both close it; the caller
+// reads what was typed.
+class Tpass : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit Tpass(const Session &session, QWidget *parent = nullptr);
+
+    QLineEdit *PassEdit() const { return m_passEdit; }
+    QPushButton *OkButton() const { return m_ok; }
+
+    // Clears the field, shows the window modally and returns the typed text;
+    // nothing when the question time ran out meanwhile and closed it.
+    std::optional<QString> ask();
+    // Closes an open window for the question timer: the text typed so far
+    // does not count.
+    void closeForTimeOut();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    const Session &m_session;
+    QGroupBox *m_group = nullptr;
+    QLineEdit *m_passEdit = nullptr;
+    QPushButton *m_ok = nullptr;
+    bool m_timedOut = false;
+};
+
+} // namespace zorvo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QLabel>
+#include <QMargins>
+
+class QEnterEvent;
+class QMouseEvent;
+
+namespace zorvo {
+
+// The frame of a fixed tool window as the stored sizes and positions count
+// it: a 3-pixel border and a 16-pixel caption. The windows here lay out
+// their client area with it, whatever frame the desktop draws around them.
+inline constexpr QMargins ToolWindowFrame { 3, 19, 3, 3 };
+
+// The link colours: blue at rest, red while the pointer is over it.
+inline const QColor LinkColor { 0, 0, 255 };
+inline const QColor LinkHoverColor { 255, 0, 0 };
+
+// A blue, underlined text that acts on a click; the pointer over it turns
+// it red and shows the pointing hand.
+class LinkLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    LinkLabel(const QString &text, QWidget *parent);
+
+    QColor textColor() const;
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void setTextColor(const QColor &color);
+};
+
+// The small pictures of the organizer's and the navigator's buttons.
+enum class Glyph { ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Stop };
+QImage GlyphPicture(Glyph glyph);
+
+} // namespace zorvo

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QTimer;
+
+namespace zorvo {
+
+struct AppState;
+class LinkLabel;
+class TAnalisForm;
+class TestRunner;
+class Ttestorganizer;
+
+// The results window: the share of correctly answered questions of the last
+// run as a blinking percentage, with the ways back to the test list and on
+// to the analysis. The test's password guards every way out.
+class TTestresults : public QWidget {
+    Q_OBJECT
+
+public:
+    TTestresults(AppState &state, TestRunner &run, QWidget *parent = nullptr);
+
+    void attach(Ttestorganizer *organizer, TAnalisForm *navigator);
+
+    QGroupBox *TextGroupBox() const { return m_group; }
+    QLabel *Label1() const { return m_label1; }
+    QLabel *ResultLabel() const { return m_result; }
+    QLabel *Label3() const { return m_label3; }
+    LinkLabel *RxLabel1() const { return m_toList; }
+    LinkLabel *RxLabel2() const { return m_analysis; }
+    QTimer *Timer1() const { return m_timer1; }
+    QColor resultColor() const;
+
+    // "К списку тестов" and "Анализ теста".
+    void ToListClick();
+    void AnalysisClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void Timer1Timer();
+    void setResultColor(const QColor &color);
+
+    AppState &m_state;
+    TestRunner &m_run;
+    Ttestorganizer *m_organizer = nullptr;
+    TAnalisForm *m_navigator = nullptr;
+    QGroupBox *m_group = nullptr;
+    QLabel *m_label1 = nullptr;
+    QLabel *m_result = nullptr;
+    QLabel *m_label3 = nullptr;
+    LinkLabel *m_toList = nullptr;
+    LinkLabel *m_analysis = nullptr;
+    QTimer *m_timer1 = nullptr;
+};
+
+} // namespace zorvo
