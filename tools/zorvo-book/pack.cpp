@@ -50,7 +50,8 @@ QJsonObject readManifest(const QString &path)
 struct NamedFile {
     QString name; // as the manifest gives it, relative to the manifest's folder
     QString fieldPath; // for messages
-    QByteArray *target;
+    QList<QByteArray> *list; // where its bytes go
+    qsizetype index;
     bool picture;
 };
 
@@ -116,22 +117,22 @@ public:
             if (name.isNull()) {
                 continue;
             }
-            if (!name.isString() || name.toString().isEmpty()) {
+            if (!name.isString()) {
                 m_diagnostics.fail(path,
                                    QStringLiteral("expected a file name or null, got %1").arg(JsonTypeName(name)));
             }
-            m_files.push_back({ name.toString(), path, nullptr, pictures });
-            m_targets.push_back({ &into, i });
+            if (name.toString().isEmpty()) {
+                m_diagnostics.fail(path, QStringLiteral("an empty file name"));
+            }
+            m_files.push_back({ name.toString(), path, &into, i, pictures });
         }
     }
 
     void readFiles()
     {
-        for (std::size_t i = 0; i < m_files.size(); ++i) {
-            const NamedFile &named = m_files[i];
+        for (const NamedFile &named : m_files) {
             const QByteArray bytes = readNamedFile(m_folder, named, m_diagnostics);
-            (*m_targets[i].first)[m_targets[i].second]
-                = named.picture ? storedPicture(bytes, named, m_diagnostics) : bytes;
+            (*named.list)[named.index] = named.picture ? storedPicture(bytes, named, m_diagnostics) : bytes;
         }
     }
 
@@ -197,7 +198,6 @@ private:
     QDir m_folder;
     Diagnostics m_diagnostics;
     std::vector<NamedFile> m_files;
-    std::vector<std::pair<QList<QByteArray> *, qsizetype>> m_targets;
 };
 
 // Builds the tree records from the nested items: display order gives the

@@ -332,12 +332,6 @@ bool hasRichText(ComponentKind kind)
 
 } // namespace
 
-QString StateName(std::int32_t state)
-{
-    const char *name = nameOf(StateNames, state);
-    return name ? QLatin1String(name) : QString::number(state);
-}
-
 TBookSettings DefaultSettings()
 {
     static const TBookSettings defaults = [] {

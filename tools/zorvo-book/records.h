@@ -89,6 +89,4 @@ ComponentKind ReadableKind(const TComponentRec &component);
 // Why a component's caption names nothing valid for its kind, if it does not.
 std::optional<QString> CaptionFault(ComponentKind kind, const QString &caption, const Counts &counts);
 
-QString StateName(std::int32_t state);
-
 } // namespace zorvo::booktool

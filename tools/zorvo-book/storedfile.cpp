@@ -347,39 +347,6 @@ QByteArray WriteStoredPackage(const StoredPackage &package)
     return out;
 }
 
-QByteArray WriteStoredBook(const StoredBook &book)
-{
-    const qsizetype pictureBlock = entriesSize(book.pictures);
-    const qsizetype package = packageSize(book.package);
-
-    BookFileHeader header {};
-    const QByteArray &magic = writtenMagic();
-    std::memcpy(header.magic, magic.constData(), std::size_t(magic.size()));
-    header.treeSize = std::int32_t(book.tree.size() * qsizetype(sizeof(TTreeItem)));
-    header.lookSize = std::int32_t(LookSize);
-    header.picturesSize = std::int32_t(pictureBlock);
-
-    QByteArray out;
-    out.reserve(HeaderSize + qsizetype(sizeof(TBookSettings)) + header.treeSize + LookSize + 4 + book.helpText.size()
-                + pictureBlock + 4 + package);
-    appendRecord(out, header);
-    appendRecord(out, book.settings);
-    out.append(reinterpret_cast<const char *>(book.tree.constData()), header.treeSize);
-    appendRecord(out, book.look);
-    appendInt32(out, std::int32_t(book.helpText.size()));
-    out.append(book.helpText);
-    for (const QByteArray &picture : book.pictures) {
-        appendInt32(out, std::int32_t(picture.size()));
-        out.append(picture);
-    }
-    appendInt32(out, std::int32_t(package));
-    appendPackage(out, book.package);
-
-    out[qsizetype(offsetof(BookFileHeader, check))] = char(xorOfAll(out.constData(), out.size()));
-    Scramble(out.data(), out.size(), ScrambleDirection::Backward);
-    return out;
-}
-
 bool SaveStoredBook(const StoredBook &book, const QString &path, QString *error)
 {
     // The file is streamed in blocks rather than built whole: a large book

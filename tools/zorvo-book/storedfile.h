@@ -56,8 +56,7 @@ struct StoredFile {
 StoredFile ReadStoredFile(const QByteArray &fileBytes);
 StoredFile ReadStoredFile(const QString &path, QString *error);
 
-QByteArray WriteStoredBook(const StoredBook &book);
-// The same bytes, written atomically: a failure leaves an existing file whole.
+// Writes the book file atomically: a failure leaves an existing file whole.
 bool SaveStoredBook(const StoredBook &book, const QString &path, QString *error);
 QByteArray WriteStoredPackage(const StoredPackage &package);
 
