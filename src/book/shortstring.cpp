@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <array>
 
 namespace zorvo {
 
@@ -15,8 +16,24 @@ QByteArray toCp1251(const QString &text)
 
 QString fromCp1251(const char *data, qsizetype size)
 {
-    QStringDecoder decoder("windows-1251", QStringConverter::Flag::Default);
-    return decoder.decode(QByteArrayView(data, size));
+    // A single-byte code page: one table lookup a byte, built once, instead
+    // of a converter set up for every caption.
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        QStringDecoder decoder("windows-1251", QStringConverter::Flag::Default);
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
+            t[std::size_t(b)] = decoded.size() == 1 ? decoded[0].unicode() : char16_t(0xFFFD);
+        }
+        return t;
+    }();
+    QString text(size, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        out[i] = QChar(table[std::uint8_t(data[i])]);
+    }
+    return text;
 }
 
 QString ShortString::text() const

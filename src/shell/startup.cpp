@@ -80,6 +80,36 @@ void Startup::hideSplash()
     m_splash->hide();
 }
 
+void Startup::buildTree()
+{
+    m_tree->Build();
+}
+
+void Startup::contents()
+{
+    m_tree->Contents();
+}
+
+void Startup::browserSync(const QString &page)
+{
+    m_tree->BrowserSync(page);
+}
+
+void Startup::ShowPage(const QString &path)
+{
+    m_mainForm->ShowPage(path);
+}
+
+void Startup::SetNavigationHints(const QString &back, const QString &forward, const QString &contents)
+{
+    m_navi->SetNavigationHints(back, forward, contents);
+}
+
+void Startup::PopupTreeMenu(const QPoint &globalPos, int tag)
+{
+    m_mainForm->popupTreeMenu(globalPos, tag);
+}
+
 bool Startup::run(const Options &options)
 {
     Session &session = m_state.session;
@@ -111,6 +141,10 @@ bool Startup::run(const Options &options)
 
     m_mainForm = std::make_unique<TMainForm>(m_state, *m_lookForm, options.browserFactory);
     m_mainForm->setServices(this);
+    m_tree = std::make_unique<BookTree>(m_state, m_mainForm->themesList(), static_cast<TreeServices *>(this));
+    QObject::connect(m_navi.get(), &TNaviForm::backRequested, m_tree.get(), &BookTree::Back);
+    QObject::connect(m_navi.get(), &TNaviForm::forwardRequested, m_tree.get(), &BookTree::Forward);
+    QObject::connect(m_navi.get(), &TNaviForm::contentsRequested, m_tree.get(), &BookTree::Contents);
     m_hiddenPicture = std::make_unique<THiddenPictureForm>();
     hiddenPictureCounter().setForm(m_hiddenPicture.get());
     m_lookForm->ApplyAllLookElements();

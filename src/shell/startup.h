@@ -1,5 +1,6 @@
 #pragma once
 
+#include "booktree.h"
 #include "main.h"
 
 #include <QString>
@@ -20,7 +21,7 @@ class TSplashForm;
 // Start-up: fixes the mode, creates the windows in their order, sets the
 // defaults, reads the book and asks for the passwords the mode requires.
 // The windows it creates live as long as it does.
-class Startup : private MainFormServices
+class Startup : private MainFormServices, private TreeServices
 {
 public:
     struct Options
@@ -45,6 +46,7 @@ public:
     TNaviForm *naviForm() const { return m_navi.get(); }
     TMainForm *mainForm() const { return m_mainForm.get(); }
     THiddenPictureForm *hiddenPictureForm() const { return m_hiddenPicture.get(); }
+    BookTree *bookTree() const { return m_tree.get(); }
 
 private:
     // What the main window asks of the others.
@@ -53,6 +55,14 @@ private:
     void showNavButtons() override;
     bool splashExists() const override { return m_splash != nullptr; }
     void hideSplash() override;
+    void buildTree() override;
+    void contents() override;
+    void browserSync(const QString &page) override;
+
+    // What the tree asks of the others.
+    void ShowPage(const QString &path) override;
+    void SetNavigationHints(const QString &back, const QString &forward, const QString &contents) override;
+    void PopupTreeMenu(const QPoint &globalPos, int tag) override;
 
     void createSplash();
     bool askAuthoringPassword();
@@ -67,6 +77,7 @@ private:
     std::unique_ptr<TSplashForm> m_splash;
     std::unique_ptr<TNaviForm> m_navi;
     std::unique_ptr<TMainForm> m_mainForm;
+    std::unique_ptr<BookTree> m_tree;
     std::unique_ptr<THiddenPictureForm> m_hiddenPicture;
 };
 
