@@ -99,6 +99,7 @@ private slots:
     void missingFile_reportsError();
     void storedPictures_decodeAsTheGeneralReaderDoes_data();
     void storedPictures_decodeAsTheGeneralReaderDoes();
+    void storedPictures_flattenTransparencyOntoWhite();
     void storedPictures_refuseImpossibleHeaders();
 };
 
@@ -366,6 +367,17 @@ void TestTestPackage::storedPictures_decodeAsTheGeneralReaderDoes()
     const QImage decoded = DecodeStoredPicture(bmp.constData(), bmp.size());
     QCOMPARE(decoded.size(), expected.size());
     QCOMPARE(decoded.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+}
+
+void TestTestPackage::storedPictures_flattenTransparencyOntoWhite()
+{
+    QImage see(2, 1, QImage::Format_ARGB32);
+    see.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    see.setPixel(1, 0, qRgba(200, 10, 20, 255));
+    const QByteArray bmp = EncodeStoredPicture(see);
+    const QImage back = DecodeStoredPicture(bmp.constData(), bmp.size());
+    QCOMPARE(back.pixel(0, 0), qRgb(255, 255, 255));
+    QCOMPARE(back.pixel(1, 0), qRgb(200, 10, 20));
 }
 
 void TestTestPackage::storedPictures_refuseImpossibleHeaders()

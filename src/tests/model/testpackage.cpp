@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <QSaveFile>
 
 #include <cstring>
@@ -190,7 +191,18 @@ QByteArray EncodeStoredPicture(const QImage &picture)
     }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "BMP");
+    if (picture.hasAlphaChannel()) {
+        // A bitmap keeps no transparency: see-through parts become the
+        // white the shell and the question windows are drawn on.
+        QImage flat(picture.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, picture);
+        painter.end();
+        flat.save(&buffer, "BMP");
+    } else {
+        picture.save(&buffer, "BMP");
+    }
     return bytes;
 }
 
