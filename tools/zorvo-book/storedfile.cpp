@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 
 namespace zorvo::booktool {
 
@@ -349,42 +350,18 @@ QByteArray WriteStoredPackage(const StoredPackage &package)
 
 bool SaveStoredBook(const StoredBook &book, const QString &path, QString *error)
 {
-    // The file is streamed in blocks rather than built whole: a large book
-    // would otherwise take a buffer of its own size. The check byte needs
-    // every byte first, so the pieces are gathered as views and summed.
-    const QByteArray package = WriteStoredPackage(book.package);
+    // The file is streamed in blocks rather than built whole, as a large
+    // book would otherwise take a buffer of its own size; the blocks are
+    // summed for the check byte on the way, and the header, which holds it,
+    // is written again at the end. The test block is built meanwhile.
+    auto packageBytes = std::async(std::launch::async, [&book] { return WriteStoredPackage(book.package); });
+
     BookFileHeader header {};
     const QByteArray &magic = writtenMagic();
     std::memcpy(header.magic, magic.constData(), std::size_t(magic.size()));
     header.treeSize = std::int32_t(book.tree.size() * qsizetype(sizeof(TTreeItem)));
     header.lookSize = std::int32_t(LookSize);
     header.picturesSize = std::int32_t(entriesSize(book.pictures));
-
-    std::vector<std::int32_t> lengths; // kept alive for the views below
-    lengths.reserve(std::size_t(book.pictures.size()) + 2);
-    std::vector<QByteArrayView> pieces;
-    pieces.emplace_back(reinterpret_cast<const char *>(&header), HeaderSize);
-    pieces.emplace_back(reinterpret_cast<const char *>(&book.settings), qsizetype(sizeof(TBookSettings)));
-    pieces.emplace_back(reinterpret_cast<const char *>(book.tree.constData()), header.treeSize);
-    pieces.emplace_back(reinterpret_cast<const char *>(&book.look), LookSize);
-    auto length = [&](qsizetype n) {
-        lengths.push_back(std::int32_t(n));
-        pieces.emplace_back(reinterpret_cast<const char *>(&lengths.back()), 4);
-    };
-    length(book.helpText.size());
-    pieces.emplace_back(book.helpText);
-    for (const QByteArray &picture : book.pictures) {
-        length(picture.size());
-        pieces.emplace_back(picture);
-    }
-    length(package.size());
-    pieces.emplace_back(package);
-
-    std::uint8_t check = 0;
-    for (const QByteArrayView &piece : pieces) {
-        check ^= xorOfAll(piece.data(), piece.size());
-    }
-    header.check = check;
 
     QSaveFile file(path);
     auto failed = [&] {
@@ -397,30 +374,55 @@ bool SaveStoredBook(const StoredBook &book, const QString &path, QString *error)
     if (!file.open(QIODevice::WriteOnly)) {
         return failed();
     }
+
     // Blocks start at multiples of 8, where the key starts over.
     constexpr qsizetype BlockSize = 1 << 20;
     QByteArray block;
     block.reserve(BlockSize + 8);
+    std::uint8_t check = 0;
+    bool written = true;
     auto flush = [&](bool all) {
         const qsizetype n = all ? block.size() : block.size() - block.size() % 8;
+        check ^= xorOfAll(block.constData(), n);
         Scramble(block.data(), n, ScrambleDirection::Backward);
-        if (file.write(block.constData(), n) != n) {
-            return false;
-        }
+        written = written && file.write(block.constData(), n) == n;
         block.remove(0, n);
-        return true;
     };
-    for (const QByteArrayView &piece : pieces) {
-        for (qsizetype at = 0; at < piece.size();) {
-            const qsizetype n = std::min(piece.size() - at, BlockSize - block.size());
-            block.append(piece.data() + at, n);
+    auto put = [&](const void *data, qsizetype size) {
+        const char *bytes = static_cast<const char *>(data);
+        for (qsizetype at = 0; at < size;) {
+            const qsizetype n = std::min(size - at, BlockSize - block.size());
+            block.append(bytes + at, n);
             at += n;
-            if (block.size() >= BlockSize && !flush(false)) {
-                return failed();
+            if (block.size() >= BlockSize) {
+                flush(false);
             }
         }
+    };
+    auto putInt32 = [&](qsizetype value) {
+        const std::int32_t v = std::int32_t(value);
+        put(&v, 4);
+    };
+
+    put(&header, HeaderSize);
+    put(&book.settings, qsizetype(sizeof(TBookSettings)));
+    put(book.tree.constData(), header.treeSize);
+    put(&book.look, LookSize);
+    putInt32(book.helpText.size());
+    put(book.helpText.constData(), book.helpText.size());
+    for (const QByteArray &picture : book.pictures) {
+        putInt32(picture.size());
+        put(picture.constData(), picture.size());
     }
-    if (!flush(true) || !file.commit()) {
+    const QByteArray package = packageBytes.get();
+    putInt32(package.size());
+    put(package.constData(), package.size());
+    flush(true);
+
+    header.check = check;
+    QByteArray head(reinterpret_cast<const char *>(&header), HeaderSize);
+    Scramble(head.data(), head.size(), ScrambleDirection::Backward);
+    if (!written || !file.seek(0) || file.write(head) != head.size() || !file.commit()) {
         return failed();
     }
     return true;
