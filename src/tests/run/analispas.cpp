@@ -182,7 +182,6 @@ void TAnalisForm::attach(TestRunner *run, TTestresults *results)
 void TAnalisForm::showModal()
 {
     show();
-    raise();
     activateWindow();
 }
 

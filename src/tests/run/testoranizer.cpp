@@ -243,7 +243,6 @@ void Ttestorganizer::showModal()
         m_lock.lock(this);
     }
     show();
-    raise();
     activateWindow();
 }
 

@@ -1,0 +1,545 @@
+#include "modalhelper.h"
+#include "takingfixture.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cmath>
+
+using namespace zorvo;
+using namespace zorvo::testing;
+
+namespace {
+
+QStringList Captions(const QTreeWidgetItem *node)
+{
+    QStringList captions;
+    for (int i = 0; i < node->childCount(); ++i) {
+        captions << node->child(i)->text(0);
+    }
+    return captions;
+}
+
+void ClickNode(OrganizerTree *tree, QTreeWidgetItem *node)
+{
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+}
+
+QPoint CentredOnScreen(const QWidget &w)
+{
+    return CentredTopLeft(w.screen()->geometry().size(), w.frameGeometry().size());
+}
+
+} // namespace
+
+class TestTestTaking : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+    void cleanup() { cancelPendingAnswers(); }
+
+    void organizer_viewsOfEditingAndTaking_data();
+    void organizer_viewsOfEditingAndTaking();
+    void organizer_treeClicksByDepth();
+    void organizer_linkDoesNothingWithoutAStartableTest_data();
+    void organizer_linkDoesNothingWithoutAStartableTest();
+    void organizer_linkTurnsRedUnderThePointer();
+    void openTestFromItem_data();
+    void openTestFromItem();
+    void organizer_closeRefusedWhileTheRunOrItsResultsShow();
+
+    void run_questionOrder_data();
+    void run_questionOrder();
+    void run_timeModes_data();
+    void run_timeModes();
+    void run_wholeTestTimeEndsTheRun();
+    void run_questionTimeScoresWhatIsCheckedAndMovesOn();
+    void run_scoring_data();
+    void run_scoring();
+    void run_abandon_data();
+    void run_abandon();
+    void run_timeOutClosesThePasswordWindow();
+};
+
+void TestTestTaking::organizer_viewsOfEditingAndTaking_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("taking") << false << QStringLiteral("Тест:Арифметика");
+    QTest::newRow("editing") << true << QStringLiteral("Тест #0");
+}
+
+void TestTestTaking::organizer_viewsOfEditingAndTaking()
+{
+    QFETCH(bool, editing);
+    QFETCH(QString, caption);
+    TakingRig rig;
+    Ttestorganizer &o = rig.organizer();
+    QCOMPARE(o.windowTitle(), QStringLiteral("Тест не выбран"));
+    rig.state->session.TestEditMode = editing;
+    rig.state->tests.CurrentTest = 0;
+    if (editing) {
+        o.show();
+    } else {
+        rig.taking->showOrganizer();
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(&o));
+    QCOMPARE(o.windowTitle(), caption);
+    QCOMPARE(o.isModal(), !editing);
+
+    QTreeWidgetItem *root = o.TreeView1()->topLevelItem(0);
+    QCOMPARE(o.TreeView1()->topLevelItemCount(), 1);
+    QCOMPARE(root->text(0), QStringLiteral("Пакет тестов"));
+    QCOMPARE(Captions(root), (QStringList { "тест 0 Арифметика", "тест 1 Без вопросов", "тест 2 Пустой" }));
+    QVERIFY(root->isExpanded());
+    if (editing) {
+        QVERIFY(root->child(0)->isExpanded()); // the current test with its questions
+    }
+    QVERIFY(!root->child(1)->isExpanded());
+    QCOMPARE(root->child(0)->childCount(), editing ? 4 : 0);
+    if (editing) {
+        QCOMPARE(Captions(root->child(0)),
+                 (QStringList { "вопрос 0 в0", "вопрос 1 в1", "вопрос 2 в2", "вопрос 3 в3" }));
+    }
+    QCOMPARE(o.TreeView1()->indentation(), 19);
+    QCOMPARE(o.TreeView1()->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    // Editing shows the list commands, taking the link and the menu.
+    QCOMPARE(o.TestGroupBox()->isVisible(), editing);
+    QCOMPARE(o.QuestionsGroupBox()->isVisible(), editing);
+    QCOMPARE(o.BitBtn1()->isVisible(), editing);
+    QCOMPARE(o.BitBtn2()->isVisible(), editing);
+    QCOMPARE(o.RxLabel1()->isVisible(), !editing);
+    QCOMPARE(o.menuBar()->isVisible(), !editing);
+    QVERIFY(!o.openAction()->isVisible());
+    QVERIFY(o.exitAction()->isVisible());
+    const int frame = ToolWindowFrame.top() + ToolWindowFrame.bottom();
+    if (editing) {
+        QCOMPARE(o.height(), 272 + 121 + 40 - frame);
+        QCOMPARE(o.button(6)->text(), QStringLiteral("Добавить"));
+        QCOMPARE(o.button(6)->parentWidget(), o.TestGroupBox());
+        QCOMPARE(o.button(1)->text(), QStringLiteral("Изменить"));
+        QCOMPARE(o.button(1)->parentWidget(), o.QuestionsGroupBox());
+    } else {
+        QLabel *link = o.RxLabel1();
+        QCOMPARE(o.height(), link->y() + link->height() + 50 - frame);
+        QCOMPARE(link->x(), 141 - int(std::nearbyint(link->width() / 2.0)));
+        QCOMPARE(link->text(), QStringLiteral("Пройти тест"));
+        QCOMPARE(link->toolTip(), QStringLiteral("Выберите тест и нажмите на эту ссылку"));
+        QVERIFY(link->font().underline());
+        QCOMPARE(o.pos(), CentredOnScreen(o));
+    }
+    QCOMPARE(o.width(), 282);
+    QVERIFY(o.Timer1()->isActive());
+    QCOMPARE(o.Timer1()->interval(), 1);
+    QVERIFY(!o.Timer2()->isActive());
+    o.close();
+    QVERIFY(!o.isVisible());
+}
+
+void TestTestTaking::organizer_treeClicksByDepth()
+{
+    TakingRig rig;
+    rig.state->session.TestEditMode = true;
+    Ttestorganizer &o = rig.organizer();
+    o.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&o));
+    QTreeWidgetItem *root = o.TreeView1()->topLevelItem(0);
+    root->child(0)->setExpanded(true);
+
+    ClickNode(o.TreeView1(), root->child(0)->child(2));
+    QCOMPARE(o.windowTitle(), QStringLiteral("Тест #0 Вопрос #2"));
+    QCOMPARE(rig.state->tests.CurrentQuestion, 2);
+    QCOMPARE(rig.form->LiveComponents().size(), rig.test().Questions[2].Components.size());
+    QCOMPARE(rig.form->size(), QSize(300, 200));
+
+    ClickNode(o.TreeView1(), root->child(1));
+    QCOMPARE(o.windowTitle(), QStringLiteral("Тест #1"));
+    QCOMPARE(rig.state->tests.CurrentQuestion, -1);
+    QCOMPARE(rig.form->LiveComponents().size(), 2); // editing keeps the question on the window
+
+    ClickNode(o.TreeView1(), root);
+    QCOMPARE(o.windowTitle(), QStringLiteral("Тест не выбран"));
+    QCOMPARE(rig.state->tests.CurrentTest, -1);
+    QVERIFY(rig.form->LiveComponents().isEmpty());
+    o.close();
+
+    // Taking: a test node names the test and empties the question window.
+    rig.state->session.TestEditMode = false;
+    rig.form->ParkedComponents = rig.test().Questions[0].Components;
+    rig.form->RestoreComponents();
+    rig.taking->showOrganizer();
+    QVERIFY(QTest::qWaitForWindowExposed(&o));
+    root = o.TreeView1()->topLevelItem(0);
+    ClickNode(o.TreeView1(), root->child(2));
+    QCOMPARE(o.windowTitle(), QStringLiteral("Тест:Пустой"));
+    QCOMPARE(rig.state->tests.CurrentTest, 2);
+    QVERIFY(rig.form->LiveComponents().isEmpty());
+    QCOMPARE(root->child(2)->childCount(), 0);
+}
+
+void TestTestTaking::organizer_linkDoesNothingWithoutAStartableTest_data()
+{
+    QTest::addColumn<bool>("emptyPackage");
+    QTest::addColumn<int>("current");
+    QTest::newRow("empty package") << true << -1;
+    QTest::newRow("no current test") << false << -1;
+    QTest::newRow("a test without questions") << false << 1;
+}
+
+void TestTestTaking::organizer_linkDoesNothingWithoutAStartableTest()
+{
+    QFETCH(bool, emptyPackage);
+    QFETCH(int, current);
+    TakingRig rig(emptyPackage ? TestPackage() : FixturePackage());
+    rig.state->tests.CurrentTest = current;
+    rig.taking->showOrganizer();
+    Ttestorganizer &o = rig.organizer();
+    QVERIFY(QTest::qWaitForWindowExposed(&o));
+    if (emptyPackage) {
+        QCOMPARE(o.TreeView1()->topLevelItemCount(), 1);
+        QCOMPARE(o.TreeView1()->topLevelItem(0)->childCount(), 0);
+    }
+    QTest::mouseClick(o.RxLabel1(), Qt::LeftButton, {}, QPoint(3, 3));
+    QVERIFY(!rig.run().running());
+    QVERIFY(!rig.form->isVisible());
+    QVERIFY(o.isVisible());
+}
+
+void TestTestTaking::organizer_linkTurnsRedUnderThePointer()
+{
+    TakingRig rig;
+    rig.taking->showOrganizer();
+    Ttestorganizer &o = rig.organizer();
+    QVERIFY(QTest::qWaitForWindowExposed(&o));
+    LinkLabel *link = o.RxLabel1();
+    QCOMPARE(link->textColor(), LinkColor);
+    QTest::mouseMove(link, QPoint(3, 3));
+    QTRY_COMPARE(link->textColor(), LinkHoverColor);
+    QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(o.TreeView1()->viewport(), QPoint(40, 40));
+    QTRY_COMPARE(link->textColor(), LinkColor);
+    QCOMPARE(link->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestTestTaking::openTestFromItem_data()
+{
+    QTest::addColumn<int>("link");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("no link") << -2 << false << false;
+    QTest::newRow("past the last test") << 3 << false << false;
+    QTest::newRow("all tests") << -1 << true << false;
+    QTest::newRow("test 0") << 0 << true << true;
+}
+
+void TestTestTaking::openTestFromItem()
+{
+    QFETCH(int, link);
+    QFETCH(bool, opens);
+    QFETCH(bool, starts);
+    TakingRig rig;
+    rig.state->session.TestEditMode = true;
+    rig.taking->openTestFromItem(link);
+    Ttestorganizer &o = rig.organizer();
+    QCOMPARE(rig.state->session.TestEditMode, !opens);
+    if (!opens) {
+        QTest::qWait(20);
+        QVERIFY(!o.isVisible());
+        return;
+    }
+    QVERIFY(o.isModal());
+    if (!starts) {
+        QVERIFY(QTest::qWaitForWindowExposed(&o));
+        QTest::qWait(20);
+        QVERIFY(o.isVisible());
+        QVERIFY(!rig.run().running());
+        QCOMPARE(rig.state->tests.CurrentTest, -1);
+        return;
+    }
+    // The organizer shows, and disappears at once as the test starts.
+    QTRY_VERIFY(rig.run().running());
+    QVERIFY(!o.isVisible());
+    QVERIFY(!o.Timer2()->isActive());
+    QVERIFY(rig.form->isVisible());
+    QCOMPARE(rig.form->windowTitle(), QStringLiteral("Тест:Арифметика Вопрос №1 из 4"));
+}
+
+void TestTestTaking::organizer_closeRefusedWhileTheRunOrItsResultsShow()
+{
+    TakingRig rig;
+    QVERIFY(rig.start());
+    Ttestorganizer &o = rig.organizer();
+    // The organizer is asked to close while hidden during the run: it stays
+    // open, and the question window's close ends the run (no password).
+    QVERIFY(!o.close());
+    QVERIFY(!rig.form->isVisible());
+    QVERIFY(rig.results().isVisible());
+    QVERIFY(!o.close());
+    QVERIFY(rig.results().close()); // back to the organizer
+    QVERIFY(o.isVisible());
+    QVERIFY(o.close());
+    QVERIFY(!o.isVisible());
+    QVERIFY(!o.isModal());
+}
+
+void TestTestTaking::run_questionOrder_data()
+{
+    QTest::addColumn<bool>("random");
+    QTest::addColumn<QTime>("clock");
+    QTest::addColumn<QList<int>>("order");
+    // The orders that the generator draws from these seeds.
+    QTest::newRow("stored") << false << QTime(10, 20, 30, 400) << QList<int> { 0, 1, 2, 3 };
+    QTest::newRow("random, 10:20:30.400") << true << QTime(10, 20, 30, 400) << QList<int> { 2, 0, 1, 3 };
+    QTest::newRow("random, 23:59:59.999") << true << QTime(23, 59, 59, 999) << QList<int> { 2, 3, 0, 1 };
+    QTest::newRow("random, 08:15:00.250") << true << QTime(8, 15, 0, 250) << QList<int> { 0, 3, 1, 2 };
+}
+
+void TestTestTaking::run_questionOrder()
+{
+    QFETCH(bool, random);
+    QFETCH(QTime, clock);
+    QFETCH(QList<int>, order);
+    TakingRig rig;
+    rig.test().RandomOrder = random;
+    rig.run().setClock([clock] { return clock; });
+    QVERIFY(rig.start());
+    QVERIFY(!rig.organizer().isVisible());
+    QList<int> shown;
+    QStringList captions;
+    for (int p = 0; p < 4; ++p) {
+        QCOMPARE(rig.runState().Position, p);
+        shown << rig.state->tests.CurrentQuestion;
+        captions << rig.form->windowTitle();
+        QCOMPARE(rig.form->LiveComponents().size(), rig.test().Questions[shown.last()].Components.size());
+        rig.next();
+        QVERIFY(rig.waitForNextQuestion());
+    }
+    QCOMPARE(shown, order);
+    QCOMPARE(rig.runState().QuestionOrder, Torder(order.begin(), order.end()));
+    QCOMPARE(captions.first(), QStringLiteral("Тест:Арифметика Вопрос №1 из 4"));
+    QCOMPARE(captions.last(), QStringLiteral("Тест:Арифметика Вопрос №4 из 4"));
+    QVERIFY(rig.results().isVisible());
+    QVERIFY(!rig.form->isVisible());
+}
+
+void TestTestTaking::run_timeModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("whole test, 90 s") << int(TimeWholeTest) << 90 << QStringLiteral("время теста 01:30");
+    QTest::newRow("whole test, 7500 s") << int(TimeWholeTest) << 7500 << QStringLiteral("время теста 125:00");
+    QTest::newRow("per question, default") << int(TimePerQuestion) << 300 << QStringLiteral("время вопроса 05:00");
+    QTest::newRow("unlimited") << int(TimeUnlimited) << 90 << QString();
+}
+
+void TestTestTaking::run_timeModes()
+{
+    QFETCH(int, mode);
+    QFETCH(int, seconds);
+    QFETCH(QString, label);
+    TakingRig rig;
+    rig.test().TimeMode = mode;
+    rig.test().TestTime = seconds;
+    QVERIFY(rig.start());
+    rig.run().setTimerInterval(3600 * 1000); // no tick while the test looks
+    Tdesignform &f = *rig.form;
+    const bool timed = mode != TimeUnlimited;
+    QCOMPARE(f.TimePanel()->isVisible(), timed);
+    QCOMPARE(f.QuestionTimer()->isActive(), timed);
+    QCOMPARE(f.size(), QSize(300, 200 + (timed ? 16 : 0)));
+    QCOMPARE(f.minimumSize(), f.maximumSize()); // a fixed border
+    QCOMPARE(f.pos(), CentredOnScreen(f));
+    if (timed) {
+        QCOMPARE(f.Label1()->text(), label);
+        QCOMPARE(f.questionTimerTag, seconds);
+        QCOMPARE(f.TimePanel()->geometry().bottom(), f.height() - 1); // the strip lies under the question
+    }
+    // A question built later restarts only the per-question count-down.
+    f.questionTimerTag = 7;
+    rig.next();
+    QVERIFY(rig.waitForNextQuestion());
+    QCOMPARE(f.questionTimerTag, mode == TimePerQuestion ? seconds : 7);
+    rig.form->close();
+    QVERIFY(rig.results().isVisible());
+    QVERIFY(f.TimePanel()->isHidden());
+    QVERIFY(!f.QuestionTimer()->isActive());
+    QVERIFY(f.minimumSize() != f.maximumSize()); // resizable again for the editor
+}
+
+void TestTestTaking::run_wholeTestTimeEndsTheRun()
+{
+    TakingRig rig;
+    rig.test().TimeMode = TimeWholeTest;
+    rig.test().TestTime = 3;
+    QVERIFY(rig.start());
+    rig.choose(0);
+    rig.choose(1);
+    rig.next(); // the first question is answered correctly
+    QVERIFY(rig.waitForNextQuestion());
+    rig.run().setTimerInterval(5);
+    QTRY_VERIFY(rig.results().isVisible());
+    QVERIFY(!rig.form->isVisible());
+    QCOMPARE(rig.runState().PositionCorrect, (QList<bool> { true, false, false, false }));
+    QCOMPARE(rig.runState().Answers[1], Tboo(4, false));
+    QCOMPARE(rig.results().ResultLabel()->text(), QStringLiteral("25%"));
+}
+
+void TestTestTaking::run_questionTimeScoresWhatIsCheckedAndMovesOn()
+{
+    TakingRig rig;
+    rig.test().TimeMode = TimePerQuestion;
+    rig.test().Questions[0].AnswerTime = 2;
+    rig.test().Questions[1].AnswerTime = 100000;
+    QVERIFY(rig.start());
+    QCOMPARE(rig.form->Label1()->text(), QStringLiteral("время вопроса 00:02"));
+    rig.choose(0);
+    rig.choose(1);
+    rig.run().setTimerInterval(5);
+    QTRY_COMPARE(rig.state->tests.CurrentQuestion, 1);
+    QVERIFY(rig.waitForNextQuestion());
+    QCOMPARE(rig.runState().PositionCorrect[0], true);
+    QCOMPARE(rig.runState().Answers[0], (Tboo { true, true, false }));
+    QVERIFY(rig.form->questionTimerTag > 99000); // restarted for the next question
+    QVERIFY(rig.run().running());
+}
+
+void TestTestTaking::run_scoring_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<bool>("correct");
+    QTest::addColumn<Tboo>("answers");
+    QTest::newRow("two boxes designed checked, both checked")
+        << int(Shape::TwoBoxes) << QList<int> { 0, 1 } << true << Tboo { true, true, false };
+    QTest::newRow("two boxes designed checked, one checked")
+        << int(Shape::TwoBoxes) << QList<int> { 1 } << false << Tboo { false, true, false };
+    QTest::newRow("radio buttons, the designed one")
+        << int(Shape::Radios) << QList<int> { 1 } << true << Tboo { false, true, false, false };
+    QTest::newRow("radio buttons, another, then a wrong one")
+        << int(Shape::Radios) << QList<int> { 1, 2 } << false << Tboo { false, false, true, false };
+    QTest::newRow("a label and NextQ alone") << int(Shape::LabelOnly) << QList<int> {} << true << Tboo { false, false };
+    QTest::newRow("no records") << int(Shape::Empty) << QList<int> {} << false << Tboo {};
+}
+
+void TestTestTaking::run_scoring()
+{
+    QFETCH(int, shape);
+    QFETCH(QList<int>, clicks);
+    QFETCH(bool, correct);
+    QFETCH(Tboo, answers);
+    TestPackage p;
+    p.Tests = { Test("Один вопрос", { Shape(shape), Shape::LabelOnly }) };
+    TakingRig rig(p);
+    const Tcomponents stored = rig.test().Questions[0].Components;
+    if (Shape(shape) == Shape::Empty) {
+        // No button to leave by: the question's time runs out.
+        rig.test().TimeMode = TimePerQuestion;
+        rig.test().Questions[0].AnswerTime = 1;
+        rig.run().setTimerInterval(5);
+    }
+    QVERIFY(rig.start());
+    for (QAbstractButton *b : rig.choices()) {
+        QVERIFY(!b->isChecked()); // every answer starts clear
+    }
+    for (int k : clicks) {
+        rig.choose(k);
+    }
+    if (Shape(shape) != Shape::Empty) {
+        rig.next();
+    }
+    QTRY_COMPARE(rig.runState().Position, 1);
+    QCOMPARE(rig.runState().PositionCorrect[0], correct);
+    QCOMPARE(rig.runState().Answers[0], answers);
+    for (int i = 0; i < stored.size(); ++i) {
+        QCOMPARE(rig.test().Questions[0].Components[i].Checked, stored[i].Checked); // the key is never changed
+    }
+}
+
+void TestTestTaking::run_abandon_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("no password") << QString() << QString() << true;
+    QTest::newRow("the password") << QStringLiteral("Ключ 1") << QStringLiteral("Ключ 1") << true;
+    QTest::newRow("a wrong password") << QStringLiteral("Ключ 1") << QStringLiteral("ключ 1") << false;
+    QTest::newRow("the password and more") << QStringLiteral("Ключ") << QStringLiteral("Ключ ") << false;
+}
+
+void TestTestTaking::run_abandon()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, typed);
+    QFETCH(bool, ends);
+    TakingRig rig;
+    rig.test().TimeMode = TimeWholeTest;
+    rig.test().Password.setText(password);
+    QVERIFY(rig.start());
+    rig.choose(0);
+    rig.choose(1);
+    rig.next();
+    QVERIFY(rig.waitForNextQuestion());
+
+    bool asked = false;
+    if (!password.isEmpty()) {
+        answerNext<Tpass>([&](Tpass *pass) {
+            asked = true;
+            QCOMPARE(pass->PassEdit()->echoMode(), QLineEdit::Password);
+            QVERIFY(pass->PassEdit()->text().isEmpty());
+            typeText(pass->PassEdit(), typed);
+            QTest::mouseClick(pass->OkButton(), Qt::LeftButton);
+        });
+    }
+    rig.next();
+    QVERIFY(rig.waitForNextQuestion());
+    QCOMPARE(rig.runState().Position, 2);
+    QCOMPARE(rig.form->close(), ends);
+    QCOMPARE(asked, !password.isEmpty());
+    QCOMPARE(rig.results().isVisible(), ends);
+    QCOMPARE(rig.form->isVisible(), !ends);
+    QCOMPARE(rig.run().running(), !ends);
+    QCOMPARE(rig.form->QuestionTimer()->isActive(), !ends); // a refused close keeps the time running
+    if (ends) {
+        // The shown question and those after it are not answered.
+        QCOMPARE(rig.runState().PositionCorrect, (QList<bool> { true, false, false, false }));
+        QCOMPARE(rig.runState().Answers[2], Tboo(2, false));
+        QCOMPARE(rig.runState().Answers[3], Tboo(2, false));
+    }
+}
+
+void TestTestTaking::run_timeOutClosesThePasswordWindow()
+{
+    TakingRig rig;
+    rig.test().TimeMode = TimeWholeTest;
+    rig.test().TestTime = 3;
+    rig.test().Password.setText(QStringLiteral("секрет"));
+    QVERIFY(rig.start());
+    Tpass &pass = rig.taking->passwordWindow();
+    bool asked = false;
+    answerNext<Tpass>([&](Tpass *p) {
+        asked = true;
+        typeText(p->PassEdit(), QStringLiteral("секрет")); // typed, never confirmed
+        rig.run().setTimerInterval(5);
+    });
+    QVERIFY(!rig.form->close()); // returns once the time has closed the password window
+    QVERIFY(asked);
+    QVERIFY(!pass.isVisible());
+    QVERIFY(rig.results().isVisible());
+    QVERIFY(!rig.form->isVisible());
+    QVERIFY(!rig.run().running());
+    QCOMPARE(rig.runState().PositionCorrect, QList<bool>(4, false));
+}
+
+QTEST_MAIN(TestTestTaking)
+#include "tst_testtaking.moc"
