@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include <cstring>
+#include <optional>
+#include <utility>
 
 using namespace zorvo;
 using namespace zorvo::testing;
@@ -48,6 +50,13 @@ int ComponentChildren(const QWidget *form)
     return n;
 }
 
+struct FakeEditor : DesignFormEditor {
+    int paletteKind = -1;
+    std::optional<QPoint> dock;
+    int TakePaletteKind() override { return std::exchange(paletteKind, -1); }
+    std::optional<QPoint> DockPosition() const override { return dock; }
+};
+
 } // namespace
 
 class TestDesignForm : public QObject {
@@ -58,6 +67,7 @@ private slots:
     void cleanup() { cancelPendingAnswers(); }
 
     void window_hasItsLookMenuAndTimeStrip();
+    void editor_placesDocksAndSizesTheWindow();
     void placeNew_takesTheDefaultsOfItsKind_data();
     void placeNew_takesTheDefaultsOfItsKind();
     void placeNew_numbersCaptionsByTheControlsOnTheWindow();
@@ -90,6 +100,38 @@ void TestDesignForm::window_hasItsLookMenuAndTimeStrip()
     QVERIFY(!f.QuestionTimer()->isActive());
     QVERIFY(f.designformtimer()->isActive());
     QCOMPARE(f.defaultPicture().size(), QSize(105, 105));
+}
+
+void TestDesignForm::editor_placesDocksAndSizesTheWindow()
+{
+    QuestionWindow w;
+    FakeEditor editor;
+    w.form->setEditor(&editor);
+    oneq question;
+    question.FormWidth = 300;
+    question.FormHeight = 220;
+    w.state->tests.Tests.append(Tts_s());
+    w.state->tests.Tests[0].Questions = { oneq(), question };
+    w.state->tests.CurrentTest = 0;
+    w.state->tests.CurrentQuestion = 1;
+    QVERIFY(w.show());
+    QCOMPARE(w.form->size(), QSize(300, 220));
+
+    editor.paletteKind = int(K::CheckBox);
+    QTest::mouseClick(w.form.get(), Qt::LeftButton, {}, QPoint(40, 60));
+    QCOMPARE(w.form->LiveComponents().size(), 1);
+    QCOMPARE(w.rec(0).kind(), K::CheckBox);
+    QCOMPARE(QPoint(w.rec(0).Left, w.rec(0).Top), QPoint(40, 60));
+    QTest::mouseClick(w.form.get(), Qt::LeftButton, {}, QPoint(150, 150)); // one component per choice
+    QCOMPARE(w.form->LiveComponents().size(), 1);
+    // A press on a component is the component's.
+    editor.paletteKind = int(K::Button);
+    TestComponent *image = w.place(K::Image, 150, 20);
+    QTest::mouseClick(image->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(w.form->LiveComponents().size(), 2);
+
+    editor.dock = QPoint(120, 140);
+    QTRY_COMPARE(w.form->pos(), QPoint(120, 140));
 }
 
 void TestDesignForm::placeNew_takesTheDefaultsOfItsKind_data()

@@ -3,6 +3,7 @@
 #include "objinsp.h"
 
 #include "shell/session.h"
+#include "tests/model/rtfstore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -281,9 +282,9 @@ void Tdesignform::ApplyComponentRec(int i, TComponentRec record)
 void Tdesignform::applyRichText(TestRichText &box, const TComponentRec &record)
 {
     if (!record.Caption.isEmpty()) {
-        const QList<stringstream> &strings = m_state.tests.RtfStrings;
-        if (const auto n = CaptionListIndex(record.Caption, int(strings.size()))) {
-            box.showRtf(strings.at(*n));
+        const RtfStore store(m_state.tests.RtfStrings);
+        if (const auto n = CaptionListIndex(record.Caption, store.Count())) {
+            box.showRtf(*store.Entry(*n));
         } else {
             box.clearContent(); // names no document: shows nothing
         }

@@ -117,12 +117,15 @@ protected:
     {
     }
 
+    // A component takes its own presses: they never reach the window, where
+    // a press places a new component.
     void mousePressEvent(QMouseEvent *event) override
     {
         if (!traits().richText) {
             Base::mousePressEvent(event);
         }
         componentMousePress(event);
+        event->accept();
     }
     void mouseDoubleClickEvent(QMouseEvent *event) override { mousePressEvent(event); }
     void mouseMoveEvent(QMouseEvent *event) override
@@ -131,6 +134,7 @@ protected:
             Base::mouseMoveEvent(event);
         }
         componentMouseMove(event);
+        event->accept();
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -141,6 +145,7 @@ protected:
         if (alive) {
             componentMouseRelease(event);
         }
+        event->accept();
     }
     void enterEvent(QEnterEvent *event) override
     {
