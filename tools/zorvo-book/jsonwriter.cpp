@@ -132,8 +132,11 @@ void writeNumber(QByteArray &out, double value)
 // than `budget` characters.
 bool writeCompact(QByteArray &out, const QJsonValue &value, qsizetype budget, qsizetype start)
 {
-    auto over
-        = [&] { return budget >= 0 && QString::fromUtf8(out.constData() + start, out.size() - start).size() > budget; };
+    // Characters, not bytes, count; a line within budget in bytes is within it in characters.
+    auto over = [&] {
+        const qsizetype bytes = out.size() - start;
+        return budget >= 0 && bytes > budget && QString::fromUtf8(out.constData() + start, bytes).size() > budget;
+    };
     switch (value.type()) {
     case QJsonValue::Object: {
         const QJsonObject object = value.toObject();

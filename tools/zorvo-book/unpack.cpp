@@ -3,6 +3,7 @@
 #include "treeshape.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
@@ -195,9 +196,18 @@ void writeFolder(const QString &outputDir, const FolderFiles &files)
         if (!QDir().mkpath(QFileInfo(path).path())) {
             throw InputError { QFileInfo(path).path() + QStringLiteral(": cannot create the folder") };
         }
+        // Only the manifest, written last, is replaced atomically: syncing
+        // every picture of a large book to disk would take far longer.
         QString error;
-        if (!WriteFileAtomically(path, bytes, &error)) {
-            throw InputError { path + QStringLiteral(": ") + error };
+        if (name == files.constLast().first) {
+            if (!WriteFileAtomically(path, bytes, &error)) {
+                throw InputError { path + QStringLiteral(": ") + error };
+            }
+            continue;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+            throw InputError { path + QStringLiteral(": ") + file.errorString() };
         }
     }
 }
