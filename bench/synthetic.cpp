@@ -159,7 +159,7 @@ void buildTree(Book &book, const SyntheticSize &size, Random &rng)
 
     Treearray &tree = book.Treearray;
     tree.clear();
-    tree.reserve(items + chapterCount + sectionCount);
+    tree.reserve(1 + items + chapterCount + sectionCount);
 
     auto append = [&tree](const TTreeItem &item) {
         tree.append(item);
@@ -169,11 +169,15 @@ void buildTree(Book &book, const SyntheticSize &size, Random &rng)
         return size.pictures > 0 && rng.chance(percent) ? std::int32_t(rng.below(size.pictures)) : DefaultPicture;
     };
 
-    std::int32_t previousChapter = -1;
+    // The root holds the start page; the chapters make the top chain after it.
+    TTreeItem root = TTreeItem::newRoot();
+    root.page.setText(QStringLiteral("pages/index.html"));
+    root.caption.setText(QStringLiteral("Синтетический учебник"));
+    std::int32_t previousChapter = append(root);
     int globalSection = 0;
     for (int c = 0; c < chapterCount; ++c) {
         const int chapterNo = c + 1;
-        TTreeItem chapter = treeItem(KindItem); // the first chapter is the root
+        TTreeItem chapter = treeItem(KindItem);
         chapter.caption.setText(QStringLiteral("Глава %1. %2").arg(chapterNo).arg(ChapterTopics[c % ChapterTopics.size()]));
         chapter.page.setText(QStringLiteral("pages/ch%1/index.html").arg(chapterNo, 3, 10, QLatin1Char('0')));
         chapter.state = sections > 0 ? StateClosed : StateLeaf;
@@ -181,9 +185,7 @@ void buildTree(Book &book, const SyntheticSize &size, Random &rng)
         chapter.closedPicture = picture(20);
         chapter.leafPicture = picture(5);
         const std::int32_t chapterIndex = append(chapter);
-        if (previousChapter >= 0) {
-            tree[previousChapter].next = chapterIndex;
-        }
+        tree[previousChapter].next = chapterIndex;
         previousChapter = chapterIndex;
         if (sections == 0) {
             continue;
