@@ -139,6 +139,7 @@ TAnalisForm::TAnalisForm(AppState &state, QWidget *parent)
 {
     setObjectName(QStringLiteral("AnalisForm"));
     setWindowTitle(QStringLiteral("Навигатор"));
+    setFont(WindowFont());
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(142, 63);
 

@@ -1,5 +1,7 @@
 #include "passwd.h"
 
+#include "runlook.h"
+
 #include "shell/messageboxes.h"
 #include "shell/session.h"
 
@@ -15,6 +17,7 @@ Tpass::Tpass(const Session &session, QWidget *parent)
 {
     setObjectName(QStringLiteral("pass"));
     setWindowTitle(QStringLiteral("ввод пароля"));
+    setFont(WindowFont());
     setFixedSize(225, 102);
 
     m_group = new QGroupBox(QStringLiteral("введите пожалуйста пароль"), this);

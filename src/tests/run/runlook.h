@@ -15,6 +15,10 @@ namespace zorvo {
 // their client area with it, whatever frame the desktop draws around them.
 inline constexpr QMargins ToolWindowFrame { 3, 19, 3, 3 };
 
+// The font of these windows, as the question window has it: "MS Sans
+// Serif", 11 pixels.
+QFont WindowFont();
+
 // The link colours: blue at rest, red while the pointer is over it.
 inline const QColor LinkColor { 0, 0, 255 };
 inline const QColor LinkHoverColor { 255, 0, 0 };

@@ -110,6 +110,7 @@ Ttestorganizer::Ttestorganizer(AppState &state, QWidget *parent)
 {
     setObjectName(QStringLiteral("testorganizer"));
     setWindowTitle(QStringLiteral("Тест не выбран"));
+    setFont(WindowFont());
     setupMenu();
     setupControls();
     setFixedSize(ClientWidth, m_menuBar->sizeHint().height() + ClientHeight);

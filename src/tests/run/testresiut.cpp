@@ -44,7 +44,7 @@ TTestresults::TTestresults(AppState &state, TestRunner &run, QWidget *parent)
     setObjectName(QStringLiteral("Testresults"));
     setWindowTitle(QStringLiteral("Результаты теста"));
     setFixedSize(201, 293);
-    setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    setFont(WindowFont());
 
     m_group = new QGroupBox(this);
     m_group->setObjectName(QStringLiteral("TextGroupBox"));

@@ -1,5 +1,7 @@
 #include "testsecurity.h"
 
+#include "runlook.h"
+
 #include "shell/messageboxes.h"
 #include "tests/model/testrecords.h"
 
@@ -15,6 +17,7 @@ TTestSecForm::TTestSecForm(TestPackage &package, QWidget *parent)
 {
     setObjectName(QStringLiteral("TestSecForm"));
     setWindowTitle(QStringLiteral("Безопасность"));
+    setFont(WindowFont());
     setFixedSize(288, 95);
 
     m_group = new QGroupBox(QStringLiteral("Введите пароль пакета тестов"), this);
