@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 
@@ -56,6 +57,7 @@ private slots:
     void openTestFromItem_data();
     void openTestFromItem();
     void organizer_closeRefusedWhileTheRunOrItsResultsShow();
+    void organizer_keepsTheWindowsBehindItLockedUntilClosed();
 
     void run_questionOrder_data();
     void run_questionOrder();
@@ -290,6 +292,31 @@ void TestTestTaking::organizer_closeRefusedWhileTheRunOrItsResultsShow()
     QVERIFY(o.close());
     QVERIFY(!o.isVisible());
     QVERIFY(!o.isModal());
+}
+
+void TestTestTaking::organizer_keepsTheWindowsBehindItLockedUntilClosed()
+{
+    TakingRig rig;
+    QWidget behind;
+    auto *button = new QPushButton(QStringLiteral("тест"), &behind);
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    behind.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&behind));
+
+    QVERIFY(rig.start());
+    QVERIFY(!rig.organizer().isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!behind.close()); // modal to it while hidden for the run
+    rig.choose(0); // the run's own windows take input
+    QVERIFY(rig.choices().at(0)->isChecked());
+    QVERIFY(rig.form->close());
+    QVERIFY(rig.results().close());
+    QVERIFY(rig.organizer().close());
+    QCOMPARE(clicks.count(), 0);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(clicks.count(), 1);
+    QVERIFY(behind.isVisible());
 }
 
 void TestTestTaking::run_questionOrder_data()
