@@ -242,6 +242,7 @@ void TestTestTaking::openTestFromItem_data()
     QTest::newRow("past the last test") << 3 << false << false;
     QTest::newRow("all tests") << -1 << true << false;
     QTest::newRow("test 0") << 0 << true << true;
+    QTest::newRow("a test without questions") << 1 << true << false;
 }
 
 void TestTestTaking::openTestFromItem()
@@ -265,7 +266,8 @@ void TestTestTaking::openTestFromItem()
         QTest::qWait(20);
         QVERIFY(o.isVisible());
         QVERIFY(!rig.run().running());
-        QCOMPARE(rig.state->tests.CurrentTest, -1);
+        QVERIFY(!o.Timer2()->isActive());
+        QCOMPARE(rig.state->tests.CurrentTest, link);
         return;
     }
     // The organizer shows, and disappears at once as the test starts.
@@ -498,10 +500,13 @@ void TestTestTaking::run_abandon_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("ends");
-    QTest::newRow("no password") << QString() << QString() << true;
-    QTest::newRow("the password") << QStringLiteral("Ключ 1") << QStringLiteral("Ключ 1") << true;
-    QTest::newRow("a wrong password") << QStringLiteral("Ключ 1") << QStringLiteral("ключ 1") << false;
-    QTest::newRow("the password and more") << QStringLiteral("Ключ") << QStringLiteral("Ключ ") << false;
+    QTest::addColumn<bool>("byQuit"); // a "Quit" button rather than the close box
+    QTest::newRow("no password") << QString() << QString() << true << false;
+    QTest::newRow("the password") << QStringLiteral("Ключ 1") << QStringLiteral("Ключ 1") << true << false;
+    QTest::newRow("a wrong password") << QStringLiteral("Ключ 1") << QStringLiteral("ключ 1") << false << false;
+    QTest::newRow("the password and more") << QStringLiteral("Ключ") << QStringLiteral("Ключ ") << false << false;
+    QTest::newRow("Quit, no password") << QString() << QString() << true << true;
+    QTest::newRow("Quit, a wrong password") << QStringLiteral("Ключ") << QStringLiteral("Клю") << false << true;
 }
 
 void TestTestTaking::run_abandon()
@@ -509,9 +514,12 @@ void TestTestTaking::run_abandon()
     QFETCH(QString, password);
     QFETCH(QString, typed);
     QFETCH(bool, ends);
+    QFETCH(bool, byQuit);
     TakingRig rig;
     rig.test().TimeMode = TimeWholeTest;
     rig.test().Password.setText(password);
+    Tcomponents &third = rig.test().Questions[2].Components;
+    third.append(Component(ComponentKind::Button, 120, 120, "Выход", false, "Quit"));
     QVERIFY(rig.start());
     rig.choose(0);
     rig.choose(1);
@@ -531,7 +539,11 @@ void TestTestTaking::run_abandon()
     rig.next();
     QVERIFY(rig.waitForNextQuestion());
     QCOMPARE(rig.runState().Position, 2);
-    QCOMPARE(rig.form->close(), ends);
+    if (byQuit) {
+        QTest::mouseClick(rig.form->TestButtons().at(1), Qt::LeftButton);
+    } else {
+        QCOMPARE(rig.form->close(), ends);
+    }
     QCOMPARE(asked, !password.isEmpty());
     QCOMPARE(rig.results().isVisible(), ends);
     QCOMPARE(rig.form->isVisible(), !ends);
@@ -540,7 +552,7 @@ void TestTestTaking::run_abandon()
     if (ends) {
         // The shown question and those after it are not answered.
         QCOMPARE(rig.runState().PositionCorrect, (QList<bool> { true, false, false, false }));
-        QCOMPARE(rig.runState().Answers[2], Tboo(2, false));
+        QCOMPARE(rig.runState().Answers[2], Tboo(3, false));
         QCOMPARE(rig.runState().Answers[3], Tboo(2, false));
     }
 }

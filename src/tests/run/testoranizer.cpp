@@ -398,6 +398,11 @@ void Ttestorganizer::Timer2Timer()
     if (m_run) {
         m_run->StartTest();
     }
+    if (!m_run || !m_run->running()) {
+        // A linked test that cannot start (no questions): the organizer comes
+        // back, so that the windows it keeps locked can be reached again.
+        showModal();
+    }
 }
 
 void Ttestorganizer::closeEvent(QCloseEvent *event)
