@@ -12,6 +12,9 @@
 #include "messageboxes.h"
 #include "session.h"
 #include "splash.h"
+#include "tests/editor/designformpas.h"
+#include "tests/run/testsecurity.h"
+#include "tests/run/testtaking.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -95,6 +98,16 @@ void Startup::browserSync(const QString &page)
     m_tree->BrowserSync(page);
 }
 
+void Startup::showTestOrganizer()
+{
+    m_testTaking->showOrganizer();
+}
+
+void Startup::OpenTestFromItem(int testLink)
+{
+    m_testTaking->openTestFromItem(testLink);
+}
+
 void Startup::ShowPage(const QString &path)
 {
     m_mainForm->ShowPage(path);
@@ -147,10 +160,17 @@ bool Startup::run(const Options &options)
     QObject::connect(m_navi.get(), &TNaviForm::contentsRequested, m_tree.get(), &BookTree::Contents);
     m_hiddenPicture = std::make_unique<THiddenPictureForm>();
     hiddenPictureCounter().setForm(m_hiddenPicture.get());
+    m_testSecForm = std::make_unique<TTestSecForm>(m_state.tests);
     m_lookForm->ApplyAllLookElements();
 
     m_state.run.AnalysisMode = false;
     session.TestEditMode = false;
+
+    // The organizer, the analysis navigator and the test password window;
+    // then the question window with its inspector; the run and the results last.
+    m_testTaking = std::make_unique<TestTaking>(m_state);
+    m_designForm = std::make_unique<Tdesignform>(m_state);
+    m_testTaking->attachQuestionWindow(*m_designForm);
     return true;
 }
 

@@ -12,6 +12,9 @@ namespace zorvo {
 struct AppState;
 class AuthoringPassword;
 class TBookpwdForm;
+class Tdesignform;
+class TestTaking;
+class TTestSecForm;
 class Tdefimage;
 class THiddenPictureForm;
 class TNaviForm;
@@ -47,6 +50,8 @@ public:
     TMainForm *mainForm() const { return m_mainForm.get(); }
     THiddenPictureForm *hiddenPictureForm() const { return m_hiddenPicture.get(); }
     BookTree *bookTree() const { return m_tree.get(); }
+    TestTaking *testTaking() const { return m_testTaking.get(); }
+    Tdesignform *questionWindow() const { return m_designForm.get(); }
 
 private:
     // What the main window asks of the others.
@@ -58,11 +63,13 @@ private:
     void buildTree() override;
     void contents() override;
     void browserSync(const QString &page) override;
+    void showTestOrganizer() override;
 
     // What the tree asks of the others.
     void ShowPage(const QString &path) override;
     void SetNavigationHints(const QString &back, const QString &forward, const QString &contents) override;
     void PopupTreeMenu(const QPoint &globalPos, int tag) override;
+    void OpenTestFromItem(int testLink) override;
 
     void createSplash();
     bool askAuthoringPassword();
@@ -79,6 +86,9 @@ private:
     std::unique_ptr<TMainForm> m_mainForm;
     std::unique_ptr<BookTree> m_tree;
     std::unique_ptr<THiddenPictureForm> m_hiddenPicture;
+    std::unique_ptr<TTestSecForm> m_testSecForm;
+    std::unique_ptr<TestTaking> m_testTaking;
+    std::unique_ptr<Tdesignform> m_designForm;
 };
 
 } // namespace zorvo

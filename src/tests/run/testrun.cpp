@@ -1,5 +1,6 @@
 #include "testrun.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zorvo {
@@ -11,20 +12,32 @@ std::uint32_t ClockSeed(const QTime &t)
 
 Torder OrderFromDraws(int n, const std::function<int(int k)> &draw)
 {
+    // Counts of the unused questions in a Fenwick tree, so the r-th unused
+    // one is found in log n steps: the order of a long test stays quick.
+    QList<int> tree(n + 1, 0);
+    for (int i = 1; i <= n; ++i) {
+        tree[i] += 1;
+        if (const int up = i + (i & -i); up <= n) {
+            tree[up] += tree[i];
+        }
+    }
+    int top = 1;
+    while (top * 2 <= n) {
+        top *= 2;
+    }
     Torder order(n, 0);
-    QList<bool> used(n, false);
     for (int k = n - 1; k >= 0; --k) {
-        int r = draw(k);
-        for (int j = 0; j < n; ++j) {
-            if (used[j]) {
-                continue;
+        int r = std::clamp(draw(k), 0, k);
+        int at = 0; // the largest index whose prefix count is at most r
+        for (int step = top; step > 0; step /= 2) {
+            if (at + step <= n && tree[at + step] <= r) {
+                at += step;
+                r -= tree[at];
             }
-            if (r == 0) {
-                used[j] = true;
-                order[n - 1 - k] = j;
-                break;
-            }
-            --r;
+        }
+        order[n - 1 - k] = at; // the question at 1-based position at + 1
+        for (int i = at + 1; i <= n; i += i & -i) {
+            tree[i] -= 1;
         }
     }
     return order;
