@@ -126,7 +126,7 @@ QStringList readSummary(const QByteArray &rtf)
 
 QByteArray sampleFile(const QString &name)
 {
-    QFile file(QStringLiteral(ZORVO_TEST_DATA "/../../sample/tests/rtf/") + name);
+    QFile file(QStringLiteral(ZORVO_SAMPLE_DIR "/tests/rtf/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
