@@ -22,7 +22,7 @@ BookBuilder &BookBuilder::root(const QString &startPage)
     TTreeItem r = TTreeItem::newRoot();
     r.page.setText(startPage);
     r.caption.setText(QStringLiteral("Начало"));
-    m_book.Treearray = {r};
+    m_book.Treearray = { r };
     return *this;
 }
 

@@ -9,8 +9,7 @@
 // Small books and packages for the tests, built in a few readable calls.
 namespace zorvo::testing {
 
-class BookBuilder
-{
+class BookBuilder {
 public:
     BookBuilder();
 
@@ -34,8 +33,7 @@ private:
     TestPackage m_package;
 };
 
-class PackageBuilder
-{
+class PackageBuilder {
 public:
     PackageBuilder();
 

@@ -11,13 +11,13 @@
 inline const QHash<QString, QSize> &defaultPictureSizes()
 {
     static const QHash<QString, QSize> sizes = {
-        {"ltbr", {18, 22}},    {"rtbr", {18, 22}},     {"ldbr", {19, 22}},    {"rdbr", {18, 21}},
-        {"tbl", {52, 3}},      {"lbl", {3, 43}},       {"cont", {26, 158}},   {"rtlr", {26, 18}},
-        {"fill", {26, 4}},     {"rtdr", {26, 18}},     {"testpas", {23, 22}}, {"testac", {23, 22}},
-        {"helppas", {23, 22}}, {"helpac", {23, 22}},   {"minpas", {23, 22}},  {"minac", {23, 22}},
-        {"closepas", {23, 22}}, {"closeac", {23, 22}}, {"hidepas", {22, 22}}, {"hideac", {22, 22}},
-        {"maxpas", {22, 22}},  {"maxac", {22, 22}},    {"splash", {576, 403}}, {"NoImage", {0, 0}},
-        {"Theme", {132, 81}},  {"kel", {151, 12}},     {"Themepic", {157, 56}}, {"NavBut", {36, 54}},
+        { "ltbr", { 18, 22 } },     { "rtbr", { 18, 22 } },    { "ldbr", { 19, 22 } },      { "rdbr", { 18, 21 } },
+        { "tbl", { 52, 3 } },       { "lbl", { 3, 43 } },      { "cont", { 26, 158 } },     { "rtlr", { 26, 18 } },
+        { "fill", { 26, 4 } },      { "rtdr", { 26, 18 } },    { "testpas", { 23, 22 } },   { "testac", { 23, 22 } },
+        { "helppas", { 23, 22 } },  { "helpac", { 23, 22 } },  { "minpas", { 23, 22 } },    { "minac", { 23, 22 } },
+        { "closepas", { 23, 22 } }, { "closeac", { 23, 22 } }, { "hidepas", { 22, 22 } },   { "hideac", { 22, 22 } },
+        { "maxpas", { 22, 22 } },   { "maxac", { 22, 22 } },   { "splash", { 576, 403 } },  { "NoImage", { 0, 0 } },
+        { "Theme", { 132, 81 } },   { "kel", { 151, 12 } },    { "Themepic", { 157, 56 } }, { "NavBut", { 36, 54 } },
     };
     return sizes;
 }
@@ -29,7 +29,8 @@ inline void useStandInLook(zorvo::Book &book)
 {
     book.Pictures.clear();
     for (int i = 0; i < int(zorvo::LookElements.size()); ++i) {
-        const QSize size = defaultPictureSizes().value(QString::fromLatin1(zorvo::LookElements[std::size_t(i)].defaultPicture));
+        const QSize size
+            = defaultPictureSizes().value(QString::fromLatin1(zorvo::LookElements[std::size_t(i)].defaultPicture));
         if (size.isEmpty()) {
             book.Look.pictures[i] = zorvo::NoPicture;
             continue;

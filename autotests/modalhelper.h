@@ -5,8 +5,8 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -28,8 +28,7 @@ inline void cancelPendingAnswers()
     qDeleteAll(pendingAnswers().children());
 }
 
-template<typename Window>
-void answerNext(std::function<void(Window *)> action, int timeoutMs = 10000)
+template<typename Window> void answerNext(std::function<void(Window *)> action, int timeoutMs = 10000)
 {
     auto *timer = new QTimer(&pendingAnswers());
     QElapsedTimer clock;
@@ -62,8 +61,7 @@ inline void typeText(QWidget *widget, const QString &text)
 }
 
 // What a message box said before the helper pressed its "OK".
-struct SeenBox
-{
+struct SeenBox {
     QString caption;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;

@@ -15,8 +15,7 @@ using namespace zorvo::testing;
 
 namespace {
 
-template<typename Record>
-QByteArray bytesOf(const Record &r)
+template<typename Record> QByteArray bytesOf(const Record &r)
 {
     return QByteArray(reinterpret_cast<const char *>(&r), sizeof r);
 }
@@ -73,8 +72,7 @@ BookBuilder smallBook()
 
 } // namespace
 
-class TestBookFile : public QObject
-{
+class TestBookFile : public QObject {
     Q_OBJECT
 
 private slots:

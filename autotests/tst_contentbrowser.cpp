@@ -8,8 +8,7 @@
 
 using namespace zorvo;
 
-class TestContentBrowser : public QObject
-{
+class TestContentBrowser : public QObject {
     Q_OBJECT
 
 private slots:
@@ -31,8 +30,8 @@ void TestContentBrowser::pageText_becomesAUrlAndBack_data()
         << "/книги/сети/глава 1.html#раздел-2" << anchored << "/книги/сети/глава 1.html#раздел-2";
     QTest::newRow("backslashes") << "/book\\pages\\b.html" << QUrl(QStringLiteral("file:///book/pages/b.html"))
                                  << "/book/pages/b.html";
-    QTest::newRow("percent sign in a name") << "/book/100%.html" << QUrl::fromLocalFile(QStringLiteral("/book/100%.html"))
-                                            << "/book/100%.html";
+    QTest::newRow("percent sign in a name")
+        << "/book/100%.html" << QUrl::fromLocalFile(QStringLiteral("/book/100%.html")) << "/book/100%.html";
     QTest::newRow("web address") << "https://example.org/a?b=1#c" << QUrl(QStringLiteral("https://example.org/a?b=1#c"))
                                  << "https://example.org/a?b=1#c";
     QTest::newRow("the book's folder itself") << "/book/" << QUrl(QStringLiteral("file:///book/")) << "/book/";

@@ -24,8 +24,7 @@ using C = MainControl;
 
 namespace {
 
-struct FakeServices : MainFormServices
-{
+struct FakeServices : MainFormServices {
     int organizer = 0;
     int editor = 0;
     int trees = 0;
@@ -43,8 +42,7 @@ struct FakeServices : MainFormServices
 
 } // namespace
 
-class TestMainForm : public QObject
-{
+class TestMainForm : public QObject {
     Q_OBJECT
 
 private slots:
@@ -65,11 +63,7 @@ private slots:
 private:
     void makeForm();
     FakeBrowser *browser() const { return static_cast<FakeBrowser *>(m_form->contentBrowser()); }
-    template<typename T>
-    T *ctl(C c) const
-    {
-        return static_cast<T *>(m_form->control(c));
-    }
+    template<typename T> T *ctl(C c) const { return static_cast<T *>(m_form->control(c)); }
 
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<Tdefimage> m_defaults;
@@ -162,7 +156,6 @@ void TestMainForm::buttons_clicks()
     QTest::mouseClick(ctl<RxLabel>(C::MinRX), Qt::LeftButton);
     QVERIFY(!m_form->isMinimized());
 
-
     QTest::mouseClick(ctl<RxLabel>(C::CloseRx), Qt::LeftButton);
     QTRY_VERIFY(!m_form->isVisible());
 }
@@ -175,25 +168,26 @@ void TestMainForm::bookImage_showsTheStartPage()
 
     TTreeItem root = TTreeItem::newRoot();
     root.page.setText(QStringLiteral("главы/стр 1.html#начало"));
-    m_state->book.Treearray = {root};
+    m_state->book.Treearray = { root };
     QTest::mouseClick(ctl<PictureBox>(C::BookImage), Qt::LeftButton);
     QCOMPARE(browser()->visited.size(), 1);
     QUrl expected = QUrl::fromLocalFile(QStringLiteral("/tmp/книга с пробелом/главы/стр 1.html"));
     expected.setFragment(QStringLiteral("начало"));
     QCOMPARE(browser()->visited[0], expected);
-    QTRY_COMPARE(m_services.synced, QStringList{QStringLiteral("/tmp/книга с пробелом/главы/стр 1.html#начало")});
+    QTRY_COMPARE(m_services.synced, QStringList { QStringLiteral("/tmp/книга с пробелом/главы/стр 1.html#начало") });
 }
 
 void TestMainForm::firstShow_buildsTheTreeOfALoadedBook()
 {
     TTreeItem root = TTreeItem::newRoot();
     root.page.setText(QStringLiteral("index.html"));
-    m_state->book.Treearray = {root};
+    m_state->book.Treearray = { root };
     m_state->book.BookLoaded = true;
     makeForm();
     QCOMPARE(m_services.trees, 1);
     QCOMPARE(m_services.contentsMoves, 1);
-    QCOMPARE(browser()->visited, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/книга с пробелом/index.html"))});
+    QCOMPARE(browser()->visited,
+             QList<QUrl> { QUrl::fromLocalFile(QStringLiteral("/tmp/книга с пробелом/index.html")) });
     m_form->hide();
     m_form->show();
     QCOMPARE(m_services.trees, 1);
@@ -207,12 +201,14 @@ void TestMainForm::treeMenu_hasEveryEntryInOrder()
         names << a->objectName();
         captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
     }
-    QCOMPARE(names, (QStringList{"N1", "N2", "N3", "N10", "N4", "N11", "N5", "N6", "N7", "N14", "N13", "N12", "N8", "N9",
-                                 "N15", "N17", "N16", "About1"}));
-    QCOMPARE(captions, (QStringList{"Добавить пункт", "Добавить подпункт", "Удалить пункт", "-", "Сохранить", "-",
-                                    "Редактировать стартовую страницу", "Редактировать пункт", "Редактировать помощь",
-                                    "-", "Редактор тестов", "-", "Настройка внешнего вида", "Тонкая настройка", "-",
-                                    "Безопасность", "-", "About"}));
+    QCOMPARE(names,
+             (QStringList { "N1", "N2", "N3", "N10", "N4", "N11", "N5", "N6", "N7", "N14", "N13", "N12", "N8", "N9",
+                            "N15", "N17", "N16", "About1" }));
+    QCOMPARE(captions,
+             (QStringList { "Добавить пункт", "Добавить подпункт", "Удалить пункт", "-", "Сохранить", "-",
+                            "Редактировать стартовую страницу", "Редактировать пункт", "Редактировать помощь", "-",
+                            "Редактор тестов", "-", "Настройка внешнего вида", "Тонкая настройка", "-", "Безопасность",
+                            "-", "About" }));
 }
 
 void TestMainForm::treeMenu_opensOnlyInAuthoringMode()
@@ -254,7 +250,7 @@ void TestMainForm::treeMenu_testEditorAndAbout()
 
 void TestMainForm::lookWindow_changesTakeEffectAndCount()
 {
-    m_state->book.Pictures = {QImage(40, 7, QImage::Format_RGB32)};
+    m_state->book.Pictures = { QImage(40, 7, QImage::Format_RGB32) };
     makeForm();
     m_look->show();
     QListWidget *list = m_look->imageListBox();
@@ -272,7 +268,7 @@ void TestMainForm::lookWindow_changesTakeEffectAndCount()
     };
     choose(12); // the main theme picture
     QCOMPARE(ctl<PictureBox>(C::ThemeImage)->size(), QSize(40, 7));
-    QCOMPARE(m_look->previewImage()->geometry(), PreviewPlacement({40, 7}, {361, 169}));
+    QCOMPARE(m_look->previewImage()->geometry(), PreviewPlacement({ 40, 7 }, { 361, 169 }));
     choose(26);
     choose(29);
     choose(29); // the same choice again changes nothing

@@ -39,8 +39,7 @@ char *toString(const Box &b)
 
 Q_DECLARE_METATYPE(zorvo::Box)
 
-class TestMainLayout : public QObject
-{
+class TestMainLayout : public QObject {
     Q_OBJECT
 
 private slots:
@@ -60,102 +59,102 @@ void TestMainLayout::defaultLook_placesEveryPiece_data()
     QTest::addColumn<Box>("box");
     // Worked out by hand for a 1024 x 768 window.
     const auto row = [](C c, Box b) { QTest::newRow(MainControlName(c)) << int(c) << b; };
-    row(C::TopPanel, {0, 2, 1024, 68});
-    row(C::TopTopLine, {2, 0, 994, 3});
-    row(C::TopLeftLine, {2, 0, 3, 66});
-    row(C::TopDownLine, {2, 63, 994, 3});
-    row(C::TopRightLine, {996, 0, 0, 66});
-    row(C::TopAddTop, {996, 0, 26, 18});
-    row(C::TopAddmidle, {996, 18, 26, 48});
-    row(C::TopAddDown, {996, 48, 26, 18});
-    row(C::ThemeImage, {7, 5, 157, 56});
-    row(C::FonImage, {164, 5, 832, 56});
-    row(C::TopHidePic, {999, 20, 22, 22});
-    row(C::ClosePic, {971, 20, 23, 22});
-    row(C::MinPic, {948, 20, 23, 22});
-    row(C::HelpPic, {925, 20, 23, 22});
-    row(C::TestPic, {902, 20, 23, 22});
-    row(C::TestRX, {902, 20, 23, 22});
-    row(C::TreePanel, {0, 70, 237, 698});
-    row(C::TreeTopLine, {2, 0, 207, 3});
-    row(C::TreeLeftLine, {2, 0, 3, 696});
-    row(C::TreeDownLine, {2, 693, 207, 3});
-    row(C::TreeAddTop, {209, 0, 26, 18});
-    row(C::TreeAddCont, {209, 18, 26, 158});
-    row(C::TreeAddMidle, {209, 176, 26, 502});
-    row(C::TreeAddDown, {209, 678, 26, 18});
-    row(C::KelName, {53, 676, 151, 12});
-    row(C::BookImage, {72, 590, 132, 81});
-    row(C::ThemesList, {7, 8, 200, 577});
-    row(C::TreeHidePic, {212, 656, 22, 22});
-    row(C::TreeHideRx, {212, 656, 22, 22});
-    row(C::BrowserTopLine, {237, 70, 785, 3});
-    row(C::BrowserLeftLine, {237, 70, 3, 696});
-    row(C::BrowserDownLine, {237, 763, 785, 3});
-    row(C::BrowserRightLine, {1019, 70, 3, 696});
-    row(C::BrowserTopRightRound, {1004, 70, 18, 22});
-    row(C::BrowserDownLeftRound, {237, 744, 19, 22});
-    row(C::BrowserDownRightRound, {1004, 745, 18, 21});
-    row(C::ContentBrowser, {256, 76, 748, 684});
-    row(C::BrowserLeftPanel, {256, 76, 2, 684});
-    row(C::BrowserTopPanel, {256, 76, 748, 2});
-    row(C::BrowserRightPanel, {1002, 76, 2, 684});
-    row(C::BrowserDownPanel, {256, 758, 748, 2});
+    row(C::TopPanel, { 0, 2, 1024, 68 });
+    row(C::TopTopLine, { 2, 0, 994, 3 });
+    row(C::TopLeftLine, { 2, 0, 3, 66 });
+    row(C::TopDownLine, { 2, 63, 994, 3 });
+    row(C::TopRightLine, { 996, 0, 0, 66 });
+    row(C::TopAddTop, { 996, 0, 26, 18 });
+    row(C::TopAddmidle, { 996, 18, 26, 48 });
+    row(C::TopAddDown, { 996, 48, 26, 18 });
+    row(C::ThemeImage, { 7, 5, 157, 56 });
+    row(C::FonImage, { 164, 5, 832, 56 });
+    row(C::TopHidePic, { 999, 20, 22, 22 });
+    row(C::ClosePic, { 971, 20, 23, 22 });
+    row(C::MinPic, { 948, 20, 23, 22 });
+    row(C::HelpPic, { 925, 20, 23, 22 });
+    row(C::TestPic, { 902, 20, 23, 22 });
+    row(C::TestRX, { 902, 20, 23, 22 });
+    row(C::TreePanel, { 0, 70, 237, 698 });
+    row(C::TreeTopLine, { 2, 0, 207, 3 });
+    row(C::TreeLeftLine, { 2, 0, 3, 696 });
+    row(C::TreeDownLine, { 2, 693, 207, 3 });
+    row(C::TreeAddTop, { 209, 0, 26, 18 });
+    row(C::TreeAddCont, { 209, 18, 26, 158 });
+    row(C::TreeAddMidle, { 209, 176, 26, 502 });
+    row(C::TreeAddDown, { 209, 678, 26, 18 });
+    row(C::KelName, { 53, 676, 151, 12 });
+    row(C::BookImage, { 72, 590, 132, 81 });
+    row(C::ThemesList, { 7, 8, 200, 577 });
+    row(C::TreeHidePic, { 212, 656, 22, 22 });
+    row(C::TreeHideRx, { 212, 656, 22, 22 });
+    row(C::BrowserTopLine, { 237, 70, 785, 3 });
+    row(C::BrowserLeftLine, { 237, 70, 3, 696 });
+    row(C::BrowserDownLine, { 237, 763, 785, 3 });
+    row(C::BrowserRightLine, { 1019, 70, 3, 696 });
+    row(C::BrowserTopRightRound, { 1004, 70, 18, 22 });
+    row(C::BrowserDownLeftRound, { 237, 744, 19, 22 });
+    row(C::BrowserDownRightRound, { 1004, 745, 18, 21 });
+    row(C::ContentBrowser, { 256, 76, 748, 684 });
+    row(C::BrowserLeftPanel, { 256, 76, 2, 684 });
+    row(C::BrowserTopPanel, { 256, 76, 748, 2 });
+    row(C::BrowserRightPanel, { 1002, 76, 2, 684 });
+    row(C::BrowserDownPanel, { 256, 758, 748, 2 });
 }
 
 void TestMainLayout::defaultLook_placesEveryPiece()
 {
     QFETCH(int, control);
     QFETCH(Box, box);
-    const MainLayout layout = defaultLook({1024, 768});
+    const MainLayout layout = defaultLook({ 1024, 768 });
     QCOMPARE(layout[C(control)], box);
     QVERIFY(layout.browserVisible);
 }
 
 void TestMainLayout::hiddenButtons_closeUp()
 {
-    MainLayout layout = defaultLook({1024, 768});
+    MainLayout layout = defaultLook({ 1024, 768 });
     layout.minimizeButtonShown = false;
     layout.PositionTopPanelExecute();
-    QCOMPARE(layout[C::MinPic], (Box{971, 20, 0, 0}));
-    QCOMPARE(layout[C::MinRX], (Box{971, 20, 0, 0}));
+    QCOMPARE(layout[C::MinPic], (Box { 971, 20, 0, 0 }));
+    QCOMPARE(layout[C::MinRX], (Box { 971, 20, 0, 0 }));
     QCOMPARE(layout[C::HelpPic].right(), layout[C::ClosePic].left);
     QCOMPARE(layout[C::TestPic].right(), layout[C::HelpPic].left);
 
     layout.helpButtonShown = false;
     layout.testButtonShown = false;
     layout.PositionTopPanelExecute();
-    QCOMPARE(layout[C::TestPic], (Box{971, 20, 0, 0}));
+    QCOMPARE(layout[C::TestPic], (Box { 971, 20, 0, 0 }));
     layout.minimizeButtonShown = true;
     layout.PositionTopPanelExecute();
-    QCOMPARE(layout[C::MinPic], (Box{948, 20, 23, 22}));
+    QCOMPARE(layout[C::MinPic], (Box { 948, 20, 23, 22 }));
 }
 
 void TestMainLayout::emptyPictures_stillLayOut()
 {
     MainLayout layout;
-    layout.window = {795, 572};
+    layout.window = { 795, 572 };
     layout.PositionControlsExecute();
-    QCOMPARE(layout[C::TopPanel], (Box{0, 2, 795, 6}));
-    QCOMPARE(layout[C::TreePanel], (Box{0, 8, 208, 564}));
+    QCOMPARE(layout[C::TopPanel], (Box { 0, 2, 795, 6 }));
+    QCOMPARE(layout[C::TreePanel], (Box { 0, 8, 208, 564 }));
     // Every corner allowance is at least the line's width + 2.
-    QCOMPARE(layout[C::ContentBrowser], (Box{210, 11, 581, 556}));
+    QCOMPARE(layout[C::ContentBrowser], (Box { 210, 11, 581, 556 }));
 }
 
 void TestMainLayout::largerThemePicture_growsTheTopPanel()
 {
-    MainLayout layout = defaultLook({1024, 768});
-    layout.setPicture(C::ThemeImage, {300, 100});
+    MainLayout layout = defaultLook({ 1024, 768 });
+    layout.setPicture(C::ThemeImage, { 300, 100 });
     layout.PositionControlsExecute();
     QCOMPARE(layout[C::TopPanel].height, 3 + 100 + 3 + 4 + 2);
-    QCOMPARE(layout[C::FonImage], (Box{307, 5, 996 - 307, 100}));
+    QCOMPARE(layout[C::FonImage], (Box { 307, 5, 996 - 307, 100 }));
     QCOMPARE(layout[C::TreePanel].top, 2 + 112);
     QCOMPARE(layout[C::BrowserTopLine].top, 2 + 112);
 }
 
 void TestMainLayout::hiddenPanels_moveTheBrowser()
 {
-    MainLayout layout = defaultLook({1024, 768});
+    MainLayout layout = defaultLook({ 1024, 768 });
     layout.TopPanelShown = false;
     layout.AlignBrowserSizeExecute(0);
     QCOMPARE(layout[C::BrowserTopLine].top, 2);
@@ -187,7 +186,7 @@ void TestMainLayout::previewPlacement()
 {
     QFETCH(QSize, picture);
     QFETCH(QRect, placed);
-    QCOMPARE(PreviewPlacement(picture, {361, 169}), placed);
+    QCOMPARE(PreviewPlacement(picture, { 361, 169 }), placed);
 }
 
 QTEST_GUILESS_MAIN(TestMainLayout)

@@ -14,8 +14,7 @@
 using namespace zorvo;
 using C = MainControl;
 
-class TestPanelAnimation : public QObject
-{
+class TestPanelAnimation : public QObject {
     Q_OBJECT
 
 private slots:

@@ -8,8 +8,7 @@
 
 using namespace zorvo;
 
-class TestRecords : public QObject
-{
+class TestRecords : public QObject {
     Q_OBJECT
 
 private slots:
@@ -64,11 +63,16 @@ void TestRecords::shortString_comparesExactly_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("equal");
-    QTest::newRow("same") << "Пароль" << "Пароль" << true;
-    QTest::newRow("case") << "Пароль" << "пароль" << false;
-    QTest::newRow("trailing blank") << "secret" << "secret " << false;
-    QTest::newRow("blank is a password") << " " << "" << false;
-    QTest::newRow("both empty") << "" << "" << true;
+    QTest::newRow("same") << "Пароль"
+                          << "Пароль" << true;
+    QTest::newRow("case") << "Пароль"
+                          << "пароль" << false;
+    QTest::newRow("trailing blank") << "secret"
+                                    << "secret " << false;
+    QTest::newRow("blank is a password") << " "
+                                         << "" << false;
+    QTest::newRow("both empty") << ""
+                                << "" << true;
 }
 
 void TestRecords::shortString_comparesExactly()

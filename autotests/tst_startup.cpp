@@ -28,8 +28,7 @@ namespace {
 enum class Answer { Ok, Cancel, Enter };
 
 // What the helper saw and typed at one password prompt.
-struct Prompt
-{
+struct Prompt {
     QString typed;
     Answer answer = Answer::Ok;
     QString caption;
@@ -66,8 +65,7 @@ const QString BookPrompt = QStringLiteral("Введите пожалуйста �
 
 } // namespace
 
-class TestStartup : public QObject
-{
+class TestStartup : public QObject {
     Q_OBJECT
 
 private slots:
@@ -132,7 +130,9 @@ void TestStartup::readingMode_missingBook_saysWhereAndStops()
     QCOMPARE(box.caption, QStringLiteral("Information"));
     QCOMPARE(box.icon, QMessageBox::Information);
     QCOMPARE(box.buttons, 1);
-    QCOMPARE(box.text, QStringLiteral("Не найден конфигурационный файл ") + m_dir->path() + QStringLiteral("/book/bookconfig.ful"));
+    QCOMPARE(box.text,
+             QStringLiteral("Не найден конфигурационный файл ") + m_dir->path()
+                 + QStringLiteral("/book/bookconfig.ful"));
     QVERIFY(!m_startup->mainForm());
     QVERIFY(QDir(m_dir->path() + QStringLiteral("/book")).isEmpty());
 }
@@ -141,7 +141,9 @@ void TestStartup::readingMode_opensBookWithPasswordWithoutPrompt()
 {
     QDir(m_dir->path()).mkdir(QStringLiteral("book"));
     BookBuilder b;
-    b.root(QStringLiteral("start.html")).item(QStringLiteral("Глава"), QStringLiteral("ch.html")).password(QStringLiteral("книга"));
+    b.root(QStringLiteral("start.html"))
+        .item(QStringLiteral("Глава"), QStringLiteral("ch.html"))
+        .password(QStringLiteral("книга"));
     QVERIFY(SaveBook(b.book(), b.package(), m_dir->filePath(QStringLiteral("book/bookconfig.ful"))));
 
     Prompt prompt;
@@ -181,17 +183,37 @@ void TestStartup::authoringMode_passwords_data()
     QTest::addColumn<bool>("starts");
 
     const int ok = int(Answer::Ok), cancel = int(Answer::Cancel), enter = int(Answer::Enter);
-    QTest::newRow("right authoring password") << "Секрет" << "" << "Секрет" << ok << "" << -1 << true;
-    QTest::newRow("Enter confirms") << "Секрет" << "" << "Секрет" << enter << "" << -1 << true;
-    QTest::newRow("wrong case") << "Секрет" << "" << "секрет" << ok << "" << -1 << false;
-    QTest::newRow("trailing blank") << "Секрет" << "" << "Секрет " << ok << "" << -1 << false;
-    QTest::newRow("cancel, no password set") << "" << "" << "typed" << cancel << "" << -1 << true;
-    QTest::newRow("cancel, password set") << "Секрет" << "" << "Секрет" << cancel << "" << -1 << false;
-    QTest::newRow("right book password") << "" << "книга" << "" << ok << "книга" << ok << true;
-    QTest::newRow("wrong book password") << "" << "книга" << "" << ok << "Книга" << ok << false;
+    QTest::newRow("right authoring password") << "Секрет"
+                                              << ""
+                                              << "Секрет" << ok << "" << -1 << true;
+    QTest::newRow("Enter confirms") << "Секрет"
+                                    << ""
+                                    << "Секрет" << enter << "" << -1 << true;
+    QTest::newRow("wrong case") << "Секрет"
+                                << ""
+                                << "секрет" << ok << "" << -1 << false;
+    QTest::newRow("trailing blank") << "Секрет"
+                                    << ""
+                                    << "Секрет " << ok << "" << -1 << false;
+    QTest::newRow("cancel, no password set") << ""
+                                             << ""
+                                             << "typed" << cancel << "" << -1 << true;
+    QTest::newRow("cancel, password set") << "Секрет"
+                                          << ""
+                                          << "Секрет" << cancel << "" << -1 << false;
+    QTest::newRow("right book password") << ""
+                                         << "книга"
+                                         << "" << ok << "книга" << ok << true;
+    QTest::newRow("wrong book password") << ""
+                                         << "книга"
+                                         << "" << ok << "Книга" << ok << false;
     // "Cancel" at the book prompt keeps the text confirmed at the first one.
-    QTest::newRow("cancel book prompt, same text") << "общий" << "общий" << "общий" << ok << "x" << cancel << true;
-    QTest::newRow("cancel book prompt, other text") << "один" << "другой" << "один" << ok << "" << cancel << false;
+    QTest::newRow("cancel book prompt, same text") << "общий"
+                                                   << "общий"
+                                                   << "общий" << ok << "x" << cancel << true;
+    QTest::newRow("cancel book prompt, other text") << "один"
+                                                    << "другой"
+                                                    << "один" << ok << "" << cancel << false;
 }
 
 void TestStartup::authoringMode_passwords()
@@ -254,7 +276,9 @@ void TestStartup::damagedBook_isReportedAndStartupGoesOn()
 {
     QDir(m_dir->path()).mkdir(QStringLiteral("book"));
     BookBuilder b;
-    b.root(QStringLiteral("start.html")).item(QStringLiteral("Глава"), QStringLiteral("ch.html")).password(QStringLiteral("pw"));
+    b.root(QStringLiteral("start.html"))
+        .item(QStringLiteral("Глава"), QStringLiteral("ch.html"))
+        .password(QStringLiteral("pw"));
     QByteArray bytes = b.bytes();
     bytes[400] = char(bytes[400] ^ 0x10);
     QFile file(m_dir->filePath(QStringLiteral("book/bookconfig.ful")));
@@ -340,8 +364,8 @@ void TestStartup::passwordWindow_centresAndMasks()
     });
     QCOMPARE(int(form.ask(QStringLiteral("Запрос"), true).length), 255);
 
-    QCOMPARE(CentredTopLeft({1025, 769}, {303, 97}), QPoint(512 - 152, 384 - 48));
-    QCOMPARE(CentredTopLeft({1027, 771}, {305, 99}), QPoint(514 - 152, 386 - 50));
+    QCOMPARE(CentredTopLeft({ 1025, 769 }, { 303, 97 }), QPoint(512 - 152, 384 - 48));
+    QCOMPARE(CentredTopLeft({ 1027, 771 }, { 305, 99 }), QPoint(514 - 152, 386 - 50));
 }
 
 QTEST_MAIN(TestStartup)

@@ -14,8 +14,7 @@ using namespace zorvo::testing;
 
 namespace {
 
-template<typename Record>
-QByteArray bytesOf(const Record &r)
+template<typename Record> QByteArray bytesOf(const Record &r)
 {
     return QByteArray(reinterpret_cast<const char *>(&r), sizeof r);
 }
@@ -80,8 +79,7 @@ PackageReadOptions promptAnswering(const QString &answer, int *asked)
 
 } // namespace
 
-class TestTestPackage : public QObject
-{
+class TestTestPackage : public QObject {
     Q_OBJECT
 
 private slots:
@@ -388,8 +386,8 @@ void TestTestPackage::storedPictures_refuseImpossibleHeaders()
         std::memcpy(b.data() + at, &v, 4);
         return b;
     };
-    for (const QByteArray &bad : {withInt(18, 0x7FFFFFFF), withInt(22, 0x7FFFFFFF), withInt(22, qint32(0x80000000)),
-                                  QByteArray("BM")}) {
+    for (const QByteArray &bad :
+         { withInt(18, 0x7FFFFFFF), withInt(22, 0x7FFFFFFF), withInt(22, qint32(0x80000000)), QByteArray("BM") }) {
         QVERIFY2(DecodeStoredPicture(bad.constData(), bad.size()).isNull(), bad.left(30).toHex().constData());
     }
 }

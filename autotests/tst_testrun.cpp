@@ -7,8 +7,7 @@
 using namespace zorvo;
 using namespace zorvo::testing;
 
-class TestTestRun : public QObject
-{
+class TestTestRun : public QObject {
     Q_OBJECT
 
 private slots:
@@ -29,10 +28,10 @@ void TestTestRun::order_fromDraws_data()
 {
     QTest::addColumn<QList<int>>("draws");
     QTest::addColumn<QList<int>>("order");
-    QTest::newRow("n = 3, draws 2, 0, 0") << QList<int>{2, 0, 0} << QList<int>{2, 0, 1};
-    QTest::newRow("always the first") << QList<int>{0, 0, 0, 0} << QList<int>{0, 1, 2, 3};
-    QTest::newRow("always the last") << QList<int>{3, 2, 1, 0} << QList<int>{3, 2, 1, 0};
-    QTest::newRow("one question") << QList<int>{0} << QList<int>{0};
+    QTest::newRow("n = 3, draws 2, 0, 0") << QList<int> { 2, 0, 0 } << QList<int> { 2, 0, 1 };
+    QTest::newRow("always the first") << QList<int> { 0, 0, 0, 0 } << QList<int> { 0, 1, 2, 3 };
+    QTest::newRow("always the last") << QList<int> { 3, 2, 1, 0 } << QList<int> { 3, 2, 1, 0 };
+    QTest::newRow("one question") << QList<int> { 0 } << QList<int> { 0 };
 }
 
 void TestTestRun::order_fromDraws()
@@ -52,9 +51,9 @@ void TestTestRun::order_fromDraws()
 
 void TestTestRun::order_storedAndRandom()
 {
-    QCOMPARE(BuildQuestionOrder(4, false, 12345), (Torder{0, 1, 2, 3}));
+    QCOMPARE(BuildQuestionOrder(4, false, 12345), (Torder { 0, 1, 2, 3 }));
     QVERIFY(BuildQuestionOrder(0, true, 1).isEmpty());
-    for (std::uint32_t seed : {0u, 1u, 86399999u, 0xFFFFFFFFu}) {
+    for (std::uint32_t seed : { 0u, 1u, 86399999u, 0xFFFFFFFFu }) {
         Torder order = BuildQuestionOrder(20, true, seed);
         QCOMPARE(order, BuildQuestionOrder(20, true, seed)); // the seed decides
         std::sort(order.begin(), order.end());
@@ -87,19 +86,35 @@ void TestTestRun::clockSeed_isMillisecondsOfTheDay()
 void TestTestRun::scoring_data()
 {
     QTest::addColumn<QString>("kinds"); // stored records: B button, C check box, R radio, L label
-    QTest::addColumn<QString>("key");   // stored Checked, one digit per record
+    QTest::addColumn<QString>("key"); // stored Checked, one digit per record
     QTest::addColumn<QString>("taken"); // the taker's Checked
     QTest::addColumn<bool>("correct");
     QTest::addColumn<QString>("answers");
-    QTest::newRow("two boxes designed checked, one taken") << "CC" << "11" << "10" << false << "10";
-    QTest::newRow("two boxes designed checked, both taken") << "CC" << "11" << "11" << true << "11";
-    QTest::newRow("label and NextQ alone") << "LB" << "00" << "00" << true << "00";
-    QTest::newRow("no records") << "" << "" << "" << false << "";
-    QTest::newRow("wrong radio") << "RRR" << "010" << "100" << false << "100";
-    QTest::newRow("right radio among labels") << "LRRB" << "0010" << "0010" << true << "0010";
-    QTest::newRow("nothing checked where nothing is right") << "CC" << "00" << "00" << true << "00";
+    QTest::newRow("two boxes designed checked, one taken") << "CC"
+                                                           << "11"
+                                                           << "10" << false << "10";
+    QTest::newRow("two boxes designed checked, both taken") << "CC"
+                                                            << "11"
+                                                            << "11" << true << "11";
+    QTest::newRow("label and NextQ alone") << "LB"
+                                           << "00"
+                                           << "00" << true << "00";
+    QTest::newRow("no records") << ""
+                                << ""
+                                << "" << false << "";
+    QTest::newRow("wrong radio") << "RRR"
+                                 << "010"
+                                 << "100" << false << "100";
+    QTest::newRow("right radio among labels") << "LRRB"
+                                              << "0010"
+                                              << "0010" << true << "0010";
+    QTest::newRow("nothing checked where nothing is right") << "CC"
+                                                            << "00"
+                                                            << "00" << true << "00";
     // Only check boxes and radio buttons are scored or recorded.
-    QTest::newRow("a checked button is ignored") << "BC" << "01" << "11" << true << "01";
+    QTest::newRow("a checked button is ignored") << "BC"
+                                                 << "01"
+                                                 << "11" << true << "01";
 }
 
 void TestTestRun::scoring()
@@ -114,10 +129,10 @@ void TestTestRun::scoring()
         for (int i = 0; i < kinds.size(); ++i) {
             TComponentRec c;
             const QChar k = kinds[i];
-            c.setKind(k == u'B' ? ComponentKind::Button
-                      : k == u'C' ? ComponentKind::CheckBox
-                      : k == u'R' ? ComponentKind::RadioButton
-                                  : ComponentKind::Label);
+            c.setKind(k == u'B'       ? ComponentKind::Button
+                          : k == u'C' ? ComponentKind::CheckBox
+                          : k == u'R' ? ComponentKind::RadioButton
+                                      : ComponentKind::Label);
             c.Checked = checks[i] == u'1' ? 1 : 0;
             list.append(c);
         }

@@ -10,8 +10,7 @@
 
 namespace zorvo::bench {
 
-template<typename F>
-double secondsOf(F &&work)
+template<typename F> double secondsOf(F &&work)
 {
     const auto start = std::chrono::steady_clock::now();
     work();

@@ -244,7 +244,7 @@ int benchLoad(int runs)
 
     // The peak is measured in a fresh process, whose heap holds nothing yet.
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("load-memory"), path});
+    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("load-memory"), path });
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
         die(QStringLiteral("memory run failed: %1").arg(QString::fromLocal8Bit(child.readAllStandardError())));
     }

@@ -15,8 +15,7 @@ namespace {
 
 // A small generator with a fixed output on every platform (the standard
 // distributions are not portable, so none of them is used).
-class Random
-{
+class Random {
 public:
     explicit Random(std::uint64_t seed)
         : m_state(seed)
@@ -35,62 +34,93 @@ public:
     int below(int n) { return n <= 0 ? 0 : int(next() % std::uint64_t(n)); }
     bool chance(int percent) { return below(100) < percent; }
 
-    template<typename List>
-    const auto &pick(const List &list)
-    {
-        return list[below(int(std::size(list)))];
-    }
+    template<typename List> const auto &pick(const List &list) { return list[below(int(std::size(list)))]; }
 
 private:
     std::uint64_t m_state;
 };
 
 const QStringList ChapterTopics = {
-    QStringLiteral("Кинематика материальной точки"), QStringLiteral("Динамика"),
-    QStringLiteral("Законы сохранения в механике"),  QStringLiteral("Статика и гидростатика"),
-    QStringLiteral("Молекулярно-кинетическая теория"), QStringLiteral("Основы термодинамики"),
-    QStringLiteral("Электростатика"),                QStringLiteral("Законы постоянного тока"),
-    QStringLiteral("Электрический ток в различных средах"), QStringLiteral("Магнитное поле"),
-    QStringLiteral("Электромагнитная индукция"),     QStringLiteral("Механические колебания"),
-    QStringLiteral("Электромагнитные колебания"),    QStringLiteral("Механические волны"),
-    QStringLiteral("Электромагнитные волны"),        QStringLiteral("Геометрическая оптика"),
-    QStringLiteral("Волновая оптика"),               QStringLiteral("Элементы теории относительности"),
-    QStringLiteral("Световые кванты"),               QStringLiteral("Физика атома"),
-    QStringLiteral("Физика атомного ядра"),          QStringLiteral("Элементарные частицы"),
-    QStringLiteral("Строение Вселенной"),            QStringLiteral("Физика и методы научного познания"),
+    QStringLiteral("Кинематика материальной точки"),
+    QStringLiteral("Динамика"),
+    QStringLiteral("Законы сохранения в механике"),
+    QStringLiteral("Статика и гидростатика"),
+    QStringLiteral("Молекулярно-кинетическая теория"),
+    QStringLiteral("Основы термодинамики"),
+    QStringLiteral("Электростатика"),
+    QStringLiteral("Законы постоянного тока"),
+    QStringLiteral("Электрический ток в различных средах"),
+    QStringLiteral("Магнитное поле"),
+    QStringLiteral("Электромагнитная индукция"),
+    QStringLiteral("Механические колебания"),
+    QStringLiteral("Электромагнитные колебания"),
+    QStringLiteral("Механические волны"),
+    QStringLiteral("Электромагнитные волны"),
+    QStringLiteral("Геометрическая оптика"),
+    QStringLiteral("Волновая оптика"),
+    QStringLiteral("Элементы теории относительности"),
+    QStringLiteral("Световые кванты"),
+    QStringLiteral("Физика атома"),
+    QStringLiteral("Физика атомного ядра"),
+    QStringLiteral("Элементарные частицы"),
+    QStringLiteral("Строение Вселенной"),
+    QStringLiteral("Физика и методы научного познания"),
 };
 
 const QStringList SectionTitles = {
-    QStringLiteral("Основные понятия и определения"), QStringLiteral("Опытные факты"),
-    QStringLiteral("Теоретическое обоснование"),     QStringLiteral("Примеры решения задач"),
-    QStringLiteral("Лабораторная работа"),           QStringLiteral("Техническое применение"),
-    QStringLiteral("Исторический очерк"),            QStringLiteral("Вопросы для самоконтроля"),
-    QStringLiteral("Задачи повышенной сложности"),   QStringLiteral("Обобщение и систематизация"),
+    QStringLiteral("Основные понятия и определения"),
+    QStringLiteral("Опытные факты"),
+    QStringLiteral("Теоретическое обоснование"),
+    QStringLiteral("Примеры решения задач"),
+    QStringLiteral("Лабораторная работа"),
+    QStringLiteral("Техническое применение"),
+    QStringLiteral("Исторический очерк"),
+    QStringLiteral("Вопросы для самоконтроля"),
+    QStringLiteral("Задачи повышенной сложности"),
+    QStringLiteral("Обобщение и систематизация"),
 };
 
 const QStringList PageHeads = {
-    QStringLiteral("Определение"),    QStringLiteral("Свойства"),           QStringLiteral("Вывод формулы"),
-    QStringLiteral("Графики"),        QStringLiteral("Измерение"),          QStringLiteral("Единицы измерения"),
+    QStringLiteral("Определение"),       QStringLiteral("Свойства"),         QStringLiteral("Вывод формулы"),
+    QStringLiteral("Графики"),           QStringLiteral("Измерение"),        QStringLiteral("Единицы измерения"),
     QStringLiteral("Опыт с измерением"), QStringLiteral("Задачи на расчёт"), QStringLiteral("Зависимость"),
-    QStringLiteral("Закон изменения"), QStringLiteral("Применение"),        QStringLiteral("Оценка"),
+    QStringLiteral("Закон изменения"),   QStringLiteral("Применение"),       QStringLiteral("Оценка"),
 };
 
 const QStringList Terms = {
-    QStringLiteral("скорости"),              QStringLiteral("ускорения"),           QStringLiteral("силы трения"),
-    QStringLiteral("импульса тела"),         QStringLiteral("кинетической энергии"), QStringLiteral("давления газа"),
-    QStringLiteral("температуры"),           QStringLiteral("внутренней энергии"),   QStringLiteral("электрического заряда"),
-    QStringLiteral("напряжённости поля"),    QStringLiteral("ёмкости конденсатора"), QStringLiteral("сопротивления проводника"),
-    QStringLiteral("силы Ампера"),           QStringLiteral("магнитного потока"),    QStringLiteral("периода колебаний"),
-    QStringLiteral("длины волны"),           QStringLiteral("показателя преломления"), QStringLiteral("фокусного расстояния"),
-    QStringLiteral("энергии фотона"),        QStringLiteral("периода полураспада"),
+    QStringLiteral("скорости"),
+    QStringLiteral("ускорения"),
+    QStringLiteral("силы трения"),
+    QStringLiteral("импульса тела"),
+    QStringLiteral("кинетической энергии"),
+    QStringLiteral("давления газа"),
+    QStringLiteral("температуры"),
+    QStringLiteral("внутренней энергии"),
+    QStringLiteral("электрического заряда"),
+    QStringLiteral("напряжённости поля"),
+    QStringLiteral("ёмкости конденсатора"),
+    QStringLiteral("сопротивления проводника"),
+    QStringLiteral("силы Ампера"),
+    QStringLiteral("магнитного потока"),
+    QStringLiteral("периода колебаний"),
+    QStringLiteral("длины волны"),
+    QStringLiteral("показателя преломления"),
+    QStringLiteral("фокусного расстояния"),
+    QStringLiteral("энергии фотона"),
+    QStringLiteral("периода полураспада"),
 };
 
 const QStringList AnswerPhrases = {
-    QStringLiteral("прямо пропорциональна массе тела"),  QStringLiteral("не зависит от выбора системы отсчёта"),
-    QStringLiteral("измеряется в джоулях"),              QStringLiteral("является векторной величиной"),
-    QStringLiteral("сохраняется в замкнутой системе"),   QStringLiteral("обратно пропорциональна квадрату расстояния"),
-    QStringLiteral("зависит от температуры среды"),      QStringLiteral("равна нулю при равновесии"),
-    QStringLiteral("определяется свойствами вещества"), QStringLiteral("изменяется по гармоническому закону"),
+    QStringLiteral("прямо пропорциональна массе тела"),
+    QStringLiteral("не зависит от выбора системы отсчёта"),
+    QStringLiteral("измеряется в джоулях"),
+    QStringLiteral("является векторной величиной"),
+    QStringLiteral("сохраняется в замкнутой системе"),
+    QStringLiteral("обратно пропорциональна квадрату расстояния"),
+    QStringLiteral("зависит от температуры среды"),
+    QStringLiteral("равна нулю при равновесии"),
+    QStringLiteral("определяется свойствами вещества"),
+    QStringLiteral("изменяется по гармоническому закону"),
 };
 
 const QString HelpParagraph = QStringLiteral(
@@ -101,7 +131,7 @@ const QString HelpParagraph = QStringLiteral(
 
 TFontRec fontRec(const char *name, int size, std::int32_t color, std::uint8_t style = 0)
 {
-    TFontRec f{};
+    TFontRec f {};
     f.Charset = 204;
     f.Color = color;
     f.Name.setRawText(QByteArray(name));
@@ -178,7 +208,8 @@ void buildTree(Book &book, const SyntheticSize &size, Random &rng)
     for (int c = 0; c < chapterCount; ++c) {
         const int chapterNo = c + 1;
         TTreeItem chapter = treeItem(KindItem);
-        chapter.caption.setText(QStringLiteral("Глава %1. %2").arg(chapterNo).arg(ChapterTopics[c % ChapterTopics.size()]));
+        chapter.caption.setText(
+            QStringLiteral("Глава %1. %2").arg(chapterNo).arg(ChapterTopics[c % ChapterTopics.size()]));
         chapter.page.setText(QStringLiteral("pages/ch%1/index.html").arg(chapterNo, 3, 10, QLatin1Char('0')));
         chapter.state = sections > 0 ? StateClosed : StateLeaf;
         chapter.openPicture = picture(20);
@@ -222,7 +253,8 @@ void buildTree(Book &book, const SyntheticSize &size, Random &rng)
             for (int p = 0; p < pages; ++p) {
                 ++pageNo;
                 TTreeItem page = treeItem(KindItem);
-                page.caption.setText(QStringLiteral("Урок %1. %2 %3").arg(pageNo).arg(rng.pick(PageHeads), rng.pick(Terms)));
+                page.caption.setText(
+                    QStringLiteral("Урок %1. %2 %3").arg(pageNo).arg(rng.pick(PageHeads), rng.pick(Terms)));
                 page.page.setText(QStringLiteral("pages/ch%1/p%2.html")
                                       .arg(chapterNo, 3, 10, QLatin1Char('0'))
                                       .arg(pageNo, 4, 10, QLatin1Char('0')));
@@ -250,7 +282,7 @@ void buildTree(Book &book, const SyntheticSize &size, Random &rng)
 
 TComponentRec component(ComponentKind kind, int left, int top, int width, int height)
 {
-    TComponentRec c{};
+    TComponentRec c {};
     c.setKind(kind);
     c.Left = left;
     c.Top = top;
@@ -333,7 +365,8 @@ void buildPackage(TestPackage &package, const SyntheticSize &size, Random &rng)
                     QString text = QStringLiteral("%1. Какие из приведённых утверждений о величине «%2» верны? ")
                                        .arg(questionNo)
                                        .arg(term);
-                    text += QStringLiteral("Отметьте все подходящие варианты и проверьте размерность каждой величины. ");
+                    text
+                        += QStringLiteral("Отметьте все подходящие варианты и проверьте размерность каждой величины. ");
                     package.RtfStrings.append(rtfDocument(text));
                     break;
                 }
@@ -386,10 +419,13 @@ QImage makeSyntheticPicture(int side, std::uint64_t seed)
     QImage image(side, side, QImage::Format_RGB32);
     const int r0 = rng.below(256), g0 = rng.below(256), b0 = rng.below(256);
     const int r1 = rng.below(256), g1 = rng.below(256), b1 = rng.below(256);
-    struct Disc { int x, y, radius; QRgb colour; };
+    struct Disc {
+        int x, y, radius;
+        QRgb colour;
+    };
     Disc discs[6];
     for (Disc &d : discs) {
-        d = {rng.below(side), rng.below(side), 4 + rng.below(std::max(1, side / 4)), QRgb(rng.next()) | 0xFF000000u};
+        d = { rng.below(side), rng.below(side), 4 + rng.below(std::max(1, side / 4)), QRgb(rng.next()) | 0xFF000000u };
     }
     const int stripe = 3 + rng.below(12);
     std::uint64_t noise = rng.next();

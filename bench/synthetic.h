@@ -9,22 +9,20 @@ namespace zorvo {
 
 // The shape of a generated book. The defaults describe a large but
 // plausible textbook; smaller values give quick books for checks.
-struct SyntheticSize
-{
-    int treeItems = 20000;      // chapters + sections + pages; containers come on top
+struct SyntheticSize {
+    int treeItems = 20000; // chapters + sections + pages; containers come on top
     int chapters = 50;
     int sectionsPerChapter = 8; // the remaining items are spread as pages over the sections
     int pictures = 200;
-    int pictureSide = 256;      // square RGB32 pictures
+    int pictureSide = 256; // square RGB32 pictures
     int tests = 25;
-    int questions = 500;        // over all tests
+    int questions = 500; // over all tests
     int componentsPerQuestion = 20;
-    int testPictures = 20;      // pictures the image components show
+    int testPictures = 20; // pictures the image components show
     std::uint64_t seed = 0x5A6F72766FULL;
 };
 
-struct SyntheticBook
-{
+struct SyntheticBook {
     Book book;
     TestPackage package;
 };

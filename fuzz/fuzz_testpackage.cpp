@@ -26,18 +26,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Opened for editing, the package asks for its password: the right one
     // reads it the same, a wrong one leaves it empty.
     const ShortString password = package.PackageHeader.PackagePassword;
-    for (const bool right : {true, false}) {
+    for (const bool right : { true, false }) {
         PackageReadOptions options;
         options.askPassword = true;
-        options.passwordPrompt = [&](const QString &) { return right ? password : ShortString::fromText(QStringLiteral("?!")); };
+        options.passwordPrompt
+            = [&](const QString &) { return right ? password : ShortString::fromText(QStringLiteral("?!")); };
         buffer.assign(stored.cbegin(), stored.cend());
         TestPackage edited;
-        const PackageReadResult result = LoadTestPackageInPlace(edited, buffer.data(), qsizetype(buffer.size()), options);
+        const PackageReadResult result
+            = LoadTestPackageInPlace(edited, buffer.data(), qsizetype(buffer.size()), options);
         if (right || password.isEmpty() || password == options.passwordPrompt(QString())) {
             fuzz::require(result == PackageReadResult::Loaded, "package with its password loads");
             fuzz::requireSamePackage(package, edited);
         } else {
-            fuzz::require(result == PackageReadResult::PasswordRefused && edited.Tests.isEmpty(), "wrong password refused");
+            fuzz::require(result == PackageReadResult::PasswordRefused && edited.Tests.isEmpty(),
+                          "wrong password refused");
         }
     }
     if (fuzz::pixelBytes(package.TestPictures) > fuzz::RoundTripPixelLimit) {

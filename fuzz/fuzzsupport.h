@@ -107,14 +107,12 @@ inline void require(bool condition, const char *what)
     }
 }
 
-template<typename Record>
-bool sameBytes(const Record &a, const Record &b)
+template<typename Record> bool sameBytes(const Record &a, const Record &b)
 {
     return std::memcmp(&a, &b, sizeof(Record)) == 0;
 }
 
-template<typename Record>
-bool sameList(const QList<Record> &a, const QList<Record> &b)
+template<typename Record> bool sameList(const QList<Record> &a, const QList<Record> &b)
 {
     return a.size() == b.size()
         && (a.isEmpty() || std::memcmp(a.constData(), b.constData(), std::size_t(a.size()) * sizeof(Record)) == 0);

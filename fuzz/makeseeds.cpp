@@ -151,7 +151,7 @@ int main(int argc, char **argv)
     page.state = StateLeaf;
     page.leafPicture = 0;
     page.testLink = 0;
-    book.Treearray = {root, page};
+    book.Treearray = { root, page };
     book.HelpText = QStringLiteral("Справка по учебнику.");
     root.helpCopy.setText(book.HelpText);
     book.Treearray[0] = root;

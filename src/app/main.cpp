@@ -1,14 +1,14 @@
 // The program's entry: reads the command line and hands over to start-up.
 
-#include "shell/authoringpassword.h"
 #include "shell/main.h"
+#include "shell/authoringpassword.h"
 #include "shell/session.h"
 #include "shell/startup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QScreen>
 #include <QCoreApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QTextStream>
 
@@ -24,11 +24,12 @@ void setupParser(QCommandLineParser &parser)
     parser.setApplicationDescription(QStringLiteral("Electronic textbook with built-in tests."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOption({QStringLiteral("author"), QStringLiteral("Start in authoring mode.")});
-    parser.addOption({QStringLiteral("book"), QStringLiteral("Open the book in <dir> instead of the program's folder."),
-                      QStringLiteral("dir")});
-    parser.addOption({QStringLiteral("set-authoring-password"),
-                      QStringLiteral("Set or clear the authoring-mode password, typed on the terminal.")});
+    parser.addOption({ QStringLiteral("author"), QStringLiteral("Start in authoring mode.") });
+    parser.addOption({ QStringLiteral("book"),
+                       QStringLiteral("Open the book in <dir> instead of the program's folder."),
+                       QStringLiteral("dir") });
+    parser.addOption({ QStringLiteral("set-authoring-password"),
+                       QStringLiteral("Set or clear the authoring-mode password, typed on the terminal.") });
 }
 
 // Reads a line from the terminal without echoing it.
@@ -36,7 +37,7 @@ QString readSecret(const char *prompt)
 {
     std::fputs(prompt, stderr);
     std::fflush(stderr);
-    termios saved{};
+    termios saved {};
     const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
     if (tty) {
         termios quiet = saved;
@@ -102,7 +103,7 @@ int main(int argc, char *argv[])
     zorvo::Startup::Options options;
     options.editMode = parser.isSet(QStringLiteral("author"));
     options.programDir = parser.isSet(QStringLiteral("book")) ? parser.value(QStringLiteral("book"))
-                                                               : QCoreApplication::applicationDirPath();
+                                                              : QCoreApplication::applicationDirPath();
 
     zorvo::Startup startup(zorvo::app(), authoringPassword);
     if (!startup.run(options)) {

@@ -14,8 +14,7 @@ struct ShortString;
 // The password window: asks for the authoring, book or package password.
 // Its group shows the session's prompt; "Ok" stores the typed text in the
 // session's entered password, "Cancel" leaves that unchanged.
-class TBookpwdForm : public QDialog
-{
+class TBookpwdForm : public QDialog {
     Q_OBJECT
 
 public:

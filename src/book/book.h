@@ -9,8 +9,7 @@
 namespace zorvo {
 
 // The book in memory: its tree, settings, look, help text and pictures.
-struct Book
-{
+struct Book {
     zorvo::Treearray Treearray;
     TBookSettings Settings;
     LookAssignments Look;

@@ -56,7 +56,8 @@ bool readBook(char *data, qsizetype size, Book &book, TestPackage &package)
         return false;
     }
 
-    if (header.treeSize < 0 || header.treeSize % qsizetype(sizeof(TTreeItem)) != 0 || header.treeSize > in.remaining()) {
+    if (header.treeSize < 0 || header.treeSize % qsizetype(sizeof(TTreeItem)) != 0
+        || header.treeSize > in.remaining()) {
         return false;
     }
     book.Treearray.resize(header.treeSize / qsizetype(sizeof(TTreeItem)));
@@ -118,8 +119,7 @@ bool readBook(char *data, qsizetype size, Book &book, TestPackage &package)
 // Writes the book through a small buffer: each full buffer is folded into
 // the check, scrambled and written, so a large book is never held twice.
 // The check byte is known only at the end; it is written into the header last.
-class BookStream
-{
+class BookStream {
 public:
     explicit BookStream(QIODevice &device)
         : m_device(device)
@@ -141,8 +141,7 @@ public:
         }
     }
     void append(const QByteArray &bytes) { append(bytes.constData(), bytes.size()); }
-    template<typename Record>
-    void appendRecord(const Record &record)
+    template<typename Record> void appendRecord(const Record &record)
     {
         append(reinterpret_cast<const char *>(&record), qsizetype(sizeof(Record)));
     }
@@ -212,7 +211,7 @@ bool writeBook(Book &book, const TestPackage &package, QIODevice &device, QStrin
 
     book.Look.count = book.Look.assignedCount();
 
-    BookFileHeader header{};
+    BookFileHeader header {};
     header.magic[0] = std::uint8_t(sizeof MagicText - 1);
     std::memcpy(header.magic + 1, MagicText, sizeof MagicText - 1);
     header.treeSize = std::int32_t(book.Treearray.size() * qsizetype(sizeof(TTreeItem)));

@@ -16,8 +16,7 @@ struct TestPackage;
 inline const QString BookFileName = QStringLiteral("bookconfig.ful");
 
 // Framing of the book file before it is scrambled.
-struct BookFileHeader
-{
+struct BookFileHeader {
     std::uint8_t magic[256];
     std::int32_t treeSize;
     std::int32_t lookSize;
@@ -32,7 +31,7 @@ static_assert(offsetof(BookFileHeader, check) == 268);
 
 enum class BookLoadResult {
     Loaded,
-    Empty,   // a file of no bytes: nothing loaded, nothing to report
+    Empty, // a file of no bytes: nothing loaded, nothing to report
     Damaged, // failed its check or its framing: the book keeps its defaults
     Unreadable,
 };

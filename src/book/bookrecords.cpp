@@ -29,9 +29,9 @@ TFontRec FontToRec(const TFont &font)
     rec.Color = TColor::fromQColor(font.color);
     rec.Name.setText(font.font.family());
     rec.Size = font.font.pointSize() > 0 ? font.font.pointSize() : -font.font.pixelSize();
-    rec.Style = std::uint8_t((font.font.bold() ? StyleBold : 0) | (font.font.italic() ? StyleItalic : 0)
-                             | (font.font.underline() ? StyleUnderline : 0)
-                             | (font.font.strikeOut() ? StyleStrikeOut : 0));
+    rec.Style
+        = std::uint8_t((font.font.bold() ? StyleBold : 0) | (font.font.italic() ? StyleItalic : 0)
+                       | (font.font.underline() ? StyleUnderline : 0) | (font.font.strikeOut() ? StyleStrikeOut : 0));
     return rec;
 }
 
@@ -69,7 +69,8 @@ void SetSettingsDefaults(TBookSettings &s)
     s.treeHideHintOpen.setText(hideHint);
     s.treeHideHintHidden.setText(restoreHint);
     s.navButtonsColor = TColor::Gray;
-    s.navButtonsHint.setText(QStringLiteral("Нажмите и держите левую кнопку мыши,\rчтобы передвинуть кнопки навигации по учебнику"));
+    s.navButtonsHint.setText(
+        QStringLiteral("Нажмите и держите левую кнопку мыши,\rчтобы передвинуть кнопки навигации по учебнику"));
     s.showSplash = 1;
     s.bookPassword.setText(QString());
     s.reservedString.setText(QString());
@@ -81,8 +82,8 @@ void SetSettingsDefaults(TBookSettings &s)
 
 std::int32_t LookAssignments::assignedCount() const
 {
-    return std::int32_t(std::count_if(std::begin(pictures), std::end(pictures),
-                                      [](std::int32_t p) { return p != DefaultPicture; }));
+    return std::int32_t(
+        std::count_if(std::begin(pictures), std::end(pictures), [](std::int32_t p) { return p != DefaultPicture; }));
 }
 
 void ApplyLookDefaults(LookAssignments &look)

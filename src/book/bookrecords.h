@@ -26,14 +26,13 @@ constexpr std::int32_t NoPicture = -1;
 // Style bits of a stored font.
 enum FontStyleBit : std::uint8_t { StyleBold = 1, StyleItalic = 2, StyleUnderline = 4, StyleStrikeOut = 8 };
 
-struct TFontRec
-{
-    std::uint8_t Charset{}; // Windows charset code: 1 default, 204 Cyrillic
+struct TFontRec {
+    std::uint8_t Charset {}; // Windows charset code: 1 default, 204 Cyrillic
     std::uint8_t Padding1[3] = {};
-    std::int32_t Color{};
-    ShortString Name{};
-    std::int32_t Size{}; // points
-    std::uint8_t Style{};
+    std::int32_t Color {};
+    ShortString Name {};
+    std::int32_t Size {}; // points
+    std::uint8_t Style {};
     std::uint8_t Padding2[3] = {};
 };
 static_assert(sizeof(TFontRec) == 272);
@@ -46,8 +45,7 @@ static_assert(offsetof(TFontRec, Style) == 268);
 
 // A font as a control carries it: face, size and style, plus the colour and
 // charset that a QFont does not hold.
-struct TFont
-{
+struct TFont {
     QFont font;
     QColor color = Qt::black;
     std::uint8_t charset = 1;
@@ -63,27 +61,26 @@ enum TreeItemState : std::int32_t { StateNone = -1, StateClosed = 0, StateLeaf =
 constexpr std::int32_t NoTestLink = -2;
 constexpr std::int32_t AllTestsLink = -1;
 
-struct TTreeItem
-{
-    ShortString page{};     // relative to the program's directory; empty = no page
-    ShortString caption{};
-    ShortString helpCopy{}; // root only: the first 255 characters of the help text
-    std::int32_t next{};
-    std::int32_t first{};
-    std::int32_t kind{};
-    std::int32_t leafPicture{};
-    std::int32_t openPicture{};
-    std::int32_t closedPicture{};
-    std::int32_t state{};
-    std::uint8_t open{};
+struct TTreeItem {
+    ShortString page {}; // relative to the program's directory; empty = no page
+    ShortString caption {};
+    ShortString helpCopy {}; // root only: the first 255 characters of the help text
+    std::int32_t next {};
+    std::int32_t first {};
+    std::int32_t kind {};
+    std::int32_t leafPicture {};
+    std::int32_t openPicture {};
+    std::int32_t closedPicture {};
+    std::int32_t state {};
+    std::uint8_t open {};
     std::uint8_t Padding1[3] = {};
-    TFontRec normalFont{};
-    TFontRec hoverFont{};
-    std::int32_t normalColor{};
-    std::int32_t selectedColor{};
-    std::int16_t cursor{};
+    TFontRec normalFont {};
+    TFontRec hoverFont {};
+    std::int32_t normalColor {};
+    std::int32_t selectedColor {};
+    std::int16_t cursor {};
     std::uint8_t Padding2[2] = {};
-    std::int32_t testLink{};
+    std::int32_t testLink {};
 
     // The root record that the first item of an empty book brings.
     static TTreeItem newRoot();
@@ -110,35 +107,34 @@ static_assert(offsetof(TTreeItem, testLink) == 1356);
 
 using Treearray = QList<TTreeItem>;
 
-struct TBookSettings
-{
-    ShortString bookName{};
-    std::uint8_t testButtonShown{};
-    ShortString testButtonHint{};
-    std::uint8_t helpButtonShown{};
-    ShortString helpButtonHint{};
-    std::uint8_t minimizeButtonShown{};
-    ShortString minimizeButtonHint{};
-    std::uint8_t closeButtonShown{}; // stored only: the close button is always shown
-    ShortString closeButtonHint{};
-    std::uint8_t topHideButtonShown{}; // stored only
-    ShortString topHideHintOpen{};
-    ShortString topHideHintHidden{};
-    std::uint8_t treeHideButtonShown{}; // stored only
-    ShortString treeHideHintOpen{};
-    ShortString treeHideHintHidden{};
-    std::uint8_t Padding1[2]{};
-    std::int32_t navButtonsColor{};
-    ShortString navButtonsHint{};
-    std::uint8_t showSplash{};
-    ShortString bookPassword{}; // empty = none
-    ShortString reservedString{};
-    std::uint8_t reservedBytes[259]{};
-    std::int32_t reservedInt1{};
-    std::int32_t reservedInt2{};
-    std::uint8_t reservedByte1{};
-    std::uint8_t reservedByte2{};
-    std::uint8_t Padding2[2]{};
+struct TBookSettings {
+    ShortString bookName {};
+    std::uint8_t testButtonShown {};
+    ShortString testButtonHint {};
+    std::uint8_t helpButtonShown {};
+    ShortString helpButtonHint {};
+    std::uint8_t minimizeButtonShown {};
+    ShortString minimizeButtonHint {};
+    std::uint8_t closeButtonShown {}; // stored only: the close button is always shown
+    ShortString closeButtonHint {};
+    std::uint8_t topHideButtonShown {}; // stored only
+    ShortString topHideHintOpen {};
+    ShortString topHideHintHidden {};
+    std::uint8_t treeHideButtonShown {}; // stored only
+    ShortString treeHideHintOpen {};
+    ShortString treeHideHintHidden {};
+    std::uint8_t Padding1[2] {};
+    std::int32_t navButtonsColor {};
+    ShortString navButtonsHint {};
+    std::uint8_t showSplash {};
+    ShortString bookPassword {}; // empty = none
+    ShortString reservedString {};
+    std::uint8_t reservedBytes[259] {};
+    std::int32_t reservedInt1 {};
+    std::int32_t reservedInt2 {};
+    std::uint8_t reservedByte1 {};
+    std::uint8_t reservedByte2 {};
+    std::uint8_t Padding2[2] {};
 };
 static_assert(sizeof(TBookSettings) == 3356);
 static_assert(std::is_trivially_copyable_v<TBookSettings> && std::is_standard_layout_v<TBookSettings>);
@@ -174,10 +170,9 @@ void SetSettingsDefaults(TBookSettings &settings);
 
 constexpr int LookElementCount = 52;
 
-struct LookAssignments
-{
-    std::int32_t count{}; // elements whose picture index is not DefaultPicture
-    std::int32_t pictures[LookElementCount]{};
+struct LookAssignments {
+    std::int32_t count {}; // elements whose picture index is not DefaultPicture
+    std::int32_t pictures[LookElementCount] {};
 
     // The number of elements whose index is not DefaultPicture.
     std::int32_t assignedCount() const;

@@ -11,8 +11,7 @@ namespace zorvo {
 
 // Reads the parts of a file held in memory. Nothing is read past the end:
 // every read first checks that the bytes are there and fails otherwise.
-class ByteReader
-{
+class ByteReader {
 public:
     ByteReader(const char *data, qsizetype size)
         : m_data(data)
@@ -40,8 +39,7 @@ public:
     }
 
     // A record's raw bytes, as they lie in the file.
-    template<typename Record>
-    bool readRecord(Record &record)
+    template<typename Record> bool readRecord(Record &record)
     {
         static_assert(std::is_trivially_copyable_v<Record>);
         return read(&record, sizeof(Record));
@@ -70,8 +68,7 @@ private:
     qsizetype m_pos = 0;
 };
 
-template<typename Record>
-void appendRecord(QByteArray &out, const Record &record)
+template<typename Record> void appendRecord(QByteArray &out, const Record &record)
 {
     static_assert(std::is_trivially_copyable_v<Record>);
     out.append(reinterpret_cast<const char *>(&record), qsizetype(sizeof(Record)));

@@ -19,7 +19,7 @@ QString fromCp1251(const char *data, qsizetype size)
     // A single-byte code page: one table lookup a byte, built once, instead
     // of a converter set up for every caption.
     static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t{};
+        std::array<char16_t, 256> t {};
         QStringDecoder decoder("windows-1251", QStringConverter::Flag::Default);
         for (int b = 0; b < 256; ++b) {
             const char byte = char(b);

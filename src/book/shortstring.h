@@ -12,17 +12,19 @@ namespace zorvo {
 // Text of the records as it lies on disk: Windows-1251 bytes.
 QByteArray toCp1251(const QString &text);
 QString fromCp1251(const char *data, qsizetype size);
-inline QString fromCp1251(const QByteArray &bytes) { return fromCp1251(bytes.constData(), bytes.size()); }
+inline QString fromCp1251(const QByteArray &bytes)
+{
+    return fromCp1251(bytes.constData(), bytes.size());
+}
 
 // A 256-byte record string: a length byte and up to 255 Windows-1251 bytes.
 // Storing a shorter text leaves the bytes after it as they lie: records are
 // copied and written whole, so those bytes travel with the file unchanged.
-struct ShortString
-{
+struct ShortString {
     static constexpr int MaxLength = 255;
 
     std::uint8_t length = 0;
-    std::array<char, MaxLength> bytes{};
+    std::array<char, MaxLength> bytes {};
 
     QString text() const;
     // Cuts the text to 255 characters before it is stored.

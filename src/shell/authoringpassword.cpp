@@ -79,7 +79,7 @@ void AuthoringPassword::set(const ShortString &password)
     QByteArray salt(SaltLength, Qt::Uninitialized);
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
     const QByteArray record = Scheme + '$' + QByteArray::number(Iterations) + '$' + salt.toBase64() + '$'
-                              + derive(password.rawText(), salt, Iterations).toBase64();
+        + derive(password.rawText(), salt, Iterations).toBase64();
     m_settings.setValue(SettingKey, record);
     m_settings.sync();
 }

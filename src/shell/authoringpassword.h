@@ -10,8 +10,7 @@ namespace zorvo {
 
 // The password that opens authoring mode. It lives in the user's settings,
 // never in the book, and only as a salted PBKDF2 hash. Unset means empty.
-class AuthoringPassword
-{
+class AuthoringPassword {
 public:
     explicit AuthoringPassword(QSettings &settings);
 

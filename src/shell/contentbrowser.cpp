@@ -8,8 +8,8 @@ namespace zorvo {
 
 QUrl ContentBrowser::UrlFromPageText(const QString &page)
 {
-    static const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
-                                        QStringLiteral("about"), QStringLiteral("data"), QStringLiteral("qrc")};
+    static const QStringList schemes = { QStringLiteral("http"),  QStringLiteral("https"), QStringLiteral("file"),
+                                         QStringLiteral("about"), QStringLiteral("data"),  QStringLiteral("qrc") };
     const qsizetype colon = page.indexOf(QLatin1Char(':'));
     // "C:" style drive letters are paths, not schemes.
     if (colon > 1 && schemes.contains(page.left(colon).toLower())) {

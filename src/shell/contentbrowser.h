@@ -10,8 +10,7 @@ namespace zorvo {
 // The browser pane: shows a page named by a file path or a web address and
 // reports each completed navigation with the page as text, in the same form
 // as it was asked for, so the tree can find the item it belongs to.
-class ContentBrowser : public QWidget
-{
+class ContentBrowser : public QWidget {
     Q_OBJECT
 
 public:
@@ -32,8 +31,7 @@ protected:
 };
 
 // The browser pane on the web engine.
-class WebContentBrowser : public ContentBrowser
-{
+class WebContentBrowser : public ContentBrowser {
     Q_OBJECT
 
 public:

@@ -11,25 +11,24 @@ void InstallFontSubstitutions()
     const QString serif = QStringLiteral("Liberation Serif");
     const QString mono = QStringLiteral("Liberation Mono");
     const QString dejavu = QStringLiteral("DejaVu Sans");
-    const struct
-    {
+    const struct {
         const char *windowsFont;
         QStringList substitutes;
     } table[] = {
-        {"MS Sans Serif", {sans, dejavu}},
-        {"Microsoft Sans Serif", {sans, dejavu}},
-        {"MS Shell Dlg", {sans, dejavu}},
-        {"MS Shell Dlg 2", {sans, dejavu}},
-        {"Arial", {sans, dejavu}},
-        {"Arial Cyr", {sans, dejavu}},
-        {"Helvetica", {sans, dejavu}},
-        {"Tahoma", {QStringLiteral("DejaVu Sans Condensed"), dejavu, sans}},
-        {"Verdana", {dejavu, sans}},
-        {"Times New Roman", {serif, QStringLiteral("DejaVu Serif")}},
-        {"Times New Roman Cyr", {serif, QStringLiteral("DejaVu Serif")}},
-        {"MS Serif", {serif, QStringLiteral("DejaVu Serif")}},
-        {"Courier New", {mono, QStringLiteral("DejaVu Sans Mono")}},
-        {"Courier", {mono, QStringLiteral("DejaVu Sans Mono")}},
+        { "MS Sans Serif", { sans, dejavu } },
+        { "Microsoft Sans Serif", { sans, dejavu } },
+        { "MS Shell Dlg", { sans, dejavu } },
+        { "MS Shell Dlg 2", { sans, dejavu } },
+        { "Arial", { sans, dejavu } },
+        { "Arial Cyr", { sans, dejavu } },
+        { "Helvetica", { sans, dejavu } },
+        { "Tahoma", { QStringLiteral("DejaVu Sans Condensed"), dejavu, sans } },
+        { "Verdana", { dejavu, sans } },
+        { "Times New Roman", { serif, QStringLiteral("DejaVu Serif") } },
+        { "Times New Roman Cyr", { serif, QStringLiteral("DejaVu Serif") } },
+        { "MS Serif", { serif, QStringLiteral("DejaVu Serif") } },
+        { "Courier New", { mono, QStringLiteral("DejaVu Sans Mono") } },
+        { "Courier", { mono, QStringLiteral("DejaVu Sans Mono") } },
     };
     for (const auto &entry : table) {
         QFont::insertSubstitutions(QString::fromLatin1(entry.windowsFont), entry.substitutes);

@@ -12,8 +12,7 @@ namespace zorvo {
 
 // One look element: its caption in the configuration list, the control it
 // skins (element 0 skins the splash window) and its built-in picture.
-struct LookElement
-{
+struct LookElement {
     const char16_t *caption;
     MainControl control;
     const char *defaultPicture;
@@ -23,8 +22,7 @@ constexpr int SplashElement = 0;
 extern const std::array<LookElement, 52> LookElements;
 
 // The built-in pictures, kept by a window that is never shown.
-class Tdefimage : public QWidget
-{
+class Tdefimage : public QWidget {
     Q_OBJECT
 
 public:

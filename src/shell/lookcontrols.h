@@ -7,8 +7,7 @@ namespace zorvo {
 
 // A picture on the shell's frame: drawn stretched over whatever size the
 // layout gives it. A control without a picture is 0 x 0 and draws nothing.
-class PictureBox : public QWidget
-{
+class PictureBox : public QWidget {
     Q_OBJECT
 
 public:
@@ -31,8 +30,7 @@ private:
 
 // A transparent label over a button picture: it takes the clicks, the hover
 // and the hint.
-class RxLabel : public QWidget
-{
+class RxLabel : public QWidget {
     Q_OBJECT
 
 public:

@@ -24,8 +24,7 @@ using C = MainControl;
 
 // The hover pictures of the six buttons: the element when hovered and when
 // not, and the hint, by the state of the panel the button belongs to.
-struct ButtonLook
-{
+struct ButtonLook {
     int hovered;
     int normal;
     const ShortString TBookSettings::*hint;
@@ -35,20 +34,20 @@ ButtonLook buttonLook(C picture, const MainLayout &layout)
 {
     switch (picture) {
     case C::TopHidePic:
-        return layout.TopPanelShown ? ButtonLook{36, 37, &TBookSettings::topHideHintOpen}
-                                    : ButtonLook{38, 39, &TBookSettings::topHideHintHidden};
+        return layout.TopPanelShown ? ButtonLook { 36, 37, &TBookSettings::topHideHintOpen }
+                                    : ButtonLook { 38, 39, &TBookSettings::topHideHintHidden };
     case C::ClosePic:
-        return {40, 41, &TBookSettings::closeButtonHint};
+        return { 40, 41, &TBookSettings::closeButtonHint };
     case C::MinPic:
-        return {42, 43, &TBookSettings::minimizeButtonHint};
+        return { 42, 43, &TBookSettings::minimizeButtonHint };
     case C::HelpPic:
-        return {44, 45, &TBookSettings::helpButtonHint};
+        return { 44, 45, &TBookSettings::helpButtonHint };
     case C::TestPic:
-        return {46, 47, &TBookSettings::testButtonHint};
+        return { 46, 47, &TBookSettings::testButtonHint };
     case C::TreeHidePic:
     default:
-        return layout.TreeShown ? ButtonLook{48, 49, &TBookSettings::treeHideHintOpen}
-                                : ButtonLook{50, 51, &TBookSettings::treeHideHintHidden};
+        return layout.TreeShown ? ButtonLook { 48, 49, &TBookSettings::treeHideHintOpen }
+                                : ButtonLook { 50, 51, &TBookSettings::treeHideHintHidden };
     }
 }
 
@@ -71,8 +70,7 @@ C labelOf(C picture)
 }
 
 // The scroll box of the themes tree: a right click opens the tree menu.
-class ThemesScrollArea : public QScrollArea
-{
+class ThemesScrollArea : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
     std::function<void(const QPoint &)> rightClicked;
@@ -156,7 +154,7 @@ void TMainForm::setupControls()
     }
     QWidget *treePanel = named(whitePanel(new QWidget(this)), C::TreePanel);
     named(m_browser, C::ContentBrowser);
-    for (C c : {C::BrowserTopPanel, C::BrowserLeftPanel, C::BrowserRightPanel, C::BrowserDownPanel}) {
+    for (C c : { C::BrowserTopPanel, C::BrowserLeftPanel, C::BrowserRightPanel, C::BrowserDownPanel }) {
         named(whitePanel(new QWidget(this)), c);
     }
     QWidget *topPanel = named(whitePanel(new QWidget(this)), C::TopPanel);
@@ -177,10 +175,10 @@ void TMainForm::setupControls()
     list->setProperty("tag", -1);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setWidgetResizable(true);
-    list->verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { width: 10px; background: white; border: none; }"
-        "QScrollBar::handle:vertical { background: #c8cfd8; min-height: 20px; border-radius: 3px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"));
+    list->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { width: 10px; background: white; border: none; }"
+                       "QScrollBar::handle:vertical { background: #c8cfd8; min-height: 20px; border-radius: 3px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"));
     whitePanel(list->viewport());
     list->rightClicked = [this](const QPoint &at) {
         if (m_state.session.EditMode) {
@@ -199,18 +197,24 @@ void TMainForm::setupControls()
 
 void TMainForm::setupActions()
 {
-    const struct
-    {
+    const struct {
         const char *name;
         const char *category;
     } actions[] = {
-        {"TopPanelHideAnimation", "PanelAnimation"}, {"PositionControls", "StandardActions"},
-        {"AlignBrowserSize", "StandardActions"},     {"SetCutSurfaces", "StandardActions"},
-        {"ShowHelper", "StandardActions"},           {"HideHelper", "StandardActions"},
-        {"HideTopPanel", "PanelAnimation"},          {"ShowTopPanel", "PanelAnimation"},
-        {"HideTree", "PanelAnimation"},              {"ShowTree", "PanelAnimation"},
-        {"TreeHideAnimation", "PanelAnimation"},     {"ShowNavButtons", "StandardActions"},
-        {"TopPanelShowAnimation", "PanelAnimation"}, {"TreeShowAnimation", "PanelAnimation"},
+        { "TopPanelHideAnimation", "PanelAnimation" },
+        { "PositionControls", "StandardActions" },
+        { "AlignBrowserSize", "StandardActions" },
+        { "SetCutSurfaces", "StandardActions" },
+        { "ShowHelper", "StandardActions" },
+        { "HideHelper", "StandardActions" },
+        { "HideTopPanel", "PanelAnimation" },
+        { "ShowTopPanel", "PanelAnimation" },
+        { "HideTree", "PanelAnimation" },
+        { "ShowTree", "PanelAnimation" },
+        { "TreeHideAnimation", "PanelAnimation" },
+        { "ShowNavButtons", "StandardActions" },
+        { "TopPanelShowAnimation", "PanelAnimation" },
+        { "TreeShowAnimation", "PanelAnimation" },
     };
     for (const auto &a : actions) {
         auto *action = new QAction(QString::fromLatin1(a.name), this);
@@ -224,10 +228,14 @@ void TMainForm::setupActions()
             [this] { m_services->showNavButtons(); });
     // The commands that run the slides, and the slides themselves.
     const std::pair<const char *, const char *> runs[] = {
-        {"TopPanelHideAnimation", "TopPanelHideAnimation"}, {"HideTopPanel", "TopPanelHideAnimation"},
-        {"ShowTopPanel", "TopPanelShowAnimation"},          {"TopPanelShowAnimation", "TopPanelShowAnimation"},
-        {"HideTree", "TreeHideAnimation"},                  {"TreeHideAnimation", "TreeHideAnimation"},
-        {"ShowTree", "TreeShowAnimation"},                  {"TreeShowAnimation", "TreeShowAnimation"},
+        { "TopPanelHideAnimation", "TopPanelHideAnimation" },
+        { "HideTopPanel", "TopPanelHideAnimation" },
+        { "ShowTopPanel", "TopPanelShowAnimation" },
+        { "TopPanelShowAnimation", "TopPanelShowAnimation" },
+        { "HideTree", "TreeHideAnimation" },
+        { "TreeHideAnimation", "TreeHideAnimation" },
+        { "ShowTree", "TreeShowAnimation" },
+        { "TreeShowAnimation", "TreeShowAnimation" },
     };
     for (const auto &[name, slide] : runs) {
         const QString slideName = QString::fromLatin1(slide);
@@ -251,24 +259,24 @@ void TMainForm::setupTreeMenu()
     m_treeMenu = new QMenu(this);
     m_treeMenu->setObjectName(QStringLiteral("TreePopupMenu"));
     const std::pair<const char *, const char16_t *> items[] = {
-        {"N1", u"Добавить пункт"},
-        {"N2", u"Добавить подпункт"},
-        {"N3", u"Удалить пункт"},
-        {"N10", u"-"},
-        {"N4", u"Сохранить"},
-        {"N11", u"-"},
-        {"N5", u"Редактировать стартовую страницу"},
-        {"N6", u"Редактировать пункт"},
-        {"N7", u"Редактировать помощь"},
-        {"N14", u"-"},
-        {"N13", u"Редактор тестов"},
-        {"N12", u"-"},
-        {"N8", u"Настройка внешнего вида"},
-        {"N9", u"Тонкая настройка"},
-        {"N15", u"-"},
-        {"N17", u"Безопасность"},
-        {"N16", u"-"},
-        {"About1", u"About"},
+        { "N1", u"Добавить пункт" },
+        { "N2", u"Добавить подпункт" },
+        { "N3", u"Удалить пункт" },
+        { "N10", u"-" },
+        { "N4", u"Сохранить" },
+        { "N11", u"-" },
+        { "N5", u"Редактировать стартовую страницу" },
+        { "N6", u"Редактировать пункт" },
+        { "N7", u"Редактировать помощь" },
+        { "N14", u"-" },
+        { "N13", u"Редактор тестов" },
+        { "N12", u"-" },
+        { "N8", u"Настройка внешнего вида" },
+        { "N9", u"Тонкая настройка" },
+        { "N15", u"-" },
+        { "N17", u"Безопасность" },
+        { "N16", u"-" },
+        { "About1", u"About" },
     };
     for (const auto &[name, caption] : items) {
         const QString text = QString::fromUtf16(caption);
@@ -328,7 +336,7 @@ void TMainForm::setupButtons()
     });
     connect(label(C::TreeHideRx), &RxLabel::clicked, m_animation, &PanelAnimation::treeButtonClicked);
 
-    for (C picture : {C::TopHidePic, C::ClosePic, C::MinPic, C::HelpPic, C::TestPic, C::TreeHidePic}) {
+    for (C picture : { C::TopHidePic, C::ClosePic, C::MinPic, C::HelpPic, C::TestPic, C::TreeHidePic }) {
         connect(label(labelOf(picture)), &RxLabel::mouseEntered, this,
                 [this, picture] { UpdateSystemButton(picture, true); });
         connect(label(labelOf(picture)), &RxLabel::mouseLeft, this,

@@ -24,27 +24,29 @@ class Toutimageform;
 
 // What the main window asks of the other windows: each is filled in by the
 // window that provides it, and does nothing until then.
-class MainFormServices
-{
+class MainFormServices {
 public:
     virtual ~MainFormServices() = default;
-    virtual void showTestOrganizer() {}
-    virtual void showTestEditor() {}
-    virtual void showHelpWindow() {}
+    virtual void showTestOrganizer() { }
+    virtual void showTestEditor() { }
+    virtual void showHelpWindow() { }
     virtual bool navigationWindowVisible() const { return false; }
-    virtual void showNavButtons() {}
+    virtual void showNavButtons() { }
     virtual bool splashExists() const { return false; }
-    virtual void hideSplash() {}
-    virtual void buildTree() {}
-    virtual void contents() {}
+    virtual void hideSplash() { }
+    virtual void buildTree() { }
+    virtual void contents() { }
     virtual void browserSync(const QString &page) { Q_UNUSED(page) }
-    virtual void treeMenuCommand(const QString &item, int tag) { Q_UNUSED(item) Q_UNUSED(tag) }
+    virtual void treeMenuCommand(const QString &item, int tag)
+    {
+        Q_UNUSED(item)
+        Q_UNUSED(tag)
+    }
 };
 
 // The reader's main window: borderless, drawing its own frame from the look
 // pictures around the top panel, the tree panel and the browser pane.
-class TMainForm : public QWidget, public LookTarget
-{
+class TMainForm : public QWidget, public LookTarget {
     Q_OBJECT
 
 public:
@@ -101,7 +103,7 @@ private:
     MainFormServices *m_services = &m_noServices;
     MainLayout m_layout;
     PanelAnimation *m_animation = nullptr;
-    std::array<QWidget *, MainControlCount> m_controls{};
+    std::array<QWidget *, MainControlCount> m_controls {};
     ContentBrowser *m_browser = nullptr;
     QScrollArea *m_themesList = nullptr;
     QMenu *m_treeMenu = nullptr;

@@ -7,17 +7,60 @@ namespace zorvo {
 namespace {
 
 constexpr std::array<const char *, MainControlCount> Names = {
-    "TopPanel",          "TreePanel",          "ContentBrowser",     "TopTopLine",         "TopLeftLine",
-    "TopDownLine",       "TopRightLine",       "TopTopLeftRound",    "TopTopRightRound",   "TopDownLeftRound",
-    "TopDownRightRound", "TopAddTop",          "TopAddmidle",        "TopAddDown",         "ThemeImage",
-    "FonImage",          "TestPic",            "HelpPic",            "MinPic",             "ClosePic",
-    "TopHidePic",        "TestRX",             "HelpRx",             "MinRX",              "CloseRx",
-    "TopHideRX",         "TreeTopLine",        "TreeLeftLine",       "TreeDownLine",       "TreeRightLine",
-    "TreeTopLeftRound",  "TreeTopRightRound",  "TreeDownLeftRound",  "TreeDownRightRound", "TreeAddTop",
-    "TreeAddCont",       "TreeAddMidle",       "TreeAddDown",        "BookImage",          "KelName",
-    "TreeHidePic",       "TreeHideRx",         "ThemesList",         "BrowserTopLine",     "BrowserLeftLine",
-    "BrowserRightLine",  "BrowserDownLine",    "BrowserTopLeftRound", "BrowserTopRightRound",
-    "BrowserDownLeftRound", "BrowserDownRightRound", "BrowserTopPanel", "BrowserLeftPanel", "BrowserRightPanel",
+    "TopPanel",
+    "TreePanel",
+    "ContentBrowser",
+    "TopTopLine",
+    "TopLeftLine",
+    "TopDownLine",
+    "TopRightLine",
+    "TopTopLeftRound",
+    "TopTopRightRound",
+    "TopDownLeftRound",
+    "TopDownRightRound",
+    "TopAddTop",
+    "TopAddmidle",
+    "TopAddDown",
+    "ThemeImage",
+    "FonImage",
+    "TestPic",
+    "HelpPic",
+    "MinPic",
+    "ClosePic",
+    "TopHidePic",
+    "TestRX",
+    "HelpRx",
+    "MinRX",
+    "CloseRx",
+    "TopHideRX",
+    "TreeTopLine",
+    "TreeLeftLine",
+    "TreeDownLine",
+    "TreeRightLine",
+    "TreeTopLeftRound",
+    "TreeTopRightRound",
+    "TreeDownLeftRound",
+    "TreeDownRightRound",
+    "TreeAddTop",
+    "TreeAddCont",
+    "TreeAddMidle",
+    "TreeAddDown",
+    "BookImage",
+    "KelName",
+    "TreeHidePic",
+    "TreeHideRx",
+    "ThemesList",
+    "BrowserTopLine",
+    "BrowserLeftLine",
+    "BrowserRightLine",
+    "BrowserDownLine",
+    "BrowserTopLeftRound",
+    "BrowserTopRightRound",
+    "BrowserDownLeftRound",
+    "BrowserDownRightRound",
+    "BrowserTopPanel",
+    "BrowserLeftPanel",
+    "BrowserRightPanel",
     "BrowserDownPanel",
 };
 
@@ -31,7 +74,7 @@ const char *MainControlName(MainControl control)
 MainLayout::MainLayout()
 {
     pictureSizes.fill(QSize(0, 0));
-    (*this)[MainControl::ThemesList] = {0, ThemesListTop, ThemesListWidth, 0};
+    (*this)[MainControl::ThemesList] = { 0, ThemesListTop, ThemesListWidth, 0 };
 }
 
 void MainLayout::setPicture(MainControl c, QSize size)
@@ -54,12 +97,12 @@ void MainLayout::PositionTopPanelExecute()
     Box &addDown = L[C::TopAddDown];
     Box &theme = L[C::ThemeImage];
 
-    const int h = std::max({L[C::TopTopLeftRound].height + L[C::TopDownLeftRound].height,
-                            topLine.height + theme.height + downLine.height + 4,
-                            std::max(L[C::TopTopRightRound].height + L[C::TopDownRightRound].height,
-                                     addTop.height + addDown.height + L[C::MinPic].height)});
+    const int h = std::max({ L[C::TopTopLeftRound].height + L[C::TopDownLeftRound].height,
+                             topLine.height + theme.height + downLine.height + 4,
+                             std::max(L[C::TopTopRightRound].height + L[C::TopDownRightRound].height,
+                                      addTop.height + addDown.height + L[C::MinPic].height) });
 
-    L[C::TopPanel] = {0, 2, window.width(), h + 2};
+    L[C::TopPanel] = { 0, 2, window.width(), h + 2 };
 
     topLine.top = 0;
     topLine.left = 2;
@@ -159,8 +202,8 @@ void MainLayout::PositionTreePanelExecute()
     Box &addMiddle = L[C::TreeAddMidle];
     Box &list = L[C::ThemesList];
 
-    const int lw = std::max({L[C::TreeTopLeftRound].width, L[C::TreeDownLeftRound].width, leftLine.width + 2});
-    const int rw = std::max({L[C::TreeTopRightRound].width, L[C::TreeDownRightRound].width, rightLine.width + 2});
+    const int lw = std::max({ L[C::TreeTopLeftRound].width, L[C::TreeDownLeftRound].width, leftLine.width + 2 });
+    const int rw = std::max({ L[C::TreeTopRightRound].width, L[C::TreeDownRightRound].width, rightLine.width + 2 });
 
     Box &panel = L[C::TreePanel];
     panel.top = L[C::TopPanel].bottom();
@@ -279,17 +322,17 @@ void MainLayout::AlignBrowserSizeExecute(int kind)
     L[C::BrowserDownRightRound].setRight(downLine.right());
 
     const int l = leftLine.left
-                  + std::max({L[C::BrowserTopLeftRound].width, L[C::BrowserDownLeftRound].width, leftLine.width + 2});
+        + std::max({ L[C::BrowserTopLeftRound].width, L[C::BrowserDownLeftRound].width, leftLine.width + 2 });
     const int t = topLine.bottom() + 3;
     const int r = rightLine.right()
-                  - std::max({L[C::BrowserTopRightRound].width, L[C::BrowserDownRightRound].width, rightLine.width + 2});
+        - std::max({ L[C::BrowserTopRightRound].width, L[C::BrowserDownRightRound].width, rightLine.width + 2 });
     const int hgt = downLine.top - t - 3;
 
-    L[C::BrowserLeftPanel] = {l, t, 2, hgt};
-    L[C::BrowserTopPanel] = {l, t, r - l, 2};
-    L[C::BrowserRightPanel] = {r - 2, t, 2, hgt};
-    L[C::BrowserDownPanel] = {l, downLine.top - 5, r - l, 2};
-    L[C::ContentBrowser] = {l, t, r - l, hgt};
+    L[C::BrowserLeftPanel] = { l, t, 2, hgt };
+    L[C::BrowserTopPanel] = { l, t, r - l, 2 };
+    L[C::BrowserRightPanel] = { r - 2, t, 2, hgt };
+    L[C::BrowserDownPanel] = { l, downLine.top - 5, r - l, 2 };
+    L[C::ContentBrowser] = { l, t, r - l, hgt };
     browserVisible = true;
 }
 

@@ -74,8 +74,7 @@ constexpr std::size_t MainControlCount = std::size_t(MainControl::Count);
 const char *MainControlName(MainControl control);
 
 // A control's place in its parent: the window, or the panel it lies on.
-struct Box
-{
+struct Box {
     int left = 0;
     int top = 0;
     int width = 0;
@@ -89,15 +88,14 @@ struct Box
 };
 
 // The main window's geometry and the state the layout reads.
-struct MainLayout
-{
+struct MainLayout {
     static constexpr int ThemesListWidth = 200;
     static constexpr int ThemesListTop = 8;
 
-    std::array<Box, MainControlCount> boxes{};
+    std::array<Box, MainControlCount> boxes {};
     // The size of each control's picture, as its look element gave it.
-    std::array<QSize, MainControlCount> pictureSizes{};
-    QSize window{795, 572};
+    std::array<QSize, MainControlCount> pictureSizes {};
+    QSize window { 795, 572 };
 
     bool TopPanelShown = true;
     bool TreeShown = true;

@@ -37,8 +37,8 @@ void ShowInformationBox(const QString &text, QWidget *parent)
 
 QPoint CentredTopLeft(const QSize &screen, const QSize &window)
 {
-    return {halfRounded(screen.width()) - halfRounded(window.width()),
-            halfRounded(screen.height()) - halfRounded(window.height())};
+    return { halfRounded(screen.width()) - halfRounded(window.width()),
+             halfRounded(screen.height()) - halfRounded(window.height()) };
 }
 
 void CentreOnScreen(QWidget *window)
@@ -47,7 +47,8 @@ void CentreOnScreen(QWidget *window)
     if (!screen) {
         return;
     }
-    window->move(screen->geometry().topLeft() + CentredTopLeft(screen->geometry().size(), window->frameGeometry().size()));
+    window->move(screen->geometry().topLeft()
+                 + CentredTopLeft(screen->geometry().size(), window->frameGeometry().size()));
 }
 
 } // namespace zorvo

@@ -22,8 +22,7 @@ int roundHalfEven(double value)
 }
 
 // The preview: a click on it chooses a picture, like the menu entry.
-class PreviewLabel : public QLabel
-{
+class PreviewLabel : public QLabel {
 public:
     using QLabel::QLabel;
     std::function<void()> clicked;
@@ -45,10 +44,10 @@ QRect PreviewPlacement(QSize picture, QSize box)
     const int w = picture.width();
     const int h = picture.height();
     if (w > box.width()) {
-        return {0, 0, box.width(), roundHalfEven(h / (double(w) / box.width()))};
+        return { 0, 0, box.width(), roundHalfEven(h / (double(w) / box.width())) };
     }
     const int top = h > box.height() ? 0 : roundHalfEven(box.height() / 2.0 - h / 2.0);
-    return {roundHalfEven(box.width() / 2.0 - w / 2.0), top, w, h};
+    return { roundHalfEven(box.width() / 2.0 - w / 2.0), top, w, h };
 }
 
 Toutimageform::Toutimageform(Book &book, const Tdefimage &defaults, QWidget *parent)
@@ -104,7 +103,7 @@ void Toutimageform::setupMenu()
     connect(restore, &QAction::triggered, this, [this] { assignSelected(DefaultPicture); });
     connect(add, &QAction::triggered, this, &Toutimageform::choosePicture);
 
-    for (QWidget *w : {static_cast<QWidget *>(m_previewBox->viewport()), static_cast<QWidget *>(m_preview)}) {
+    for (QWidget *w : { static_cast<QWidget *>(m_previewBox->viewport()), static_cast<QWidget *>(m_preview) }) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this,
                 [this, w](const QPoint &at) { m_menu->popup(w->mapToGlobal(at)); });

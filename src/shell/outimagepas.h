@@ -18,8 +18,7 @@ class Tdefimage;
 
 // Where a look element's picture goes: the main window (elements 1 to 51)
 // and the splash window (element 0).
-class LookTarget
-{
+class LookTarget {
 public:
     virtual ~LookTarget() = default;
     virtual void setLookPicture(int element, const QImage &picture) = 0;
@@ -32,8 +31,7 @@ QRect PreviewPlacement(QSize picture, QSize box);
 
 // The look configuration window and the operations that put each look
 // element's picture on its control.
-class Toutimageform : public QWidget
-{
+class Toutimageform : public QWidget {
     Q_OBJECT
 
 public:

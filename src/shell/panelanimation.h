@@ -19,8 +19,7 @@ class PanelWorker;
 // for the tree. Three slides run on worker threads; showing the top panel
 // runs on the GUI thread and lets events run between its steps, so a tree
 // slide it starts is served meanwhile.
-class PanelAnimation : public QObject
-{
+class PanelAnimation : public QObject {
     Q_OBJECT
 
 public:
@@ -59,7 +58,7 @@ private:
     TMainForm &m_form;
     QList<QPointer<PanelWorker>> m_workers;
     double m_pauseScale = 1.0;
-    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_stopping { false };
     int m_guiSlides = 0;
 };
 

@@ -14,8 +14,7 @@ namespace zorvo {
 // A slide that runs on a thread of its own. The thread only sleeps: every
 // step that touches the window or the panel flags is handed to the GUI
 // thread and waited for. The worker deletes itself when the slide ends.
-class PanelWorker : public QThread
-{
+class PanelWorker : public QThread {
     Q_OBJECT
 
 public:
@@ -23,16 +22,14 @@ public:
 
 protected:
     // Runs f on the GUI thread and returns its result once it has run.
-    template<typename F>
-    auto gui(F f) -> std::invoke_result_t<F>;
+    template<typename F> auto gui(F f) -> std::invoke_result_t<F>;
     void pause(int ms) const;
     bool stopping() const;
 
     PanelAnimation &m_animation;
 };
 
-template<typename F>
-auto PanelWorker::gui(F f) -> std::invoke_result_t<F>
+template<typename F> auto PanelWorker::gui(F f) -> std::invoke_result_t<F>
 {
     using Result = std::invoke_result_t<F>;
     // The animation lives on the GUI thread: a blocking queued call runs
@@ -48,7 +45,7 @@ auto PanelWorker::gui(F f) -> std::invoke_result_t<F>
             },
             Qt::BlockingQueuedConnection);
     } else {
-        Result result{};
+        Result result {};
         QMetaObject::invokeMethod(
             &m_animation,
             [&] {

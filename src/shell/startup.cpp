@@ -1,9 +1,9 @@
 #include "startup.h"
 
+#include "NavBtns.h"
 #include "authoring/bookpassword.h"
 #include "authoringpassword.h"
 #include "book/bookfile.h"
-#include "NavBtns.h"
 #include "fonts.h"
 #include "helpwindow.h"
 #include "hiddenpicture.h"
@@ -179,7 +179,8 @@ bool Startup::askAuthoringPassword()
     if (!m_state.session.EditMode) {
         return true;
     }
-    const ShortString entered = m_passwordForm->ask(QStringLiteral("Введите пожалуйста пароль на вход в систему"), true);
+    const ShortString entered
+        = m_passwordForm->ask(QStringLiteral("Введите пожалуйста пароль на вход в систему"), true);
     if (!m_authoringPassword.matches(entered)) {
         ShowErrorBox(WrongPasswordMessage);
         return false;

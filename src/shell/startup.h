@@ -24,11 +24,9 @@ class TSplashForm;
 // Start-up: fixes the mode, creates the windows in their order, sets the
 // defaults, reads the book and asks for the passwords the mode requires.
 // The windows it creates live as long as it does.
-class Startup : private MainFormServices, private TreeServices
-{
+class Startup : private MainFormServices, private TreeServices {
 public:
-    struct Options
-    {
+    struct Options {
         bool editMode = false;
         QString programDir; // with or without a trailing separator
         TMainForm::BrowserFactory browserFactory; // the web engine when empty

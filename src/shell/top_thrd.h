@@ -5,8 +5,7 @@
 namespace zorvo {
 
 // The worker that slides the top panel out, taking a shown tree with it.
-class TTopPanelHide : public PanelWorker
-{
+class TTopPanelHide : public PanelWorker {
     Q_OBJECT
 
 public:

@@ -5,8 +5,7 @@
 namespace zorvo {
 
 // The worker that slides the tree panel out.
-class TTreeHideShow : public PanelWorker
-{
+class TTreeHideShow : public PanelWorker {
     Q_OBJECT
 
 public:

@@ -5,8 +5,7 @@
 namespace zorvo {
 
 // The worker that slides the tree panel back in.
-class TTreeShow : public PanelWorker
-{
+class TTreeShow : public PanelWorker {
     Q_OBJECT
 
 public:

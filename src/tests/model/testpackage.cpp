@@ -50,8 +50,9 @@ bool readPackage(TestPackage &package, ByteReader &in, const PackageReadOptions 
         return false;
     }
     if (options.askPassword && !package.PackageHeader.PackagePassword.isEmpty()) {
-        const ShortString entered = options.passwordPrompt ? options.passwordPrompt(QStringLiteral("Введите пароль пакета тестов"))
-                                                           : ShortString();
+        const ShortString entered = options.passwordPrompt
+            ? options.passwordPrompt(QStringLiteral("Введите пароль пакета тестов"))
+            : ShortString();
         if (!(entered == package.PackageHeader.PackagePassword)) {
             ResetTestPackage(package);
             refused = true;
@@ -118,8 +119,7 @@ bool readPackage(TestPackage &package, ByteReader &in, const PackageReadOptions 
 
 namespace {
 
-template<typename T>
-T readLE(const char *p)
+template<typename T> T readLE(const char *p)
 {
     T v;
     std::memcpy(&v, p, sizeof v);
@@ -142,8 +142,8 @@ QImage decodePlainBitmap(const char *data, qsizetype size)
     const auto planes = readLE<std::uint16_t>(data + 26);
     const auto bits = readLE<std::uint16_t>(data + 28);
     const auto compression = readLE<std::uint32_t>(data + 30);
-    if (infoSize != 40 || planes != 1 || (bits != 24 && bits != 32) || compression != 0 || width <= 0
-        || rawHeight == 0 || rawHeight == std::numeric_limits<std::int32_t>::min()) {
+    if (infoSize != 40 || planes != 1 || (bits != 24 && bits != 32) || compression != 0 || width <= 0 || rawHeight == 0
+        || rawHeight == std::numeric_limits<std::int32_t>::min()) {
         return {};
     }
     const qint64 height = rawHeight < 0 ? -qint64(rawHeight) : rawHeight;

@@ -13,8 +13,7 @@ namespace zorvo {
 // How a package is read: only a package opened for editing asks for its
 // password. The prompt shows the password window with the given caption and
 // returns the text confirmed there (empty after "Cancel").
-struct PackageReadOptions
-{
+struct PackageReadOptions {
     bool askPassword = false;
     std::function<ShortString(const QString &prompt)> passwordPrompt;
 };

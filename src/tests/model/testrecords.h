@@ -18,16 +18,15 @@ constexpr int ListHandleBytes = 4;
 
 enum TimeMode : std::int32_t { TimeWholeTest = 0, TimePerQuestion = 1, TimeUnlimited = 2 };
 
-struct Tts_sFields
-{
-    ShortString Name{};
-    ShortString Password{}; // empty = the test has none
-    std::uint8_t Reserved1[256]{};
-    std::int32_t TestTime{}; // seconds, for TimeWholeTest
-    std::int32_t TimeMode{};
-    std::uint8_t Reserved2[16]{};
-    std::uint8_t RandomOrder{};
-    std::uint8_t Padding[3]{};
+struct Tts_sFields {
+    ShortString Name {};
+    ShortString Password {}; // empty = the test has none
+    std::uint8_t Reserved1[256] {};
+    std::int32_t TestTime {}; // seconds, for TimeWholeTest
+    std::int32_t TimeMode {};
+    std::uint8_t Reserved2[16] {};
+    std::uint8_t RandomOrder {};
+    std::uint8_t Padding[3] {};
 };
 static_assert(sizeof(Tts_sFields) + ListHandleBytes == 800);
 static_assert(std::is_trivially_copyable_v<Tts_sFields> && std::is_standard_layout_v<Tts_sFields>);
@@ -40,14 +39,13 @@ static_assert(ListHandleBytes + offsetof(Tts_sFields, Reserved2) == 780);
 static_assert(ListHandleBytes + offsetof(Tts_sFields, RandomOrder) == 796);
 
 // A question record is 544 bytes: the component list's slot and these 540.
-struct oneqFields
-{
-    ShortString Name{};
-    std::uint8_t Reserved1[256]{};
-    std::int32_t FormWidth{};
-    std::int32_t FormHeight{}; // without the time strip
-    std::int32_t AnswerTime{}; // seconds, for TimePerQuestion
-    std::uint8_t Reserved2[16]{};
+struct oneqFields {
+    ShortString Name {};
+    std::uint8_t Reserved1[256] {};
+    std::int32_t FormWidth {};
+    std::int32_t FormHeight {}; // without the time strip
+    std::int32_t AnswerTime {}; // seconds, for TimePerQuestion
+    std::uint8_t Reserved2[16] {};
 };
 static_assert(sizeof(oneqFields) + ListHandleBytes == 544);
 static_assert(std::is_trivially_copyable_v<oneqFields> && std::is_standard_layout_v<oneqFields>);
@@ -62,27 +60,24 @@ constexpr std::int32_t DefaultAnswerTime = 300;
 
 // The lists are implicitly shared: a copy shares the elements until one side
 // changes, so a run working on copies never changes the stored questions.
-struct oneq : oneqFields
-{
+struct oneq : oneqFields {
     Tcomponents Components;
 };
 using Tqn_s = QList<oneq>;
 
-struct Tts_s : Tts_sFields
-{
+struct Tts_s : Tts_sFields {
     Tqn_s Questions;
 };
 
-struct TPackageHeader
-{
-    ShortString PackagePassword{}; // guards opening the package for editing
-    ShortString Reserved1{};
-    ShortString Reserved2{};
-    std::int32_t ReservedInt1{};
-    std::int32_t ReservedInt2{};
+struct TPackageHeader {
+    ShortString PackagePassword {}; // guards opening the package for editing
+    ShortString Reserved1 {};
+    ShortString Reserved2 {};
+    std::int32_t ReservedInt1 {};
+    std::int32_t ReservedInt2 {};
     std::uint8_t ReservedBool1 = 1;
     std::uint8_t ReservedBool2 = 1;
-    std::uint8_t Padding[2]{};
+    std::uint8_t Padding[2] {};
 };
 static_assert(sizeof(TPackageHeader) == 780);
 static_assert(std::is_trivially_copyable_v<TPackageHeader> && std::is_standard_layout_v<TPackageHeader>);
@@ -100,8 +95,7 @@ using stringstream = QByteArray; // one RTF document
 
 // The test package in memory: the tests, their pictures and rich-text strings,
 // and which test and question are current.
-struct TestPackage
-{
+struct TestPackage {
     QList<Tts_s> Tests;
     TPackageHeader PackageHeader;
     QList<QImage> TestPictures;
@@ -115,8 +109,7 @@ struct TestPackage
 void ResetTestPackage(TestPackage &package);
 
 // The state of the current or last run, kept after it for the results.
-struct TestRun
-{
+struct TestRun {
     Torder QuestionOrder;
     int Position = 0;
     QList<bool> PositionCorrect;

@@ -86,14 +86,15 @@ int ResultPercent(const QList<bool> &positionCorrect)
 QString TimeLabelText(int timeMode, int seconds)
 {
     const auto twoDigits = [](int v) { return v < 10 ? QLatin1Char('0') + QString::number(v) : QString::number(v); };
-    const QString prefix = timeMode == TimeWholeTest ? QStringLiteral("время теста ") : QStringLiteral("время вопроса ");
+    const QString prefix
+        = timeMode == TimeWholeTest ? QStringLiteral("время теста ") : QStringLiteral("время вопроса ");
     return prefix + twoDigits(seconds / 60) + QLatin1Char(':') + twoDigits(seconds % 60);
 }
 
 QString QuestionCaption(const QString &testName, int position, int count)
 {
     return QStringLiteral("Тест:") + testName + QStringLiteral(" Вопрос №") + QString::number(position + 1)
-           + QStringLiteral(" из ") + QString::number(count);
+        + QStringLiteral(" из ") + QString::number(count);
 }
 
 AnswerMark MarkFor(bool checkedByTaker, bool correctAnswer)

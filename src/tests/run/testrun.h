@@ -16,8 +16,7 @@ namespace zorvo {
 std::uint32_t ClockSeed(const QTime &utcTimeOfDay);
 
 // The 32-bit linear congruential generator of random orders.
-class OrderGenerator
-{
+class OrderGenerator {
 public:
     explicit OrderGenerator(std::uint32_t seed)
         : m_seed(seed)
