@@ -92,6 +92,8 @@ TREE = {
 
 TEST_PICTURES = ["tests/pictures/star.png", "tests/pictures/bus.png", "tests/pictures/home.png"]
 STAR, BUS, HOME = 0, 1, 2
+# One-line captions shown as rich-text labels under the pictures.
+PICTURE_CAPTIONS = ["{{Рис. Сеть «звезда»}}", "{{Рис. Сеть «шина»}}", "{{Рис. Домашняя сеть}}"]
 
 # Question texts use a small markup: **bold**, //italic//, [[dark blue]],
 # {{grey italic hint}}; a line break starts a new paragraph.
@@ -243,13 +245,17 @@ OPTION_H, OPTION_STEP = 22, 30
 BUTTON_W, BUTTON_H = 100, 28
 
 
-def layout(text_index, picture, kind, answers):
-    comps = [{"kind": "TestLabel", "caption": str(text_index),
+def layout(text_index, picture, kind, answers, caption_base):
+    # The question text is a rich-text field: it holds several paragraphs,
+    # where a label keeps to the height of one line.
+    comps = [{"kind": "TestEdit", "caption": str(text_index),
               "left": MARGIN, "top": MARGIN, "width": FORM_W - 2 * MARGIN, "height": LABEL_H}]
     top = MARGIN + LABEL_H + 14
     if picture is not None:
         comps.append({"kind": "TestImage", "caption": str(picture),
                       "left": MARGIN, "top": top, "width": 160, "height": 100})
+        comps.append({"kind": "TestLabel", "caption": str(caption_base + picture),
+                      "left": MARGIN, "top": top + 104, "width": 160, "height": 20})
         left = MARGIN + 160 + 16
     else:
         left = MARGIN + 12
@@ -286,6 +292,7 @@ def check_layout(comps):
 def build():
     rtf_files = []
     tests = []
+    caption_base = sum(len(test["questions"]) for test in TESTS)
     for test in TESTS:
         out = {k: test[k] for k in ("name", "password", "timeMode", "testTime", "randomOrder") if k in test}
         out["questions"] = []
@@ -297,10 +304,15 @@ def build():
             q = {"name": "Вопрос %d" % n, "formWidth": FORM_W, "formHeight": FORM_H}
             if answer_time:
                 q["answerTime"] = answer_time
-            q["components"] = layout(len(rtf_files), picture, kind, answers)
+            q["components"] = layout(len(rtf_files), picture, kind, answers, caption_base)
             rtf_files.append(path)
             out["questions"].append(q)
         tests.append(out)
+    for n, caption in enumerate(PICTURE_CAPTIONS):
+        path = "tests/rtf/picture-%d.rtf" % n
+        with open(os.path.join(SAMPLE, path), "wb") as f:
+            f.write(question_rtf(caption).encode("ascii"))
+        rtf_files.append(path)
     return {
         "settings": {"bookName": BOOK_NAME, "showSplash": True},
         "helpText": HELP_TEXT,
