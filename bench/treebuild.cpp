@@ -170,7 +170,8 @@ int main(int argc, char **argv)
     SyntheticSize size;
     size.chapters = Chapters;
     size.sectionsPerChapter = SectionsPerChapter;
-    size.treeItems = Records - Chapters - Chapters * SectionsPerChapter; // the lists' containers make up the rest
+    // The root and the lists' containers make up the rest.
+    size.treeItems = Records - 1 - Chapters - Chapters * SectionsPerChapter;
     size.pictures = 0;
     size.tests = 0;
     size.questions = 0;
