@@ -19,26 +19,6 @@ namespace {
 constexpr char MagicText[] = "Zorvo_v1.0";
 constexpr std::int32_t LookBlockSize = std::int32_t(sizeof(LookAssignments));
 
-std::uint8_t xorOfAll(const char *data, qsizetype size)
-{
-    // Folding whole words first keeps a pass over a large book cheap.
-    std::uint64_t wide = 0;
-    qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + i, 8);
-        wide ^= word;
-    }
-    std::uint8_t x = 0;
-    for (int b = 0; b < 8; ++b) {
-        x ^= std::uint8_t(wide >> (8 * b));
-    }
-    for (; i < size; ++i) {
-        x ^= std::uint8_t(data[i]);
-    }
-    return x;
-}
-
 bool fail(QString *error, const QString &text)
 {
     if (error) {
@@ -183,7 +163,7 @@ private:
         if (m_buffer.isEmpty() || !m_ok) {
             return;
         }
-        m_check ^= xorOfAll(m_buffer.constData(), m_buffer.size());
+        m_check ^= XorOfAll(m_buffer.constData(), m_buffer.size());
         Scramble(m_buffer.data(), m_buffer.size(), ScrambleDirection::Backward);
         m_ok = m_device.write(m_buffer) == m_buffer.size();
         m_buffer.clear();
@@ -277,7 +257,7 @@ BookLoadResult LoadBookBytes(Book &book, TestPackage &package, QByteArray bytes)
     }
 
     Scramble(bytes.data(), bytes.size(), ScrambleDirection::Backward);
-    if (xorOfAll(bytes.constData(), bytes.size()) != 0) {
+    if (XorOfAll(bytes.constData(), bytes.size()) != 0) {
         return BookLoadResult::Damaged;
     }
 

@@ -23,25 +23,6 @@ constexpr qsizetype TestSize = qsizetype(sizeof(Tts_sFields));
 constexpr qsizetype QuestionSize = qsizetype(sizeof(oneqFields));
 constexpr qsizetype ComponentSize = qsizetype(sizeof(TComponentRec));
 
-std::uint8_t xorOfAll(const char *data, qsizetype size)
-{
-    std::uint64_t wide = 0;
-    qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + i, 8);
-        wide ^= word;
-    }
-    std::uint8_t x = 0;
-    for (int b = 0; b < 8; ++b) {
-        x ^= std::uint8_t(wide >> (8 * b));
-    }
-    for (; i < size; ++i) {
-        x ^= std::uint8_t(data[i]);
-    }
-    return x;
-}
-
 // The header's magic field exactly as the program writes it.
 const QByteArray &writtenMagic()
 {
@@ -237,7 +218,7 @@ StoredFile ReadStoredFile(const QByteArray &fileBytes)
     }
     QByteArray plain = fileBytes;
     Scramble(plain.data(), plain.size(), ScrambleDirection::Backward);
-    const std::uint8_t check = xorOfAll(plain.constData(), plain.size());
+    const std::uint8_t check = XorOfAll(plain.constData(), plain.size());
 
     StoredFile asBook;
     QString bookProblem;
@@ -309,33 +290,9 @@ qsizetype packageSize(const StoredPackage &package)
     return size;
 }
 
-// Appends the package's plain bytes, then scrambles them where they lie:
-// the package's key index starts at its own first byte.
 void appendPackage(QByteArray &out, const StoredPackage &package)
 {
-    const qsizetype start = out.size();
-    appendRecord(out, package.header);
-    appendInt32(out, std::int32_t(package.tests.size()));
-    for (const Tts_s &test : package.tests) {
-        appendRecord(out, static_cast<const Tts_sFields &>(test));
-        appendInt32(out, std::int32_t(test.Questions.size()));
-        for (const oneq &question : test.Questions) {
-            appendRecord(out, static_cast<const oneqFields &>(question));
-            appendInt32(out, std::int32_t(question.Components.size()));
-            out.append(reinterpret_cast<const char *>(question.Components.constData()),
-                       question.Components.size() * ComponentSize);
-        }
-    }
-    appendInt32(out, std::int32_t(entriesSize(package.pictures)));
-    for (const QByteArray &picture : package.pictures) {
-        appendInt32(out, std::int32_t(picture.size()));
-        out.append(picture);
-    }
-    for (const QByteArray &rtf : package.rtfStrings) {
-        appendInt32(out, std::int32_t(rtf.size()));
-        out.append(rtf);
-    }
-    Scramble(out.data() + start, out.size() - start, ScrambleDirection::Forward);
+    AppendTestPackage(out, package.header, package.tests, package.pictures, package.rtfStrings);
 }
 
 } // namespace
@@ -383,7 +340,7 @@ bool SaveStoredBook(const StoredBook &book, const QString &path, QString *error)
     bool written = true;
     auto flush = [&](bool all) {
         const qsizetype n = all ? block.size() : block.size() - block.size() % 8;
-        check ^= xorOfAll(block.constData(), n);
+        check ^= XorOfAll(block.constData(), n);
         Scramble(block.data(), n, ScrambleDirection::Backward);
         written = written && file.write(block.constData(), n) == n;
         block.remove(0, n);

@@ -40,6 +40,26 @@ void Scramble(char *data, qsizetype size, ScrambleDirection direction)
     Scramble(data, size, direction, ScrambleKey);
 }
 
+std::uint8_t XorOfAll(const char *data, qsizetype size)
+{
+    // Folding whole words first keeps a pass over a large book cheap.
+    std::uint64_t wide = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        wide ^= word;
+    }
+    std::uint8_t x = 0;
+    for (int b = 0; b < 8; ++b) {
+        x ^= std::uint8_t(wide >> (8 * b));
+    }
+    for (; i < size; ++i) {
+        x ^= std::uint8_t(data[i]);
+    }
+    return x;
+}
+
 void ScrambleStream(QBuffer &stream, ScrambleDirection direction)
 {
     QByteArray &bytes = stream.buffer();

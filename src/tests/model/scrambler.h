@@ -20,6 +20,9 @@ const std::array<std::uint8_t, 8> &BuildScrambleKey();
 void Scramble(char *data, qsizetype size, ScrambleDirection direction);
 void Scramble(char *data, qsizetype size, ScrambleDirection direction, const std::array<std::uint8_t, 8> &key);
 
+// The exclusive-or of all the bytes: the book file's check.
+std::uint8_t XorOfAll(const char *data, qsizetype size);
+
 // Scrambles the whole content of an in-memory stream in place; the position is kept.
 void ScrambleStream(QBuffer &stream, ScrambleDirection direction);
 

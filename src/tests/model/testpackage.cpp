@@ -206,13 +206,13 @@ QByteArray EncodeStoredPicture(const QImage &picture)
     return bytes;
 }
 
-QByteArray WriteTestPackage(const TestPackage &package)
+void AppendTestPackage(QByteArray &out, const TPackageHeader &header, const QList<Tts_s> &tests,
+                       const QList<QByteArray> &bmpPictures, const QList<stringstream> &rtfStrings)
 {
-    QByteArray out;
-    out.reserve(estimatedSize(package));
-    appendRecord(out, package.PackageHeader);
-    appendInt32(out, std::int32_t(package.Tests.size()));
-    for (const Tts_s &test : package.Tests) {
+    const qsizetype start = out.size();
+    appendRecord(out, header);
+    appendInt32(out, std::int32_t(tests.size()));
+    for (const Tts_s &test : tests) {
         appendRecord(out, static_cast<const Tts_sFields &>(test));
         appendInt32(out, std::int32_t(test.Questions.size()));
         for (const oneq &question : test.Questions) {
@@ -223,21 +223,36 @@ QByteArray WriteTestPackage(const TestPackage &package)
         }
     }
 
-    QByteArray pictures;
-    for (const QImage &picture : package.TestPictures) {
-        const QByteArray bmp = EncodeStoredPicture(picture);
-        appendInt32(pictures, std::int32_t(bmp.size()));
-        pictures.append(bmp);
+    qsizetype picturesSize = 0;
+    for (const QByteArray &bmp : bmpPictures) {
+        picturesSize += 4 + bmp.size();
     }
-    appendInt32(out, std::int32_t(pictures.size()));
-    out.append(pictures);
+    appendInt32(out, std::int32_t(picturesSize));
+    for (const QByteArray &bmp : bmpPictures) {
+        appendInt32(out, std::int32_t(bmp.size()));
+        out.append(bmp);
+    }
 
-    for (const stringstream &rtf : package.RtfStrings) {
+    for (const stringstream &rtf : rtfStrings) {
         appendInt32(out, std::int32_t(rtf.size()));
         out.append(rtf);
     }
 
-    Scramble(out.data(), out.size(), ScrambleDirection::Forward);
+    Scramble(out.data() + start, out.size() - start, ScrambleDirection::Forward);
+}
+
+QByteArray WriteTestPackage(const TestPackage &package)
+{
+    QList<QByteArray> pictures;
+    pictures.reserve(package.TestPictures.size());
+    qsizetype size = estimatedSize(package);
+    for (const QImage &picture : package.TestPictures) {
+        pictures.append(EncodeStoredPicture(picture));
+        size += 4 + pictures.last().size();
+    }
+    QByteArray out;
+    out.reserve(size);
+    AppendTestPackage(out, package.PackageHeader, package.Tests, pictures, package.RtfStrings);
     return out;
 }
 

@@ -24,6 +24,10 @@ inline constexpr int EmptyPackageSize = 788;
 
 // The scrambled bytes of the whole package.
 QByteArray WriteTestPackage(const TestPackage &package);
+// Appends a package whose pictures are already BMP files, scrambled where it
+// lies (its key index starts at its own first byte).
+void AppendTestPackage(QByteArray &out, const TPackageHeader &header, const QList<Tts_s> &tests,
+                       const QList<QByteArray> &bmpPictures, const QList<stringstream> &rtfStrings);
 
 // Writes to a file atomically: a failed save leaves the old file whole.
 bool SaveTestPackage(const TestPackage &package, const QString &path, QString *error = nullptr);
