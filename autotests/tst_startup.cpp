@@ -9,6 +9,7 @@
 #include "shell/messageboxes.h"
 #include "shell/session.h"
 #include "shell/startup.h"
+#include "tests/model/testpackage.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -81,6 +82,8 @@ private slots:
     void emptyBookFile_startsWithoutMessage();
     void authoringPassword_isStoredOnlyAsHash();
     void passwordWindow_centresAndMasks();
+    void packagePassword_isAskedOnlyWhileEditing_data();
+    void packagePassword_isAskedOnlyWhileEditing();
 
 private:
     bool start(bool editMode);
@@ -366,6 +369,58 @@ void TestStartup::passwordWindow_centresAndMasks()
 
     QCOMPARE(CentredTopLeft({ 1025, 769 }, { 303, 97 }), QPoint(512 - 152, 384 - 48));
     QCOMPARE(CentredTopLeft({ 1027, 771 }, { 305, 99 }), QPoint(514 - 152, 386 - 50));
+}
+
+void TestStartup::packagePassword_isAskedOnlyWhileEditing_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("tests");
+    QTest::newRow("taking: no prompt") << false << "" << int(Answer::Ok) << false << 1;
+    QTest::newRow("editing: right") << true << "Пакет" << int(Answer::Enter) << true << 1;
+    QTest::newRow("editing: wrong") << true << "пакет" << int(Answer::Ok) << true << 0;
+    QTest::newRow("editing: cancel") << true << "Пакет" << int(Answer::Cancel) << true << 0;
+}
+
+void TestStartup::packagePassword_isAskedOnlyWhileEditing()
+{
+    QFETCH(bool, editing);
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(int, tests);
+
+    TestPackage original = PackageBuilder()
+                               .test(QStringLiteral("Т"))
+                               .question(QStringLiteral("В"))
+                               .password(QStringLiteral("Пакет"))
+                               .package();
+    const QString path = m_dir->filePath(QStringLiteral("тесты.qzm"));
+    QVERIFY(SaveTestPackage(original, path));
+
+    Session session;
+    session.TestEditMode = editing;
+    session.EnteredPassword.setText(QStringLiteral("Пакет")); // a fresh answer is asked for
+    TBookpwdForm window(session);
+    Prompt prompt;
+    prompt.typed = typed;
+    prompt.answer = Answer(answer);
+    answerPassword(&prompt);
+    SeenBox box;
+    answerNextBox(&box);
+
+    TestPackage read;
+    LoadTestPackage(read, path, PackageReadOptionsFor(session, window));
+    QCOMPARE(prompt.seen, asked);
+    if (asked) {
+        QCOMPARE(prompt.caption, QStringLiteral("Введите пароль пакета тестов"));
+    }
+    QCOMPARE(read.Tests.size(), tests);
+    QCOMPARE(read.CurrentTest, -1);
+    QTest::qWait(50);
+    QVERIFY(!box.seen); // a wrong password is refused without a message
 }
 
 QTEST_MAIN(TestStartup)

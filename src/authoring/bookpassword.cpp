@@ -2,6 +2,7 @@
 
 #include "shell/messageboxes.h"
 #include "shell/session.h"
+#include "tests/model/testpackage.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -68,6 +69,14 @@ ShortString TBookpwdForm::ask(const QString &prompt, bool clearEntered)
     }
     exec();
     return m_session.EnteredPassword;
+}
+
+PackageReadOptions PackageReadOptionsFor(Session &session, TBookpwdForm &passwordWindow)
+{
+    PackageReadOptions options;
+    options.askPassword = session.TestEditMode;
+    options.passwordPrompt = [&passwordWindow](const QString &prompt) { return passwordWindow.ask(prompt, true); };
+    return options;
 }
 
 } // namespace zorvo

@@ -8,6 +8,7 @@ class QPushButton;
 
 namespace zorvo {
 
+struct PackageReadOptions;
 struct Session;
 struct ShortString;
 
@@ -37,5 +38,9 @@ private:
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
 };
+
+// How a test package is read with the program's own password window: the
+// password is asked only while tests are being edited.
+PackageReadOptions PackageReadOptionsFor(Session &session, TBookpwdForm &passwordWindow);
 
 } // namespace zorvo
