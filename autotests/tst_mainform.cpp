@@ -289,6 +289,13 @@ void TestMainForm::lookWindow_changesTakeEffectAndCount()
     WriteBook(m_state->book, package);
     QCOMPARE(m_state->book.Look.count, 4);
 
+    // A picture taller than the preview box scrolls in it.
+    m_state->book.Pictures.append(QImage(100, 400, QImage::Format_RGB32));
+    m_state->book.Look.pictures[26] = 1;
+    m_look->ApplyLookElement(26, 1);
+    QCOMPARE(m_look->previewImage()->geometry(), QRect(130, 0, 100, 400));
+    QVERIFY(m_look->previewImage()->parentWidget()->height() >= 400);
+
     list->clearSelection();
     list->setCurrentRow(-1);
     m_look->findChild<QAction *>(QStringLiteral("N1"))->trigger();

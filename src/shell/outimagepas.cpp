@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zorvo {
@@ -77,6 +78,7 @@ void Toutimageform::setupControls()
     m_previewBox->setObjectName(QStringLiteral("PreviewScrollBox"));
     m_previewBox->setGeometry(16, 120, 361, 169);
     m_previewBox->setFrameShape(QFrame::NoFrame);
+    m_previewBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // a preview is never wider than the box
     auto *canvas = new QWidget;
     canvas->resize(m_previewBox->size());
     m_previewBox->setWidget(canvas);
@@ -126,6 +128,7 @@ void Toutimageform::clearPreview()
 {
     m_preview->setPixmap(QPixmap());
     m_preview->setGeometry(0, 0, 0, 0);
+    m_preview->parentWidget()->resize(m_previewBox->size());
 }
 
 void Toutimageform::ApplyLookElement(int index, int mode)
@@ -139,7 +142,11 @@ void Toutimageform::ApplyLookElement(int index, int mode)
         clearPreview();
         if (!m_tempImage.isNull() && m_tempImage.width() > 0 && m_tempImage.height() > 0) {
             m_preview->setPixmap(QPixmap::fromImage(m_tempImage));
-            m_preview->setGeometry(PreviewPlacement(m_tempImage.size(), m_previewBox->size()));
+            const QRect placed = PreviewPlacement(m_tempImage.size(), m_previewBox->size());
+            m_preview->setGeometry(placed);
+            // A taller picture scrolls in the box.
+            m_preview->parentWidget()->resize(m_previewBox->width(),
+                                              std::max(m_previewBox->height(), placed.bottom() + 1));
         }
     }
 
