@@ -118,7 +118,8 @@ TMainForm::TMainForm(AppState &state, Toutimageform &look, BrowserFactory browse
     setupTreeMenu();
     setupButtons();
     setupTimers();
-    applySettings();
+    setWindowTitle(m_state.book.Settings.bookName.text());
+    readButtonFlags();
 
     m_layout.TopPanelShown = true;
     m_layout.TreeShown = true;
@@ -368,10 +369,9 @@ void TMainForm::setupTimers()
     m_timer1->start();
 }
 
-void TMainForm::applySettings()
+void TMainForm::readButtonFlags()
 {
     const TBookSettings &s = m_state.book.Settings;
-    setWindowTitle(s.bookName.text());
     m_layout.testButtonShown = s.testButtonShown;
     m_layout.helpButtonShown = s.helpButtonShown;
     m_layout.minimizeButtonShown = s.minimizeButtonShown;
@@ -379,7 +379,6 @@ void TMainForm::applySettings()
 
 void TMainForm::syncGeometry()
 {
-    m_layout.window = size();
     for (std::size_t i = 0; i < MainControlCount; ++i) {
         const Box &b = m_layout.boxes[i];
         if (m_controls[i]) {
@@ -391,7 +390,7 @@ void TMainForm::syncGeometry()
 
 void TMainForm::PositionTopPanelExecute()
 {
-    applySettings();
+    readButtonFlags(); // a changed setting shows at the next layout
     m_layout.window = size();
     m_layout.PositionTopPanelExecute();
     syncGeometry();

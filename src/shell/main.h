@@ -93,7 +93,7 @@ private:
     void setupTreeMenu();
     void setupButtons();
     void setupTimers();
-    void applySettings();
+    void readButtonFlags();
     void syncGeometry();
     void firstShow();
 

@@ -41,15 +41,8 @@ public:
     bool run(const Options &options);
 
     TBookpwdForm *passwordForm() const { return m_passwordForm.get(); }
-    Tdefimage *defaultLook() const { return m_defaultLook.get(); }
     Toutimageform *lookForm() const { return m_lookForm.get(); }
-    TSplashForm *splashForm() const { return m_splash.get(); }
-    TNaviForm *naviForm() const { return m_navi.get(); }
     TMainForm *mainForm() const { return m_mainForm.get(); }
-    THiddenPictureForm *hiddenPictureForm() const { return m_hiddenPicture.get(); }
-    BookTree *bookTree() const { return m_tree.get(); }
-    TestTaking *testTaking() const { return m_testTaking.get(); }
-    Tdesignform *questionWindow() const { return m_designForm.get(); }
 
 private:
     // What the main window asks of the others.
