@@ -3,18 +3,18 @@
 // A small test package and the windows of test taking around a question
 // window of their own, for tests that take tests through the real windows.
 
-#include "shell/fonts.h"
-#include "shell/messageboxes.h"
-#include "shell/session.h"
-#include "tests/editor/designformpas.h"
-#include "tests/model/componentrules.h"
-#include "tests/run/analispas.h"
-#include "tests/run/passwd.h"
-#include "tests/run/runlook.h"
-#include "tests/run/testoranizer.h"
-#include "tests/run/testresiut.h"
-#include "tests/run/testrunner.h"
-#include "tests/run/testtaking.h"
+#include "book/session.h"
+#include "quiz/editor/questionwindow.h"
+#include "quiz/model/componentrules.h"
+#include "quiz/run/analysis.h"
+#include "quiz/run/organizer.h"
+#include "quiz/run/results.h"
+#include "quiz/run/testpassword.h"
+#include "quiz/run/testrunner.h"
+#include "quiz/run/testtaking.h"
+#include "quiz/run/windowparts.h"
+#include "widgets/fonts.h"
+#include "widgets/messageboxes.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "book/bookrecords.h"
-#include "book/tcolor.h"
+#include "records/colour.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "bookbuilder.h"
 
 #include "book/bookfile.h"
-#include "tests/model/scrambler.h"
-#include "tests/model/testpackage.h"
+#include "quiz/model/scrambler.h"
+#include "quiz/model/testpackage.h"
 
 #include <QTemporaryDir>
 #include <QTest>

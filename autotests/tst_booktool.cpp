@@ -4,8 +4,8 @@
 #include "rawfields.h"
 
 #include "book/bookfile.h"
-#include "tests/model/scrambler.h"
-#include "tests/model/testpackage.h"
+#include "quiz/model/scrambler.h"
+#include "quiz/model/testpackage.h"
 
 #include <QBuffer>
 #include <QDir>

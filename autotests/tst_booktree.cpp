@@ -2,10 +2,10 @@
 #include "fakebrowser.h"
 #include "treefixture.h"
 
-#include "book/treenav.h"
+#include "book/session.h"
+#include "book/treenavigation.h"
 #include "shell/booktree.h"
-#include "shell/cursors.h"
-#include "shell/session.h"
+#include "widgets/cursors.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

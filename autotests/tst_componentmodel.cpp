@@ -1,8 +1,8 @@
-#include "tests/editor/rtfcodec.h"
-#include "tests/model/componentlinks.h"
-#include "tests/model/componentrules.h"
-#include "tests/model/inspectorrules.h"
-#include "tests/model/rtfstore.h"
+#include "quiz/model/componentlinks.h"
+#include "quiz/model/componentrules.h"
+#include "quiz/model/inspectorrules.h"
+#include "quiz/model/rtfstore.h"
+#include "rtf/rtfcodec.h"
 
 #include <QTest>
 #include <QTextCursor>

@@ -1,8 +1,8 @@
-#include "defaultlook.h"
+#include "lookfixture.h"
 
-#include "shell/imageform.h"
+#include "shell/defaultlook.h"
+#include "shell/lookconfig.h"
 #include "shell/mainlayout.h"
-#include "shell/outimagepas.h"
 
 #include <QHash>
 #include <QTest>

@@ -1,11 +1,11 @@
-#include "defaultlook.h"
 #include "fakebrowser.h"
+#include "lookfixture.h"
 
+#include "book/session.h"
+#include "shell/lookconfig.h"
 #include "shell/lookcontrols.h"
-#include "shell/main.h"
-#include "shell/outimagepas.h"
+#include "shell/mainwindow.h"
 #include "shell/panelanimation.h"
-#include "shell/session.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "book/bookrecords.h"
-#include "tests/model/componentrecord.h"
-#include "tests/model/testrecords.h"
+#include "quiz/model/componentrecord.h"
+#include "quiz/model/testrecords.h"
 
 #include <QTest>
 

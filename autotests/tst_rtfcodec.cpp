@@ -1,4 +1,4 @@
-#include "tests/editor/rtfcodec.h"
+#include "rtf/rtfcodec.h"
 
 #include <QDir>
 #include <QFile>

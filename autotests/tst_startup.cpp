@@ -4,12 +4,12 @@
 
 #include "authoring/bookpassword.h"
 #include "book/bookfile.h"
+#include "book/session.h"
+#include "quiz/model/testpackage.h"
 #include "shell/authoringpassword.h"
-#include "shell/main.h"
-#include "shell/messageboxes.h"
-#include "shell/session.h"
+#include "shell/mainwindow.h"
 #include "shell/startup.h"
-#include "tests/model/testpackage.h"
+#include "widgets/messageboxes.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "bookbuilder.h"
 
-#include "tests/model/scrambler.h"
-#include "tests/model/testpackage.h"
+#include "quiz/model/scrambler.h"
+#include "quiz/model/testpackage.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

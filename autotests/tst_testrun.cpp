@@ -1,6 +1,6 @@
 #include "bookbuilder.h"
 
-#include "tests/run/testrun.h"
+#include "quiz/model/testrun.h"
 
 #include <QTest>
 

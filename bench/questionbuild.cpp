@@ -12,10 +12,10 @@
 
 #include "benchutil.h"
 
-#include "shell/session.h"
-#include "tests/editor/designformpas.h"
-#include "tests/editor/objinsp.h"
-#include "tests/editor/rtfcodec.h"
+#include "book/session.h"
+#include "quiz/editor/objectinspector.h"
+#include "quiz/editor/questionwindow.h"
+#include "rtf/rtfcodec.h"
 
 #include <QApplication>
 #include <QCheckBox>

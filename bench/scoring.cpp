@@ -4,7 +4,7 @@
 
 #include "benchutil.h"
 
-#include "tests/run/testrun.h"
+#include "quiz/model/testrun.h"
 
 #include <cstdint>
 #include <cstdio>

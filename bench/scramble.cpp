@@ -3,7 +3,7 @@
 
 #include "benchutil.h"
 
-#include "tests/model/scrambler.h"
+#include "quiz/model/scrambler.h"
 
 #include <cstdint>
 #include <cstdio>

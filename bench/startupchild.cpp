@@ -2,10 +2,10 @@
 // book ("shell DIR"), and a bare web view showing the same start page
 // ("bare FILE"). Each quits as soon as its page has finished loading.
 
+#include "book/session.h"
 #include "shell/authoringpassword.h"
 #include "shell/contentbrowser.h"
-#include "shell/main.h"
-#include "shell/session.h"
+#include "shell/mainwindow.h"
 #include "shell/startup.h"
 
 #include <QApplication>

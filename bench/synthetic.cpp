@@ -1,8 +1,8 @@
 #include "synthetic.h"
 
-#include "book/shortstring.h"
-#include "book/tcolor.h"
-#include "tests/model/componentrecord.h"
+#include "quiz/model/componentrecord.h"
+#include "records/colour.h"
+#include "records/shortstring.h"
 
 #include <QStringList>
 

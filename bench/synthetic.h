@@ -1,7 +1,7 @@
 #pragma once
 
 #include "book/book.h"
-#include "tests/model/testrecords.h"
+#include "quiz/model/testrecords.h"
 
 #include <cstdint>
 

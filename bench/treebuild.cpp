@@ -13,8 +13,8 @@
 #include "benchutil.h"
 #include "synthetic.h"
 
+#include "book/session.h"
 #include "shell/booktree.h"
-#include "shell/session.h"
 
 #include <QApplication>
 #include <QScrollArea>

@@ -5,7 +5,7 @@
 
 #include "fuzzsupport.h"
 
-#include "tests/model/testpackage.h"
+#include "quiz/model/testpackage.h"
 
 #include <cstddef>
 #include <cstdint>

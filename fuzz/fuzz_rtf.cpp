@@ -4,7 +4,7 @@
 
 #include "fuzzsupport.h"
 
-#include "tests/editor/rtfcodec.h"
+#include "rtf/rtfcodec.h"
 
 #include <QTextDocument>
 

@@ -4,7 +4,7 @@
 
 #include "fuzzsupport.h"
 
-#include "tests/model/testpackage.h"
+#include "quiz/model/testpackage.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The program's entry: reads the command line and hands over to start-up.
 
-#include "shell/main.h"
+#include "book/session.h"
 #include "shell/authoringpassword.h"
-#include "shell/session.h"
+#include "shell/mainwindow.h"
 #include "shell/startup.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "bookpassword.h"
 
-#include "shell/messageboxes.h"
-#include "shell/session.h"
-#include "tests/model/testpackage.h"
+#include "book/session.h"
+#include "quiz/model/testpackage.h"
+#include "widgets/messageboxes.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "bookfile.h"
 
 #include "book.h"
-#include "bytereader.h"
-#include "tests/model/scrambler.h"
-#include "tests/model/testpackage.h"
+#include "quiz/model/scrambler.h"
+#include "quiz/model/testpackage.h"
+#include "records/bytereader.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "shortstring.h"
-#include "tcolor.h"
+#include "records/colour.h"
+#include "records/fontrecord.h"
+#include "records/shortstring.h"
 
-#include <QFont>
 #include <QList>
 
 #include <bit>
@@ -22,37 +22,6 @@ static_assert(std::endian::native == std::endian::little, "records are stored li
 // Picture index convention of the book's pictures.
 constexpr std::int32_t DefaultPicture = -2;
 constexpr std::int32_t NoPicture = -1;
-
-// Style bits of a stored font.
-enum FontStyleBit : std::uint8_t { StyleBold = 1, StyleItalic = 2, StyleUnderline = 4, StyleStrikeOut = 8 };
-
-struct TFontRec {
-    std::uint8_t Charset {}; // Windows charset code: 1 default, 204 Cyrillic
-    std::uint8_t Padding1[3] = {};
-    std::int32_t Color {};
-    ShortString Name {};
-    std::int32_t Size {}; // points
-    std::uint8_t Style {};
-    std::uint8_t Padding2[3] = {};
-};
-static_assert(sizeof(TFontRec) == 272);
-static_assert(std::is_trivially_copyable_v<TFontRec> && std::is_standard_layout_v<TFontRec>);
-static_assert(offsetof(TFontRec, Charset) == 0);
-static_assert(offsetof(TFontRec, Color) == 4);
-static_assert(offsetof(TFontRec, Name) == 8);
-static_assert(offsetof(TFontRec, Size) == 264);
-static_assert(offsetof(TFontRec, Style) == 268);
-
-// A font as a control carries it: face, size and style, plus the colour and
-// charset that a QFont does not hold.
-struct TFont {
-    QFont font;
-    QColor color = Qt::black;
-    std::uint8_t charset = 1;
-};
-
-TFont FontFromRec(const TFontRec &rec);
-TFontRec FontToRec(const TFont &font);
 
 enum TreeItemKind : std::int32_t { KindItem = 0, KindContainer = 1, KindPictureRow = 2, KindSeparator = 3 };
 enum TreeItemState : std::int32_t { StateNone = -1, StateClosed = 0, StateLeaf = 1, StateOpen = 2 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "book/shortstring.h"
+#include "records/shortstring.h"
 
 #include <QByteArray>
 

@@ -1,10 +1,10 @@
 #include "booktree.h"
 
-#include "cursors.h"
-#include "session.h"
+#include "book/session.h"
+#include "widgets/cursors.h"
 
-#include "book/tcolor.h"
-#include "book/treenav.h"
+#include "book/treenavigation.h"
+#include "records/colour.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

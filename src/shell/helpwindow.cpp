@@ -1,7 +1,7 @@
 #include "helpwindow.h"
 
-#include "messageboxes.h"
-#include "session.h"
+#include "book/session.h"
+#include "widgets/messageboxes.h"
 
 #include <QMouseEvent>
 #include <QPainter>

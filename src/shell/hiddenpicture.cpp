@@ -1,7 +1,7 @@
 #include "hiddenpicture.h"
 
 #include "lookcontrols.h"
-#include "messageboxes.h"
+#include "widgets/messageboxes.h"
 
 #include <QLinearGradient>
 #include <QPainter>

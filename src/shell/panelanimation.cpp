@@ -1,9 +1,7 @@
 #include "panelanimation.h"
 
-#include "main.h"
-#include "top_thrd.h"
-#include "tre_sh_th.h"
-#include "tre_thrd.h"
+#include "mainwindow.h"
+#include "panelworkers.h"
 
 #include <QAction>
 #include <QCoreApplication>

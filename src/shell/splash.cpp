@@ -1,6 +1,6 @@
 #include "splash.h"
 
-#include "imageform.h"
+#include "defaultlook.h"
 #include "lookcontrols.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "outimagepas.h"
+#include "lookconfig.h"
 
 #include <QPoint>
 #include <QSize>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "booktree.h"
-#include "main.h"
+#include "mainwindow.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "commands.h"
 #include "cp1251.h"
 
-#include "tests/model/testpackage.h"
+#include "quiz/model/testpackage.h"
 
 #include <QDir>
 #include <QFile>

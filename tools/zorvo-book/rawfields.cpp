@@ -1,6 +1,6 @@
 #include "rawfields.h"
 
-#include "tests/model/testrecords.h"
+#include "quiz/model/testrecords.h"
 
 #include <algorithm>
 #include <cstddef>

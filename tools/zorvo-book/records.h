@@ -4,7 +4,7 @@
 #include "rawfields.h"
 
 #include "book/bookrecords.h"
-#include "tests/model/testrecords.h"
+#include "quiz/model/testrecords.h"
 
 #include <QJsonObject>
 

@@ -2,9 +2,9 @@
 
 #include "book/book.h"
 #include "book/bookfile.h"
-#include "book/bytereader.h"
-#include "tests/model/scrambler.h"
-#include "tests/model/testpackage.h"
+#include "quiz/model/scrambler.h"
+#include "quiz/model/testpackage.h"
+#include "records/bytereader.h"
 
 #include <QFile>
 #include <QSaveFile>

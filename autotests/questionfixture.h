@@ -1,0 +1,72 @@
+#pragma once
+
+// A question window of its own for each test: fresh process state, the
+// window shown and active, and helpers that place components and find where
+// the pointer goes on them.
+
+#include "book/session.h"
+#include "quiz/editor/objectinspector.h"
+#include "quiz/editor/questionwindow.h"
+#include "rtf/rtfcodec.h"
+#include "widgets/fonts.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <memory>
+
+namespace zorvo::testing {
+
+struct QuestionWindow {
+    std::unique_ptr<AppState> state = std::make_unique<AppState>();
+    std::unique_ptr<Tdesignform> form;
+
+    explicit QuestionWindow(bool editing = true)
+    {
+        state->session.TestEditMode = editing;
+        form = std::make_unique<Tdesignform>(*state);
+    }
+
+    bool show()
+    {
+        form->show();
+        form->activateWindow();
+        QApplication::setActiveWindow(form.get());
+        return QTest::qWaitForWindowExposed(form.get()) && QTest::qWaitForWindowActive(form.get());
+    }
+
+    TestComponent *place(ComponentKind kind, int x = 20, int y = 20)
+    {
+        return form->controlOfRecord(form->PlaceNewComponent(int(kind), x, y));
+    }
+    TComponentRec &rec(int i) { return form->LiveComponents()[i]; }
+    TComponentRec &rec(const TestComponent *c) { return rec(c->RecIndex); }
+
+    // An RTF string of one paragraph, appended to the package's store.
+    int addRtf(const QString &text)
+    {
+        QTextDocument doc;
+        QTextCursor(&doc).insertText(text);
+        state->tests.RtfStrings.append(WriteRtf(doc));
+        return int(state->tests.RtfStrings.size() - 1);
+    }
+};
+
+// A point of the component's edge zone, in its mouse surface's coordinates.
+inline QPoint RightEdge(const TestComponent *c, int y = 5)
+{
+    return QPoint(c->widget()->width() - c->traits().edgeOffset, y);
+}
+inline QPoint BottomEdge(const TestComponent *c, int x = 5)
+{
+    return QPoint(x, c->widget()->height() - c->traits().edgeOffset);
+}
+
+inline TComponentRec RecordOfKind(ComponentKind kind, int x = 20, int y = 20)
+{
+    return NewComponentRec(kind, x, y, 0, DesignFormFontRec());
+}
+
+} // namespace zorvo::testing

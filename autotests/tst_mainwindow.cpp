@@ -1,0 +1,314 @@
+#include "fakebrowser.h"
+#include "modalhelper.h"
+
+#include "book/bookfile.h"
+#include "book/session.h"
+#include "shell/defaultlook.h"
+#include "shell/lookconfig.h"
+#include "shell/lookcontrols.h"
+#include "shell/mainwindow.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QScrollArea>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace zorvo;
+using namespace zorvo::testing;
+using C = MainControl;
+
+namespace {
+
+struct FakeServices : MainFormServices {
+    int organizer = 0;
+    int editor = 0;
+    int trees = 0;
+    int contentsMoves = 0;
+    bool navigationVisible = false;
+    QStringList synced;
+
+    void showTestOrganizer() override { ++organizer; }
+    void showTestEditor() override { ++editor; }
+    bool navigationWindowVisible() const override { return navigationVisible; }
+    void buildTree() override { ++trees; }
+    void contents() override { ++contentsMoves; }
+    void browserSync(const QString &page) override { synced.append(page); }
+};
+
+} // namespace
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void controls_followTheLayout();
+    void buttons_startPassiveAndLightUpOnHover();
+    void buttons_clicks();
+    void bookImage_showsTheStartPage();
+    void firstShow_buildsTheTreeOfALoadedBook();
+    void treeMenu_hasEveryEntryInOrder();
+    void treeMenu_opensOnlyInAuthoringMode();
+    void treeMenu_testEditorAndAbout();
+    void lookWindow_changesTakeEffectAndCount();
+    void window_neverSmallerThanItsMinimum();
+
+private:
+    void makeForm();
+    FakeBrowser *browser() const { return static_cast<FakeBrowser *>(m_form->contentBrowser()); }
+    template<typename T> T *ctl(C c) const { return static_cast<T *>(m_form->control(c)); }
+
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<Tdefimage> m_defaults;
+    std::unique_ptr<Toutimageform> m_look;
+    std::unique_ptr<TMainForm> m_form;
+    FakeServices m_services;
+};
+
+void TestMainForm::init()
+{
+    m_state = std::make_unique<AppState>();
+    m_state->session.ProgramDir = QStringLiteral("/tmp/книга с пробелом/");
+    m_defaults = std::make_unique<Tdefimage>();
+    m_look = std::make_unique<Toutimageform>(m_state->book, *m_defaults);
+    m_look->FillLookElementList();
+    m_services = FakeServices();
+}
+
+void TestMainForm::cleanup()
+{
+    cancelPendingAnswers();
+    m_form.reset();
+    m_look.reset();
+    m_defaults.reset();
+    m_state.reset();
+}
+
+void TestMainForm::makeForm()
+{
+    m_form = std::make_unique<TMainForm>(*m_state, *m_look, [](QWidget *p) { return new FakeBrowser(p); });
+    m_form->setServices(&m_services);
+    m_look->ApplyAllLookElements();
+    m_form->resize(1024, 768);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestMainForm::controls_followTheLayout()
+{
+    makeForm();
+    const MainLayout &layout = m_form->layoutModel();
+    for (std::size_t i = 0; i < MainControlCount; ++i) {
+        const Box &b = layout.boxes[i];
+        const QWidget *w = m_form->control(C(i));
+        QVERIFY(w);
+        QCOMPARE(w->objectName(), QString::fromLatin1(MainControlName(C(i))));
+        QCOMPARE(w->geometry(), QRect(b.left, b.top, std::max(0, b.width), std::max(0, b.height)));
+    }
+    // The defaults' natural sizes reached the layout.
+    QCOMPARE(ctl<PictureBox>(C::ThemeImage)->size(), m_defaults->picture(QStringLiteral("Themepic")).size());
+    QVERIFY(m_form->contentBrowser()->isVisible());
+    QCOMPARE(m_form->windowFlags() & Qt::FramelessWindowHint, Qt::FramelessWindowHint);
+    QCOMPARE(m_form->splashTimer()->interval(), 4000);
+    QCOMPARE(m_form->navigationTimer()->interval(), 5000);
+    QVERIFY(m_form->splashTimer()->isActive() && m_form->navigationTimer()->isActive());
+    QCOMPARE(m_form->generalAction(QStringLiteral("TreeShowAnimation"))->property("category").toString(),
+             QStringLiteral("PanelAnimation"));
+}
+
+void TestMainForm::buttons_startPassiveAndLightUpOnHover()
+{
+    makeForm();
+    QCOMPARE(ctl<PictureBox>(C::ClosePic)->picture(), m_defaults->picture(QStringLiteral("closepas")));
+    QCOMPARE(ctl<PictureBox>(C::TopHidePic)->picture(), m_defaults->picture(QStringLiteral("hidepas")));
+    QCOMPARE(ctl<PictureBox>(C::TreeHidePic)->picture(), m_defaults->picture(QStringLiteral("hidepas")));
+
+    m_state->book.Settings.closeButtonHint.setText(QStringLiteral("Выход из учебника"));
+    auto *closeLabel = ctl<RxLabel>(C::CloseRx);
+    QTest::mouseMove(closeLabel, closeLabel->rect().center());
+    QTRY_COMPARE(ctl<PictureBox>(C::ClosePic)->picture(), m_defaults->picture(QStringLiteral("closeac")));
+    QCOMPARE(closeLabel->toolTip(), QStringLiteral("Выход из учебника"));
+    QTest::mouseMove(m_form.get(), QPoint(500, 400));
+    QTRY_COMPARE(ctl<PictureBox>(C::ClosePic)->picture(), m_defaults->picture(QStringLiteral("closepas")));
+
+    m_form->layoutModel().TopPanelShown = false;
+    m_form->UpdateSystemButton(C::TopHidePic, true);
+    QCOMPARE(ctl<PictureBox>(C::TopHidePic)->picture(), m_defaults->picture(QStringLiteral("maxac")));
+    QCOMPARE(ctl<RxLabel>(C::TopHideRX)->toolTip(), QStringLiteral("Восстановить панель"));
+}
+
+void TestMainForm::buttons_clicks()
+{
+    makeForm();
+    m_state->session.TestEditMode = true;
+    QTest::mouseClick(ctl<RxLabel>(C::TestRX), Qt::LeftButton);
+    QCOMPARE(m_services.organizer, 1);
+    QVERIFY(!m_state->session.TestEditMode);
+
+    // Minimising waits until the navigation window is there.
+    QTest::mouseClick(ctl<RxLabel>(C::MinRX), Qt::LeftButton);
+    QVERIFY(!m_form->isMinimized());
+
+    QTest::mouseClick(ctl<RxLabel>(C::CloseRx), Qt::LeftButton);
+    QTRY_VERIFY(!m_form->isVisible());
+}
+
+void TestMainForm::bookImage_showsTheStartPage()
+{
+    makeForm();
+    QTest::mouseClick(ctl<PictureBox>(C::BookImage), Qt::LeftButton);
+    QVERIFY(browser()->visited.isEmpty()); // no items, nothing to show
+
+    TTreeItem root = TTreeItem::newRoot();
+    root.page.setText(QStringLiteral("главы/стр 1.html#начало"));
+    m_state->book.Treearray = { root };
+    QTest::mouseClick(ctl<PictureBox>(C::BookImage), Qt::LeftButton);
+    QCOMPARE(browser()->visited.size(), 1);
+    QUrl expected = QUrl::fromLocalFile(QStringLiteral("/tmp/книга с пробелом/главы/стр 1.html"));
+    expected.setFragment(QStringLiteral("начало"));
+    QCOMPARE(browser()->visited[0], expected);
+    QTRY_COMPARE(m_services.synced, QStringList { QStringLiteral("/tmp/книга с пробелом/главы/стр 1.html#начало") });
+}
+
+void TestMainForm::firstShow_buildsTheTreeOfALoadedBook()
+{
+    TTreeItem root = TTreeItem::newRoot();
+    root.page.setText(QStringLiteral("index.html"));
+    m_state->book.Treearray = { root };
+    m_state->book.BookLoaded = true;
+    makeForm();
+    QCOMPARE(m_services.trees, 1);
+    QCOMPARE(m_services.contentsMoves, 1);
+    QCOMPARE(browser()->visited,
+             QList<QUrl> { QUrl::fromLocalFile(QStringLiteral("/tmp/книга с пробелом/index.html")) });
+    m_form->hide();
+    m_form->show();
+    QCOMPARE(m_services.trees, 1);
+}
+
+void TestMainForm::treeMenu_hasEveryEntryInOrder()
+{
+    makeForm();
+    QStringList names, captions;
+    for (QAction *a : m_form->treePopupMenu()->actions()) {
+        names << a->objectName();
+        captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    }
+    QCOMPARE(names,
+             (QStringList { "N1", "N2", "N3", "N10", "N4", "N11", "N5", "N6", "N7", "N14", "N13", "N12", "N8", "N9",
+                            "N15", "N17", "N16", "About1" }));
+    QCOMPARE(captions,
+             (QStringList { "Добавить пункт", "Добавить подпункт", "Удалить пункт", "-", "Сохранить", "-",
+                            "Редактировать стартовую страницу", "Редактировать пункт", "Редактировать помощь", "-",
+                            "Редактор тестов", "-", "Настройка внешнего вида", "Тонкая настройка", "-", "Безопасность",
+                            "-", "About" }));
+}
+
+void TestMainForm::treeMenu_opensOnlyInAuthoringMode()
+{
+    makeForm();
+    QWidget *viewport = m_form->themesList()->viewport();
+    QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(20, 20));
+    QVERIFY(!m_form->treePopupMenu()->isVisible());
+
+    m_state->session.EditMode = true;
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(20, 20));
+    QVERIFY(!m_form->treePopupMenu()->isVisible());
+    QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(20, 20));
+    QTRY_VERIFY(m_form->treePopupMenu()->isVisible());
+    QCOMPARE(m_form->treePopupTag(), -1);
+    m_form->treePopupMenu()->hide();
+}
+
+void TestMainForm::treeMenu_testEditorAndAbout()
+{
+    makeForm();
+    QAction *editor = m_form->treePopupMenu()->findChild<QAction *>(QStringLiteral("N13"));
+    QVERIFY(editor);
+    editor->trigger();
+    QVERIFY(m_state->session.TestEditMode);
+    QCOMPARE(m_services.editor, 1);
+
+    m_form->treePopupMenu()->findChild<QAction *>(QStringLiteral("N8"))->trigger();
+    QVERIFY(m_look->isVisible());
+
+    SeenBox box;
+    answerNextBox(&box);
+    m_form->treePopupMenu()->findChild<QAction *>(QStringLiteral("About1"))->trigger();
+    QVERIFY(box.seen);
+    QCOMPARE(box.caption, QStringLiteral("Information"));
+    QVERIFY(box.text.startsWith(QStringLiteral("Zorvo")));
+    QVERIFY(box.text.contains(QStringLiteral("2026")));
+}
+
+void TestMainForm::lookWindow_changesTakeEffectAndCount()
+{
+    m_state->book.Pictures = { QImage(40, 7, QImage::Format_RGB32) };
+    makeForm();
+    m_look->show();
+    QListWidget *list = m_look->imageListBox();
+    QCOMPARE(list->count(), 52);
+    QCOMPARE(list->item(2)->text(), QStringLiteral("Верхняя панель - верхняя полоса"));
+
+    int chooserCalls = 0;
+    m_look->setPictureChooser([&](int current, const QString &mode) {
+        ++chooserCalls;
+        return mode == QLatin1String("imadd") && current == DefaultPicture ? 0 : current;
+    });
+    const auto choose = [&](int row) {
+        list->setCurrentRow(row);
+        m_look->findChild<QAction *>(QStringLiteral("N3"))->trigger();
+    };
+    choose(12); // the main theme picture
+    QCOMPARE(ctl<PictureBox>(C::ThemeImage)->size(), QSize(40, 7));
+    QCOMPARE(m_look->previewImage()->geometry(), PreviewPlacement({ 40, 7 }, { 361, 169 }));
+    choose(26);
+    choose(29);
+    choose(29); // the same choice again changes nothing
+    QCOMPARE(chooserCalls, 4);
+    QCOMPARE(m_state->book.Look.pictures[29], 0);
+
+    list->setCurrentRow(2);
+    m_look->findChild<QAction *>(QStringLiteral("N1"))->trigger();
+    QVERIFY(ctl<PictureBox>(C::TopTopLine)->picture().isNull());
+    QCOMPARE(ctl<PictureBox>(C::TopTopLine)->height(), 0);
+    QCOMPARE(m_state->book.Look.pictures[2], NoPicture);
+
+    list->setCurrentRow(6);
+    m_look->findChild<QAction *>(QStringLiteral("N2"))->trigger();
+    QCOMPARE(m_state->book.Look.pictures[6], DefaultPicture);
+
+    TestPackage package;
+    WriteBook(m_state->book, package);
+    QCOMPARE(m_state->book.Look.count, 4);
+
+    // A picture taller than the preview box scrolls in it.
+    m_state->book.Pictures.append(QImage(100, 400, QImage::Format_RGB32));
+    m_state->book.Look.pictures[26] = 1;
+    m_look->ApplyLookElement(26, 1);
+    QCOMPARE(m_look->previewImage()->geometry(), QRect(130, 0, 100, 400));
+    QVERIFY(m_look->previewImage()->parentWidget()->height() >= 400);
+
+    list->clearSelection();
+    list->setCurrentRow(-1);
+    m_look->findChild<QAction *>(QStringLiteral("N1"))->trigger();
+    QCOMPARE(m_state->book.Look.assignedCount(), 4);
+}
+
+void TestMainForm::window_neverSmallerThanItsMinimum()
+{
+    makeForm();
+    m_form->resize(500, 400);
+    QCOMPARE(m_form->size(), QSize(795, 572));
+    QCOMPARE(m_form->layoutModel().window, QSize(795, 572));
+}
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "book.h"
+#include "quiz/model/testrecords.h"
+#include "records/shortstring.h"
+
+#include <QString>
+
+namespace zorvo {
+
+// The mode flags and start-up values that every window reads.
+struct Session {
+    bool EditMode = false; // authoring mode; fixed at start-up
+    bool TestEditMode = false; // tests are being edited rather than taken
+    QString ProgramDir; // the book's folder, with a trailing separator
+    QString BookFileName;
+    QString PasswordPrompt; // caption of the password window's group
+    ShortString EnteredPassword; // the text last confirmed in the password window
+    ShortString BookPasswordCopy; // the book's password as read at start-up
+
+    QString bookFilePath() const { return ProgramDir + BookFileName; }
+};
+
+// Everything the process holds: the book, the test package, the run and the
+// session. The program has one (app()); tests make their own.
+struct AppState {
+    Book book;
+    TestPackage tests;
+    TestRun run;
+    Session session;
+};
+
+AppState &app();
+
+} // namespace zorvo

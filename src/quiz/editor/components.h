@@ -1,0 +1,284 @@
+#pragma once
+
+#include "quiz/model/componentlinks.h"
+#include "quiz/model/componentrules.h"
+#include "records/fontrecord.h"
+
+#include <QByteArray>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+
+#include <cstdint>
+
+class QEnterEvent;
+class QFocusEvent;
+class QKeyEvent;
+class QMouseEvent;
+
+namespace zorvo {
+
+class Tdesignform;
+
+// What a question's controls ask of the test run. The run fills it in; until
+// then nothing happens.
+class TestRunActions {
+public:
+    virtual ~TestRunActions() = default;
+    // A button whose Action is "NextQ" was clicked during a run.
+    virtual void NextQuestionClicked() { }
+    // The question window is asked to close while tests are taken (a "Quit"
+    // button, its close box). Returning false keeps it open.
+    virtual bool QuestionWindowCloseRequested() { return true; }
+    // The question window is being shown; while editing it has taken the
+    // current question's size already.
+    virtual void QuestionWindowShowing() { }
+};
+
+// The part every question component shares: its link to its record, its
+// pointer shape and font kept as the record stores them, and the mouse,
+// keyboard, focus and hover handling in the editor and during a test. The
+// kinds differ only by their traits (componentrules.h) and a few hooks.
+class TestComponent : public ComponentLink {
+public:
+    virtual ~TestComponent();
+
+    ComponentKind kind() const { return m_kind; }
+    const ComponentKindTraits &traits() const { return KindTraits(m_kind); }
+    QWidget *widget() const { return m_widget; }
+    // Where the pointer is: the control, or the viewport of a rich-text box.
+    // Mouse coordinates are this widget's.
+    QWidget *mouseSurface() const { return m_surface; }
+
+    std::int16_t cursorCode() const { return m_cursorCode; }
+    void setCursorCode(std::int16_t code);
+    const TFontRec &componentFont() const { return m_font; }
+    void setComponentFont(const TFontRec &font);
+    QString hintText() const;
+    void setHintText(const QString &hint);
+
+    ComponentBounds bounds() const;
+    // Pictures keep the size of their picture and labels the height of their
+    // font, whatever is asked.
+    virtual void setBounds(const ComponentBounds &bounds);
+
+    // The caption kinds' text, a picture's index; nothing for rich text.
+    virtual QString captionText() const { return QString(); }
+    virtual void setCaptionText(const QString &text) { Q_UNUSED(text) }
+    virtual bool checkState() const { return false; }
+    virtual void setCheckState(bool checked) { Q_UNUSED(checked) }
+
+protected:
+    TestComponent(Tdesignform &form, ComponentKind kind, QWidget *self, QWidget *surface);
+
+    void setMouseSurface(QWidget *surface);
+
+    // The key handlers return whether the platform's own handling follows.
+    void componentMousePress(QMouseEvent *event);
+    void componentMouseMove(QMouseEvent *event);
+    void componentMouseRelease(QMouseEvent *event);
+    void componentEnter();
+    void componentLeave();
+    bool componentKeyPress(QKeyEvent *event);
+    bool componentKeyRelease(QKeyEvent *event);
+    void componentFocusIn();
+    void componentFocusOut(QFocusEvent *event);
+
+    bool editing() const;
+    // The live record, or null when the link is stale.
+    const TComponentRec *record() const;
+    // The text colour of a font goes to the control's palette; the rich-text
+    // kinds take their colour as background instead.
+    virtual void applyFontColor(const QColor &color);
+
+    Tdesignform &m_form;
+
+private:
+    ComponentKind m_kind;
+    QWidget *m_widget;
+    QWidget *m_surface;
+    std::int16_t m_cursorCode = 0;
+    TFontRec m_font {};
+    bool m_focused = false;
+};
+
+// One control class per kind on its platform control; every handler goes to
+// the shared part.
+template<class Base> class TestControl : public Base, public TestComponent {
+protected:
+    TestControl(Tdesignform &form, ComponentKind kind, QWidget *parent)
+        : Base(parent)
+        , TestComponent(form, kind, this, this)
+    {
+    }
+
+    // A component takes its own presses: they never reach the window, where
+    // a press places a new component.
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (!traits().richText) {
+            Base::mousePressEvent(event);
+        }
+        componentMousePress(event);
+        event->accept();
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override { mousePressEvent(event); }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (!traits().richText) {
+            Base::mouseMoveEvent(event);
+        }
+        componentMouseMove(event);
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        const QPointer<QWidget> alive(this);
+        if (!traits().richText) {
+            Base::mouseReleaseEvent(event); // a click may end the question
+        }
+        if (alive) {
+            componentMouseRelease(event);
+        }
+        event->accept();
+    }
+    void enterEvent(QEnterEvent *event) override
+    {
+        Base::enterEvent(event);
+        componentEnter();
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        Base::leaveEvent(event);
+        componentLeave();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (componentKeyPress(event)) {
+            Base::keyPressEvent(event);
+        }
+    }
+    void keyReleaseEvent(QKeyEvent *event) override
+    {
+        if (componentKeyRelease(event)) {
+            Base::keyReleaseEvent(event);
+        }
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        Base::focusInEvent(event);
+        componentFocusIn();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        Base::focusOutEvent(event);
+        componentFocusOut(event);
+    }
+    // The question window's pop-up menu is the only one.
+    void contextMenuEvent(QContextMenuEvent *event) override { event->accept(); }
+};
+
+// A push button; during a test its record's Action runs on a click.
+class testButton : public TestControl<QPushButton> {
+    Q_OBJECT
+
+public:
+    explicit testButton(Tdesignform &form, QWidget *parent);
+
+    QString captionText() const override { return text(); }
+    void setCaptionText(const QString &text) override { setText(text); }
+
+    void Click();
+};
+
+class testCheckbox : public TestControl<QCheckBox> {
+    Q_OBJECT
+
+public:
+    explicit testCheckbox(Tdesignform &form, QWidget *parent);
+
+    QString captionText() const override { return text(); }
+    void setCaptionText(const QString &text) override { setText(text); }
+    bool checkState() const override { return isChecked(); }
+    void setCheckState(bool checked) override { setChecked(checked); }
+};
+
+// All the radio buttons of a question are one group: they share the window.
+class testRadioButton : public TestControl<QRadioButton> {
+    Q_OBJECT
+
+public:
+    explicit testRadioButton(Tdesignform &form, QWidget *parent);
+
+    QString captionText() const override { return text(); }
+    void setCaptionText(const QString &text) override { setText(text); }
+    bool checkState() const override { return isChecked(); }
+    void setCheckState(bool checked) override;
+};
+
+// What the two rich-text kinds share: a read-only box whose content is an
+// RTF document of the package and whose font colour is its background.
+class TestRichText : public TestControl<QTextEdit> {
+public:
+    // Shows the RTF document; the same bytes again change nothing.
+    void showRtf(const QByteArray &rtf);
+    void clearContent();
+    QColor backgroundColor() const;
+    void setBackgroundColor(const QColor &color);
+
+protected:
+    TestRichText(Tdesignform &form, ComponentKind kind, QWidget *parent);
+    void applyFontColor(const QColor &color) override { Q_UNUSED(color) }
+
+private:
+    QByteArray m_shownRtf;
+    bool m_showsRtf = false;
+};
+
+class TestEdit : public TestRichText {
+    Q_OBJECT
+
+public:
+    explicit TestEdit(Tdesignform &form, QWidget *parent);
+};
+
+// A borderless rich-text line whose height follows its font.
+class TestLabel : public TestRichText {
+    Q_OBJECT
+
+public:
+    explicit TestLabel(Tdesignform &form, QWidget *parent);
+
+    void setBounds(const ComponentBounds &bounds) override;
+    int autoHeight() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
+};
+
+// A picture that takes the size of its picture; not focusable.
+class TestImage : public TestControl<QLabel> {
+    Q_OBJECT
+
+public:
+    explicit TestImage(Tdesignform &form, QWidget *parent);
+
+    // The control's copy of its record's Caption: the picture's index.
+    QString PictureIndex;
+
+    QString captionText() const override { return PictureIndex; }
+    void setCaptionText(const QString &text) override { PictureIndex = text; }
+    void setBounds(const ComponentBounds &bounds) override;
+    void showPicture(const QImage &picture);
+    const QImage &picture() const { return m_picture; }
+
+private:
+    QImage m_picture;
+};
+
+} // namespace zorvo

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "testrecords.h"
+
+#include <QString>
+#include <QTime>
+
+#include <cstdint>
+#include <functional>
+
+// The decisions of a test run, apart from its windows: the order of the
+// questions, the scoring, the percentage and the texts the run shows.
+namespace zorvo {
+
+// The seed a random order starts from: milliseconds since midnight, UTC.
+std::uint32_t ClockSeed(const QTime &utcTimeOfDay);
+
+// The 32-bit linear congruential generator of random orders.
+class OrderGenerator {
+public:
+    explicit OrderGenerator(std::uint32_t seed)
+        : m_seed(seed)
+    {
+    }
+    // A number from 0 to m - 1: advance the seed, then take the high 32 bits
+    // of seed x m.
+    std::uint32_t draw(std::uint32_t m)
+    {
+        m_seed = m_seed * 134775813u + 1u;
+        return std::uint32_t((std::uint64_t(m_seed) * m) >> 32);
+    }
+    std::uint32_t seed() const { return m_seed; }
+
+private:
+    std::uint32_t m_seed;
+};
+
+// For k from n - 1 down to 0 the draw r in 0..k picks the r-th question not
+// yet used, which goes to position n - 1 - k.
+Torder OrderFromDraws(int n, const std::function<int(int k)> &draw);
+// Stored order, or a random one from the seed.
+Torder BuildQuestionOrder(int n, bool randomOrder, std::uint32_t seed);
+
+// Scores one question: answers gets one flag per stored record (the taker's
+// check for check boxes and radio buttons, false otherwise). Correct when every
+// check box and radio button matches the answer key; a question without
+// records is never correct.
+bool ScoreQuestion(const Tcomponents &stored, const Tcomponents &live, Tboo &answers);
+
+// The share of correct positions in percent, halves to even; 100 for a run
+// without positions.
+int ResultPercent(const QList<bool> &positionCorrect);
+
+// "время теста MM:SS" or "время вопроса MM:SS"; minutes past 99 keep all their digits.
+QString TimeLabelText(int timeMode, int seconds);
+// "Тест:<name> Вопрос №<position + 1> из <count>".
+QString QuestionCaption(const QString &testName, int position, int count);
+
+// The tick drawn beside a check box or radio button in the analysis.
+enum class AnswerMark { None = 0, Wrong = 1, Missed = 2, Right = 3 };
+AnswerMark MarkFor(bool checkedByTaker, bool correctAnswer);
+
+} // namespace zorvo

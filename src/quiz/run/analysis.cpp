@@ -1,0 +1,309 @@
+#include "analysis.h"
+
+#include "results.h"
+#include "testrunner.h"
+#include "windowparts.h"
+
+#include "book/session.h"
+#include "quiz/editor/questionwindow.h"
+#include "widgets/messageboxes.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QToolButton>
+
+namespace zorvo {
+
+QColor TickColor(AnswerMark mark)
+{
+    switch (mark) {
+    case AnswerMark::Wrong:
+        return QColor(255, 0, 0);
+    case AnswerMark::Missed:
+        return QColor(0, 0, 255);
+    case AnswerMark::Right:
+        return QColor(0, 128, 0);
+    case AnswerMark::None:
+        break;
+    }
+    return QColor(255, 255, 255);
+}
+
+QImage TickPicture(AnswerMark mark)
+{
+    QImage picture(30, 30, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    if (mark == AnswerMark::None) {
+        return picture;
+    }
+    // Drawn without smoothing: every pixel is either white or the tick's colour.
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(TickColor(mark), 4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawPolyline(QPolygon({ { 5, 15 }, { 12, 23 }, { 25, 5 } }));
+    return picture;
+}
+
+QImage LegendPicture()
+{
+    QImage picture(141, 39, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPixelSize(11);
+    p.setFont(f);
+    const struct {
+        AnswerMark mark;
+        const char *text;
+    } rows[] = {
+        { AnswerMark::Wrong, "неправильно" },
+        { AnswerMark::Missed, "правильно/невыбран/" },
+        { AnswerMark::Right, "правильно" },
+    };
+    int top = 0;
+    for (const auto &row : rows) {
+        p.fillRect(QRect(2, top + 3, 20, 7), TickColor(row.mark));
+        p.setPen(Qt::black);
+        p.drawText(QRect(27, top, 114, 13), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(row.text));
+        top += 13;
+    }
+    return picture;
+}
+
+QPoint TickOrigin(int left, int top)
+{
+    return QPoint(left - 2, top + 10) - QPoint(ToolWindowFrame.left(), ToolWindowFrame.top());
+}
+
+AnswerMarksOverlay::AnswerMarksOverlay(QWidget *questionWindow)
+    : QWidget(questionWindow)
+{
+    setObjectName(QStringLiteral("AnswerMarks"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    for (int m = 1; m < 4; ++m) {
+        QImage tick = TickPicture(AnswerMark(m)).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < tick.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(tick.scanLine(y));
+            for (int x = 0; x < tick.width(); ++x) {
+                if ((line[x] & 0xFFFFFF) == 0xFFFFFF) {
+                    line[x] = 0; // white shows what lies beneath
+                }
+            }
+        }
+        m_ticks[m] = tick;
+    }
+    setGeometry(questionWindow->rect());
+    questionWindow->installEventFilter(this);
+    hide();
+}
+
+void AnswerMarksOverlay::setMarks(const QList<Mark> &marks)
+{
+    if (marks.isEmpty()) {
+        m_marks.clear();
+        hide();
+        return;
+    }
+    // Components built after the sheet lie above it until it is raised again.
+    raise();
+    show();
+    if (marks != m_marks) {
+        m_marks = marks;
+        update();
+    }
+}
+
+void AnswerMarksOverlay::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    for (const Mark &m : m_marks) {
+        p.drawImage(m.origin, m_ticks[int(m.mark) & 3]);
+    }
+}
+
+bool AnswerMarksOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+TAnalisForm::TAnalisForm(AppState &state, QWidget *parent)
+    : QWidget(parent, Qt::Tool)
+    , m_state(state)
+{
+    setObjectName(QStringLiteral("AnalisForm"));
+    setWindowTitle(QStringLiteral("Навигатор"));
+    setFont(WindowFont());
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(142, 63);
+
+    const auto button = [this](const char *name, int left, Glyph glyph, const QString &hint) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(left, 0, 23, 22);
+        b->setAutoRaise(true);
+        b->setIcon(QIcon(QPixmap::fromImage(GlyphPicture(glyph))));
+        b->setIconSize(QSize(16, 16));
+        b->setToolTip(hint);
+        return b;
+    };
+    m_previous = button("SpeedButton1", 0, Glyph::ArrowLeft, QStringLiteral("Перейти к предыдущему вопросу"));
+    m_next = button("SpeedButton2", 24, Glyph::ArrowRight, QStringLiteral("Перейти к следующему вопросу"));
+    m_finish = button("SpeedButton3", 48, Glyph::Stop, QStringLiteral("Закончить анализ"));
+    connect(m_previous, &QToolButton::clicked, this, &TAnalisForm::PreviousClick);
+    connect(m_next, &QToolButton::clicked, this, &TAnalisForm::NextClick);
+    connect(m_finish, &QToolButton::clicked, this, &QWidget::close);
+
+    m_legend = new QLabel(this);
+    m_legend->setObjectName(QStringLiteral("Image2"));
+    m_legend->setPixmap(QPixmap::fromImage(LegendPicture()));
+    m_legend->setGeometry(0, 24, 141, 39);
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setInterval(100);
+    connect(m_timer1, &QTimer::timeout, this, &TAnalisForm::Timer1Timer);
+    m_timer1->start();
+}
+
+void TAnalisForm::attach(TestRunner *run, TTestresults *results)
+{
+    m_run = run;
+    m_results = results;
+    delete m_overlay;
+    m_overlay = run ? new AnswerMarksOverlay(&run->questionWindow()) : nullptr;
+}
+
+void TAnalisForm::showModal()
+{
+    show();
+    activateWindow();
+}
+
+void TAnalisForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_analysisStarted = false;
+    m_state.run.AnalysisMode = true;
+    if (m_run) {
+        m_run->questionWindow().QuestionTimer()->stop();
+    }
+    CentreOnScreen(this);
+}
+
+void TAnalisForm::Timer1Timer()
+{
+    if (!m_run) {
+        return;
+    }
+    TestRun &run = m_state.run;
+    if (isVisible() && !m_analysisStarted) {
+        m_analysisStarted = true;
+        run.Position = 0;
+        if (m_overlay) {
+            m_overlay->clearMarks();
+        }
+        m_run->questionWindow().repaint();
+        if (!run.QuestionOrder.isEmpty()) {
+            m_run->ShowQuestion(run.QuestionOrder.at(0));
+        }
+        m_run->UpdateQuestionCaption();
+    }
+    if (run.AnalysisMode) {
+        DrawAnswerMarks();
+    }
+}
+
+void TAnalisForm::showPosition()
+{
+    TestRun &run = m_state.run;
+    if (!m_run || run.QuestionOrder.isEmpty()) {
+        return;
+    }
+    // The ticks of the question left go with the repaint.
+    if (m_overlay) {
+        m_overlay->clearMarks();
+    }
+    m_run->questionWindow().repaint();
+    run.AnalysisMode = true;
+    m_run->UpdateQuestionCaption();
+    m_run->ShowQuestion(run.QuestionOrder.at(run.Position));
+}
+
+void TAnalisForm::PreviousClick()
+{
+    if (m_state.run.Position == 0) {
+        return;
+    }
+    --m_state.run.Position;
+    showPosition();
+}
+
+void TAnalisForm::NextClick()
+{
+    TestRun &run = m_state.run;
+    ++run.Position;
+    const TestPackage &p = m_state.tests;
+    const int n
+        = p.CurrentTest >= 0 && p.CurrentTest < p.Tests.size() ? int(p.Tests.at(p.CurrentTest).Questions.size()) : 0;
+    if (run.Position >= n) {
+        run.Position = n - 1;
+        return;
+    }
+    showPosition();
+}
+
+void TAnalisForm::DrawAnswerMarks()
+{
+    const TestPackage &p = m_state.tests;
+    const TestRun &run = m_state.run;
+    if (!m_overlay || p.CurrentTest < 0 || p.CurrentTest >= p.Tests.size()) {
+        return;
+    }
+    const Tqn_s &questions = p.Tests.at(p.CurrentTest).Questions;
+    if (questions.isEmpty() || run.Position < 0 || run.Position >= run.QuestionOrder.size()) {
+        return;
+    }
+    const int q = run.QuestionOrder.at(run.Position);
+    if (q < 0 || q >= questions.size()) {
+        return;
+    }
+    const Tcomponents &stored = questions.at(q).Components;
+    const Tboo answers = q < run.Answers.size() ? run.Answers.at(q) : Tboo();
+    QList<AnswerMarksOverlay::Mark> marks;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const TComponentRec &r = stored.at(i);
+        if (r.kind() != ComponentKind::CheckBox && r.kind() != ComponentKind::RadioButton) {
+            continue;
+        }
+        const AnswerMark mark = MarkFor(i < answers.size() && answers.at(i), r.Checked == 1);
+        if (mark != AnswerMark::None) {
+            marks.append({ TickOrigin(r.Left, r.Top), mark });
+        }
+    }
+    m_overlay->setMarks(marks);
+}
+
+void TAnalisForm::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (m_overlay) {
+        m_overlay->clearMarks();
+    }
+    if (m_run) {
+        m_run->questionWindow().hide();
+        TestRunner::SetQuestionWindowBorder(m_run->questionWindow(), false);
+    }
+    m_state.run.AnalysisMode = false;
+    if (m_results) {
+        m_results->show();
+    }
+}
+
+} // namespace zorvo

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "quiz/model/testrun.h"
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+class QToolButton;
+
+namespace zorvo {
+
+struct AppState;
+class TTestresults;
+class TestRunner;
+
+// The tick pictures of the analysis: a 30 x 30 tick in red (checked, not an
+// answer), blue (an answer not checked) or green (an answer checked) on
+// white, which counts as transparent where they are drawn.
+QImage TickPicture(AnswerMark mark);
+QColor TickColor(AnswerMark mark);
+// The navigator's legend: a red, a blue and a green bar with what each means.
+QImage LegendPicture();
+
+// Where pixel (0, 0) of a component's tick goes in the question window's
+// client area: the stored place is (Left - 2, Top + 10) on the whole window,
+// frame and caption included, and the frame is counted as a fixed tool
+// window frame (ToolWindowFrame), whatever the desktop draws.
+QPoint TickOrigin(int left, int top);
+
+// The ticks over the question window: a transparent sheet above the
+// components that passes every mouse event through. White pixels of a tick
+// show what lies beneath; the ticks are drawn again with every repaint.
+class AnswerMarksOverlay : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Mark {
+        QPoint origin;
+        AnswerMark mark;
+        friend bool operator==(const Mark &, const Mark &) = default;
+    };
+
+    explicit AnswerMarksOverlay(QWidget *questionWindow);
+
+    const QList<Mark> &marks() const { return m_marks; }
+    void setMarks(const QList<Mark> &marks);
+    void clearMarks() { setMarks({}); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QList<Mark> m_marks;
+    QImage m_ticks[4]; // by AnswerMark, white made transparent
+};
+
+// The analysis navigator: steps through the questions of the last run on the
+// question window, which shows each with its answer key checked and a tick
+// beside every check box and radio button telling how the taker answered.
+class TAnalisForm : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TAnalisForm(AppState &state, QWidget *parent = nullptr);
+
+    // The run whose question window shows the analysis, and the results
+    // window that comes back when it ends.
+    void attach(TestRunner *run, TTestresults *results);
+
+    // Shown modal to the whole application; the question window under it
+    // takes no input.
+    void showModal();
+    bool AnalysisStarted() const { return m_analysisStarted; }
+
+    QToolButton *SpeedButton1() const { return m_previous; }
+    QToolButton *SpeedButton2() const { return m_next; }
+    QToolButton *SpeedButton3() const { return m_finish; }
+    QLabel *Image2() const { return m_legend; }
+    QTimer *Timer1() const { return m_timer1; }
+    AnswerMarksOverlay *marksOverlay() const { return m_overlay; }
+
+    void PreviousClick();
+    void NextClick();
+    // The ticks of the question at Position.
+    void DrawAnswerMarks();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void Timer1Timer();
+    void showPosition();
+
+    AppState &m_state;
+    TestRunner *m_run = nullptr;
+    TTestresults *m_results = nullptr;
+    QPointer<AnswerMarksOverlay> m_overlay; // lives on the question window
+    bool m_analysisStarted = true;
+    QToolButton *m_previous = nullptr;
+    QToolButton *m_next = nullptr;
+    QToolButton *m_finish = nullptr;
+    QLabel *m_legend = nullptr;
+    QTimer *m_timer1 = nullptr;
+};
+
+} // namespace zorvo

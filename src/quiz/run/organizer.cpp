@@ -1,0 +1,440 @@
+#include "organizer.h"
+
+#include "results.h"
+#include "testrunner.h"
+#include "windowparts.h"
+
+#include "book/session.h"
+#include "quiz/editor/objectinspector.h"
+#include "quiz/editor/questionwindow.h"
+#include "shell/mainwindow.h"
+#include "widgets/messageboxes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace zorvo {
+
+namespace {
+
+constexpr int ClientWidth = 282;
+constexpr int ClientHeight = 409;
+
+int halfRounded(int value)
+{
+    return int(std::nearbyint(value / 2.0)); // halves to even
+}
+
+// Node depth as the organizer counts it: none 0, the root 1, a test 2, a
+// question 3.
+int depthOf(const QTreeWidgetItem *item)
+{
+    int depth = 0;
+    for (; item; item = item->parent()) {
+        ++depth;
+    }
+    return depth;
+}
+
+} // namespace
+
+void WindowInputLock::lock(const QWidget *except)
+{
+    if (m_locked) {
+        return;
+    }
+    m_windows.clear();
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w != except && w->isVisible()) {
+            m_windows.append(w);
+        }
+    }
+    qApp->installEventFilter(this);
+    m_locked = true;
+}
+
+void WindowInputLock::unlock()
+{
+    if (m_locked) {
+        qApp->removeEventFilter(this);
+        m_windows.clear();
+        m_locked = false;
+    }
+}
+
+bool WindowInputLock::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::Close:
+        break;
+    default:
+        return false;
+    }
+    const auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || !m_windows.contains(w->window())) {
+        return false;
+    }
+    event->ignore(); // a refused close stays refused
+    return true;
+}
+
+void OrganizerTree::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        emit Click();
+    }
+}
+
+Ttestorganizer::Ttestorganizer(AppState &state, QWidget *parent)
+    : QWidget(parent, Qt::Tool)
+    , m_state(state)
+{
+    setObjectName(QStringLiteral("testorganizer"));
+    setWindowTitle(QStringLiteral("Тест не выбран"));
+    setFont(WindowFont());
+    setupMenu();
+    setupControls();
+    setFixedSize(ClientWidth, m_menuBar->sizeHint().height() + ClientHeight);
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setInterval(1);
+    connect(m_timer1, &QTimer::timeout, this, &Ttestorganizer::Timer1Timer);
+    m_timer1->start(); // also while the organizer is hidden
+
+    m_timer2 = new QTimer(this);
+    m_timer2->setObjectName(QStringLiteral("Timer2"));
+    m_timer2->setInterval(1);
+    connect(m_timer2, &QTimer::timeout, this, &Ttestorganizer::Timer2Timer);
+}
+
+Ttestorganizer::~Ttestorganizer() = default;
+
+void Ttestorganizer::setupMenu()
+{
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setObjectName(QStringLiteral("MainMenu1"));
+    m_fileMenu = m_menuBar->addMenu(QStringLiteral("Файл"));
+    m_open = m_fileMenu->addAction(QStringLiteral("Открыть"));
+    m_open->setObjectName(QStringLiteral("Open1"));
+    m_open->setVisible(false); // kept for the editor's open command; never reached
+    connect(m_open, &QAction::triggered, this, [this] {
+        if (OpenPackage) {
+            OpenPackage();
+        }
+    });
+    m_exit = m_fileMenu->addAction(QStringLiteral("Выход"));
+    m_exit->setObjectName(QStringLiteral("Exit1"));
+    connect(m_exit, &QAction::triggered, this, &QWidget::close);
+    m_helpMenu = m_menuBar->addMenu(QStringLiteral("Помощь"));
+    m_about = m_helpMenu->addAction(QStringLiteral("About"));
+    m_about->setObjectName(QStringLiteral("About1"));
+    connect(m_about, &QAction::triggered, this, [this] { ShowInformationBox(TMainForm::aboutText(), this); });
+}
+
+void Ttestorganizer::setupControls()
+{
+    // The designed client area; the menu bar lies above it while it shows.
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->setGeometry(0, 0, ClientWidth, ClientHeight);
+
+    m_tree = new OrganizerTree(m_client);
+    m_tree->setObjectName(QStringLiteral("TreeView1"));
+    m_tree->setGeometry(8, 8, 265, 257);
+    m_tree->setIndentation(19);
+    m_tree->setHeaderHidden(true);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(m_tree, &OrganizerTree::Click, this, &Ttestorganizer::TreeView1Click);
+
+    m_link = new LinkLabel(QStringLiteral("Пройти тест"), m_client);
+    m_link->setObjectName(QStringLiteral("RxLabel1"));
+    m_link->move(113, 280);
+    m_link->setToolTip(QStringLiteral("Выберите тест и нажмите на эту ссылку"));
+    connect(m_link, &LinkLabel::clicked, this, [this] {
+        if (m_run) {
+            m_run->StartTest();
+        }
+    });
+
+    const auto group = [this](const char *name, const QString &title, int left) {
+        auto *g = new QGroupBox(title, m_client);
+        g->setObjectName(QString::fromLatin1(name));
+        g->setGeometry(left, 272, 120, 121);
+        return g;
+    };
+    m_testGroup = group("TestGroupBox", QStringLiteral("Тесты"), 16);
+    m_questionGroup = group("QGroupBox", QStringLiteral("Вопросы"), 152);
+
+    struct ButtonPlace {
+        int number;
+        QGroupBox *box;
+        int top;
+        const char *text;
+        void (OrganizerListCommands::*command)();
+    };
+    const ButtonPlace places[] = {
+        { 6, m_testGroup, 24, "Добавить", &OrganizerListCommands::AddTest },
+        { 4, m_testGroup, 56, "Удалить", &OrganizerListCommands::DeleteTest },
+        { 5, m_testGroup, 88, "Изменить", &OrganizerListCommands::ChangeTest },
+        { 2, m_questionGroup, 24, "Добавить", &OrganizerListCommands::AddQuestion },
+        { 3, m_questionGroup, 56, "Удалить", &OrganizerListCommands::DeleteQuestion },
+        { 1, m_questionGroup, 88, "Изменить", &OrganizerListCommands::ChangeQuestion },
+    };
+    for (const ButtonPlace &place : places) {
+        auto *b = new QPushButton(QString::fromUtf8(place.text), place.box);
+        b->setObjectName(QStringLiteral("Button") + QString::number(place.number));
+        b->setGeometry(8, place.top, 100, 25);
+        connect(b, &QPushButton::clicked, this, [this, command = place.command] { (m_commands->*command)(); });
+        m_buttons[place.number - 1] = b;
+    }
+
+    const auto arrow = [this](const char *name, Glyph glyph, int top, void (OrganizerListCommands::*command)()) {
+        auto *b = new QToolButton(m_client);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(128, top, 33, 25);
+        b->setIcon(QIcon(QPixmap::fromImage(GlyphPicture(glyph))));
+        b->setIconSize(QSize(16, 16));
+        connect(b, &QToolButton::clicked, this, [this, command] { (m_commands->*command)(); });
+        return b;
+    };
+    m_up = arrow("BitBtn1", Glyph::ArrowUp, 296, &OrganizerListCommands::MoveTestUp);
+    m_down = arrow("BitBtn2", Glyph::ArrowDown, 328, &OrganizerListCommands::MoveTestDown);
+}
+
+void Ttestorganizer::attach(TestRunner *run, TTestresults *results)
+{
+    m_run = run;
+    m_results = results;
+}
+
+void Ttestorganizer::setListCommands(OrganizerListCommands *commands)
+{
+    m_commands = commands ? commands : &m_noCommands;
+}
+
+QPushButton *Ttestorganizer::button(int number) const
+{
+    return number >= 1 && number <= 6 ? m_buttons[number - 1] : nullptr;
+}
+
+void Ttestorganizer::showModal()
+{
+    if (!isVisible()) {
+        setWindowModality(Qt::ApplicationModal);
+        m_lock.lock(this);
+    }
+    show();
+    activateWindow();
+}
+
+void Ttestorganizer::OpenTestFromItem(int testLink)
+{
+    if (testLink < -1 || testLink >= m_state.tests.Tests.size()) {
+        return;
+    }
+    m_state.session.TestEditMode = false;
+    if (testLink >= 0) {
+        m_state.tests.CurrentTest = testLink;
+        m_timer2->start();
+    }
+    showModal();
+}
+
+void Ttestorganizer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    const int frame = ToolWindowFrame.top() + ToolWindowFrame.bottom(); // the stored heights count it
+    if (m_state.session.TestEditMode) {
+        m_questionGroup->show();
+        m_testGroup->show();
+        m_up->show();
+        m_down->show();
+        m_fileMenu->menuAction()->setVisible(false);
+        m_helpMenu->menuAction()->setVisible(false);
+        m_menuBar->hide();
+        m_link->hide();
+        m_client->move(0, 0);
+        setFixedSize(ClientWidth, m_testGroup->y() + m_testGroup->height() + 40 - frame);
+    } else {
+        m_fileMenu->menuAction()->setVisible(true);
+        m_helpMenu->menuAction()->setVisible(true);
+        m_menuBar->show();
+        m_menuBar->setGeometry(0, 0, ClientWidth, m_menuBar->sizeHint().height());
+        m_client->move(0, m_menuBar->height());
+        m_link->show();
+        m_link->adjustSize();
+        m_link->move(halfRounded(width()) - halfRounded(m_link->width()), m_link->y());
+        m_questionGroup->hide();
+        m_testGroup->hide();
+        m_up->hide();
+        m_down->hide();
+        setFixedSize(ClientWidth, m_link->y() + m_link->height() + 50 - frame);
+        CentreOnScreen(this);
+    }
+    RebuildTestTree();
+}
+
+void Ttestorganizer::UpdateOrganizerCaption()
+{
+    const TestPackage &p = m_state.tests;
+    if (p.CurrentTest == -1) {
+        setWindowTitle(QStringLiteral("Тест не выбран"));
+    } else if (m_state.session.TestEditMode) {
+        QString caption = QStringLiteral("Тест #") + QString::number(p.CurrentTest);
+        if (p.CurrentQuestion >= 0) {
+            caption += QStringLiteral(" Вопрос #") + QString::number(p.CurrentQuestion);
+        }
+        setWindowTitle(caption);
+    } else if (p.CurrentTest >= 0 && p.CurrentTest < p.Tests.size()) {
+        setWindowTitle(QStringLiteral("Тест:") + p.Tests.at(p.CurrentTest).Name.text());
+    }
+}
+
+void Ttestorganizer::RebuildTestTree()
+{
+    UpdateOrganizerCaption();
+    m_tree->setEnabled(false);
+    m_tree->clear();
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    const TestPackage &p = m_state.tests;
+    const bool editing = m_state.session.TestEditMode;
+    auto *root = new QTreeWidgetItem(m_tree, { QStringLiteral("Пакет тестов") });
+    for (int i = 0; i < p.Tests.size(); ++i) {
+        const Tts_s &test = p.Tests.at(i);
+        auto *node = new QTreeWidgetItem(
+            root, { QStringLiteral("тест ") + QString::number(i) + QLatin1Char(' ') + test.Name.text() });
+        if (!editing) {
+            continue;
+        }
+        for (int j = 0; j < test.Questions.size(); ++j) {
+            new QTreeWidgetItem(node,
+                                { QStringLiteral("вопрос ") + QString::number(j) + QLatin1Char(' ')
+                                  + test.Questions.at(j).Name.text() });
+        }
+    }
+    root->setExpanded(true);
+    if (p.CurrentTest >= 0 && p.CurrentTest < root->childCount()) {
+        m_tree->expandRecursively(m_tree->indexFromItem(root->child(p.CurrentTest)));
+    }
+    m_tree->setEnabled(true);
+}
+
+void Ttestorganizer::parkQuestion()
+{
+    if (m_run) {
+        m_run->questionWindow().ParkComponents();
+    }
+}
+
+void Ttestorganizer::TreeView1Click()
+{
+    TestPackage &p = m_state.tests;
+    QTreeWidgetItem *node = m_tree->currentItem();
+    switch (depthOf(node)) {
+    case 0:
+    case 1:
+        p.CurrentTest = -1;
+        p.CurrentQuestion = -1;
+        parkQuestion();
+        break;
+    case 2:
+        p.CurrentTest = node->parent()->indexOfChild(node);
+        p.CurrentQuestion = -1;
+        if (!m_state.session.TestEditMode) {
+            parkQuestion();
+        }
+        break;
+    default:
+        p.CurrentQuestion = node->parent()->indexOfChild(node);
+        p.CurrentTest = node->parent()->parent()->indexOfChild(node->parent());
+        if (m_run) {
+            m_run->ShowQuestion(p.CurrentQuestion);
+        }
+        break;
+    }
+    UpdateOrganizerCaption();
+}
+
+void Ttestorganizer::Timer1Timer()
+{
+    TestRun &run = m_state.run;
+    if (!run.NextQuestionPending || !m_run) {
+        return;
+    }
+    if (run.Position >= 0 && run.Position < run.QuestionOrder.size()) {
+        m_run->ShowQuestion(run.QuestionOrder.at(run.Position));
+    }
+    run.NextQuestionPending = false;
+}
+
+void Ttestorganizer::Timer2Timer()
+{
+    if (!isVisible()) {
+        return;
+    }
+    m_timer2->stop();
+    hide();
+    if (m_run) {
+        m_run->StartTest();
+    }
+    if (!m_run || !m_run->running()) {
+        // A linked test that cannot start (no questions): the organizer comes
+        // back, so that the windows it keeps locked can be reached again.
+        showModal();
+    }
+}
+
+void Ttestorganizer::closeEvent(QCloseEvent *event)
+{
+    const bool editing = m_state.session.TestEditMode;
+    Tdesignform *form = m_run ? &m_run->questionWindow() : nullptr;
+    const bool refused = !editing && ((m_results && m_results->isVisible()) || (form && form->isVisible()));
+    if (form && form->objectInspector().isVisible()) {
+        form->objectInspector().close();
+    }
+    if (form && form->isVisible()) {
+        form->close(); // during a run: the password, then the results
+    }
+    if (refused) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_closing = true;
+}
+
+void Ttestorganizer::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Closed, not just hidden for a run: the next showing decides its
+    // modality anew. Changed only once hidden, so the window leaves the
+    // application's modal windows cleanly.
+    if (m_closing) {
+        m_closing = false;
+        setWindowModality(Qt::NonModal);
+        m_lock.unlock();
+    }
+}
+
+} // namespace zorvo

@@ -1,0 +1,68 @@
+#include "testpassword.h"
+
+#include "windowparts.h"
+
+#include "book/session.h"
+#include "widgets/messageboxes.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace zorvo {
+
+Tpass::Tpass(const Session &session, QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_session(session)
+{
+    setObjectName(QStringLiteral("pass"));
+    setWindowTitle(QStringLiteral("ввод пароля"));
+    setFont(WindowFont());
+    setFixedSize(225, 102);
+
+    m_group = new QGroupBox(QStringLiteral("введите пожалуйста пароль"), this);
+    m_group->setObjectName(QStringLiteral("GroupBox1"));
+    m_group->setGeometry(8, 8, 209, 57);
+
+    m_passEdit = new QLineEdit(m_group);
+    m_passEdit->setObjectName(QStringLiteral("PassEdit"));
+    m_passEdit->setEchoMode(QLineEdit::Password);
+    m_passEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
+    m_passEdit->setGeometry(8, 24, 193, 21);
+
+    m_ok = new QPushButton(QStringLiteral("Ok"), this);
+    m_ok->setObjectName(QStringLiteral("OkButton"));
+    m_ok->setGeometry(72, 72, 75, 25);
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+std::optional<QString> Tpass::ask()
+{
+    m_passEdit->clear();
+    m_timedOut = false;
+    exec();
+    if (m_timedOut) {
+        return std::nullopt;
+    }
+    return m_passEdit->text();
+}
+
+void Tpass::closeForTimeOut()
+{
+    if (isVisible()) {
+        m_timedOut = true;
+        reject();
+    }
+}
+
+void Tpass::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_session.TestEditMode) {
+        CentreOnScreen(this);
+    }
+    m_passEdit->setFocus();
+}
+
+} // namespace zorvo

@@ -1,0 +1,207 @@
+#include "lookconfig.h"
+
+#include "book/book.h"
+#include "defaultlook.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollArea>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zorvo {
+
+namespace {
+
+int roundHalfEven(double value)
+{
+    return int(std::nearbyint(value));
+}
+
+// The preview: a click on it chooses a picture, like the menu entry.
+class PreviewLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> clicked;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && clicked) {
+            clicked();
+        }
+        QLabel::mousePressEvent(event);
+    }
+};
+
+} // namespace
+
+QRect PreviewPlacement(QSize picture, QSize box)
+{
+    const int w = picture.width();
+    const int h = picture.height();
+    if (w > box.width()) {
+        return { 0, 0, box.width(), roundHalfEven(h / (double(w) / box.width())) };
+    }
+    const int top = h > box.height() ? 0 : roundHalfEven(box.height() / 2.0 - h / 2.0);
+    return { roundHalfEven(box.width() / 2.0 - w / 2.0), top, w, h };
+}
+
+Toutimageform::Toutimageform(Book &book, const Tdefimage &defaults, QWidget *parent)
+    : QWidget(parent, Qt::Tool)
+    , m_book(book)
+    , m_defaults(defaults)
+{
+    setObjectName(QStringLiteral("outimageform"));
+    setWindowTitle(QStringLiteral("Настройка внешнего вида"));
+    setFixedSize(409, 328);
+    setupControls();
+    setupMenu();
+}
+
+void Toutimageform::setupControls()
+{
+    auto *group = new QGroupBox(QStringLiteral("Элементы использующие изображение"), this);
+    group->setGeometry(8, 16, 393, 305);
+
+    m_list = new QListWidget(group);
+    m_list->setObjectName(QStringLiteral("ImageListBox"));
+    m_list->setGeometry(16, 24, 361, 81);
+    connect(m_list, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { ApplyLookElementAndLayout(m_list->row(item)); });
+
+    m_previewBox = new QScrollArea(group);
+    m_previewBox->setObjectName(QStringLiteral("PreviewScrollBox"));
+    m_previewBox->setGeometry(16, 120, 361, 169);
+    m_previewBox->setFrameShape(QFrame::NoFrame);
+    m_previewBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // a preview is never wider than the box
+    auto *canvas = new QWidget;
+    canvas->resize(m_previewBox->size());
+    m_previewBox->setWidget(canvas);
+
+    auto *preview = new PreviewLabel(canvas);
+    preview->setObjectName(QStringLiteral("PreviewImage"));
+    preview->setScaledContents(true);
+    preview->resize(0, 0);
+    preview->clicked = [this] { choosePicture(); };
+    m_preview = preview;
+}
+
+void Toutimageform::setupMenu()
+{
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction *remove = m_menu->addAction(QStringLiteral("убрать картинку"));
+    remove->setObjectName(QStringLiteral("N1"));
+    QAction *restore = m_menu->addAction(QStringLiteral("картинка по умолчанию"));
+    restore->setObjectName(QStringLiteral("N2"));
+    QAction *add = m_menu->addAction(QStringLiteral("добавить картинку"));
+    add->setObjectName(QStringLiteral("N3"));
+    connect(remove, &QAction::triggered, this, [this] { assignSelected(NoPicture); });
+    connect(restore, &QAction::triggered, this, [this] { assignSelected(DefaultPicture); });
+    connect(add, &QAction::triggered, this, &Toutimageform::choosePicture);
+
+    for (QWidget *w : { static_cast<QWidget *>(m_previewBox->viewport()), static_cast<QWidget *>(m_preview) }) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this,
+                [this, w](const QPoint &at) { m_menu->popup(w->mapToGlobal(at)); });
+    }
+}
+
+QImage Toutimageform::lookPicture(int index) const
+{
+    const int r = m_book.Look.pictures[index];
+    if (r == DefaultPicture) {
+        return m_defaults.picture(QString::fromLatin1(LookElements[std::size_t(index)].defaultPicture));
+    }
+    if (r >= 0 && r < m_book.Pictures.size()) {
+        return m_book.Pictures[r];
+    }
+    return {};
+}
+
+void Toutimageform::clearPreview()
+{
+    m_preview->setPixmap(QPixmap());
+    m_preview->setGeometry(0, 0, 0, 0);
+    m_preview->parentWidget()->resize(m_previewBox->size());
+}
+
+void Toutimageform::ApplyLookElement(int index, int mode)
+{
+    if (index < 0 || index >= int(LookElements.size())) {
+        return;
+    }
+    m_tempImage = lookPicture(index);
+
+    if (mode == 1) {
+        clearPreview();
+        if (!m_tempImage.isNull() && m_tempImage.width() > 0 && m_tempImage.height() > 0) {
+            m_preview->setPixmap(QPixmap::fromImage(m_tempImage));
+            const QRect placed = PreviewPlacement(m_tempImage.size(), m_previewBox->size());
+            m_preview->setGeometry(placed);
+            // A taller picture scrolls in the box.
+            m_preview->parentWidget()->resize(m_previewBox->width(),
+                                              std::max(m_previewBox->height(), placed.bottom() + 1));
+        }
+    }
+
+    LookTarget *target = index == SplashElement ? m_splash : m_main;
+    if (target) {
+        target->setLookPicture(index, m_tempImage);
+    }
+}
+
+void Toutimageform::ApplyLookElementAndLayout(int index)
+{
+    ApplyLookElement(index, 1);
+    if (m_main) {
+        m_main->PositionControlsExecute();
+    }
+}
+
+void Toutimageform::ApplyAllLookElements()
+{
+    for (int i = 1; i < int(LookElements.size()); ++i) {
+        ApplyLookElementAndLayout(i);
+    }
+    clearPreview();
+}
+
+void Toutimageform::FillLookElementList()
+{
+    ApplyLookDefaults(m_book.Look);
+    m_list->clear();
+    for (const LookElement &element : LookElements) {
+        m_list->addItem(QString::fromUtf16(element.caption));
+    }
+}
+
+void Toutimageform::assignSelected(int pictureIndex)
+{
+    const int s = m_list->currentRow();
+    if (s < 0) {
+        return;
+    }
+    m_book.Look.pictures[s] = pictureIndex;
+    ApplyLookElementAndLayout(s);
+}
+
+void Toutimageform::choosePicture()
+{
+    const int s = m_list->currentRow();
+    if (s < 0 || !m_chooser) {
+        return;
+    }
+    const int current = m_book.Look.pictures[s];
+    const int chosen = m_chooser(current, QStringLiteral("imadd"));
+    if (chosen != current && chosen >= 0) {
+        assignSelected(chosen);
+    }
+}
+
+} // namespace zorvo

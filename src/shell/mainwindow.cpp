@@ -1,0 +1,477 @@
+#include "mainwindow.h"
+
+#include "book/session.h"
+#include "contentbrowser.h"
+#include "defaultlook.h"
+#include "lookcontrols.h"
+#include "panelanimation.h"
+#include "widgets/messageboxes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolTip>
+
+namespace zorvo {
+
+namespace {
+
+using C = MainControl;
+
+// The hover pictures of the six buttons: the element when hovered and when
+// not, and the hint, by the state of the panel the button belongs to.
+struct ButtonLook {
+    int hovered;
+    int normal;
+    const ShortString TBookSettings::*hint;
+};
+
+ButtonLook buttonLook(C picture, const MainLayout &layout)
+{
+    switch (picture) {
+    case C::TopHidePic:
+        return layout.TopPanelShown ? ButtonLook { 36, 37, &TBookSettings::topHideHintOpen }
+                                    : ButtonLook { 38, 39, &TBookSettings::topHideHintHidden };
+    case C::ClosePic:
+        return { 40, 41, &TBookSettings::closeButtonHint };
+    case C::MinPic:
+        return { 42, 43, &TBookSettings::minimizeButtonHint };
+    case C::HelpPic:
+        return { 44, 45, &TBookSettings::helpButtonHint };
+    case C::TestPic:
+        return { 46, 47, &TBookSettings::testButtonHint };
+    case C::TreeHidePic:
+    default:
+        return layout.TreeShown ? ButtonLook { 48, 49, &TBookSettings::treeHideHintOpen }
+                                : ButtonLook { 50, 51, &TBookSettings::treeHideHintHidden };
+    }
+}
+
+C labelOf(C picture)
+{
+    switch (picture) {
+    case C::TopHidePic:
+        return C::TopHideRX;
+    case C::ClosePic:
+        return C::CloseRx;
+    case C::MinPic:
+        return C::MinRX;
+    case C::HelpPic:
+        return C::HelpRx;
+    case C::TestPic:
+        return C::TestRX;
+    default:
+        return C::TreeHideRx;
+    }
+}
+
+// The scroll box of the themes tree: a right click opens the tree menu.
+class ThemesScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    std::function<void(const QPoint &)> rightClicked;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::RightButton && rightClicked) {
+            rightClicked(event->globalPosition().toPoint());
+        }
+        QScrollArea::mousePressEvent(event);
+    }
+};
+
+} // namespace
+
+TMainForm::TMainForm(AppState &state, Toutimageform &look, BrowserFactory browserFactory, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    , m_state(state)
+    , m_look(look)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setMinimumSize(795, 572);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPixelSize(11);
+    setFont(f);
+
+    QPalette tips = QToolTip::palette();
+    tips.setColor(QPalette::ToolTipBase, QColor(0xF8, 0xF8, 0xF8));
+    tips.setColor(QPalette::ToolTipText, Qt::black);
+    QToolTip::setPalette(tips);
+
+    if (!browserFactory) {
+        browserFactory = [](QWidget *p) -> ContentBrowser * { return new WebContentBrowser(p); };
+    }
+    m_browser = browserFactory(this);
+    m_animation = new PanelAnimation(*this);
+
+    setupControls();
+    setupActions();
+    setupTreeMenu();
+    setupButtons();
+    setupTimers();
+    setWindowTitle(m_state.book.Settings.bookName.text());
+    readButtonFlags();
+
+    m_layout.TopPanelShown = true;
+    m_layout.TreeShown = true;
+    m_layout.TreeHiddenByUser = false;
+    m_look.setMainTarget(this);
+}
+
+TMainForm::~TMainForm()
+{
+    delete m_animation; // waits for running slides before the controls go
+    m_look.setMainTarget(nullptr);
+}
+
+void TMainForm::setupControls()
+{
+    const auto named = [this](QWidget *w, C c) {
+        w->setObjectName(QString::fromLatin1(MainControlName(c)));
+        m_controls[std::size_t(c)] = w;
+        return w;
+    };
+    const auto whitePanel = [](QWidget *w) {
+        w->setAutoFillBackground(true);
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        w->setPalette(p);
+        return w;
+    };
+
+    // Bottom to top: the browser frame on the window, the tree panel, the
+    // browser pane, its four white strips, the top panel.
+    for (int c = int(C::BrowserTopLine); c <= int(C::BrowserDownRightRound); ++c) {
+        named(new PictureBox(this), C(c));
+    }
+    QWidget *treePanel = named(whitePanel(new QWidget(this)), C::TreePanel);
+    named(m_browser, C::ContentBrowser);
+    for (C c : { C::BrowserTopPanel, C::BrowserLeftPanel, C::BrowserRightPanel, C::BrowserDownPanel }) {
+        named(whitePanel(new QWidget(this)), c);
+    }
+    QWidget *topPanel = named(whitePanel(new QWidget(this)), C::TopPanel);
+
+    for (int c = int(C::TopTopLine); c <= int(C::TopHidePic); ++c) {
+        named(new PictureBox(topPanel), C(c));
+    }
+    for (int c = int(C::TestRX); c <= int(C::TopHideRX); ++c) {
+        named(new RxLabel(topPanel), C(c));
+    }
+    for (int c = int(C::TreeTopLine); c <= int(C::TreeHidePic); ++c) {
+        named(new PictureBox(treePanel), C(c));
+    }
+    named(new RxLabel(treePanel), C::TreeHideRx);
+
+    auto *list = new ThemesScrollArea(treePanel);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setProperty("tag", -1);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setWidgetResizable(true);
+    list->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { width: 10px; background: white; border: none; }"
+                       "QScrollBar::handle:vertical { background: #c8cfd8; min-height: 20px; border-radius: 3px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"));
+    whitePanel(list->viewport());
+    list->rightClicked = [this](const QPoint &at) {
+        if (m_state.session.EditMode) {
+            popupTreeMenu(at, -1);
+        }
+    };
+    m_themesList = list;
+    named(list, C::ThemesList);
+    m_controls[std::size_t(C::TreeHideRx)]->raise();
+
+    static_cast<PictureBox *>(control(C::BookImage))->setCursor(Qt::PointingHandCursor);
+    connect(static_cast<PictureBox *>(control(C::BookImage)), &PictureBox::clicked, this, &TMainForm::showStartPage);
+    connect(m_browser, &ContentBrowser::navigationComplete, this,
+            [this](const QString &page) { m_services->browserSync(page); });
+}
+
+void TMainForm::setupActions()
+{
+    const struct {
+        const char *name;
+        const char *category;
+    } actions[] = {
+        { "TopPanelHideAnimation", "PanelAnimation" },
+        { "PositionControls", "StandardActions" },
+        { "AlignBrowserSize", "StandardActions" },
+        { "SetCutSurfaces", "StandardActions" },
+        { "ShowHelper", "StandardActions" },
+        { "HideHelper", "StandardActions" },
+        { "HideTopPanel", "PanelAnimation" },
+        { "ShowTopPanel", "PanelAnimation" },
+        { "HideTree", "PanelAnimation" },
+        { "ShowTree", "PanelAnimation" },
+        { "TreeHideAnimation", "PanelAnimation" },
+        { "ShowNavButtons", "StandardActions" },
+        { "TopPanelShowAnimation", "PanelAnimation" },
+        { "TreeShowAnimation", "PanelAnimation" },
+    };
+    for (const auto &a : actions) {
+        auto *action = new QAction(QString::fromLatin1(a.name), this);
+        action->setObjectName(QString::fromLatin1(a.name));
+        action->setProperty("category", QString::fromLatin1(a.category));
+        m_generalActions.append(action);
+    }
+    connect(generalAction(QStringLiteral("PositionControls")), &QAction::triggered, this,
+            &TMainForm::PositionControlsExecute);
+    connect(generalAction(QStringLiteral("ShowNavButtons")), &QAction::triggered, this,
+            [this] { m_services->showNavButtons(); });
+    // The commands that run the slides, and the slides themselves.
+    const std::pair<const char *, const char *> runs[] = {
+        { "TopPanelHideAnimation", "TopPanelHideAnimation" },
+        { "HideTopPanel", "TopPanelHideAnimation" },
+        { "ShowTopPanel", "TopPanelShowAnimation" },
+        { "TopPanelShowAnimation", "TopPanelShowAnimation" },
+        { "HideTree", "TreeHideAnimation" },
+        { "TreeHideAnimation", "TreeHideAnimation" },
+        { "ShowTree", "TreeShowAnimation" },
+        { "TreeShowAnimation", "TreeShowAnimation" },
+    };
+    for (const auto &[name, slide] : runs) {
+        const QString slideName = QString::fromLatin1(slide);
+        connect(generalAction(QString::fromLatin1(name)), &QAction::triggered, this,
+                [this, slideName] { m_animation->run(slideName); });
+    }
+}
+
+QAction *TMainForm::generalAction(const QString &name) const
+{
+    for (QAction *a : m_generalActions) {
+        if (a->objectName() == name) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+void TMainForm::setupTreeMenu()
+{
+    m_treeMenu = new QMenu(this);
+    m_treeMenu->setObjectName(QStringLiteral("TreePopupMenu"));
+    const std::pair<const char *, const char16_t *> items[] = {
+        { "N1", u"Добавить пункт" },
+        { "N2", u"Добавить подпункт" },
+        { "N3", u"Удалить пункт" },
+        { "N10", u"-" },
+        { "N4", u"Сохранить" },
+        { "N11", u"-" },
+        { "N5", u"Редактировать стартовую страницу" },
+        { "N6", u"Редактировать пункт" },
+        { "N7", u"Редактировать помощь" },
+        { "N14", u"-" },
+        { "N13", u"Редактор тестов" },
+        { "N12", u"-" },
+        { "N8", u"Настройка внешнего вида" },
+        { "N9", u"Тонкая настройка" },
+        { "N15", u"-" },
+        { "N17", u"Безопасность" },
+        { "N16", u"-" },
+        { "About1", u"About" },
+    };
+    for (const auto &[name, caption] : items) {
+        const QString text = QString::fromUtf16(caption);
+        QAction *action = text == QLatin1String("-") ? m_treeMenu->addSeparator() : m_treeMenu->addAction(text);
+        const QString itemName = QString::fromLatin1(name);
+        action->setObjectName(itemName);
+        if (action->isSeparator()) {
+            continue;
+        }
+        if (itemName == QLatin1String("N13")) {
+            connect(action, &QAction::triggered, this, [this] {
+                m_state.session.TestEditMode = true;
+                m_services->showTestEditor();
+            });
+        } else if (itemName == QLatin1String("N8")) {
+            connect(action, &QAction::triggered, this, [this] {
+                m_look.show();
+                m_look.raise();
+            });
+        } else if (itemName == QLatin1String("About1")) {
+            connect(action, &QAction::triggered, this, [this] { ShowInformationBox(aboutText(), this); });
+        } else {
+            connect(action, &QAction::triggered, this,
+                    [this, itemName] { m_services->treeMenuCommand(itemName, m_treeMenuTag); });
+        }
+    }
+}
+
+QString TMainForm::aboutText()
+{
+    return QStringLiteral("Zorvo — электронный учебник с тестами\nРазработчики Zorvo, 2026");
+}
+
+void TMainForm::popupTreeMenu(const QPoint &globalPos, int tag)
+{
+    m_treeMenuTag = tag;
+    m_treeMenu->popup(globalPos);
+}
+
+void TMainForm::setupButtons()
+{
+    const auto label = [this](C c) { return static_cast<RxLabel *>(control(c)); };
+    connect(label(C::TestRX), &RxLabel::clicked, this, [this] {
+        m_state.session.TestEditMode = false;
+        m_services->showTestOrganizer();
+    });
+    connect(label(C::HelpRx), &RxLabel::clicked, this, [this] { m_services->showHelpWindow(); });
+    connect(label(C::MinRX), &RxLabel::clicked, this, [this] {
+        if (m_services->navigationWindowVisible()) {
+            showMinimized();
+        }
+    });
+    connect(label(C::CloseRx), &RxLabel::clicked, this, &QWidget::close);
+    connect(label(C::TopHideRX), &RxLabel::clicked, this, [this] {
+        generalAction(m_layout.TopPanelShown ? QStringLiteral("HideTopPanel") : QStringLiteral("ShowTopPanel"))
+            ->trigger();
+    });
+    connect(label(C::TreeHideRx), &RxLabel::clicked, m_animation, &PanelAnimation::treeButtonClicked);
+
+    for (C picture : { C::TopHidePic, C::ClosePic, C::MinPic, C::HelpPic, C::TestPic, C::TreeHidePic }) {
+        connect(label(labelOf(picture)), &RxLabel::mouseEntered, this,
+                [this, picture] { UpdateSystemButton(picture, true); });
+        connect(label(labelOf(picture)), &RxLabel::mouseLeft, this,
+                [this, picture] { UpdateSystemButton(picture, false); });
+    }
+}
+
+void TMainForm::setupTimers()
+{
+    m_splashTimer = new QTimer(this);
+    m_splashTimer->setObjectName(QStringLiteral("SplashTimer"));
+    m_splashTimer->setInterval(4000);
+    connect(m_splashTimer, &QTimer::timeout, this, [this] {
+        if (m_services->splashExists() && m_state.book.Settings.showSplash) {
+            m_services->hideSplash();
+            m_splashTimer->stop();
+        }
+    });
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setInterval(5000);
+    connect(m_timer1, &QTimer::timeout, this, [this] {
+        if (isVisible()) {
+            generalAction(QStringLiteral("ShowNavButtons"))->trigger();
+            m_timer1->stop();
+        }
+    });
+    m_splashTimer->start();
+    m_timer1->start();
+}
+
+void TMainForm::readButtonFlags()
+{
+    const TBookSettings &s = m_state.book.Settings;
+    m_layout.testButtonShown = s.testButtonShown;
+    m_layout.helpButtonShown = s.helpButtonShown;
+    m_layout.minimizeButtonShown = s.minimizeButtonShown;
+}
+
+void TMainForm::syncGeometry()
+{
+    for (std::size_t i = 0; i < MainControlCount; ++i) {
+        const Box &b = m_layout.boxes[i];
+        if (m_controls[i]) {
+            m_controls[i]->setGeometry(b.left, b.top, std::max(0, b.width), std::max(0, b.height));
+        }
+    }
+    m_browser->setVisible(m_layout.browserVisible);
+}
+
+void TMainForm::PositionTopPanelExecute()
+{
+    readButtonFlags(); // a changed setting shows at the next layout
+    m_layout.window = size();
+    m_layout.PositionTopPanelExecute();
+    syncGeometry();
+}
+
+void TMainForm::PositionTreePanelExecute()
+{
+    m_layout.window = size();
+    m_layout.PositionTreePanelExecute();
+    syncGeometry();
+}
+
+void TMainForm::AlignBrowserSizeExecute(int kind)
+{
+    m_layout.window = size();
+    m_layout.AlignBrowserSizeExecute(kind);
+    syncGeometry();
+    update();
+}
+
+void TMainForm::PositionControlsExecute()
+{
+    PositionTopPanelExecute();
+    PositionTreePanelExecute();
+    AlignBrowserSizeExecute(0);
+}
+
+void TMainForm::setLookPicture(int element, const QImage &picture)
+{
+    const C c = LookElements[std::size_t(element)].control;
+    auto *box = static_cast<PictureBox *>(control(c));
+    box->setPicture(picture);
+    m_layout.setPicture(c, picture.size());
+}
+
+void TMainForm::UpdateSystemButton(MainControl picture, bool hovered)
+{
+    const ButtonLook look = buttonLook(picture, m_layout);
+    control(labelOf(picture))->setToolTip((m_state.book.Settings.*look.hint).text());
+    m_look.ApplyLookElement(hovered ? look.hovered : look.normal, 2);
+}
+
+void TMainForm::ShowPage(const QString &page)
+{
+    m_browser->ShowPage(page);
+}
+
+void TMainForm::showStartPage()
+{
+    if (!m_state.book.Treearray.isEmpty()) {
+        ShowPage(m_state.session.ProgramDir + m_state.book.Treearray.first().page.text());
+    }
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        firstShow();
+    }
+}
+
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    PositionControlsExecute();
+}
+
+void TMainForm::firstShow()
+{
+    PositionControlsExecute();
+    UpdateSystemButton(C::TopHidePic, false);
+    UpdateSystemButton(C::TreeHidePic, false);
+    if (m_state.book.BookLoaded) {
+        m_services->buildTree();
+        showStartPage();
+        if (!m_state.book.Treearray.isEmpty()) {
+            m_services->contents();
+        }
+    }
+}
+
+} // namespace zorvo

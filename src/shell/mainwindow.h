@@ -1,0 +1,117 @@
+#pragma once
+
+#include "lookconfig.h"
+#include "mainlayout.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QScrollArea;
+class QTimer;
+
+namespace zorvo {
+
+struct AppState;
+class ContentBrowser;
+class PanelAnimation;
+class PictureBox;
+class RxLabel;
+class Toutimageform;
+
+// What the main window asks of the other windows: each is filled in by the
+// window that provides it, and does nothing until then.
+class MainFormServices {
+public:
+    virtual ~MainFormServices() = default;
+    virtual void showTestOrganizer() { }
+    virtual void showTestEditor() { }
+    virtual void showHelpWindow() { }
+    virtual bool navigationWindowVisible() const { return false; }
+    virtual void showNavButtons() { }
+    virtual bool splashExists() const { return false; }
+    virtual void hideSplash() { }
+    virtual void buildTree() { }
+    virtual void contents() { }
+    virtual void browserSync(const QString &page) { Q_UNUSED(page) }
+    virtual void treeMenuCommand(const QString &item, int tag)
+    {
+        Q_UNUSED(item)
+        Q_UNUSED(tag)
+    }
+};
+
+// The reader's main window: borderless, drawing its own frame from the look
+// pictures around the top panel, the tree panel and the browser pane.
+class TMainForm : public QWidget, public LookTarget {
+    Q_OBJECT
+
+public:
+    using BrowserFactory = std::function<ContentBrowser *(QWidget *parent)>;
+
+    TMainForm(AppState &state, Toutimageform &look, BrowserFactory browserFactory = {}, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    void setServices(MainFormServices *services) { m_services = services ? services : &m_noServices; }
+
+    MainLayout &layoutModel() { return m_layout; }
+    QWidget *control(MainControl c) const { return m_controls[std::size_t(c)]; }
+    ContentBrowser *contentBrowser() const { return m_browser; }
+    QMenu *treePopupMenu() const { return m_treeMenu; }
+    int treePopupTag() const { return m_treeMenuTag; }
+    QTimer *splashTimer() const { return m_splashTimer; }
+    QTimer *navigationTimer() const { return m_timer1; }
+    QScrollArea *themesList() const { return m_themesList; }
+    PanelAnimation &panelAnimation() const { return *m_animation; }
+    // An action of GeneralActions, by name.
+    QAction *generalAction(const QString &name) const;
+
+    void PositionTopPanelExecute();
+    void PositionTreePanelExecute();
+    void AlignBrowserSizeExecute(int kind);
+    void PositionControlsExecute() override;
+    void setLookPicture(int element, const QImage &picture) override;
+
+    void ShowPage(const QString &page);
+    void UpdateSystemButton(MainControl picture, bool hovered);
+    void showStartPage();
+    // Pops the tree menu up at a screen position for a record (-1 = none).
+    void popupTreeMenu(const QPoint &globalPos, int tag);
+
+    static QString aboutText();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void setupControls();
+    void setupActions();
+    void setupTreeMenu();
+    void setupButtons();
+    void setupTimers();
+    void readButtonFlags();
+    void syncGeometry();
+    void firstShow();
+
+    AppState &m_state;
+    Toutimageform &m_look;
+    MainFormServices m_noServices;
+    MainFormServices *m_services = &m_noServices;
+    MainLayout m_layout;
+    PanelAnimation *m_animation = nullptr;
+    std::array<QWidget *, MainControlCount> m_controls {};
+    ContentBrowser *m_browser = nullptr;
+    QScrollArea *m_themesList = nullptr;
+    QMenu *m_treeMenu = nullptr;
+    int m_treeMenuTag = -1;
+    QList<QAction *> m_generalActions;
+    QTimer *m_splashTimer = nullptr;
+    QTimer *m_timer1 = nullptr;
+    bool m_shown = false;
+};
+
+} // namespace zorvo
