@@ -15,6 +15,7 @@
 #include <memory>
 
 using namespace zorvo;
+using namespace Qt::StringLiterals;
 using namespace zorvo::testing;
 
 namespace {
@@ -163,7 +164,7 @@ void TestBookTree::build_showsEachKindWithEveryListClosed()
 
     QCOMPARE(m_tree->CurrentItem, 0);
     QVERIFY(!rowOf("root")->isVisible());
-    for (const char *list : { "[A]", "[A2]", "[C]" }) {
+    for (const QString &list : QStringList { u"[A]"_s, u"[A2]"_s, u"[C]"_s }) {
         QVERIFY(!rowOf(list)->isVisible());
     }
     QCOMPARE(record("A2").state, StateClosed);
@@ -172,7 +173,7 @@ void TestBookTree::build_showsEachKindWithEveryListClosed()
     // The top chain is stacked in display order, each row as high as its
     // caption or picture plus the gap.
     int y = 0;
-    for (const char *name : { "A", "B", "C", "D", "sepEnd" }) {
+    for (const QString &name : QStringList { u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"sepEnd"_s }) {
         const Tmainpanel *row = rowOf(name);
         QVERIFY(row->isVisible());
         QCOMPARE(row->y(), y);
@@ -239,15 +240,15 @@ void TestBookTree::mark()
     for (const QString &name : clicks) {
         clickCaption(name);
     }
-    for (const char *name : { "A", "A2", "C" }) {
-        const bool isOpen = open.contains(QString::fromUtf8(name));
+    for (const QString &name : QStringList { u"A"_s, u"A2"_s, u"C"_s }) {
+        const bool isOpen = open.contains(name);
         QCOMPARE(bool(record(name).open), isOpen);
         QCOMPARE(record(name).state, isOpen ? StateOpen : StateClosed);
         QCOMPARE(m_tree->row(record(name).first)->isVisibleTo(m_area.get()), isOpen);
     }
     QCOMPARE(rowOf("A")->picture.picture, TreeImageList()[record("A").state]);
-    for (const char *name : { "A", "A1", "A2", "A2a", "B", "C", "C1", "D" }) {
-        QCOMPARE(isHighlighted(name), highlighted.contains(QString::fromUtf8(name)));
+    for (const QString &name : QStringList { u"A"_s, u"A1"_s, u"A2"_s, u"A2a"_s, u"B"_s, u"C"_s, u"C1"_s, u"D"_s }) {
+        QCOMPARE(isHighlighted(name), highlighted.contains(name));
     }
     QCOMPARE(m_tree->CurrentItem, at(clicks.last()));
 }
