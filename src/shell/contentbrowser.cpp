@@ -1,6 +1,9 @@
 #include "contentbrowser.h"
 
 #include <QDir>
+#include <QMenu>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -49,13 +52,50 @@ WebContentBrowser::WebContentBrowser(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
-    connect(m_view, &QWebEngineView::loadFinished, this,
-            [this](bool) { emit navigationComplete(PageTextFromUrl(m_view->url())); });
+    connect(m_view, &QWebEngineView::loadFinished, this, [this](bool) {
+        if (m_navigated) {
+            emit navigationComplete(PageTextFromUrl(m_view->url()));
+        }
+    });
+    // An empty page at once: the view then has its drawing surface before
+    // the window is first shown, and the window is made for it from the
+    // start instead of being made anew (and losing its state) at the first
+    // page.
+    m_view->setUrl(QUrl(QStringLiteral("about:blank")));
+
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &WebContentBrowser::popupPageMenu);
 }
 
 void WebContentBrowser::navigate(const QUrl &url)
 {
+    m_navigated = true;
     m_view->load(url);
+}
+
+QMenu *WebContentBrowser::pageMenu()
+{
+    QWebEnginePage *page = m_view->page();
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("PageMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto item = [menu, page](const QString &caption, QWebEnginePage::WebAction action, bool enabled) {
+        QAction *a = menu->addAction(caption);
+        a->setEnabled(enabled);
+        connect(a, &QAction::triggered, page, [page, action] { page->triggerAction(action); });
+    };
+    item(QStringLiteral("Назад"), QWebEnginePage::Back, page->history()->canGoBack());
+    item(QStringLiteral("Вперёд"), QWebEnginePage::Forward, page->history()->canGoForward());
+    item(QStringLiteral("Обновить"), QWebEnginePage::Reload, true);
+    menu->addSeparator();
+    item(QStringLiteral("Копировать"), QWebEnginePage::Copy, page->hasSelection());
+    item(QStringLiteral("Выделить всё"), QWebEnginePage::SelectAll, true);
+    return menu;
+}
+
+void WebContentBrowser::popupPageMenu(const QPoint &at)
+{
+    pageMenu()->popup(m_view->mapToGlobal(at));
 }
 
 } // namespace zorvo

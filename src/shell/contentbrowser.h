@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <QWidget>
 
+class QMenu;
 class QWebEngineView;
 
 namespace zorvo {
@@ -37,11 +38,19 @@ class WebContentBrowser : public ContentBrowser {
 public:
     explicit WebContentBrowser(QWidget *parent = nullptr);
 
+    QWebEngineView *view() const { return m_view; }
+    // The page's own menu: its history, reload, copy and select all, each
+    // enabled only where it can act. It goes when it closes.
+    QMenu *pageMenu();
+
 protected:
     void navigate(const QUrl &url) override;
 
 private:
+    void popupPageMenu(const QPoint &at);
+
     QWebEngineView *m_view = nullptr;
+    bool m_navigated = false; // the empty first page is not reported
 };
 
 } // namespace zorvo

@@ -1,5 +1,7 @@
 #include "lookcontrols.h"
 
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -35,11 +37,96 @@ void PictureBox::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
+namespace {
+
+// What a screen reader sees of an RxLabel: a button named by its hint,
+// pressed by its one action.
+class RxLabelAccessible : public QAccessibleWidget {
+public:
+    explicit RxLabelAccessible(RxLabel *label)
+        : QAccessibleWidget(label, QAccessible::Button)
+    {
+        addControllingSignal(QStringLiteral("clicked()"));
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name) {
+            return widget()->toolTip();
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override { return { pressAction() }; }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction()) {
+            static_cast<RxLabel *>(widget())->click();
+        }
+    }
+};
+
+QAccessibleInterface *rxLabelAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("zorvo::RxLabel") && object && object->isWidgetType()) {
+        return new RxLabelAccessible(static_cast<RxLabel *>(object));
+    }
+    return nullptr;
+}
+
+} // namespace
+
 RxLabel::RxLabel(QWidget *parent)
     : QWidget(parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(rxLabelAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled)
     setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::TabFocus);
     resize(0, 0);
+}
+
+bool RxLabel::event(QEvent *event)
+{
+    // A changed hint is a changed name to a screen reader.
+    if (event->type() == QEvent::ToolTipChange && QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+    return QWidget::event(event);
+}
+
+void RxLabel::paintEvent(QPaintEvent *)
+{
+    if (!hasFocus()) {
+        return;
+    }
+    QPainter painter(this);
+    QPen pen(QColor(0x20, 0x40, 0xA0));
+    pen.setStyle(Qt::DotLine);
+    painter.setPen(pen);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void RxLabel::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+            emit clicked();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void RxLabel::mouseReleaseEvent(QMouseEvent *event)

@@ -29,12 +29,16 @@ private:
 };
 
 // A transparent label over a button picture: it takes the clicks, the hover
-// and the hint.
+// and the hint. It is a button to the keyboard (Tab reaches it, Enter and
+// Space press it, a dotted frame marks the focus) and to screen readers,
+// which name it by its hint.
 class RxLabel : public QWidget {
     Q_OBJECT
 
 public:
     explicit RxLabel(QWidget *parent = nullptr);
+
+    void click() { emit clicked(); }
 
 signals:
     void clicked();
@@ -42,6 +46,9 @@ signals:
     void mouseLeft();
 
 protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;

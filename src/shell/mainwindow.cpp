@@ -9,12 +9,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
+#include <QWindow>
 
 namespace zorvo {
 
@@ -118,6 +120,7 @@ TMainForm::TMainForm(AppState &state, Toutimageform &look, BrowserFactory browse
     setupTreeMenu();
     setupButtons();
     setupTimers();
+    setupKeyboard();
     setWindowTitle(m_state.book.Settings.bookName.text());
     readButtonFlags();
 
@@ -129,6 +132,7 @@ TMainForm::TMainForm(AppState &state, Toutimageform &look, BrowserFactory browse
 
 TMainForm::~TMainForm()
 {
+    qApp->removeEventFilter(this);
     delete m_animation; // waits for running slides before the controls go
     m_look.setMainTarget(nullptr);
 }
@@ -369,6 +373,65 @@ void TMainForm::setupTimers()
     m_timer1->start();
 }
 
+void TMainForm::setupKeyboard()
+{
+    // Tab runs through the tree, the buttons of the top panel, the tree
+    // panel's button and the page.
+    const C order[] = { C::ThemesList, C::TestRX, C::HelpRx, C::MinRX, C::CloseRx, C::TopHideRX, C::TreeHideRx };
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        setTabOrder(control(order[i - 1]), control(order[i]));
+    }
+    setTabOrder(control(C::TreeHideRx), m_browser);
+    // The keys of the whole window are seen before the page or the tree
+    // take them: the page would use Alt+Left for its own history.
+    qApp->installEventFilter(this);
+}
+
+bool TMainForm::handleKey(const QKeyEvent *key, bool act)
+{
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    void (MainFormServices::*command)() = nullptr;
+    if (mods == Qt::AltModifier && key->key() == Qt::Key_Left) {
+        command = &MainFormServices::back;
+    } else if (mods == Qt::AltModifier && key->key() == Qt::Key_Right) {
+        command = &MainFormServices::forward;
+    } else if (mods == Qt::NoModifier && key->key() == Qt::Key_F1) {
+        command = &MainFormServices::showHelpWindow;
+    }
+    if (command && act) {
+        (m_services->*command)();
+    }
+    return command != nullptr;
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this) {
+        // Claimed at the override, so that no shortcut of the page takes the
+        // key; acted on at the press.
+        if (handleKey(static_cast<QKeyEvent *>(event), type == QEvent::KeyPress)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TMainForm::event(QEvent *event)
+{
+    // A native window made anew (as for the page's drawing surface) starts
+    // in the normal state: it gets the window's state again before it maps.
+    if (event->type() == QEvent::WinIdChange && windowHandle()) {
+        const Qt::WindowStates wanted = windowState() & ~Qt::WindowActive;
+        if (windowHandle()->windowStates() != wanted) {
+            windowHandle()->setWindowStates(wanted);
+        }
+    }
+    return QWidget::event(event);
+}
+
 void TMainForm::readButtonFlags()
 {
     const TBookSettings &s = m_state.book.Settings;
@@ -465,6 +528,11 @@ void TMainForm::firstShow()
     PositionControlsExecute();
     UpdateSystemButton(C::TopHidePic, false);
     UpdateSystemButton(C::TreeHidePic, false);
+    // The other buttons keep their pictures; their hints name them to the
+    // keyboard and to screen readers before any hover.
+    for (C picture : { C::ClosePic, C::MinPic, C::HelpPic, C::TestPic }) {
+        control(labelOf(picture))->setToolTip((m_state.book.Settings.*buttonLook(picture, m_layout).hint).text());
+    }
     if (m_state.book.BookLoaded) {
         m_services->buildTree();
         showStartPage();

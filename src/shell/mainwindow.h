@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QScrollArea;
 class QTimer;
@@ -36,6 +37,8 @@ public:
     virtual void hideSplash() { }
     virtual void buildTree() { }
     virtual void contents() { }
+    virtual void back() { }
+    virtual void forward() { }
     virtual void browserSync(const QString &page) { Q_UNUSED(page) }
     virtual void treeMenuCommand(const QString &item, int tag)
     {
@@ -84,6 +87,8 @@ public:
     static QString aboutText();
 
 protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -93,6 +98,8 @@ private:
     void setupTreeMenu();
     void setupButtons();
     void setupTimers();
+    void setupKeyboard();
+    bool handleKey(const QKeyEvent *key, bool act);
     void readButtonFlags();
     void syncGeometry();
     void firstShow();

@@ -83,6 +83,9 @@ TNaviForm::TNaviForm(AppState &state, const QImage &navBut, QWidget *parent)
     // The buttons go away with the application; they never keep it running.
     setAttribute(Qt::WA_QuitOnClose, false);
     setMouseTracking(true);
+    // The hints show while the reader works in the main window too.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    setWindowTitle(QStringLiteral("Навигация"));
     resize(DesignSize);
 
     m_back = makeButton("RxLabel1", QRect(0, 0, 41, 17), QStringLiteral("Назад"));

@@ -15,6 +15,7 @@
 #include "splash.h"
 #include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
+#include "widgets/windowstacking.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -93,6 +94,16 @@ void Startup::contents()
     m_tree->Contents();
 }
 
+void Startup::back()
+{
+    m_tree->Back();
+}
+
+void Startup::forward()
+{
+    m_tree->Forward();
+}
+
 void Startup::browserSync(const QString &page)
 {
     m_tree->BrowserSync(page);
@@ -129,6 +140,7 @@ bool Startup::run(const Options &options)
     session.EditMode = options.editMode;
     session.ProgramDir = withTrailingSeparator(options.programDir);
     InstallFontSubstitutions();
+    WindowStacking::install();
 
     // The built-in look comes first: the configuration window draws on it.
     m_defaultLook = std::make_unique<Tdefimage>();
@@ -154,6 +166,7 @@ bool Startup::run(const Options &options)
 
     m_mainForm = std::make_unique<TMainForm>(m_state, *m_lookForm, options.browserFactory);
     m_mainForm->setServices(this);
+    WindowStacking::install().setMainWindow(m_mainForm.get());
     m_tree = std::make_unique<BookTree>(m_state, m_mainForm->themesList(), static_cast<TreeServices *>(this));
     QObject::connect(m_navi.get(), &TNaviForm::backRequested, m_tree.get(), &BookTree::Back);
     QObject::connect(m_navi.get(), &TNaviForm::forwardRequested, m_tree.get(), &BookTree::Forward);

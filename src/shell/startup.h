@@ -53,6 +53,8 @@ private:
     void hideSplash() override;
     void buildTree() override;
     void contents() override;
+    void back() override;
+    void forward() override;
     void browserSync(const QString &page) override;
     void showTestOrganizer() override;
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+namespace zorvo {
+
+// Keeps the program's windows together on the desktop. Every window other
+// than the main window is a secondary window: whenever it shows it becomes
+// transient for the window that opened it (the active window then, or the
+// main window), so the window manager keeps it above that window and
+// minimises and restores it with the main window; it is raised and
+// activated; and when it goes away the window that was active before it
+// gets the keyboard back. Menus and tooltips are left to the toolkit.
+class WindowStacking : public QObject {
+    Q_OBJECT
+
+public:
+    // The one instance, filtering the application's events from then on.
+    static WindowStacking &install();
+    static WindowStacking *instance();
+
+    void setMainWindow(QWidget *window) { m_main = window; }
+    QWidget *mainWindow() const { return m_main; }
+
+    // Shows a secondary window owned by a given window rather than by the
+    // active one; the owner is remembered for every later showing.
+    static void setOwner(QWidget *window, QWidget *owner);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit WindowStacking(QObject *parent);
+
+    bool isSecondary(const QWidget *w) const;
+    QWidget *ownerFor(QWidget *window) const;
+    void shown(QWidget *window);
+    void hidden(QWidget *window);
+
+    QPointer<QWidget> m_main;
+    unsigned m_showings = 0; // counts showings, so a late focus return yields to a newer window
+};
+
+} // namespace zorvo
