@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QScreen>
 #include <QSettings>
 #include <QTextStream>
 
@@ -109,11 +108,6 @@ int main(int argc, char *argv[])
     if (!startup.run(options)) {
         return 1;
     }
-    // Maximised; the geometry is set too, for desktops without a window manager.
-    zorvo::TMainForm *form = startup.mainForm();
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        form->setGeometry(screen->availableGeometry());
-    }
-    form->showMaximized();
+    startup.mainForm()->showOnScreen();
     return QApplication::exec();
 }

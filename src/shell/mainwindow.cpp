@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
@@ -494,6 +495,14 @@ void TMainForm::UpdateSystemButton(MainControl picture, bool hovered)
     const ButtonLook look = buttonLook(picture, m_layout);
     control(labelOf(picture))->setToolTip((m_state.book.Settings.*look.hint).text());
     m_look.ApplyLookElement(hovered ? look.hovered : look.normal, 2);
+}
+
+void TMainForm::showOnScreen()
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        setGeometry(screen->availableGeometry());
+    }
+    showMaximized();
 }
 
 void TMainForm::ShowPage(const QString &page)

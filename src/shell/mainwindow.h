@@ -78,6 +78,9 @@ public:
     void PositionControlsExecute() override;
     void setLookPicture(int element, const QImage &picture) override;
 
+    // Shows the window maximised; on a desktop without a window manager it
+    // covers the screen's free area all the same.
+    void showOnScreen();
     void ShowPage(const QString &page);
     void UpdateSystemButton(MainControl picture, bool hovered);
     void showStartPage();

@@ -106,11 +106,18 @@ void WindowStacking::shown(QWidget *window)
     }
     QWidget *active = QApplication::activeWindow();
     links()[window].opener = active != window ? active : nullptr;
+    // A window that floats on top of the others (the navigation buttons,
+    // the splash) takes the keyboard only from the main window or another
+    // such window: never from a test or a dialog that the reader works in.
+    const auto floating = [](const QWidget *w) { return bool(w->windowFlags() & Qt::WindowStaysOnTopHint); };
+    const bool activate = !floating(window) || !active || active == m_main || floating(active);
     // Mapped once the show is done; the window manager then stacks it.
-    QTimer::singleShot(0, window, [window] {
+    QTimer::singleShot(0, window, [window, activate] {
         if (window->isVisible()) {
             window->raise();
-            window->activateWindow();
+            if (activate) {
+                window->activateWindow();
+            }
         }
     });
 }
@@ -133,16 +140,43 @@ void WindowStacking::hidden(QWidget *window)
     QTimer::singleShot(0, this, [this, back, showings] {
         // A window shown meanwhile takes the keyboard itself.
         const QWidget *active = QApplication::activeWindow();
-        if (showings != m_showings || (active && active->isVisible()) || !usable(back)) {
+        if (showings != m_showings || (active && active->isVisible()) || !usable(back) || back->isMinimized()) {
             return;
         }
         back->activateWindow();
     });
 }
 
+void WindowStacking::mainStateChanged()
+{
+    const bool minimised = m_main->isMinimized();
+    if (minimised) {
+        // The window manager may keep windows that stay on top; they go
+        // with the main window all the same.
+        m_minimised.clear();
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (isSecondary(w) && w->isVisible() && !w->isMinimized() && w->windowHandle()) {
+                m_minimised.append(w);
+                w->windowHandle()->setWindowStates(w->windowHandle()->windowStates() | Qt::WindowMinimized);
+            }
+        }
+    } else {
+        for (const QPointer<QWidget> &w : std::as_const(m_minimised)) {
+            if (w && w->windowHandle()) {
+                w->windowHandle()->setWindowStates(w->windowHandle()->windowStates() & ~Qt::WindowMinimized);
+                w->windowHandle()->showNormal();
+            }
+        }
+        m_minimised.clear();
+    }
+}
+
 bool WindowStacking::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::WindowStateChange && watched == m_main) {
+        mainStateChanged();
+    }
     if ((type == QEvent::Show || type == QEvent::Hide) && watched->isWidgetType() && !event->spontaneous()) {
         auto *w = static_cast<QWidget *>(watched);
         if (isSecondary(w) && w->windowHandle()) {

@@ -38,8 +38,10 @@ private:
     QWidget *ownerFor(QWidget *window) const;
     void shown(QWidget *window);
     void hidden(QWidget *window);
+    void mainStateChanged();
 
     QPointer<QWidget> m_main;
+    QList<QPointer<QWidget>> m_minimised; // went down with the main window
     unsigned m_showings = 0; // counts showings, so a late focus return yields to a newer window
 };
 

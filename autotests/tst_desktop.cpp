@@ -1,0 +1,391 @@
+// The reader on a desktop with a window manager (desktop-session gives each
+// test function its own X server and openbox, and with --compositor also a
+// compositing manager): what the window manager reports of the windows, and
+// what each window shows of itself while it is on top.
+
+#include "modalhelper.h"
+
+#include "book/session.h"
+#include "quiz/editor/components.h"
+#include "quiz/editor/questionwindow.h"
+#include "quiz/run/analysis.h"
+#include "quiz/run/organizer.h"
+#include "quiz/run/results.h"
+#include "quiz/run/testpassword.h"
+#include "quiz/run/windowparts.h"
+#include "shell/authoringpassword.h"
+#include "shell/helpwindow.h"
+#include "shell/lookcontrols.h"
+#include "shell/mainwindow.h"
+#include "shell/navigationwindow.h"
+#include "shell/startup.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace zorvo;
+using namespace zorvo::testing;
+
+namespace {
+
+// A connection of the test's own to the X server, to read what the window
+// manager says and what the screen shows.
+class XDisplay {
+public:
+    XDisplay()
+        : m_c(xcb_connect(nullptr, nullptr))
+    {
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+    }
+    ~XDisplay() { xcb_disconnect(m_c); }
+
+    xcb_atom_t atom(const char *name) const
+    {
+        auto *reply = xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return a;
+    }
+
+    QList<quint32> property(xcb_window_t w, const char *name) const
+    {
+        QList<quint32> values;
+        auto *reply = xcb_get_property_reply(
+            m_c, xcb_get_property(m_c, 0, w, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+        if (reply && reply->format == 32) {
+            const auto *data = static_cast<const quint32 *>(xcb_get_property_value(reply));
+            values = QList<quint32>(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        free(reply);
+        return values;
+    }
+
+    QList<quint32> stacking() const { return property(m_root, "_NET_CLIENT_LIST_STACKING"); }
+    quint32 active() const
+    {
+        const QList<quint32> a = property(m_root, "_NET_ACTIVE_WINDOW");
+        return a.isEmpty() ? 0 : a.first();
+    }
+    bool hasState(xcb_window_t w, const char *state) const { return property(w, "_NET_WM_STATE").contains(atom(state)); }
+
+    bool viewable(xcb_window_t w) const
+    {
+        auto *reply = xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, w), nullptr);
+        const bool shown = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(reply);
+        return shown;
+    }
+
+    // The window's own pixels, as xwd -id reads them.
+    QImage pixels(xcb_window_t w) const
+    {
+        auto *geometry = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, w), nullptr);
+        if (!geometry) {
+            return {};
+        }
+        const int width = geometry->width;
+        const int height = geometry->height;
+        free(geometry);
+        auto *reply = xcb_get_image_reply(
+            m_c, xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, uint16_t(width), uint16_t(height), ~0u),
+            nullptr);
+        if (!reply || xcb_get_image_data_length(reply) < width * height * 4) {
+            free(reply);
+            return {};
+        }
+        const QImage image = QImage(xcb_get_image_data(reply), width, height, QImage::Format_RGB32).copy();
+        free(reply);
+        return image;
+    }
+
+private:
+    xcb_connection_t *m_c;
+    xcb_window_t m_root;
+};
+
+// The share of black pixels, of the whole image or of those inside a shape.
+double blackShare(const QImage &image, const QRegion &shape)
+{
+    if (image.isNull()) {
+        return 1.0;
+    }
+    qsizetype black = 0;
+    qsizetype counted = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (shape.isEmpty() || shape.contains(QPoint(x, y))) {
+                ++counted;
+                black += qRed(line[x]) < 24 && qGreen(line[x]) < 24 && qBlue(line[x]) < 24;
+            }
+        }
+    }
+    return counted ? double(black) / double(counted) : 1.0;
+}
+
+xcb_window_t idOf(const QWidget *w)
+{
+    return xcb_window_t(w->winId());
+}
+
+template<typename T> T *visibleWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *t = qobject_cast<T *>(w); t && t->isVisible()) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+template<typename T> T *window()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *t = qobject_cast<T *>(w)) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestDesktop : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void mainWindow_isMaximised();
+    void navigationButtons_floatAboveAndShowTheirHints();
+    void helpWindow_comesUpAndGivesTheKeyboardBack();
+    void testFromTree_questionWindowStaysOnTop();
+    void resultsAndAnalysis_comeUpOnTop();
+    void minimising_takesTheSecondaryWindowsAlong();
+
+private:
+    // The window is on top of the main window, is the active one and shows
+    // something of itself rather than black.
+    // A shaped window is judged by the pixels inside its shape.
+    bool onTop(const QWidget *w, QString *why, const QRegion &shape = {}) const;
+    void verifyOnTop(const QWidget *w, const QRegion &shape = {});
+    bool waitOnTop(const QWidget *w, QString *why) const;
+    void startTest(int test);
+
+    std::unique_ptr<XDisplay> m_display;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<AuthoringPassword> m_authoring;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<Startup> m_startup;
+    TMainForm *m_main = nullptr;
+};
+
+void TestDesktop::init()
+{
+    m_display = std::make_unique<XDisplay>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_settings = std::make_unique<QSettings>(m_dir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    m_authoring = std::make_unique<AuthoringPassword>(*m_settings);
+    m_state = std::make_unique<AppState>();
+    m_startup = std::make_unique<Startup>(*m_state, *m_authoring);
+    Startup::Options options;
+    options.programDir = QStringLiteral(ZORVO_SAMPLE_BOOK);
+    QVERIFY(m_startup->run(options));
+    m_main = m_startup->mainForm();
+    m_main->showOnScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main));
+    QTRY_VERIFY_WITH_TIMEOUT(m_display->stacking().contains(idOf(m_main)), 10000);
+}
+
+void TestDesktop::cleanup()
+{
+    cancelPendingAnswers();
+    m_startup.reset();
+    m_state.reset();
+    m_authoring.reset();
+    m_settings.reset();
+    m_dir.reset();
+    m_display.reset();
+}
+
+bool TestDesktop::onTop(const QWidget *w, QString *why, const QRegion &shape) const
+{
+    const QList<quint32> stacking = m_display->stacking();
+    const qsizetype at = stacking.indexOf(idOf(w));
+    if (at < 0 || at < stacking.indexOf(idOf(m_main))) {
+        *why = QStringLiteral("below the main window");
+        return false;
+    }
+    if (m_display->active() != idOf(w)) {
+        *why = QStringLiteral("not active");
+        for (QWidget *t : QApplication::topLevelWidgets()) {
+            if (t->testAttribute(Qt::WA_WState_Created) && idOf(t) == m_display->active()) {
+                *why += QLatin1String(", ") + t->objectName() + QLatin1String(" is");
+            }
+        }
+        return false;
+    }
+    const double black = blackShare(m_display->pixels(idOf(w)), shape);
+    if (black > 0.5) {
+        *why = QStringLiteral("%1% black").arg(int(black * 100));
+        return false;
+    }
+    return true;
+}
+
+bool TestDesktop::waitOnTop(const QWidget *w, QString *why) const
+{
+    return QTest::qWaitFor([&] { return onTop(w, why); }, 10000);
+}
+
+void TestDesktop::verifyOnTop(const QWidget *w, const QRegion &shape)
+{
+    QString why;
+    QTRY_VERIFY2_WITH_TIMEOUT(onTop(w, &why, shape), qPrintable(w->objectName() + QLatin1String(": ") + why), 10000);
+}
+
+void TestDesktop::startTest(int test)
+{
+    auto *organizer = window<Ttestorganizer>();
+    QVERIFY(organizer);
+    organizer->OpenTestFromItem(test); // what a tree item linked to the test does
+    QTRY_VERIFY_WITH_TIMEOUT(visibleWindow<Tdesignform>(), 10000);
+}
+
+void TestDesktop::mainWindow_isMaximised()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(m_display->hasState(idOf(m_main), "_NET_WM_STATE_MAXIMIZED_VERT")
+                                 && m_display->hasState(idOf(m_main), "_NET_WM_STATE_MAXIMIZED_HORZ"),
+                             10000);
+    QTRY_COMPARE(m_main->frameGeometry(), m_main->screen()->availableGeometry());
+    QVERIFY(m_main->windowFlags() & Qt::FramelessWindowHint);
+}
+
+void TestDesktop::navigationButtons_floatAboveAndShowTheirHints()
+{
+    auto *navi = window<TNaviForm>();
+    QVERIFY(navi);
+    m_main->generalAction(QStringLiteral("ShowNavButtons"))->trigger();
+    verifyOnTop(navi, FaceRegion(navi->faceBitmap()));
+    QVERIFY(m_display->hasState(idOf(navi), "_NET_WM_STATE_ABOVE"));
+
+    // Back in the main window, the buttons still show their hints.
+    m_main->activateWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(m_display->active(), idOf(m_main), 10000);
+    QVERIFY(m_display->stacking().indexOf(idOf(navi)) > m_display->stacking().indexOf(idOf(m_main)));
+    RxLabel *back = navi->backButton();
+    QCursor::setPos(back->mapToGlobal(back->rect().center()));
+    QTest::mouseMove(back, back->rect().center());
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
+    QCOMPARE(QToolTip::text(), back->toolTip());
+}
+
+void TestDesktop::helpWindow_comesUpAndGivesTheKeyboardBack()
+{
+    bool checked = false;
+    QString why = QStringLiteral("never shown");
+    answerNext<TfrmAbout>([this, &checked, &why](TfrmAbout *help) {
+        checked = waitOnTop(help, &why);
+        QTest::keyClick(help, Qt::Key_Escape);
+    });
+    m_main->activateWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(m_display->active(), idOf(m_main), 10000);
+    QTest::keyClick(m_main, Qt::Key_F1);
+    QVERIFY2(checked, qPrintable(why));
+    QTRY_COMPARE_WITH_TIMEOUT(m_display->active(), idOf(m_main), 10000);
+}
+
+void TestDesktop::testFromTree_questionWindowStaysOnTop()
+{
+    startTest(0); // "Основы сетей", guarded by a password
+    auto *form = visibleWindow<Tdesignform>();
+    verifyOnTop(form);
+
+    // Leaving early asks for the password; a wrong one keeps the run, and
+    // the question window is back on top with the keyboard.
+    bool asked = false;
+    bool seen = false;
+    QString why;
+    answerNext<Tpass>([this, &asked, &seen, &why](Tpass *pass) {
+        asked = true;
+        seen = waitOnTop(pass, &why);
+        pass->PassEdit()->setText(QStringLiteral("неверно"));
+        pass->OkButton()->click();
+    });
+    form->close();
+    QTRY_VERIFY_WITH_TIMEOUT(asked, 10000);
+    QVERIFY2(seen, qPrintable(QLatin1String("password window: ") + why));
+    QVERIFY(form->isVisible());
+    verifyOnTop(form);
+}
+
+void TestDesktop::resultsAndAnalysis_comeUpOnTop()
+{
+    startTest(1); // "Адреса и оборудование", no password
+    auto *form = visibleWindow<Tdesignform>();
+    auto *results = window<TTestresults>();
+    QVERIFY(results);
+    for (int guard = 0; guard < 50 && !results->isVisible(); ++guard) {
+        verifyOnTop(form);
+        testButton *next = nullptr; // "Далее" where the question has it, else "Завершить"
+        for (testButton *b : form->findChildren<testButton *>()) {
+            if (b->isVisible() && (!next || b->text() == QStringLiteral("Далее"))) {
+                next = b;
+            }
+        }
+        QVERIFY(next);
+        next->click();
+        QTRY_VERIFY_WITH_TIMEOUT(results->isVisible() || !m_state->run.NextQuestionPending, 10000);
+    }
+    verifyOnTop(results);
+
+    auto *navigator = window<TAnalisForm>();
+    QVERIFY(navigator);
+    bool seen = false;
+    bool onTopThen = false;
+    QString why;
+    answerNext<TAnalisForm>([this, &seen, &onTopThen, &why, navigator](TAnalisForm *) {
+        seen = true;
+        onTopThen = waitOnTop(navigator, &why);
+        navigator->SpeedButton3()->click();
+    });
+    emit results->RxLabel2()->clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(seen, 10000);
+    QVERIFY2(onTopThen, qPrintable(QLatin1String("navigator: ") + why));
+    verifyOnTop(results);
+}
+
+void TestDesktop::minimising_takesTheSecondaryWindowsAlong()
+{
+    auto *navi = window<TNaviForm>();
+    m_main->generalAction(QStringLiteral("ShowNavButtons"))->trigger();
+    verifyOnTop(navi, FaceRegion(navi->faceBitmap()));
+
+    m_main->showMinimized();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_display->viewable(idOf(m_main)), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_display->viewable(idOf(navi)), 10000);
+
+    m_main->showMaximized();
+    QTRY_VERIFY_WITH_TIMEOUT(m_display->viewable(idOf(m_main)), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_display->viewable(idOf(navi)), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_display->stacking().indexOf(idOf(navi)) > m_display->stacking().indexOf(idOf(m_main)),
+                             10000);
+}
+
+QTEST_MAIN(TestDesktop)
+#include "tst_desktop.moc"
