@@ -18,6 +18,7 @@
 #include "shell/lookcontrols.h"
 #include "shell/mainwindow.h"
 #include "shell/navigationwindow.h"
+#include "shell/splash.h"
 #include "shell/startup.h"
 
 #include <QAction>
@@ -210,6 +211,9 @@ void TestDesktop::init()
     m_main->showOnScreen();
     QVERIFY(QTest::qWaitForWindowExposed(m_main));
     QTRY_VERIFY_WITH_TIMEOUT(m_display->stacking().contains(idOf(m_main)), 10000);
+    if (auto *splash = visibleWindow<TSplashForm>()) {
+        splash->hide(); // as a click on it does; its timer would otherwise hide it midway through a test
+    }
 }
 
 void TestDesktop::cleanup()
@@ -331,7 +335,9 @@ void TestDesktop::testFromTree_questionWindowStaysOnTop()
     QTRY_VERIFY_WITH_TIMEOUT(asked, 10000);
     QVERIFY2(seen, qPrintable(QLatin1String("password window: ") + why));
     QVERIFY(form->isVisible());
-    verifyOnTop(form);
+    QTRY_VERIFY_WITH_TIMEOUT(m_display->stacking().indexOf(idOf(form)) > m_display->stacking().indexOf(idOf(m_main)),
+                             10000);
+    QVERIFY(blackShare(m_display->pixels(idOf(form)), {}) < 0.5);
 }
 
 void TestDesktop::resultsAndAnalysis_comeUpOnTop()

@@ -25,6 +25,11 @@ QHash<const QWidget *, WindowLinks> &links()
     return table;
 }
 
+bool floating(const QWidget *w)
+{
+    return w->windowFlags() & Qt::WindowStaysOnTopHint;
+}
+
 bool usable(const QWidget *w)
 {
     return w && w->isVisible() && w->windowHandle();
@@ -87,30 +92,46 @@ bool WindowStacking::isSecondary(const QWidget *w) const
 
 QWidget *WindowStacking::ownerFor(QWidget *window) const
 {
+    const auto fits = [window](const QWidget *w) { return usable(w) && w != window && !ownedBy(w, window); };
     const auto found = links().constFind(window);
-    if (found != links().cend() && usable(found->owner) && !ownedBy(found->owner, window)) {
+    if (found != links().cend() && fits(found->owner)) {
         return found->owner;
     }
+    // The window the reader works in: the active one, or, while the window
+    // system has not yet said which that is, the one shown last.
     QWidget *active = QApplication::activeWindow();
-    if (usable(active) && active != window && !ownedBy(active, window)) {
+    if (fits(active) && !floating(active)) {
         return active;
     }
-    return usable(m_main) && m_main != window ? m_main.data() : nullptr;
+    for (qsizetype i = m_shownOrder.size() - 1; i >= 0; --i) {
+        if (fits(m_shownOrder[i]) && !floating(m_shownOrder[i])) {
+            return m_shownOrder[i];
+        }
+    }
+    return fits(m_main) ? m_main.data() : nullptr;
 }
 
 void WindowStacking::shown(QWidget *window)
 {
     ++m_showings;
-    if (QWidget *owner = ownerFor(window)) {
+    QWidget *owner = ownerFor(window);
+    if (owner) {
         window->windowHandle()->setTransientParent(owner->windowHandle());
     }
-    QWidget *active = QApplication::activeWindow();
-    links()[window].opener = active != window ? active : nullptr;
+    links()[window].opener = owner;
+    m_shownOrder.removeAll(window);
+    m_shownOrder.append(window);
     // A window that floats on top of the others (the navigation buttons,
-    // the splash) takes the keyboard only from the main window or another
-    // such window: never from a test or a dialog that the reader works in.
-    const auto floating = [](const QWidget *w) { return bool(w->windowFlags() & Qt::WindowStaysOnTopHint); };
-    const bool activate = !floating(window) || !active || active == m_main || floating(active);
+    // the splash) takes the keyboard only while no test or dialog is open
+    // for the reader to work in.
+    bool activate = true;
+    if (floating(window)) {
+        for (const QWidget *w : QApplication::topLevelWidgets()) {
+            if (w != window && w->isVisible() && isSecondary(w) && !floating(w)) {
+                activate = false;
+            }
+        }
+    }
     // Mapped once the show is done; the window manager then stacks it.
     QTimer::singleShot(0, window, [window, activate] {
         if (window->isVisible()) {
@@ -124,15 +145,13 @@ void WindowStacking::shown(QWidget *window)
 
 void WindowStacking::hidden(QWidget *window)
 {
+    m_shownOrder.removeAll(window);
+    // Only a window that had the keyboard hands it back.
+    if (QApplication::activeWindow() != window) {
+        return;
+    }
     const auto found = links().constFind(window);
     QPointer<QWidget> back = found != links().cend() ? found->opener : nullptr;
-    if (!usable(back) && window->windowHandle() && window->windowHandle()->transientParent()) {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->windowHandle() == window->windowHandle()->transientParent()) {
-                back = w;
-            }
-        }
-    }
     if (!back) {
         back = m_main;
     }
@@ -149,26 +168,25 @@ void WindowStacking::hidden(QWidget *window)
 
 void WindowStacking::mainStateChanged()
 {
-    const bool minimised = m_main->isMinimized();
-    if (minimised) {
+    if (m_main->isMinimized()) {
         // The window manager may keep windows that stay on top; they go
         // with the main window all the same.
         m_minimised.clear();
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (isSecondary(w) && w->isVisible() && !w->isMinimized() && w->windowHandle()) {
+            if (isSecondary(w) && w->isVisible() && !w->isMinimized()) {
                 m_minimised.append(w);
-                w->windowHandle()->setWindowStates(w->windowHandle()->windowStates() | Qt::WindowMinimized);
+                w->setWindowState(w->windowState() | Qt::WindowMinimized);
             }
         }
-    } else {
-        for (const QPointer<QWidget> &w : std::as_const(m_minimised)) {
-            if (w && w->windowHandle()) {
-                w->windowHandle()->setWindowStates(w->windowHandle()->windowStates() & ~Qt::WindowMinimized);
-                w->windowHandle()->showNormal();
-            }
-        }
-        m_minimised.clear();
+        return;
     }
+    for (const QPointer<QWidget> &w : std::as_const(m_minimised)) {
+        if (w) {
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+            w->show();
+        }
+    }
+    m_minimised.clear();
 }
 
 bool WindowStacking::eventFilter(QObject *watched, QEvent *event)

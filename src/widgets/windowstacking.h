@@ -42,6 +42,7 @@ private:
 
     QPointer<QWidget> m_main;
     QList<QPointer<QWidget>> m_minimised; // went down with the main window
+    QList<QPointer<QWidget>> m_shownOrder; // secondary windows, the one shown last at the end
     unsigned m_showings = 0; // counts showings, so a late focus return yields to a newer window
 };
 
