@@ -80,7 +80,10 @@ public:
         const QList<quint32> a = property(m_root, "_NET_ACTIVE_WINDOW");
         return a.isEmpty() ? 0 : a.first();
     }
-    bool hasState(xcb_window_t w, const char *state) const { return property(w, "_NET_WM_STATE").contains(atom(state)); }
+    bool hasState(xcb_window_t w, const char *state) const
+    {
+        return property(w, "_NET_WM_STATE").contains(atom(state));
+    }
 
     bool viewable(xcb_window_t w) const
     {

@@ -43,7 +43,9 @@ QString readSecret(const char *prompt)
         quiet.c_lflag &= ~tcflag_t(ECHO);
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
-    QTextStream in(stdin);
+    // One stream for every line: a stream reads ahead, so a second one would
+    // miss the lines the first had already taken from a pipe.
+    static QTextStream in(stdin);
     const QString line = in.readLine();
     if (tty) {
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);

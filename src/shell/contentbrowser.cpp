@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
-#include <QVBoxLayout>
 #include <QWebEngineView>
 
 namespace zorvo {

@@ -105,7 +105,10 @@ void Toutimageform::setupMenu()
     connect(restore, &QAction::triggered, this, [this] { assignSelected(DefaultPicture); });
     connect(add, &QAction::triggered, this, &Toutimageform::choosePicture);
 
-    for (QWidget *w : { static_cast<QWidget *>(m_previewBox->viewport()), static_cast<QWidget *>(m_preview) }) {
+    // The whole box offers the menu: the empty canvas around the picture
+    // too, so it is still there after the picture was taken away.
+    for (QWidget *w : { static_cast<QWidget *>(m_previewBox), static_cast<QWidget *>(m_previewBox->viewport()),
+                        m_previewBox->widget(), static_cast<QWidget *>(m_preview) }) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this,
                 [this, w](const QPoint &at) { m_menu->popup(w->mapToGlobal(at)); });
