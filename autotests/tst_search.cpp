@@ -2,6 +2,7 @@
 // query reader, the index on disk and the lookups of items by caption.
 
 #include "bookbuilder.h"
+#include "booktool.h"
 #include "commands.h"
 #include "search/htmltext.h"
 #include "search/itemlookup.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,6 +85,7 @@ class TestSearch : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void foldsCaseAndYo_data();
     void foldsCaseAndYo();
     void readsQueries_data();
@@ -96,6 +99,7 @@ private slots:
     void stemmingThroughTheIndex();
     void hostileQueriesNeitherFailNorChangeMeaning_data();
     void hostileQueriesNeitherFailNorChangeMeaning();
+    void startsOfWordsKeepTheirLetters();
     void captionsCountAndRankFirst();
     void snippetsAndWordsInTablesAndLinks();
     void followsLinksInsideTheFolderOnly();
@@ -104,6 +108,7 @@ private slots:
     void damagedOrForeignIndexIsRebuilt();
     void sampleBookFindsRouters();
 
+    void bookToolIndexesAndSearches();
     void filterShowsMatchingItemsWithTheirParents();
     void remembersItemsByCaptionPath();
 };
@@ -136,12 +141,13 @@ void TestSearch::readsQueries_data()
                             << QStringLiteral("\"таблица маршрутизации\" \"ip\"");
     QTest::newRow("prefix") << QStringLiteral("маршрут*") << QStringLiteral("\"маршрут\"*");
     QTest::newRow("prefix phrase") << QStringLiteral("\"сетевой адап\"*") << QStringLiteral("\"сетевой адап\"*");
-    QTest::newRow("open quote") << QStringLiteral("сеть \"домашняя сеть") << QStringLiteral("\"сеть\" \"домашняя сеть\"");
+    QTest::newRow("open quote") << QStringLiteral("сеть \"домашняя сеть")
+                                << QStringLiteral("\"сеть\" \"домашняя сеть\"");
     QTest::newRow("lone quote") << QStringLiteral("\"") << QString();
     QTest::newRow("operators are words") << QStringLiteral("сеть OR NOT кабель")
                                          << QStringLiteral("\"сеть\" \"OR\" \"NOT\" \"кабель\"");
-    QTest::newRow("brackets and columns") << QStringLiteral("caption:(сеть) ^ip +-")
-                                          << QStringLiteral("\"caption:(сеть)\" \"^ip\"");
+    QTest::newRow("brackets and columns")
+        << QStringLiteral("caption:(сеть) ^ip +-") << QStringLiteral("\"caption:(сеть)\" \"^ip\"");
     QTest::newRow("star alone") << QStringLiteral("* ** сеть *") << QStringLiteral("\"сеть\"");
     QTest::newRow("star after a sign") << QStringLiteral("сеть-*") << QStringLiteral("\"сеть-\"");
     QTest::newRow("NEAR") << QStringLiteral("NEAR(сеть кабель, 2)")
@@ -174,7 +180,8 @@ void TestSearch::decodesOlderPages()
 {
     const QByteArray cp1251 = "<html><body>\xd1\xe5\xf2\xfc</body></html>"; // "Сеть" in Windows-1251
     QCOMPARE(ExtractPageText(cp1251).text, QStringLiteral("Сеть"));
-    const QByteArray declared = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">\xd1\xe5\xf2\xfc";
+    const QByteArray declared
+        = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">\xd1\xe5\xf2\xfc";
     QCOMPARE(ExtractPageText(declared).text, QStringLiteral("Сеть"));
     QCOMPARE(ExtractPageText(QStringLiteral("<p>Сеть</p>").toUtf8()).text, QStringLiteral("Сеть"));
 }
@@ -230,6 +237,10 @@ void TestSearch::stemmingThroughTheIndex_data()
         << QStringLiteral("Маршрутизация пакетов.") << QStringLiteral("маршрутизатор") << false;
     QTest::newRow("prefix finds both") << QStringLiteral("Маршрутизация пакетов.") << QStringLiteral("маршрутиз*")
                                        << true;
+    QTest::newRow("a start cut to the stem")
+        << QStringLiteral("Сетевой адаптер.") << QStringLiteral("сетевые*") << true;
+    QTest::newRow("a start in a phrase") << QStringLiteral("Сетевой адаптер.") << QStringLiteral("\"сетевые ада\"*")
+                                         << true;
     QTest::newRow("ё typed, е written") << QStringLiteral("Зеленый свет.") << QStringLiteral("зелёный") << true;
     QTest::newRow("е typed, ё written") << QStringLiteral("Пакет пройдёт путь.") << QStringLiteral("пройдет") << true;
     QTest::newRow("mixed case") << QStringLiteral("протокол TCP") << QStringLiteral("ПроТОКОЛЫ tcp") << true;
@@ -291,6 +302,20 @@ void TestSearch::hostileQueriesNeitherFailNorChangeMeaning()
     QCOMPARE(index.pageCount(), 2);
 }
 
+void TestSearch::startsOfWordsKeepTheirLetters()
+{
+    IndexFixture f;
+    f.write(QStringLiteral("a.html"), page(QStringLiteral("A"), QStringLiteral("<p>Компьютерная сеть.")));
+    f.write(QStringLiteral("b.html"), page(QStringLiteral("B"), QStringLiteral("<p>Сетевой адаптер.")));
+    QVERIFY(f.index({ { QStringLiteral("a.html"), {} }, { QStringLiteral("b.html"), {} } }).ok);
+    // "сетев" would stem to "сет", the stem of "сеть": the start stays as typed.
+    QCOMPARE(pathsOf(f.search(QStringLiteral("сетев*"))), QStringList { QStringLiteral("b.html") });
+    // Typed past the stem the start is cut back to it: "сетевые" begins no word here.
+    QCOMPARE(pathsOf(f.search(QStringLiteral("сетевые*"))), QStringList { QStringLiteral("b.html") });
+    QCOMPARE(pathsOf(f.search(QStringLiteral("комп*"))), QStringList { QStringLiteral("a.html") });
+    QCOMPARE(pathsOf(f.search(QStringLiteral("адаптерами*"))), QStringList { QStringLiteral("b.html") });
+}
+
 void TestSearch::captionsCountAndRankFirst()
 {
     IndexFixture f;
@@ -324,20 +349,23 @@ void TestSearch::snippetsAndWordsInTablesAndLinks()
     QVERIFY2(hits[0].snippet.contains(start + QStringLiteral("Маршрутизаторы") + end), qPrintable(hits[0].snippet));
     QCOMPARE(index.matchedWords(query, QStringLiteral("t.html")),
              (QStringList { QStringLiteral("маршрутизатора"), QStringLiteral("маршрутизаторы") }));
-    QCOMPARE(index.matchedWords(SearchQuery::parse(QStringLiteral("\"адрес маршрутизатора\"")), QStringLiteral("t.html")),
-             (QStringList { QStringLiteral("адрес"), QStringLiteral("маршрутизатора") }));
+    QCOMPARE(
+        index.matchedWords(SearchQuery::parse(QStringLiteral("\"адрес маршрутизатора\"")), QStringLiteral("t.html")),
+        (QStringList { QStringLiteral("адрес"), QStringLiteral("маршрутизатора") }));
 }
 
 void TestSearch::followsLinksInsideTheFolderOnly()
 {
     IndexFixture f;
     f.write(QStringLiteral("pages/a.html"),
-            page(QStringLiteral("A"), QStringLiteral("<a href=\"b.html#x\">дальше</a><a href=\"../../out.html\">вне</a>"
-                                                     "<a href=\"http://example.org/c.html\">сайт</a>")));
+            page(QStringLiteral("A"),
+                 QStringLiteral("<a href=\"b.html#x\">дальше</a><a href=\"../../out.html\">вне</a>"
+                                "<a href=\"http://example.org/c.html\">сайт</a>")));
     f.write(QStringLiteral("pages/b.html"),
             page(QStringLiteral("Страница Б"), QStringLiteral("<p>Коммутатор. <a href=\"c%20d.html\">ещё</a>")));
     f.write(QStringLiteral("pages/c d.html"), page(QStringLiteral("В"), QStringLiteral("<p>Концентратор.")));
-    QVERIFY(QFile::link(f.book.filePath(QStringLiteral("pages/a.html")), f.book.filePath(QStringLiteral("pages/e.html"))));
+    QVERIFY(
+        QFile::link(f.book.filePath(QStringLiteral("pages/a.html")), f.book.filePath(QStringLiteral("pages/e.html"))));
     const SearchIndex::UpdateResult result = f.index({ { QStringLiteral("pages/a.html"), { QStringLiteral("А") } } });
     QVERIFY(result.ok);
     QCOMPARE(result.indexed, 3);
@@ -480,6 +508,43 @@ void TestSearch::sampleBookFindsRouters()
     QCOMPARE(hits.first().caption, QStringLiteral("2.4. Маршрутизация"));
 }
 
+void TestSearch::bookToolIndexesAndSearches()
+{
+    QTemporaryDir dir;
+    testing::BookBuilder b;
+    b.root(QStringLiteral("index.html")).item(QStringLiteral("Сети\tи\\узлы"), QStringLiteral("pages/a.html"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("bookconfig.ful")), b.bytes()));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("index.html")),
+                      page(QStringLiteral("Начало"), QStringLiteral("<p>Привет"))));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("pages/a.html")),
+                      page(QStringLiteral("A"), QStringLiteral("<h1>Узлы</h1><p>Сеть соединяет узлы."))));
+    QStringList out;
+    QStringList err;
+    const booktool::ToolIo io { [&](const QString &l) { out.append(l); },
+                                [&](const QString &l) { err.append(l); },
+                                {} };
+
+    QCOMPARE(booktool::RunBookTool({ QStringLiteral("index"), dir.path() }, io), 0);
+    QCOMPARE(out.size(), 2);
+    QCOMPARE(out[0], QStringLiteral("2 pages: 2 indexed, 0 unchanged, 0 removed"));
+    QCOMPARE(out[1], IndexFileFor(dir.filePath(QStringLiteral("bookconfig.ful"))));
+    QVERIFY(!out[1].startsWith(dir.path())); // never inside the book
+    QVERIFY(QFileInfo::exists(out[1]));
+
+    out.clear();
+    QCOMPARE(booktool::RunBookTool({ QStringLiteral("search"), dir.filePath(QStringLiteral("bookconfig.ful")),
+                                     QStringLiteral("сети"), QStringLiteral("узлами") },
+                                   io),
+             0);
+    QCOMPARE(out, QStringList { QStringLiteral("Сети\\tи\\\\узлы\tpages/a.html\tУзлы\\nСеть соединяет узлы.") });
+
+    out.clear();
+    QCOMPARE(booktool::RunBookTool({ QStringLiteral("search"), dir.path(), QStringLiteral("кабель") }, io), 0);
+    QVERIFY(out.isEmpty());
+    QCOMPARE(booktool::RunBookTool({ QStringLiteral("search"), dir.path() }, io), 2);
+    QCOMPARE(booktool::RunBookTool({ QStringLiteral("index"), dir.filePath(QStringLiteral("nothing")) }, io), 2);
+}
+
 void TestSearch::filterShowsMatchingItemsWithTheirParents()
 {
     testing::BookBuilder b;
@@ -490,12 +555,14 @@ void TestSearch::filterShowsMatchingItemsWithTheirParents()
     b.subItem(4, QStringLiteral("Ещё о сетях"), QStringLiteral("ch1-1-1.html")); // container 5, item 6
     const Treearray &items = b.book().Treearray;
 
-    QCOMPARE(FilterItems(items, QStringLiteral("СЕТ")),
-             (QList<ItemMatch> { { 1, {} },
-                                 { 4, { QStringLiteral("Глава 1. Сети") } },
-                                 { 6, { QStringLiteral("Глава 1. Сети"), QStringLiteral("1.1. Зачем нужны сети") } } }));
-    QCOMPARE(FilterItems(items, QStringLiteral("еще сетях")),
-             (QList<ItemMatch> { { 6, { QStringLiteral("Глава 1. Сети"), QStringLiteral("1.1. Зачем нужны сети") } } }));
+    QCOMPARE(
+        FilterItems(items, QStringLiteral("СЕТ")),
+        (QList<ItemMatch> { { 1, {} },
+                            { 4, { QStringLiteral("Глава 1. Сети") } },
+                            { 6, { QStringLiteral("Глава 1. Сети"), QStringLiteral("1.1. Зачем нужны сети") } } }));
+    QCOMPARE(
+        FilterItems(items, QStringLiteral("еще сетях")),
+        (QList<ItemMatch> { { 6, { QStringLiteral("Глава 1. Сети"), QStringLiteral("1.1. Зачем нужны сети") } } }));
     QCOMPARE(FilterItems(items, QStringLiteral("  ")), QList<ItemMatch>());
     QCOMPARE(FilterItems(items, QStringLiteral("Начало")), QList<ItemMatch>()); // the root is not a row
 
@@ -522,7 +589,8 @@ void TestSearch::remembersItemsByCaptionPath()
     QCOMPARE(FindItem(items, { QStringLiteral("Глава") }, QStringLiteral("ch1.html")), 1);
     // A renamed page still finds the item by its path, a renamed item by its page.
     QCOMPARE(FindItem(items, path, QStringLiteral("moved.html")), 4);
-    QCOMPARE(FindItem(items, { QStringLiteral("Глава"), QStringLiteral("Новое имя") }, QStringLiteral("ch2-1.html")), 4);
+    QCOMPARE(FindItem(items, { QStringLiteral("Глава"), QStringLiteral("Новое имя") }, QStringLiteral("ch2-1.html")),
+             4);
     // Gone: neither path nor page.
     QCOMPARE(FindItem(items, { QStringLiteral("Глава"), QStringLiteral("Нет") }, QStringLiteral("nope.html")), -1);
     QCOMPARE(FindItem(items, {}, QString()), -1);

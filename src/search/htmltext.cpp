@@ -20,13 +20,13 @@ bool isRawHidden(QStringView name)
 bool isInline(QStringView name)
 {
     static const QStringList names = {
-        QStringLiteral("a"),    QStringLiteral("abbr"), QStringLiteral("b"),      QStringLiteral("bdi"),
-        QStringLiteral("bdo"),  QStringLiteral("big"),  QStringLiteral("cite"),   QStringLiteral("code"),
-        QStringLiteral("data"), QStringLiteral("dfn"),  QStringLiteral("em"),     QStringLiteral("font"),
-        QStringLiteral("i"),    QStringLiteral("kbd"),  QStringLiteral("mark"),   QStringLiteral("nobr"),
-        QStringLiteral("q"),    QStringLiteral("s"),    QStringLiteral("samp"),   QStringLiteral("small"),
+        QStringLiteral("a"),    QStringLiteral("abbr"),   QStringLiteral("b"),      QStringLiteral("bdi"),
+        QStringLiteral("bdo"),  QStringLiteral("big"),    QStringLiteral("cite"),   QStringLiteral("code"),
+        QStringLiteral("data"), QStringLiteral("dfn"),    QStringLiteral("em"),     QStringLiteral("font"),
+        QStringLiteral("i"),    QStringLiteral("kbd"),    QStringLiteral("mark"),   QStringLiteral("nobr"),
+        QStringLiteral("q"),    QStringLiteral("s"),      QStringLiteral("samp"),   QStringLiteral("small"),
         QStringLiteral("span"), QStringLiteral("strike"), QStringLiteral("strong"), QStringLiteral("sub"),
-        QStringLiteral("sup"),  QStringLiteral("time"), QStringLiteral("tt"),     QStringLiteral("u"),
+        QStringLiteral("sup"),  QStringLiteral("time"),   QStringLiteral("tt"),     QStringLiteral("u"),
         QStringLiteral("var"),  QStringLiteral("wbr"),
     };
     return names.contains(name);
@@ -43,17 +43,15 @@ QString namedEntity(QStringView name)
     static const QHash<QString, QString> entities = [] {
         QHash<QString, QString> h;
         const std::pair<const char *, char16_t> table[] = {
-            { "amp", u'&' },      { "lt", u'<' },       { "gt", u'>' },       { "quot", u'"' },
-            { "apos", u'\'' },    { "nbsp", u' ' },     { "laquo", u'«' },    { "raquo", u'»' },
-            { "mdash", u'—' },    { "ndash", u'–' },    { "hellip", u'…' },   { "copy", u'©' },
-            { "reg", u'®' },      { "deg", u'°' },      { "times", u'×' },    { "minus", u'−' },
-            { "bull", u'•' },     { "middot", u'·' },   { "lsquo", u'‘' },    { "rsquo", u'’' },
-            { "ldquo", u'“' },    { "rdquo", u'”' },    { "bdquo", u'„' },    { "sbquo", u'‚' },
-            { "euro", u'€' },     { "trade", u'™' },    { "sect", u'§' },     { "para", u'¶' },
-            { "plusmn", u'±' },   { "frac12", u'½' },   { "frac14", u'¼' },   { "frac34", u'¾' },
-            { "larr", u'←' },     { "rarr", u'→' },     { "uarr", u'↑' },     { "darr", u'↓' },
-            { "le", u'≤' },       { "ge", u'≥' },       { "ne", u'≠' },       { "asymp", u'≈' },
-            { "numero", u'№' },   { "ensp", u' ' },     { "emsp", u' ' },     { "thinsp", u' ' },
+            { "amp", u'&' },    { "lt", u'<' },     { "gt", u'>' },     { "quot", u'"' },   { "apos", u'\'' },
+            { "nbsp", u' ' },   { "laquo", u'«' },  { "raquo", u'»' },  { "mdash", u'—' },  { "ndash", u'–' },
+            { "hellip", u'…' }, { "copy", u'©' },   { "reg", u'®' },    { "deg", u'°' },    { "times", u'×' },
+            { "minus", u'−' },  { "bull", u'•' },   { "middot", u'·' }, { "lsquo", u'‘' },  { "rsquo", u'’' },
+            { "ldquo", u'“' },  { "rdquo", u'”' },  { "bdquo", u'„' },  { "sbquo", u'‚' },  { "euro", u'€' },
+            { "trade", u'™' },  { "sect", u'§' },   { "para", u'¶' },   { "plusmn", u'±' }, { "frac12", u'½' },
+            { "frac14", u'¼' }, { "frac34", u'¾' }, { "larr", u'←' },   { "rarr", u'→' },   { "uarr", u'↑' },
+            { "darr", u'↓' },   { "le", u'≤' },     { "ge", u'≥' },     { "ne", u'≠' },     { "asymp", u'≈' },
+            { "numero", u'№' }, { "ensp", u' ' },   { "emsp", u' ' },   { "thinsp", u' ' },
         };
         for (const auto &[n, c] : table) {
             h.insert(QString::fromLatin1(n), QString(QChar(c)));
@@ -229,8 +227,7 @@ private:
         if (name.startsWith(u'!') || name.startsWith(u'?')) {
             return; // a doctype or a processing instruction
         }
-        if (!closing && !href.isEmpty()
-            && (name == u"a" || name == u"area" || name == u"frame" || name == u"iframe")) {
+        if (!closing && !href.isEmpty() && (name == u"a" || name == u"area" || name == u"frame" || name == u"iframe")) {
             m_page.links.append(decodeAttribute(href));
         }
         if (!closing && isRawHidden(name)) {

@@ -93,8 +93,7 @@ int FindItem(const Treearray &items, const QStringList &captionPath, const QStri
     int byPage = -1;
     ForEachItem(items, [&](int r, const QStringList &parents) {
         const bool samePath = !captionPath.isEmpty() && parents.size() + 1 == captionPath.size()
-            && captionPath.last() == items[r].caption.text()
-            && parents == captionPath.first(parents.size());
+            && captionPath.last() == items[r].caption.text() && parents == captionPath.first(parents.size());
         const bool samePage = !page.isEmpty() && items[r].page.text() == page;
         if (samePath && samePage && exact < 0) {
             exact = r;

@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <algorithm>
 #include <atomic>
 
 namespace zorvo::search {
@@ -149,6 +150,32 @@ SearchIndex::~SearchIndex()
     disconnect();
 }
 
+QString SearchIndex::startOf(const QString &word)
+{
+    constexpr qsizetype Shortest = 2; // a single letter would gather half the book
+    if (!m_stemmer) {
+        m_stemmer = std::make_unique<Stemmer>();
+    }
+    const QString stem = m_stemmer->stem(word);
+    const qsizetype stop = word.startsWith(stem) ? std::max(stem.size(), Shortest) : word.size();
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT term FROM temp.terms WHERE term >= ? ORDER BY term LIMIT 1"));
+    for (qsizetype length = word.size(); length >= stop; --length) {
+        const QString start = word.left(length);
+        q.addBindValue(start);
+        if (q.exec() && q.next() && q.value(0).toString().startsWith(start)) {
+            return start;
+        }
+    }
+    return word.startsWith(stem) ? word : stem;
+}
+
+QString SearchIndex::matchExpression(const SearchQuery &query)
+{
+    return query.matchExpression([this](const QString &word) { return startOf(word); });
+}
+
 bool SearchIndex::fail(const QString &message)
 {
     m_error = message;
@@ -177,6 +204,9 @@ bool SearchIndex::connect()
     if (!RegisterStemTokenizer(db, &error)) {
         return fail(error);
     }
+    // The words of the index, for the starts of words a query asks for.
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.terms USING fts5vocab(main, 'content', 'row')"));
     return true;
 }
 
@@ -195,7 +225,8 @@ void SearchIndex::disconnect()
 
 void SearchIndex::removeFiles()
 {
-    for (const QString &suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal") }) {
+    for (const QString &suffix :
+         { QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal") }) {
         QFile::remove(m_file + suffix);
     }
 }
@@ -496,12 +527,11 @@ QList<SearchHit> SearchIndex::search(const SearchQuery &query, int limit)
     }
     QSqlQuery q(QSqlDatabase::database(m_connection));
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-        "SELECT pages.path, pages.caption, best.snip FROM "
-        "(SELECT rowid AS id, rank AS r, snippet(content, 1, char(2), char(3), '…', 24) AS snip "
-        " FROM content WHERE content MATCH ? ORDER BY rank LIMIT ?) AS best "
-        "JOIN pages ON pages.id = best.id ORDER BY best.r"));
-    q.addBindValue(query.matchExpression());
+    q.prepare(QStringLiteral("SELECT pages.path, pages.caption, best.snip FROM "
+                             "(SELECT rowid AS id, rank AS r, snippet(content, 1, char(2), char(3), '…', 24) AS snip "
+                             " FROM content WHERE content MATCH ? ORDER BY rank LIMIT ?) AS best "
+                             "JOIN pages ON pages.id = best.id ORDER BY best.r"));
+    q.addBindValue(matchExpression(query));
     q.addBindValue(limit);
     if (!q.exec()) {
         fail(q.lastError().text());
@@ -524,7 +554,7 @@ QStringList SearchIndex::matchedWords(const SearchQuery &query, const QString &p
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT highlight(content, 0, char(2), char(3)), highlight(content, 1, char(2), char(3)) "
                              "FROM content WHERE content MATCH ? AND rowid = (SELECT id FROM pages WHERE path = ?)"));
-    q.addBindValue(query.matchExpression());
+    q.addBindValue(matchExpression(query));
     q.addBindValue(path);
     if (!q.exec()) {
         fail(q.lastError().text());

@@ -20,6 +20,7 @@
 namespace zorvo::search {
 
 class SearchQuery;
+class Stemmer;
 
 // A page the tree names, relative to the book's folder ("pages/ch1.html"),
 // and the captions of the items that name it, in tree order.
@@ -86,7 +87,10 @@ public:
     UpdateResult update(const QList<BookPage> &treePages, const Progress &progress = {},
                         const std::atomic<bool> *cancel = nullptr);
 
-    // The best pages first, each with a snippet around its matches.
+    // The best pages first, each with a snippet around its matches. The
+    // start of a word (a trailing *) is looked for as long as the book has
+    // words that begin so, else cut back towards its stem: "сетевы*" finds
+    // "сетевой", and "сетев*" does not find "сеть".
     QList<SearchHit> search(const SearchQuery &query, int limit = 50);
     // The words of a page that the query matches, folded ("маршрутизаторы",
     // "маршрутизатора"), for highlighting them where the page is shown.
@@ -100,6 +104,8 @@ private:
     bool trusted();
     bool createSchema();
     bool fail(const QString &message);
+    QString matchExpression(const SearchQuery &query);
+    QString startOf(const QString &word);
 
     QString m_file;
     QString m_folder; // with a trailing "/"
@@ -108,6 +114,7 @@ private:
     QString m_connection;
     QString m_error;
     bool m_rebuilt = false;
+    std::unique_ptr<Stemmer> m_stemmer;
 };
 
 } // namespace zorvo::search

@@ -77,11 +77,23 @@ SearchQuery SearchQuery::parse(const QString &input)
     return query;
 }
 
-QString SearchQuery::matchExpression() const
+QString SearchQuery::matchExpression(const std::function<QString(const QString &word)> &startOf) const
 {
     QStringList parts;
     for (const SearchTerm &term : m_terms) {
         QString quoted = term.text;
+        if (term.prefix && startOf) {
+            // The words before the last stay as typed; the last is replaced.
+            const QByteArray utf8 = term.text.toUtf8();
+            std::size_t lastStart = 0;
+            QString last;
+            ForEachWord(std::string_view(utf8.constData(), std::size_t(utf8.size())),
+                        [&](std::size_t start, std::size_t, std::string_view folded) {
+                            lastStart = start;
+                            last = QString::fromUtf8(folded.data(), qsizetype(folded.size()));
+                        });
+            quoted = QString::fromUtf8(utf8.left(qsizetype(lastStart))) + QLatin1Char(' ') + startOf(last);
+        }
         quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
         parts.append(QLatin1Char('"') + quoted + QLatin1Char('"') + (term.prefix ? QStringLiteral("*") : QString()));
     }

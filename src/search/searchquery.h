@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // What a reader types into the search field, read as plain words: words in
 // any form, "phrases in quotes" and a trailing * for the start of a word.
 // Nothing else has a meaning of its own: operators of the search engine, its
@@ -27,8 +29,9 @@ public:
     const QList<SearchTerm> &terms() const { return m_terms; }
     bool isEmpty() const { return m_terms.isEmpty(); }
     // The query in the search engine's syntax: every term a quoted string,
-    // all of them required.
-    QString matchExpression() const;
+    // all of them required. startOf(word) gives what to look for of the
+    // folded last word of a prefix term; without it the word is kept whole.
+    QString matchExpression(const std::function<QString(const QString &word)> &startOf = {}) const;
 
 private:
     QList<SearchTerm> m_terms;

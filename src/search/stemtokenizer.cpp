@@ -33,23 +33,44 @@ void deleteTokenizer(Fts5Tokenizer *tokenizer)
     delete reinterpret_cast<Tokenizer *>(tokenizer);
 }
 
-int tokenize(Fts5Tokenizer *handle, void *context, int, const char *text, int length,
+int tokenize(Fts5Tokenizer *handle, void *context, int flags, const char *text, int length,
              int (*token)(void *, int, const char *, int, int, int))
 {
     if (!text || length <= 0) {
         return SQLITE_OK;
     }
     auto *tokenizer = reinterpret_cast<Tokenizer *>(handle);
+    // The start of a word that a query asks for (a trailing *) is given as
+    // typed, not stemmed: the search has already chosen how much of it to keep.
+    const bool prefix = (flags & FTS5_TOKENIZE_QUERY) && (flags & FTS5_TOKENIZE_PREFIX);
     int status = SQLITE_OK;
     try {
+        std::string held;
+        std::size_t heldStart = 0;
+        std::size_t heldEnd = 0;
+        bool holding = false;
+        const auto give = [&](std::string_view word, std::size_t start, std::size_t end) {
+            if (status == SQLITE_OK) {
+                status = token(context, 0, word.data(), int(word.size()), int(start), int(end));
+            }
+        };
         ForEachWord(std::string_view(text, std::size_t(length)),
                     [&](std::size_t start, std::size_t end, std::string_view folded) {
-                        if (status != SQLITE_OK) {
-                            return;
+                        if (holding) {
+                            give(tokenizer->stemmer.stem(held), heldStart, heldEnd);
                         }
-                        const std::string_view stem = tokenizer->stemmer.stem(folded);
-                        status = token(context, 0, stem.data(), int(stem.size()), int(start), int(end));
+                        if (prefix) {
+                            held.assign(folded); // the last word waits: it may be the start
+                            heldStart = start;
+                            heldEnd = end;
+                            holding = true;
+                        } else {
+                            give(tokenizer->stemmer.stem(folded), start, end);
+                        }
                     });
+        if (holding) {
+            give(held, heldStart, heldEnd);
+        }
     } catch (const std::bad_alloc &) {
         return SQLITE_NOMEM;
     }

@@ -53,6 +53,25 @@ namespace detail {
 // reads as U+FFFD.
 char32_t DecodeUtf8(std::string_view text, std::size_t &i);
 void AppendUtf8(std::string &out, char32_t c);
+// 0 a digit, 1 a Cyrillic letter, 2 another letter, -1 a combining mark.
+inline int WordCharKind(char32_t c)
+{
+    if (c >= '0' && c <= '9') {
+        return 0;
+    }
+    if (c >= 0x400 && c <= 0x4FF) {
+        return 1;
+    }
+    if (c >= 0x300 && c <= 0x36F) {
+        return -1;
+    }
+    return 2;
+}
+inline bool SameWordKind(int kind, char32_t c)
+{
+    const int k = WordCharKind(c);
+    return k == kind || k == -1;
+}
 // A word with combining marks, in composed form ("й" typed as "и" + breve).
 std::string ComposeWord(const std::string &folded);
 } // namespace detail
@@ -62,13 +81,14 @@ template<typename Visit> void ForEachWord(std::string_view text, Visit &&visit)
     std::string folded;
     std::size_t i = 0;
     while (i < text.size()) {
-        std::size_t start = i;
+        const std::size_t start = i;
         char32_t c = detail::DecodeUtf8(text, i);
         if (!IsWordChar(c)) {
             continue;
         }
         folded.clear();
         bool marks = false;
+        const int kind = detail::WordCharKind(c);
         std::size_t end = i;
         for (;;) {
             if (c >= 0x300 && c <= 0x36F) {
@@ -81,7 +101,9 @@ template<typename Visit> void ForEachWord(std::string_view text, Visit &&visit)
             }
             std::size_t next = i;
             c = detail::DecodeUtf8(text, next);
-            if (!IsWordChar(c)) {
+            // Digits, Cyrillic and other letters run together only in text
+            // that lost its spaces ("сети1.3", "Wi-FiТест"): they part there.
+            if (!IsWordChar(c) || !detail::SameWordKind(kind, c)) {
                 break;
             }
             i = next;
