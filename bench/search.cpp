@@ -19,11 +19,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QSet>
 #include <QVariant>
 
 #include <algorithm>
@@ -74,10 +74,10 @@ SyntheticPages makePages()
     SyntheticPages p;
     // Noun and adjective paradigms: every stem takes the endings of one.
     const QStringList paradigms[] = {
-        { QStringLiteral("ы"), QStringLiteral("ов"), QStringLiteral("ами"), QStringLiteral("ом"),
-          QStringLiteral("а"), QStringLiteral("ах") },
-        { QStringLiteral("а"), QStringLiteral("ы"), QStringLiteral("ой"), QStringLiteral("ами"),
-          QStringLiteral("ах"), QStringLiteral("у") },
+        { QStringLiteral("ы"), QStringLiteral("ов"), QStringLiteral("ами"), QStringLiteral("ом"), QStringLiteral("а"),
+          QStringLiteral("ах") },
+        { QStringLiteral("а"), QStringLiteral("ы"), QStringLiteral("ой"), QStringLiteral("ами"), QStringLiteral("ах"),
+          QStringLiteral("у") },
         { QStringLiteral("ый"), QStringLiteral("ая"), QStringLiteral("ые"), QStringLiteral("ого"),
           QStringLiteral("ыми"), QStringLiteral("ой") },
         { QStringLiteral("ение"), QStringLiteral("ения"), QStringLiteral("ением"), QStringLiteral("ениями"),

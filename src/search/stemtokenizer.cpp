@@ -44,6 +44,16 @@ int tokenize(Fts5Tokenizer *handle, void *context, int flags, const char *text, 
     // typed, not stemmed: the search has already chosen how much of it to keep.
     const bool prefix = (flags & FTS5_TOKENIZE_QUERY) && (flags & FTS5_TOKENIZE_PREFIX);
     int status = SQLITE_OK;
+    if (flags & FTS5_TOKENIZE_AUX) {
+        // Snippets and highlights count the words to find their places and
+        // take the matches from the index: the words' own forms are not read.
+        ForEachWordSpan(std::string_view(text, std::size_t(length)), [&](std::size_t start, std::size_t end) {
+            if (status == SQLITE_OK) {
+                status = token(context, 0, text + start, int(end - start), int(start), int(end));
+            }
+        });
+        return status == SQLITE_DONE ? SQLITE_OK : status;
+    }
     try {
         std::string held;
         std::size_t heldStart = 0;

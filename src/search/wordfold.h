@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Words as the search sees them, the same in the index, in queries and in
 // the highlighting of a page: runs of letters, digits and combining marks,
@@ -47,6 +48,9 @@ private:
 // Calls visit(start, end, folded) for every word of UTF-8 text, with the
 // byte offsets of the word in the text and its folded UTF-8 form.
 template<typename Visit> void ForEachWord(std::string_view text, Visit &&visit);
+// The same words' places alone, without their folded forms: cheaper, for
+// the passes that only need to know where the words lie.
+template<typename Visit> void ForEachWordSpan(std::string_view text, Visit &&visit);
 
 namespace detail {
 // Decodes one UTF-8 character at text[i], moving i past it; an invalid byte
@@ -76,9 +80,11 @@ inline bool SameWordKind(int kind, char32_t c)
 std::string ComposeWord(const std::string &folded);
 } // namespace detail
 
-template<typename Visit> void ForEachWord(std::string_view text, Visit &&visit)
+namespace detail {
+template<bool Fold, typename Visit> void ScanWords(std::string_view text, Visit &&visit)
 {
     std::string folded;
+    [[maybe_unused]] bool marks = false;
     std::size_t i = 0;
     while (i < text.size()) {
         const std::size_t start = i;
@@ -87,14 +93,16 @@ template<typename Visit> void ForEachWord(std::string_view text, Visit &&visit)
             continue;
         }
         folded.clear();
-        bool marks = false;
+        marks = false;
         const int kind = detail::WordCharKind(c);
         std::size_t end = i;
         for (;;) {
-            if (c >= 0x300 && c <= 0x36F) {
-                marks = true;
+            if constexpr (Fold) {
+                if (c >= 0x300 && c <= 0x36F) {
+                    marks = true;
+                }
+                detail::AppendUtf8(folded, FoldChar(c));
             }
-            detail::AppendUtf8(folded, FoldChar(c));
             end = i;
             if (i >= text.size()) {
                 break;
@@ -108,11 +116,27 @@ template<typename Visit> void ForEachWord(std::string_view text, Visit &&visit)
             }
             i = next;
         }
-        if (marks) {
-            folded = detail::ComposeWord(folded);
+        if constexpr (Fold) {
+            if (marks) {
+                folded = detail::ComposeWord(folded);
+            }
+            visit(start, end, std::string_view(folded));
+        } else {
+            visit(start, end);
         }
-        visit(start, end, std::string_view(folded));
     }
+}
+
+} // namespace detail
+
+template<typename Visit> void ForEachWord(std::string_view text, Visit &&visit)
+{
+    detail::ScanWords<true>(text, std::forward<Visit>(visit));
+}
+
+template<typename Visit> void ForEachWordSpan(std::string_view text, Visit &&visit)
+{
+    detail::ScanWords<false>(text, std::forward<Visit>(visit));
 }
 
 } // namespace zorvo::search
