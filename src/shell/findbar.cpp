@@ -35,9 +35,11 @@ FindBar::FindBar(ContentBrowser &browser, QWidget *parent)
         b->setAutoRaise(true);
         return b;
     };
-    QToolButton *previous = button(QStringLiteral("FindPrevious"), QStringLiteral("▲"), QStringLiteral("Предыдущее (Shift+Enter)"));
+    QToolButton *previous
+        = button(QStringLiteral("FindPrevious"), QStringLiteral("▲"), QStringLiteral("Предыдущее (Shift+Enter)"));
     QToolButton *next = button(QStringLiteral("FindNext"), QStringLiteral("▼"), QStringLiteral("Следующее (Enter)"));
-    QToolButton *closeButton = button(QStringLiteral("FindClose"), QStringLiteral("✕"), QStringLiteral("Закрыть (Esc)"));
+    QToolButton *closeButton
+        = button(QStringLiteral("FindClose"), QStringLiteral("✕"), QStringLiteral("Закрыть (Esc)"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 4, 4);
     row->setSpacing(2);

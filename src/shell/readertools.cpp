@@ -195,7 +195,8 @@ void ReaderTools::setupShortcuts()
     shortcut({ QKeySequence::Find }, [this] { m_findBar->open(); });
     shortcut({ QKeySequence(QStringLiteral("Ctrl+=")), QKeySequence(QStringLiteral("Ctrl++")), QKeySequence::ZoomIn },
              [this] { setZoom(NextZoom(m_zoom, 1)); });
-    shortcut({ QKeySequence(QStringLiteral("Ctrl+-")), QKeySequence::ZoomOut }, [this] { setZoom(NextZoom(m_zoom, -1)); });
+    shortcut({ QKeySequence(QStringLiteral("Ctrl+-")), QKeySequence::ZoomOut },
+             [this] { setZoom(NextZoom(m_zoom, -1)); });
     shortcut({ QKeySequence(QStringLiteral("Ctrl+0")) }, [this] { setZoom(1.0); });
     shortcut({ QKeySequence::Print }, [this] { print(); });
 }
@@ -283,9 +284,8 @@ void ReaderTools::showHits(const QList<search::SearchHit> &hits)
                 item = i;
             }
         }
-        m_results->addRow(hit.snippet, hit.caption, true, targetOf(item, hit.path));
-        m_results->item(m_results->count() - 1)->setData(SearchResults::HeadRole, hit.caption);
-        m_results->item(m_results->count() - 1)->setData(SearchResults::TextRole, hit.snippet);
+        m_results->addRow(hit.caption, hit.snippet, true, targetOf(item, hit.path));
+        m_results->item(m_results->count() - 1)->setData(SearchResults::StrongHeadRole, true);
     }
     placeResults();
 }
@@ -329,6 +329,14 @@ void ReaderTools::chosen(const QVariant &target)
 
 void ReaderTools::pageShown(const QString &page)
 {
+    if (m_resumeItem >= 0) {
+        const TTreeItem &item = m_state.book.Treearray[m_resumeItem];
+        if (std::exchange(m_resumeAtNextPage, false)
+            || page.compare(m_state.session.ProgramDir + item.page.text(), Qt::CaseInsensitive) == 0) {
+            returnToItem();
+        }
+        return;
+    }
     if (!m_highlightPage.isEmpty()) {
         QString shown = page;
         const qsizetype hash = shown.indexOf(QLatin1Char('#'));
@@ -422,17 +430,38 @@ void ReaderTools::resume()
     const Treearray &items = m_state.book.Treearray;
     const int item = search::FindItem(items, saved.itemPath, saved.page);
     // Tests are not resumed: an item that starts one stays where the book starts.
-    if (item > 0 && items[item].testLink == NoTestLink) {
-        m_tree.Click(item);
-        if (item < items.size() && bool(items[item].open) != saved.open && items[item].first >= 0) {
-            m_tree.Mark(item); // the list under it as it was
-        }
+    if (item <= 0 || items[item].testLink != NoTestLink) {
+        return;
+    }
+    // The item is selected when its page has arrived: pages asked for
+    // before it (the start page) arrive first and would move the tree back.
+    m_resumeItem = item;
+    m_resumeOpen = saved.open;
+    if (items[item].page.isEmpty()) {
+        m_resumeAtNextPage = true;
+    } else {
+        m_form.ShowPage(m_state.session.ProgramDir + items[item].page.text());
+    }
+}
+
+void ReaderTools::returnToItem()
+{
+    const int item = std::exchange(m_resumeItem, -1);
+    const Treearray &items = m_state.book.Treearray;
+    if (item <= 0 || item >= items.size()) {
+        return;
+    }
+    if (m_tree.CurrentItem != item) {
+        m_tree.Select(item);
+    }
+    if (bool(items[item].open) != m_resumeOpen && items[item].first >= 0) {
+        m_tree.Mark(item); // the list under it as it was
     }
 }
 
 void ReaderTools::remember()
 {
-    if (!m_resumed || m_state.session.EditMode || m_state.book.Treearray.isEmpty()) {
+    if (!m_resumed || m_resumeItem >= 0 || m_state.session.EditMode || m_state.book.Treearray.isEmpty()) {
         return;
     }
     const Treearray &items = m_state.book.Treearray;

@@ -69,6 +69,7 @@ private:
     void pageShown(const QString &page);
     void applyHighlight();
     void refreshIndex();
+    void returnToItem();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     AppState &m_state;
@@ -84,6 +85,9 @@ private:
     int m_request = 0;
     double m_zoom = 1.0;
     bool m_resumed = false;
+    int m_resumeItem = -1; // the remembered item, until its page has arrived
+    bool m_resumeOpen = false;
+    bool m_resumeAtNextPage = false;
     // A result being opened: its page, the query, the words once known.
     QString m_highlightPage;
     QString m_highlightQuery;

@@ -61,9 +61,10 @@ private:
         const QString head = index.data(SearchResults::HeadRole).toString();
         const QString text = index.data(SearchResults::TextRole).toString();
         const bool headFirst = index.data(Qt::UserRole).toBool();
+        const bool strong = index.data(SearchResults::StrongHeadRole).toBool();
         const QString small = head.isEmpty() ? QString()
-                                             : QStringLiteral("<div style=\"color:#6b7a8c;font-size:small\">%1</div>")
-                                                   .arg(markedToHtml(head));
+            : strong ? QStringLiteral("<div style=\"color:#2a5a8c;font-weight:bold\">%1</div>").arg(markedToHtml(head))
+                     : QStringLiteral("<div style=\"color:#6b7a8c;font-size:small\">%1</div>").arg(markedToHtml(head));
         const QString main = QStringLiteral("<div style=\"color:#1c2a3a\">%1</div>").arg(markedToHtml(text));
         doc.setHtml(headFirst ? small + main : main + small);
         const int width = option.rect.width() > 0 ? option.rect.width() : 200;
@@ -203,7 +204,8 @@ void SearchResults::addRow(const QString &head, const QString &text, bool headFi
     QString spokenHead = head;
     spokenHead.remove(QChar(search::MatchStart));
     spokenHead.remove(QChar(search::MatchEnd));
-    const QString said = headFirst ? spokenHead + QLatin1String(" — ") + spoken : spoken + QLatin1String(" — ") + spokenHead;
+    const QString said
+        = headFirst ? spokenHead + QLatin1String(" — ") + spoken : spoken + QLatin1String(" — ") + spokenHead;
     item->setData(Qt::AccessibleTextRole, said);
 }
 

@@ -41,7 +41,7 @@ class SearchResults : public QListWidget {
     Q_OBJECT
 
 public:
-    enum Role { HeadRole = Qt::UserRole + 1, TextRole, TargetRole };
+    enum Role { HeadRole = Qt::UserRole + 1, TextRole, TargetRole, StrongHeadRole };
 
     explicit SearchResults(QWidget *parent = nullptr);
 

@@ -45,6 +45,7 @@ public:
     Toutimageform *lookForm() const { return m_lookForm.get(); }
     TMainForm *mainForm() const { return m_mainForm.get(); }
     ReaderTools *readerTools() const { return m_readerTools.get(); }
+    BookTree *tree() const { return m_tree.get(); }
 
 private:
     // What the main window asks of the others.
