@@ -12,9 +12,9 @@
 #include "quiz/run/testpassword.h"
 #include "quiz/run/testrunner.h"
 #include "quiz/run/testtaking.h"
-#include "quiz/run/windowparts.h"
 #include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
+#include "widgets/windowparts.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -291,8 +291,8 @@ void TestMainForm::lookWindow_changesTakeEffectAndCount()
 
     // A picture taller than the preview box scrolls in it.
     m_state->book.Pictures.append(QImage(100, 400, QImage::Format_RGB32));
-    m_state->book.Look.pictures[26] = 1;
-    m_look->ApplyLookElement(26, 1);
+    m_state->book.Look.pictures[int(LookId::BookImage)] = 1;
+    m_look->ApplyLookElement(LookId::BookImage, LookApply::WithPreview);
     QCOMPARE(m_look->previewImage()->geometry(), QRect(130, 0, 100, 400));
     QVERIFY(m_look->previewImage()->parentWidget()->height() >= 400);
 

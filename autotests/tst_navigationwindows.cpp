@@ -461,15 +461,15 @@ void TestNavigationWindows::splash_takesElementZeroAndHidesOnClick()
     QImage picture(300, 200, QImage::Format_RGB32);
     picture.fill(QColor(0x33, 0x66, 0x99));
     m_state->book.Pictures = { picture };
-    m_state->book.Look.pictures[SplashElement] = 0;
+    m_state->book.Look.pictures[int(LookId::Splash)] = 0;
     Tdefimage defaults;
     Toutimageform look(m_state->book, defaults);
     look.setSplashTarget(&splash);
-    look.ApplyLookElement(SplashElement, 1);
+    look.ApplyLookElement(LookId::Splash, LookApply::WithPreview);
     QCOMPARE(splash.image()->picture(), picture);
     QCOMPARE(splash.image()->geometry(), QRect(0, 0, 300, 200));
     QCOMPARE(splash.size(), QSize(300, 200));
-    splash.setLookPicture(5, QImage(10, 10, QImage::Format_RGB32)); // not the splash's element
+    splash.setLookPicture(LookId::TopDownRightRound, QImage(10, 10, QImage::Format_RGB32)); // not the splash's
     QCOMPARE(splash.size(), QSize(300, 200));
 
     splash.show();

@@ -1,6 +1,7 @@
 #include "helpwindow.h"
 
 #include "book/session.h"
+#include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
 
 #include <QMouseEvent>
@@ -164,9 +165,7 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("О проекте"));
     setFixedSize(547, 222);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(11);
-    setFont(f);
+    setFont(WindowFont());
 
     m_panel = new SecretPanel(this);
     m_panel->setObjectName(QStringLiteral("SecretPanel1"));

@@ -5,6 +5,7 @@
 #include "defaultlook.h"
 #include "lookcontrols.h"
 #include "panelanimation.h"
+#include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
 
 #include <QAction>
@@ -25,29 +26,32 @@ using C = MainControl;
 // The hover pictures of the six buttons: the element when hovered and when
 // not, and the hint, by the state of the panel the button belongs to.
 struct ButtonLook {
-    int hovered;
-    int normal;
+    LookId hovered;
+    LookId normal;
     const ShortString TBookSettings::*hint;
 };
 
 ButtonLook buttonLook(C picture, const MainLayout &layout)
 {
+    using L = LookId;
     switch (picture) {
     case C::TopHidePic:
-        return layout.TopPanelShown ? ButtonLook { 36, 37, &TBookSettings::topHideHintOpen }
-                                    : ButtonLook { 38, 39, &TBookSettings::topHideHintHidden };
+        return layout.TopPanelShown
+            ? ButtonLook { L::TopHideActive, L::TopHidePassive, &TBookSettings::topHideHintOpen }
+            : ButtonLook { L::TopRestoreActive, L::TopRestorePassive, &TBookSettings::topHideHintHidden };
     case C::ClosePic:
-        return { 40, 41, &TBookSettings::closeButtonHint };
+        return { L::CloseActive, L::ClosePassive, &TBookSettings::closeButtonHint };
     case C::MinPic:
-        return { 42, 43, &TBookSettings::minimizeButtonHint };
+        return { L::MinimizeActive, L::MinimizePassive, &TBookSettings::minimizeButtonHint };
     case C::HelpPic:
-        return { 44, 45, &TBookSettings::helpButtonHint };
+        return { L::HelpActive, L::HelpPassive, &TBookSettings::helpButtonHint };
     case C::TestPic:
-        return { 46, 47, &TBookSettings::testButtonHint };
+        return { L::TestActive, L::TestPassive, &TBookSettings::testButtonHint };
     case C::TreeHidePic:
     default:
-        return layout.TreeShown ? ButtonLook { 48, 49, &TBookSettings::treeHideHintOpen }
-                                : ButtonLook { 50, 51, &TBookSettings::treeHideHintHidden };
+        return layout.TreeShown
+            ? ButtonLook { L::TreeHideActive, L::TreeHidePassive, &TBookSettings::treeHideHintOpen }
+            : ButtonLook { L::TreeRestoreActive, L::TreeRestorePassive, &TBookSettings::treeHideHintHidden };
     }
 }
 
@@ -98,9 +102,7 @@ TMainForm::TMainForm(AppState &state, Toutimageform &look, BrowserFactory browse
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(11);
-    setFont(f);
+    setFont(WindowFont());
 
     QPalette tips = QToolTip::palette();
     tips.setColor(QPalette::ToolTipBase, QColor(0xF8, 0xF8, 0xF8));
@@ -298,17 +300,12 @@ void TMainForm::setupTreeMenu()
                 m_look.raise();
             });
         } else if (itemName == QLatin1String("About1")) {
-            connect(action, &QAction::triggered, this, [this] { ShowInformationBox(aboutText(), this); });
+            connect(action, &QAction::triggered, this, [this] { ShowAboutBox(this); });
         } else {
             connect(action, &QAction::triggered, this,
                     [this, itemName] { m_services->treeMenuCommand(itemName, m_treeMenuTag); });
         }
     }
-}
-
-QString TMainForm::aboutText()
-{
-    return QStringLiteral("Zorvo — электронный учебник с тестами\nРазработчики Zorvo, 2026");
 }
 
 void TMainForm::popupTreeMenu(const QPoint &globalPos, int tag)
@@ -403,10 +400,10 @@ void TMainForm::PositionTreePanelExecute()
     syncGeometry();
 }
 
-void TMainForm::AlignBrowserSizeExecute(int kind)
+void TMainForm::AlignBrowserSizeExecute(BrowserAlign align)
 {
     m_layout.window = size();
-    m_layout.AlignBrowserSizeExecute(kind);
+    m_layout.AlignBrowserSizeExecute(align);
     syncGeometry();
     update();
 }
@@ -415,12 +412,12 @@ void TMainForm::PositionControlsExecute()
 {
     PositionTopPanelExecute();
     PositionTreePanelExecute();
-    AlignBrowserSizeExecute(0);
+    AlignBrowserSizeExecute(BrowserAlign::FollowPanels);
 }
 
-void TMainForm::setLookPicture(int element, const QImage &picture)
+void TMainForm::setLookPicture(LookId element, const QImage &picture)
 {
-    const C c = LookElements[std::size_t(element)].control;
+    const C c = lookElement(element).control;
     auto *box = static_cast<PictureBox *>(control(c));
     box->setPicture(picture);
     m_layout.setPicture(c, picture.size());
@@ -430,7 +427,7 @@ void TMainForm::UpdateSystemButton(MainControl picture, bool hovered)
 {
     const ButtonLook look = buttonLook(picture, m_layout);
     control(labelOf(picture))->setToolTip((m_state.book.Settings.*look.hint).text());
-    m_look.ApplyLookElement(hovered ? look.hovered : look.normal, 2);
+    m_look.ApplyLookElement(hovered ? look.hovered : look.normal, LookApply::ControlOnly);
 }
 
 void TMainForm::ShowPage(const QString &page)

@@ -71,17 +71,15 @@ public:
 
     void PositionTopPanelExecute();
     void PositionTreePanelExecute();
-    void AlignBrowserSizeExecute(int kind);
+    void AlignBrowserSizeExecute(BrowserAlign align);
     void PositionControlsExecute() override;
-    void setLookPicture(int element, const QImage &picture) override;
+    void setLookPicture(LookId element, const QImage &picture) override;
 
     void ShowPage(const QString &page);
     void UpdateSystemButton(MainControl picture, bool hovered);
     void showStartPage();
     // Pops the tree menu up at a screen position for a record (-1 = none).
     void popupTreeMenu(const QPoint &globalPos, int tag);
-
-    static QString aboutText();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -55,7 +55,7 @@ void Startup::createSplash()
     m_splash = std::make_unique<TSplashForm>();
     m_lookForm->setSplashTarget(m_splash.get());
     if (m_state.book.Settings.showSplash) {
-        m_lookForm->ApplyLookElement(SplashElement, 1);
+        m_lookForm->ApplyLookElement(LookId::Splash, LookApply::WithPreview);
         m_splash->show();
         m_splash->repaint();
     }

@@ -5,6 +5,7 @@
 #include "book/session.h"
 #include "quiz/model/componentrules.h"
 #include "quiz/model/inspectorrules.h"
+#include "widgets/fonts.h"
 
 #include <QDialogButtonBox>
 #include <QFontDialog>
@@ -23,13 +24,6 @@ namespace zorvo {
 namespace {
 
 constexpr int RowHeight = 21;
-
-QFont InspectorFont()
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(11);
-    return f;
-}
 
 // The sixteen colours of a Windows font dialog, as stored colour values.
 struct NamedColor {
@@ -228,7 +222,7 @@ TObjectInspector::TObjectInspector(AppState &state, Tdesignform &form, QWidget *
 {
     setObjectName(QStringLiteral("ObjectInspector"));
     setWindowTitle(QStringLiteral("ObjectInspector"));
-    setFont(InspectorFont());
+    setFont(WindowFont());
     move(530, 106);
     resize(199, 305);
 

@@ -4,6 +4,7 @@
 
 #include "book/session.h"
 #include "quiz/model/rtfstore.h"
+#include "widgets/fonts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,9 +33,7 @@ Tdesignform::Tdesignform(AppState &state, QWidget *parent)
     p.setColor(QPalette::Window, TColor::toQColor(TColor::BtnFace));
     setPalette(p);
     setAutoFillBackground(true);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(11);
-    setFont(f);
+    setFont(WindowFont());
 
     m_popupMenu = new QMenu(this);
     m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
@@ -90,9 +89,7 @@ QImage Tdesignform::drawDefaultPicture()
     painter.setPen(QColor(0x80, 0x80, 0x80));
     painter.drawRect(0, 0, picture.width() - 1, picture.height() - 1);
     painter.drawRect(3, 3, picture.width() - 7, picture.height() - 7);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    painter.setFont(font);
+    painter.setFont(WindowFont());
     painter.setPen(QColor(0x60, 0x60, 0x60));
     painter.drawText(picture.rect(), Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("нет рисунка"));
     return picture;

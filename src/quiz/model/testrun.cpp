@@ -1,7 +1,8 @@
 #include "testrun.h"
 
+#include "records/rounding.h"
+
 #include <algorithm>
-#include <cmath>
 
 namespace zorvo {
 
@@ -80,7 +81,7 @@ int ResultPercent(const QList<bool> &positionCorrect)
         return 100;
     }
     const auto correct = positionCorrect.count(true);
-    return int(std::nearbyint(100.0 * double(correct) / double(positionCorrect.size())));
+    return RoundHalfEven(100.0 * double(correct) / double(positionCorrect.size()));
 }
 
 QString TimeLabelText(int timeMode, int seconds)

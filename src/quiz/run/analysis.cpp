@@ -2,10 +2,11 @@
 
 #include "results.h"
 #include "testrunner.h"
-#include "windowparts.h"
+#include "widgets/windowparts.h"
 
 #include "book/session.h"
 #include "quiz/editor/questionwindow.h"
+#include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
 
 #include <QCloseEvent>
@@ -51,9 +52,7 @@ QImage LegendPicture()
     QImage picture(141, 39, QImage::Format_ARGB32);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(11);
-    p.setFont(f);
+    p.setFont(WindowFont());
     const struct {
         AnswerMark mark;
         const char *text;

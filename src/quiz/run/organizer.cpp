@@ -2,12 +2,13 @@
 
 #include "results.h"
 #include "testrunner.h"
-#include "windowparts.h"
+#include "widgets/windowparts.h"
 
 #include "book/session.h"
 #include "quiz/editor/objectinspector.h"
 #include "quiz/editor/questionwindow.h"
-#include "shell/mainwindow.h"
+#include "records/rounding.h"
+#include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
 
 #include <QAction>
@@ -21,19 +22,12 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <cmath>
-
 namespace zorvo {
 
 namespace {
 
 constexpr int ClientWidth = 282;
 constexpr int ClientHeight = 409;
-
-int halfRounded(int value)
-{
-    return int(std::nearbyint(value / 2.0)); // halves to even
-}
 
 // Node depth as the organizer counts it: none 0, the root 1, a test 2, a
 // question 3.
@@ -148,7 +142,7 @@ void Ttestorganizer::setupMenu()
     m_helpMenu = m_menuBar->addMenu(QStringLiteral("Помощь"));
     m_about = m_helpMenu->addAction(QStringLiteral("About"));
     m_about->setObjectName(QStringLiteral("About1"));
-    connect(m_about, &QAction::triggered, this, [this] { ShowInformationBox(TMainForm::aboutText(), this); });
+    connect(m_about, &QAction::triggered, this, [this] { ShowAboutBox(this); });
 }
 
 void Ttestorganizer::setupControls()
@@ -283,7 +277,7 @@ void Ttestorganizer::showEvent(QShowEvent *event)
         m_client->move(0, m_menuBar->height());
         m_link->show();
         m_link->adjustSize();
-        m_link->move(halfRounded(width()) - halfRounded(m_link->width()), m_link->y());
+        m_link->move(CentredStart(width(), m_link->width()), m_link->y());
         m_questionGroup->hide();
         m_testGroup->hide();
         m_up->hide();

@@ -4,10 +4,12 @@
 #include "organizer.h"
 #include "quiz/model/testrun.h"
 #include "testrunner.h"
-#include "windowparts.h"
+#include "widgets/windowparts.h"
 
 #include "book/session.h"
 #include "quiz/editor/questionwindow.h"
+#include "records/rounding.h"
+#include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
 
 #include <QCloseEvent>
@@ -15,23 +17,19 @@
 #include <QLabel>
 #include <QTimer>
 
-#include <cmath>
-
 namespace zorvo {
 
 namespace {
 
-QFont pixelFont(const QString &family, int pixels, bool bold = false)
-{
-    QFont f(family);
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
+// The big texts of the window are 19 pixels high.
+constexpr int TextPixels = 19;
 
-int halfRounded(int value)
+QFont resultFont()
 {
-    return int(std::nearbyint(value / 2.0)); // halves to even
+    QFont f(QStringLiteral("Times New Roman"));
+    f.setPixelSize(53);
+    f.setBold(true);
+    return f;
 }
 
 } // namespace
@@ -53,20 +51,20 @@ TTestresults::TTestresults(AppState &state, TestRunner &run, QWidget *parent)
     // The runs of blanks are part of the text: they break it into three lines.
     m_label1 = new QLabel(QStringLiteral("Вы прошли тест    и правильно       ответили на"), m_group);
     m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 19));
+    m_label1->setFont(WindowFont(TextPixels));
     m_label1->setWordWrap(true);
     m_label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_label1->setGeometry(16, 16, 144, 72);
 
     m_result = new QLabel(m_group);
     m_result->setObjectName(QStringLiteral("ResultLabel"));
-    m_result->setFont(pixelFont(QStringLiteral("Times New Roman"), 53, true));
+    m_result->setFont(resultFont());
     m_result->move(0, 104);
     setResultColor(Qt::red);
 
     m_label3 = new QLabel(QStringLiteral("вопросов"), m_group);
     m_label3->setObjectName(QStringLiteral("Label3"));
-    m_label3->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 19));
+    m_label3->setFont(WindowFont(TextPixels));
     m_label3->move(48, 184);
     m_label3->adjustSize();
 
@@ -117,7 +115,7 @@ void TTestresults::showEvent(QShowEvent *event)
     CentreOnScreen(this);
     m_result->setText(QString::number(ResultPercent(m_state.run.PositionCorrect)) + QLatin1Char('%'));
     m_result->adjustSize();
-    m_result->move(halfRounded(m_group->width()) - halfRounded(m_result->width()), m_result->y());
+    m_result->move(CentredStart(m_group->width(), m_result->width()), m_result->y());
 }
 
 void TTestresults::Timer1Timer()
