@@ -93,7 +93,8 @@ void TestMainForm::cleanup()
 
 void TestMainForm::makeForm()
 {
-    m_form = std::make_unique<TMainForm>(*m_state, *m_look, [](QWidget *p) { return new FakeBrowser(p); });
+    m_form = std::make_unique<TMainForm>(m_state->book, m_state->session, *m_look,
+                                         [](QWidget *p) { return new FakeBrowser(p); });
     m_form->setServices(&m_services);
     m_look->ApplyAllLookElements();
     m_form->resize(1024, 768);
@@ -147,10 +148,8 @@ void TestMainForm::buttons_startPassiveAndLightUpOnHover()
 void TestMainForm::buttons_clicks()
 {
     makeForm();
-    m_state->session.TestEditMode = true;
     QTest::mouseClick(ctl<RxLabel>(C::TestRX), Qt::LeftButton);
     QCOMPARE(m_services.organizer, 1);
-    QVERIFY(!m_state->session.TestEditMode);
 
     // Minimising waits until the navigation window is there.
     QTest::mouseClick(ctl<RxLabel>(C::MinRX), Qt::LeftButton);
@@ -233,7 +232,6 @@ void TestMainForm::treeMenu_testEditorAndAbout()
     QAction *editor = m_form->treePopupMenu()->findChild<QAction *>(QStringLiteral("N13"));
     QVERIFY(editor);
     editor->trigger();
-    QVERIFY(m_state->session.TestEditMode);
     QCOMPARE(m_services.editor, 1);
 
     m_form->treePopupMenu()->findChild<QAction *>(QStringLiteral("N8"))->trigger();

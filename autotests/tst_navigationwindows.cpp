@@ -126,7 +126,7 @@ void TestNavigationWindows::cleanup()
 
 void TestNavigationWindows::makeNavi()
 {
-    m_navi = std::make_unique<TNaviForm>(*m_state, fixtureFace());
+    m_navi = std::make_unique<TNaviForm>(m_state->book.Settings, fixtureFace());
 }
 
 void TestNavigationWindows::face_recolour_data()
@@ -587,7 +587,7 @@ void TestNavigationWindows::help_showHelpWindow()
         QVERIFY(window->isModal());
         QTest::mouseClick(window->panel(), Qt::LeftButton);
     });
-    TfrmAbout::ShowHelpWindow(*m_state, &owner);
+    TfrmAbout::ShowHelpWindow(m_state->book, &owner);
     QVERIFY(seen);
     QCOMPARE(shownLines, lines);
     QVERIFY(!owner.findChild<TfrmAbout *>()); // destroyed once closed

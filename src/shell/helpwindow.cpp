@@ -1,6 +1,6 @@
 #include "helpwindow.h"
 
-#include "book/session.h"
+#include "book/book.h"
 #include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
 
@@ -187,11 +187,11 @@ QStringList TfrmAbout::HelpLines(const QString &text)
     return normal.split(QLatin1Char('\n'));
 }
 
-void TfrmAbout::ShowHelpWindow(AppState &state, QWidget *owner)
+void TfrmAbout::ShowHelpWindow(const Book &book, QWidget *owner)
 {
     TfrmAbout window(owner);
-    if (!state.book.Treearray.isEmpty()) {
-        window.panel()->setLines(HelpLines(state.book.HelpText));
+    if (!book.Treearray.isEmpty()) {
+        window.panel()->setLines(HelpLines(book.HelpText));
     }
     window.exec();
 }

@@ -7,7 +7,7 @@ class QTimer;
 
 namespace zorvo {
 
-struct AppState;
+struct Book;
 
 // A white panel, raised outside and lowered inside, whose lines of text rise
 // through it continuously, one pixel per timer step, drawn engraved. After
@@ -70,7 +70,7 @@ public:
     static QStringList HelpLines(const QString &text);
     // The main window's help button: a fresh window with the book's help
     // text (none while the book has no items), shown modally, then gone.
-    static void ShowHelpWindow(AppState &state, QWidget *owner);
+    static void ShowHelpWindow(const Book &book, QWidget *owner);
 
 protected:
     void showEvent(QShowEvent *event) override;

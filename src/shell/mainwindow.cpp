@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "book/book.h"
 #include "book/session.h"
 #include "contentbrowser.h"
 #include "defaultlook.h"
@@ -91,9 +92,11 @@ protected:
 
 } // namespace
 
-TMainForm::TMainForm(AppState &state, Toutimageform &look, BrowserFactory browserFactory, QWidget *parent)
+TMainForm::TMainForm(const Book &book, const Session &session, Toutimageform &look, BrowserFactory browserFactory,
+                     QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
-    , m_state(state)
+    , m_book(book)
+    , m_session(session)
     , m_look(look)
 {
     setObjectName(QStringLiteral("MainForm"));
@@ -120,7 +123,7 @@ TMainForm::TMainForm(AppState &state, Toutimageform &look, BrowserFactory browse
     setupTreeMenu();
     setupButtons();
     setupTimers();
-    setWindowTitle(m_state.book.Settings.bookName.text());
+    setWindowTitle(m_book.Settings.bookName.text());
     readButtonFlags();
 
     m_layout.TopPanelShown = true;
@@ -184,7 +187,7 @@ void TMainForm::setupControls()
                        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"));
     whitePanel(list->viewport());
     list->rightClicked = [this](const QPoint &at) {
-        if (m_state.session.EditMode) {
+        if (m_session.EditMode) {
             popupTreeMenu(at, -1);
         }
     };
@@ -290,10 +293,7 @@ void TMainForm::setupTreeMenu()
             continue;
         }
         if (itemName == QLatin1String("N13")) {
-            connect(action, &QAction::triggered, this, [this] {
-                m_state.session.TestEditMode = true;
-                m_services->showTestEditor();
-            });
+            connect(action, &QAction::triggered, this, [this] { m_services->showTestEditor(); });
         } else if (itemName == QLatin1String("N8")) {
             connect(action, &QAction::triggered, this, [this] {
                 m_look.show();
@@ -317,10 +317,7 @@ void TMainForm::popupTreeMenu(const QPoint &globalPos, int tag)
 void TMainForm::setupButtons()
 {
     const auto label = [this](C c) { return static_cast<RxLabel *>(control(c)); };
-    connect(label(C::TestRX), &RxLabel::clicked, this, [this] {
-        m_state.session.TestEditMode = false;
-        m_services->showTestOrganizer();
-    });
+    connect(label(C::TestRX), &RxLabel::clicked, this, [this] { m_services->showTestOrganizer(); });
     connect(label(C::HelpRx), &RxLabel::clicked, this, [this] { m_services->showHelpWindow(); });
     connect(label(C::MinRX), &RxLabel::clicked, this, [this] {
         if (m_services->navigationWindowVisible()) {
@@ -348,7 +345,7 @@ void TMainForm::setupTimers()
     m_splashTimer->setObjectName(QStringLiteral("SplashTimer"));
     m_splashTimer->setInterval(4000);
     connect(m_splashTimer, &QTimer::timeout, this, [this] {
-        if (m_services->splashExists() && m_state.book.Settings.showSplash) {
+        if (m_services->splashExists() && m_book.Settings.showSplash) {
             m_services->hideSplash();
             m_splashTimer->stop();
         }
@@ -368,7 +365,7 @@ void TMainForm::setupTimers()
 
 void TMainForm::readButtonFlags()
 {
-    const TBookSettings &s = m_state.book.Settings;
+    const TBookSettings &s = m_book.Settings;
     m_layout.testButtonShown = s.testButtonShown;
     m_layout.helpButtonShown = s.helpButtonShown;
     m_layout.minimizeButtonShown = s.minimizeButtonShown;
@@ -426,7 +423,7 @@ void TMainForm::setLookPicture(LookId element, const QImage &picture)
 void TMainForm::UpdateSystemButton(MainControl picture, bool hovered)
 {
     const ButtonLook look = buttonLook(picture, m_layout);
-    control(labelOf(picture))->setToolTip((m_state.book.Settings.*look.hint).text());
+    control(labelOf(picture))->setToolTip((m_book.Settings.*look.hint).text());
     m_look.ApplyLookElement(hovered ? look.hovered : look.normal, LookApply::ControlOnly);
 }
 
@@ -437,8 +434,8 @@ void TMainForm::ShowPage(const QString &page)
 
 void TMainForm::showStartPage()
 {
-    if (!m_state.book.Treearray.isEmpty()) {
-        ShowPage(m_state.session.ProgramDir + m_state.book.Treearray.first().page.text());
+    if (!m_book.Treearray.isEmpty()) {
+        ShowPage(m_session.ProgramDir + m_book.Treearray.first().page.text());
     }
 }
 
@@ -462,10 +459,10 @@ void TMainForm::firstShow()
     PositionControlsExecute();
     UpdateSystemButton(C::TopHidePic, false);
     UpdateSystemButton(C::TreeHidePic, false);
-    if (m_state.book.BookLoaded) {
+    if (m_book.BookLoaded) {
         m_services->buildTree();
         showStartPage();
-        if (!m_state.book.Treearray.isEmpty()) {
+        if (!m_book.Treearray.isEmpty()) {
             m_services->contents();
         }
     }

@@ -2,7 +2,6 @@
 
 #include "questionwindow.h"
 
-#include "book/session.h"
 #include "quiz/model/componentrules.h"
 #include "quiz/model/inspectorrules.h"
 #include "widgets/fonts.h"
@@ -215,9 +214,9 @@ TSimpleCombo::TSimpleCombo(TObjectInspector &inspector, QWidget *parent)
     connect(this, &QComboBox::currentIndexChanged, this, [&inspector] { inspector.ApplyInspector(); });
 }
 
-TObjectInspector::TObjectInspector(AppState &state, Tdesignform &form, QWidget *parent)
+TObjectInspector::TObjectInspector(const QList<stringstream> &rtfStrings, Tdesignform &form, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_state(state)
+    , m_rtfStrings(rtfStrings)
     , m_form(form)
 {
     setObjectName(QStringLiteral("ObjectInspector"));
@@ -257,7 +256,7 @@ TObjectInspector::~TObjectInspector() = default;
 
 int TObjectInspector::rtfCount() const
 {
-    return int(m_state.tests.RtfStrings.size());
+    return int(m_rtfStrings.size());
 }
 
 const TComponentRec *TObjectInspector::inspectedRecord() const

@@ -103,4 +103,20 @@ AnswerMark MarkFor(bool checkedByTaker, bool correctAnswer)
     return AnswerMark((checkedByTaker ? 1 : 0) + (correctAnswer ? 2 : 0));
 }
 
+QList<AnswerMarkPlace> AnswerMarks(const Tcomponents &stored, const Tboo &answers)
+{
+    QList<AnswerMarkPlace> marks;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const TComponentRec &r = stored.at(i);
+        if (r.kind() != ComponentKind::CheckBox && r.kind() != ComponentKind::RadioButton) {
+            continue;
+        }
+        const AnswerMark mark = MarkFor(i < answers.size() && answers.at(i), r.Checked == 1);
+        if (mark != AnswerMark::None) {
+            marks.append({ r.Left, r.Top, mark });
+        }
+    }
+    return marks;
+}
+
 } // namespace zorvo

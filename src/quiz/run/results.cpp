@@ -1,16 +1,10 @@
 #include "results.h"
 
-#include "analysis.h"
-#include "organizer.h"
-#include "quiz/model/testrun.h"
-#include "testrunner.h"
-#include "widgets/windowparts.h"
-
-#include "book/session.h"
-#include "quiz/editor/questionwindow.h"
+#include "quiz/model/runsequence.h"
 #include "records/rounding.h"
 #include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
+#include "widgets/windowparts.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -34,9 +28,8 @@ QFont resultFont()
 
 } // namespace
 
-TTestresults::TTestresults(AppState &state, TestRunner &run, QWidget *parent)
+TTestresults::TTestresults(RunSequence &run, QWidget *parent)
     : QWidget(parent, Qt::Tool)
-    , m_state(state)
     , m_run(run)
 {
     setObjectName(QStringLiteral("Testresults"));
@@ -84,13 +77,6 @@ TTestresults::TTestresults(AppState &state, TestRunner &run, QWidget *parent)
     m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setInterval(500);
     connect(m_timer1, &QTimer::timeout, this, &TTestresults::Timer1Timer);
-    m_timer1->start();
-}
-
-void TTestresults::attach(Ttestorganizer *organizer, TAnalisForm *navigator)
-{
-    m_organizer = organizer;
-    m_navigator = navigator;
 }
 
 QColor TTestresults::resultColor() const
@@ -108,14 +94,20 @@ void TTestresults::setResultColor(const QColor &color)
 void TTestresults::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    const TestPackage &p = m_state.tests;
-    if (p.CurrentTest >= 0 && p.CurrentTest < p.Tests.size()) {
-        setWindowTitle(p.Tests.at(p.CurrentTest).Name.text());
+    if (const Tts_s *test = m_run.currentTest()) {
+        setWindowTitle(test->Name.text());
     }
     CentreOnScreen(this);
-    m_result->setText(QString::number(ResultPercent(m_state.run.PositionCorrect)) + QLatin1Char('%'));
+    m_result->setText(QString::number(ResultPercent(m_run.state().PositionCorrect)) + QLatin1Char('%'));
     m_result->adjustSize();
     m_result->move(CentredStart(m_group->width(), m_result->width()), m_result->y());
+    m_timer1->start(); // the percentage blinks while it is shown
+}
+
+void TTestresults::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_timer1->stop();
 }
 
 void TTestresults::Timer1Timer()
@@ -128,9 +120,7 @@ void TTestresults::ToListClick()
     if (!m_run.CheckTestPassword()) {
         return;
     }
-    if (m_organizer) {
-        m_organizer->showModal();
-    }
+    emit testListRequested();
     close(); // asks for the password once more
 }
 
@@ -140,9 +130,7 @@ void TTestresults::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (m_organizer) {
-        m_organizer->showModal();
-    }
+    emit testListRequested();
     event->accept();
 }
 
@@ -151,13 +139,7 @@ void TTestresults::AnalysisClick()
     if (!m_run.CheckTestPassword()) {
         return;
     }
-    Tdesignform &form = m_run.questionWindow();
-    form.ParkComponents();
-    hide();
-    form.show();
-    if (m_navigator) {
-        m_navigator->showModal();
-    }
+    emit analysisRequested();
 }
 
 } // namespace zorvo
