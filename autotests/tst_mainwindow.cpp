@@ -29,12 +29,17 @@ struct FakeServices : MainFormServices {
     int editor = 0;
     int trees = 0;
     int contentsMoves = 0;
+    int navButtons = 0;
+    int splashHidden = 0;
     bool navigationVisible = false;
     QStringList synced;
 
     void showTestOrganizer() override { ++organizer; }
     void showTestEditor() override { ++editor; }
     bool navigationWindowVisible() const override { return navigationVisible; }
+    void showNavButtons() override { ++navButtons; }
+    bool splashExists() const override { return true; }
+    void hideSplash() override { ++splashHidden; }
     void buildTree() override { ++trees; }
     void contents() override { ++contentsMoves; }
     void browserSync(const QString &page) override { synced.append(page); }
@@ -59,6 +64,8 @@ private slots:
     void treeMenu_testEditorAndAbout();
     void lookWindow_changesTakeEffectAndCount();
     void window_neverSmallerThanItsMinimum();
+    void timers_stopOnceTheirJobIsDone_data();
+    void timers_stopOnceTheirJobIsDone();
 
 private:
     void makeForm();
@@ -306,6 +313,30 @@ void TestMainForm::window_neverSmallerThanItsMinimum()
     m_form->resize(500, 400);
     QCOMPARE(m_form->size(), QSize(795, 572));
     QCOMPARE(m_form->layoutModel().window, QSize(795, 572));
+}
+
+void TestMainForm::timers_stopOnceTheirJobIsDone_data()
+{
+    QTest::addColumn<bool>("splash");
+    QTest::newRow("with a splash") << true;
+    QTest::newRow("without a splash") << false;
+}
+
+void TestMainForm::timers_stopOnceTheirJobIsDone()
+{
+    QFETCH(bool, splash);
+    m_state->book.Settings.showSplash = splash;
+    makeForm();
+    QVERIFY(m_form->splashTimer()->isActive() && m_form->navigationTimer()->isActive());
+    m_form->splashTimer()->setInterval(5);
+    m_form->navigationTimer()->setInterval(5);
+    QTRY_VERIFY(!m_form->splashTimer()->isActive());
+    QTRY_VERIFY(!m_form->navigationTimer()->isActive());
+    QCOMPARE(m_services.splashHidden, splash ? 1 : 0);
+    QCOMPARE(m_services.navButtons, 1);
+    QTest::qWait(30); // neither comes back
+    QVERIFY(!m_form->splashTimer()->isActive() && !m_form->navigationTimer()->isActive());
+    QCOMPARE(m_services.navButtons, 1);
 }
 
 QTEST_MAIN(TestMainForm)

@@ -512,7 +512,7 @@ void TestNavigationWindows::help_scrollAdvancesAndCycles()
     QCOMPARE(panel->objectName(), QStringLiteral("SecretPanel1"));
     QCOMPARE(panel->geometry(), window.rect());
     QCOMPARE(panel->scrollInterval(), 60);
-    QVERIFY(panel->timer()->isActive());
+    QVERIFY(!panel->timer()->isActive()); // nothing moves before it is shown
 
     panel->setLines({ QStringLiteral("Первая строка помощи"), QString(), QStringLiteral("Последняя строка") });
     QCOMPARE(panel->shownLines().size(), 3);
@@ -547,18 +547,25 @@ void TestNavigationWindows::help_scrollAdvancesAndCycles()
     panel->step();
     QCOMPARE(panel->scrollOffset(), 0); // and starts over
 
-    // The timer does the stepping.
+    // While shown, the timer does the stepping.
+    QVERIFY(!panel->timer()->isActive());
     panel->setScrollInterval(1);
-    QTRY_VERIFY(panel->scrollOffset() > 3);
-
-    // A click closes the window.
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(panel->timer()->isActive());
+    QTRY_VERIFY(panel->scrollOffset() > 3);
+    panel->setLines({}); // no text: nothing to move
+    QVERIFY(!panel->timer()->isActive());
+    panel->setLines({ QStringLiteral("Строка") });
+    QVERIFY(panel->timer()->isActive());
+
+    // A click closes the window.
     QCOMPARE(window.pos() - screenOrigin(&window), CentredTopLeft(window.screen()->geometry().size(), QSize(547, 222)));
     QSignalSpy accepted(&window, &QDialog::accepted);
     QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(200, 100));
     QCOMPARE(accepted.count(), 1);
     QVERIFY(!window.isVisible());
+    QVERIFY(!panel->timer()->isActive());
 }
 
 void TestNavigationWindows::help_showHelpWindow_data()

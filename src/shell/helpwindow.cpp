@@ -61,7 +61,6 @@ SecretPanel::SecretPanel(QWidget *parent)
     m_timer = new QTimer(this);
     m_timer->setInterval(DefaultInterval);
     connect(m_timer, &QTimer::timeout, this, &SecretPanel::step);
-    m_timer->start();
 }
 
 void SecretPanel::setLines(const QStringList &lines)
@@ -69,7 +68,30 @@ void SecretPanel::setLines(const QStringList &lines)
     m_lines = lines;
     m_offset = 0;
     wrapLines();
+    updateTimer();
     update();
+}
+
+void SecretPanel::updateTimer()
+{
+    const bool moving = isVisible() && !m_shown.isEmpty();
+    if (moving && !m_timer->isActive()) {
+        m_timer->start();
+    } else if (!moving) {
+        m_timer->stop();
+    }
+}
+
+void SecretPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateTimer();
+}
+
+void SecretPanel::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    updateTimer();
 }
 
 int SecretPanel::scrollInterval() const

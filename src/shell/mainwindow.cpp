@@ -341,13 +341,16 @@ void TMainForm::setupButtons()
 
 void TMainForm::setupTimers()
 {
+    // Each runs only until its job is done: the splash goes once, 4 s after
+    // the window was made (when there is a splash to hide); the navigation
+    // window comes at the first tick that finds this window shown.
     m_splashTimer = new QTimer(this);
     m_splashTimer->setObjectName(QStringLiteral("SplashTimer"));
     m_splashTimer->setInterval(4000);
+    m_splashTimer->setSingleShot(true);
     connect(m_splashTimer, &QTimer::timeout, this, [this] {
         if (m_services->splashExists() && m_book.Settings.showSplash) {
             m_services->hideSplash();
-            m_splashTimer->stop();
         }
     });
     m_timer1 = new QTimer(this);
