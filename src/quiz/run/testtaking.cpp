@@ -14,7 +14,7 @@ namespace zorvo {
 TestTaking::TestTaking(TestPackage &tests, TestRun &run, Session &session, QObject *parent)
     : QObject(parent)
     , m_tests(tests)
-    , m_state(run)
+    , m_record(run)
     , m_session(session)
     , m_organizer(std::make_unique<Ttestorganizer>(tests, session))
     , m_navigator(std::make_unique<TAnalisForm>())
@@ -39,7 +39,7 @@ void TestTaking::attachQuestionWindow(Tdesignform &form)
 {
     m_form = &form;
     m_runner = std::make_unique<TestRunner>(form, *m_pass);
-    m_run = std::make_unique<RunSequence>(m_tests, m_state, m_session.TestEditMode, *m_runner);
+    m_run = std::make_unique<RunSequence>(m_tests, m_record, m_session.TestEditMode, *m_runner);
     m_results = std::make_unique<TTestresults>(*m_run);
     setupRun();
     setupResults();

@@ -68,7 +68,7 @@ private:
     bool QuestionWindowCloseRequested() override;
 
     TestPackage &m_tests;
-    TestRun &m_state;
+    TestRun &m_record;
     Session &m_session;
     std::unique_ptr<Ttestorganizer> m_organizer;
     std::unique_ptr<TAnalisForm> m_navigator;
