@@ -8,7 +8,6 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 
 namespace zorvo {
 
