@@ -34,6 +34,23 @@ void ClickNode(OrganizerTree *tree, QTreeWidgetItem *node)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
 }
 
+// The timers of every window and of the run that are running now.
+QStringList RunningTimers(const TakingRig &rig)
+{
+    QStringList running;
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        for (const QTimer *t : w->findChildren<QTimer *>()) {
+            if (t->isActive()) {
+                running << w->objectName() + QLatin1Char('/') + t->objectName();
+            }
+        }
+    }
+    if (rig.run().questionTimer().isActive()) {
+        running << QStringLiteral("run/QTimer");
+    }
+    return running;
+}
+
 QPoint CentredOnScreen(const QWidget &w)
 {
     return CentredTopLeft(w.screen()->geometry().size(), w.frameGeometry().size());
@@ -70,6 +87,7 @@ private slots:
     void run_abandon_data();
     void run_abandon();
     void run_timeOutClosesThePasswordWindow();
+    void idle_noTimerRunsWhileNothingIsDue();
 };
 
 void TestTestTaking::organizer_viewsOfEditingAndTaking_data()
@@ -579,6 +597,25 @@ void TestTestTaking::run_timeOutClosesThePasswordWindow()
     QVERIFY(!rig.form->isVisible());
     QVERIFY(!rig.run().running());
     QCOMPARE(rig.runState().PositionCorrect, QList<bool>(4, false));
+}
+
+void TestTestTaking::idle_noTimerRunsWhileNothingIsDue()
+{
+    TakingRig rig;
+    rig.test().TimeMode = TimePerQuestion;
+    QCOMPARE(RunningTimers(rig), QStringList());
+    rig.taking->showOrganizer();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.organizer()));
+    QCOMPARE(RunningTimers(rig), QStringList()); // the organizer waits without polling
+
+    QVERIFY(rig.start());
+    QCOMPARE(RunningTimers(rig), QStringList { "run/QTimer" }); // a timed run keeps its time
+    QVERIFY(rig.form->close());
+    QVERIFY(rig.results().isVisible());
+    QCOMPARE(RunningTimers(rig), QStringList { "Testresults/Timer1" }); // the percentage blinks
+    QVERIFY(rig.results().close());
+    QVERIFY(rig.organizer().close());
+    QCOMPARE(RunningTimers(rig), QStringList());
 }
 
 QTEST_MAIN(TestTestTaking)
