@@ -12,7 +12,7 @@
 #include "quiz/run/organizer.h"
 #include "quiz/run/results.h"
 #include "quiz/run/testpassword.h"
-#include "quiz/run/windowparts.h"
+#include "quiz/run/testtaking.h"
 #include "shell/authoringpassword.h"
 #include "shell/helpwindow.h"
 #include "shell/lookcontrols.h"
@@ -20,6 +20,7 @@
 #include "shell/navigationwindow.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
+#include "widgets/windowparts.h"
 
 #include <QAction>
 #include <QCursor>
@@ -268,9 +269,7 @@ void TestDesktop::verifyOnTop(const QWidget *w, const QRegion &shape)
 
 void TestDesktop::startTest(int test)
 {
-    auto *organizer = window<Ttestorganizer>();
-    QVERIFY(organizer);
-    organizer->OpenTestFromItem(test); // what a tree item linked to the test does
+    m_startup->testTaking()->openTestFromItem(test); // what a tree item linked to the test does
     QTRY_VERIFY_WITH_TIMEOUT(visibleWindow<Tdesignform>(), 10000);
 }
 

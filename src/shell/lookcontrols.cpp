@@ -102,7 +102,7 @@ bool RxLabel::event(QEvent *event)
 
 void RxLabel::paintEvent(QPaintEvent *)
 {
-    if (!hasFocus()) {
+    if (!hasFocus() || !m_keyboardFocus) {
         return;
     }
     QPainter painter(this);
@@ -110,6 +110,20 @@ void RxLabel::paintEvent(QPaintEvent *)
     pen.setStyle(Qt::DotLine);
     painter.setPen(pen);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void RxLabel::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void RxLabel::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void RxLabel::keyPressEvent(QKeyEvent *event)

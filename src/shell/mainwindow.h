@@ -16,7 +16,8 @@ class QTimer;
 
 namespace zorvo {
 
-struct AppState;
+struct Book;
+struct Session;
 class ContentBrowser;
 class PanelAnimation;
 class PictureBox;
@@ -55,7 +56,10 @@ class TMainForm : public QWidget, public LookTarget {
 public:
     using BrowserFactory = std::function<ContentBrowser *(QWidget *parent)>;
 
-    TMainForm(AppState &state, Toutimageform &look, BrowserFactory browserFactory = {}, QWidget *parent = nullptr);
+    // It shows the book with the settings' buttons and hints; the session
+    // gives the mode and the folder the pages lie in.
+    TMainForm(const Book &book, const Session &session, Toutimageform &look, BrowserFactory browserFactory = {},
+              QWidget *parent = nullptr);
     ~TMainForm() override;
 
     void setServices(MainFormServices *services) { m_services = services ? services : &m_noServices; }
@@ -74,9 +78,9 @@ public:
 
     void PositionTopPanelExecute();
     void PositionTreePanelExecute();
-    void AlignBrowserSizeExecute(int kind);
+    void AlignBrowserSizeExecute(BrowserAlign align);
     void PositionControlsExecute() override;
-    void setLookPicture(int element, const QImage &picture) override;
+    void setLookPicture(LookId element, const QImage &picture) override;
 
     // Shows the window maximised; on a desktop without a window manager it
     // covers the screen's free area all the same.
@@ -86,8 +90,6 @@ public:
     void showStartPage();
     // Pops the tree menu up at a screen position for a record (-1 = none).
     void popupTreeMenu(const QPoint &globalPos, int tag);
-
-    static QString aboutText();
 
 protected:
     bool event(QEvent *event) override;
@@ -107,7 +109,8 @@ private:
     void syncGeometry();
     void firstShow();
 
-    AppState &m_state;
+    const Book &m_book;
+    const Session &m_session;
     Toutimageform &m_look;
     MainFormServices m_noServices;
     MainFormServices *m_services = &m_noServices;
