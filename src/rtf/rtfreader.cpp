@@ -41,18 +41,19 @@ constexpr int MaxWordLength = 32;
 constexpr int MaxHalfPoints = 3276;
 // Numeric parameters saturate here instead of overflowing.
 constexpr std::int64_t ParameterLimit = 1'000'000'000;
-// Indents, spacing and cell edges beyond 22 inches, wider than any page.
+// Indents and spacing beyond 22 inches, wider than any page.
 constexpr int MaxTwips = 31680;
 // Cell padding beyond an inch.
 constexpr int MaxPaddingTwips = 1440;
 // Word processors make tables of at most 63 columns; further cells of a row
-// go into its last one.
+// go into its last one. A table is at most MaxTableTwips wide.
 constexpr int MaxTableColumns = 63;
-// Rows beyond this go into the last one, so that a hostile file cannot make
-// the table's layout cost time quadratic in its size.
-constexpr int MaxTableRows = 1000;
+// A table holds at most this many cells; further rows go into its last
+// one. Each new row costs time in proportion to the table's size, so this
+// keeps a hostile file from costing time quadratic in its own.
+constexpr int MaxTableCells = 10000;
 // A cell that names no edge of its own is this wide.
-constexpr int DefaultCellTwips = 1440;
+constexpr int DefaultCellTwips = MaxTableTwips / MaxTableColumns;
 // Lists a list table may define; every list has up to nine levels.
 constexpr std::size_t MaxLists = 1000;
 // Text that a list level or a list item's number carries: a few characters
@@ -135,6 +136,8 @@ enum class Word : std::uint8_t {
     TableDepth,
     Cell,
     Row,
+    NestedRow,
+    NestedTableProperties,
     RowDefaults,
     RowLeft,
     CellPadding,
@@ -233,7 +236,8 @@ const std::unordered_map<std::string_view, WordInfo> &controlWords()
             { "plain", { Word::Plain } },
             { "pard", { Word::Pard } },
             { "par", { Word::Par } },
-            { "nestrow", { Word::Par } },
+            { "nestrow", { Word::NestedRow } },
+            { "nesttableprops", { Word::NestedTableProperties } },
             { "page", { Word::Par } },
             { "sect", { Word::Par } },
             { "ql", { Word::AlignLeft } },
@@ -437,6 +441,7 @@ enum class Destination : std::uint8_t {
     OldList,
     OldListBefore,
     OldListAfter,
+    NestedTableProperties,
     Skip,
 };
 
@@ -803,7 +808,8 @@ private:
     // The destinations marked as optional with \* that are read all the same.
     static bool readsStarred(Word w)
     {
-        return w == Word::DefaultChars || w == Word::ListTable || w == Word::ListOverrideTable || w == Word::OldList;
+        return w == Word::DefaultChars || w == Word::ListTable || w == Word::ListOverrideTable || w == Word::OldList
+            || w == Word::NestedTableProperties;
     }
 
     void word(const WordInfo &info, bool hasParameter, int parameter)
@@ -978,19 +984,43 @@ private:
         case Word::Row:
             row();
             break;
+        case Word::NestedRow:
+            // Word puts the end of a nested row in the nested table's
+            // properties; the row reads as a paragraph of its cell.
+            if (s.destination == Destination::Text || s.destination == Destination::NestedTableProperties) {
+                endParagraph();
+            }
+            break;
+        case Word::NestedTableProperties:
+            if (s.destination == Destination::Text && m_stack.size() > 1) {
+                s.destination = Destination::NestedTableProperties;
+            }
+            break;
         case Word::RowDefaults:
+            if (s.destination != Destination::Text) {
+                break;
+            }
             m_rowDefinition = RowDefinition {};
             m_nextCell = CellDefinition {};
             m_borderOwner = BorderOwner::None;
             break;
         case Word::RowLeft:
-            m_rowDefinition.left = std::clamp(parameter, -MaxTwips, MaxTwips);
+            if (s.destination != Destination::Text) {
+                break;
+            }
+            m_rowDefinition.left = std::clamp(parameter, -MaxTableTwips, MaxTableTwips);
             break;
         case Word::CellPadding:
+            if (s.destination != Destination::Text) {
+                break;
+            }
             m_rowDefinition.padding = std::clamp(parameter, 0, MaxPaddingTwips);
             break;
         case Word::CellEdge:
-            m_nextCell.right = std::clamp(parameter, -MaxTwips, MaxTwips);
+            if (s.destination != Destination::Text) {
+                break;
+            }
+            m_nextCell.right = std::clamp(parameter, -MaxTableTwips, MaxTableTwips);
             if (m_rowDefinition.cells.size() < std::size_t(MaxTableColumns)) {
                 m_rowDefinition.cells.push_back(m_nextCell);
             }
@@ -998,27 +1028,51 @@ private:
             m_borderOwner = BorderOwner::None;
             break;
         case Word::CellMergeFirst:
+            if (s.destination != Destination::Text) {
+                break;
+            }
             m_nextCell.mergedLeft = false;
             break;
         case Word::CellMerge:
+            if (s.destination != Destination::Text) {
+                break;
+            }
             m_nextCell.mergedLeft = true;
             break;
         case Word::CellVerticalMergeFirst:
+            if (s.destination != Destination::Text) {
+                break;
+            }
             m_nextCell.verticalMerge = 1;
             break;
         case Word::CellVerticalMerge:
+            if (s.destination != Destination::Text) {
+                break;
+            }
             m_nextCell.verticalMerge = 2;
             break;
         case Word::CellBorder:
+            if (s.destination != Destination::Text) {
+                break;
+            }
             m_borderOwner = BorderOwner::Cell;
             break;
         case Word::RowBorder:
+            if (s.destination != Destination::Text) {
+                break;
+            }
             m_borderOwner = BorderOwner::Row;
             break;
         case Word::ParagraphBorder:
+            if (s.destination != Destination::Text) {
+                break;
+            }
             m_borderOwner = BorderOwner::Paragraph;
             break;
         case Word::BorderStyle:
+            if (s.destination != Destination::Text) {
+                break;
+            }
             if (m_borderOwner == BorderOwner::Cell || m_borderOwner == BorderOwner::Row) {
                 m_rowDefinition.bordered = true;
             }
@@ -1271,9 +1325,13 @@ private:
     // last paragraph of a document adds no empty one after it.
     void paragraph()
     {
-        if (!inText()) {
-            return;
+        if (inText()) {
+            endParagraph();
         }
+    }
+
+    void endParagraph()
+    {
         placeCursor();
         if (m_paragraphPending) {
             openParagraph();
@@ -1302,20 +1360,21 @@ private:
 
     // The first content of a block, or its end when it has none: now the
     // paragraph has said whether it is a list item. A list item's number
-    // is drawn by its list; any other paragraph shows the text that stood
-    // for a number.
+    // is drawn by its list, a list level without numbers shows none, and
+    // any other paragraph shows the text that stood for a number.
     void beginBlock()
     {
         m_blockStarted = true;
         const std::optional<ListItemFormat> item = listItem(state().para);
         if (item) {
             // A list item ends the lists of the deeper levels below the one before it.
-            const auto [list, level] = item->key;
-            std::erase_if(m_textLists,
-                          [&](const auto &entry) { return entry.first.first == list && entry.first.second > level; });
+            const std::pair<int, int> key = item->key;
+            std::erase_if(m_textLists, [&](const auto &entry) {
+                return entry.first.first == key.first && entry.first.second > key.second;
+            });
         } else {
             std::erase_if(m_textLists, [](const auto &entry) { return entry.first.first < 0; });
-            if (!m_listText.isEmpty()) {
+            if (!m_listText.isEmpty() && !listDefinition(state().para.listNumber)) {
                 flushRun();
                 m_runChars = resolved(m_listTextChars);
                 m_runPara = state().para;
@@ -1388,10 +1447,11 @@ private:
         QTextBlockFormat wanted = current;
         wanted.setAlignment(para.alignment);
         if (item) {
-            // The list indents its items; what a paragraph has beyond that is its own.
+            // The list indents its items and hangs their numbers; what a
+            // paragraph is indented beyond that is its own.
             const int levelIndent = ListLevelTwips * (item->level + 1);
             setLength(wanted, QTextFormat::BlockLeftMargin, pixels(std::max(para.left - levelIndent, 0)));
-            setLength(wanted, QTextFormat::TextIndent, pixels(para.first + ListHangTwips));
+            wanted.clearProperty(QTextFormat::TextIndent);
         } else {
             setLength(wanted, QTextFormat::BlockLeftMargin, pixels(para.left));
             setLength(wanted, QTextFormat::TextIndent, pixels(para.first));
@@ -1404,35 +1464,40 @@ private:
         }
 
         QTextList *inList = m_cursor.block().textList();
-        if (item) {
-            const auto it = m_textLists.find(item->key);
-            if (it == m_textLists.end()) {
-                if (inList) {
-                    leaveList(inList);
-                }
-                m_textLists.emplace(item->key, m_cursor.createList(item->format));
-            } else if (it->second != inList) {
-                if (inList) {
-                    leaveList(inList);
-                }
-                it->second->add(m_cursor.block());
-            }
-        } else if (inList) {
+        QTextList *wantedList = item ? textList(item->key) : nullptr;
+        if (inList && inList != wantedList) {
             leaveList(inList);
+        }
+        if (item && !wantedList) {
+            m_textLists[item->key] = m_cursor.createList(item->format)->objectIndex();
+        } else if (wantedList && wantedList != inList) {
+            wantedList->add(m_cursor.block());
         }
     }
 
+    // The document's list for a list and level, while it has items.
+    QTextList *textList(std::pair<int, int> key)
+    {
+        const auto it = m_textLists.find(key);
+        if (it == m_textLists.end()) {
+            return nullptr;
+        }
+        // A list that has lost its last item is gone from the document.
+        QTextList *list = qobject_cast<QTextList *>(m_document.object(it->second));
+        if (!list) {
+            m_textLists.erase(it);
+        }
+        return list;
+    }
+
     // Takes the cursor's block out of its list, without the indent that the
-    // list leaves behind.
+    // list leaves behind. A list left without items goes from the document.
     void leaveList(QTextList *list)
     {
         list->remove(m_cursor.block());
         QTextBlockFormat block = m_cursor.blockFormat();
         block.clearProperty(QTextFormat::BlockIndent);
         m_cursor.setBlockFormat(block);
-        if (list->count() == 0) {
-            std::erase_if(m_textLists, [&](const auto &entry) { return entry.second == list; });
-        }
     }
 
     QTextCharFormat format(const CharState &chars) const
@@ -1487,19 +1552,32 @@ private:
         }
     }
 
+    // The list that a paragraph's \ls names, when the list table has it.
+    const ListDefinition *listDefinition(int listNumber) const
+    {
+        if (listNumber <= 0) {
+            return nullptr;
+        }
+        const auto override = m_overrides.find(listNumber);
+        if (override == m_overrides.end()) {
+            return nullptr;
+        }
+        const auto index = m_listIndexes.find(override->second);
+        if (index == m_listIndexes.end() || m_lists[index->second].levels.empty()) {
+            return nullptr;
+        }
+        return &m_lists[index->second];
+    }
+
     // The list a paragraph is an item of, or none.
     std::optional<ListItemFormat> listItem(const ParaState &para) const
     {
         if (para.listNumber > 0) {
-            const auto override = m_overrides.find(para.listNumber);
-            if (override == m_overrides.end()) {
+            const ListDefinition *list = listDefinition(para.listNumber);
+            if (!list) {
                 return std::nullopt;
             }
-            const auto index = m_listIndexes.find(override->second);
-            if (index == m_listIndexes.end() || m_lists[index->second].levels.empty()) {
-                return std::nullopt;
-            }
-            const std::vector<LevelDefinition> &levels = m_lists[index->second].levels;
+            const std::vector<LevelDefinition> &levels = list->levels;
             const int level = std::min(para.listLevel, int(levels.size()) - 1);
             return levelItem(levels[std::size_t(level)], { para.listNumber, level });
         }
@@ -1672,7 +1750,7 @@ private:
         m_gridValid = true;
         int previous = m_gridLeft;
         for (const CellDefinition &cell : definition.cells) {
-            if (cell.right <= previous) {
+            if (cell.right <= previous || cell.right - m_gridLeft > MaxTableTwips) {
                 m_gridValid = false;
                 break;
             }
@@ -1696,7 +1774,7 @@ private:
     void startRow()
     {
         flushRun();
-        m_rowOverflow = m_table->rows() >= MaxTableRows;
+        m_rowOverflow = (m_table->rows() + 1) * m_table->columns() > MaxTableCells;
         if (!m_rowOverflow) {
             m_table->appendRows(1);
             m_row = m_table->rows() - 1;
@@ -1721,20 +1799,20 @@ private:
         bool overflow = m_rowOverflow;
         if (!overflow && m_gridValid && defined) {
             const int left = column > 0 ? m_grid[std::size_t(column - 1)] : m_gridLeft;
-            if (definition.right <= left || column > int(m_grid.size())) {
+            if (definition.right <= left || definition.right - m_gridLeft > MaxTableTwips) {
                 m_gridValid = false;
             } else {
                 int last
                     = int(std::lower_bound(m_grid.begin() + column, m_grid.end(), definition.right) - m_grid.begin());
                 if (last == int(m_grid.size())) {
-                    if (m_table->columns() < MaxTableColumns) {
+                    if (canAddColumn()) {
                         m_table->appendColumns(1);
                         m_grid.push_back(definition.right);
                     } else {
                         m_gridValid = false;
                     }
                 } else if (m_grid[std::size_t(last)] != definition.right) {
-                    if (m_table->columns() < MaxTableColumns) {
+                    if (canAddColumn()) {
                         splitColumn(last, definition.right);
                     } else {
                         m_gridValid = false;
@@ -1746,9 +1824,10 @@ private:
         if (!overflow && (!m_gridValid || !defined)) {
             span = 1;
             if (column >= m_table->columns()) {
-                if (m_table->columns() < MaxTableColumns) {
+                if (canAddColumn()) {
                     m_table->appendColumns(1);
                     m_grid.push_back(m_grid.back() + DefaultCellTwips);
+                    m_gridValid = m_gridValid && m_grid.back() - m_gridLeft <= MaxTableTwips;
                 } else {
                     overflow = true;
                 }
@@ -1771,7 +1850,12 @@ private:
             m_blockStarted = false;
         }
         m_rowCells.push_back({ column, span, definition, overflow });
-        m_nextColumn = overflow ? column : column + span;
+        m_nextColumn = column + (overflow ? 1 : span);
+    }
+
+    bool canAddColumn() const
+    {
+        return m_table->columns() < MaxTableColumns && m_table->rows() * (m_table->columns() + 1) <= MaxTableCells;
     }
 
     // Column c is split at the edge: the new column c + 1 takes its right
@@ -1992,7 +2076,7 @@ private:
     bool m_listOpen = false;
     bool m_levelOpen = false;
     OldListState m_oldList; // the \pn group being read
-    std::map<std::pair<int, int>, QTextList *> m_textLists; // the document's lists by list and level
+    std::map<std::pair<int, int>, int> m_textLists; // the object indexes of the document's lists by list and level
     QString m_listText; // a number written as text, until its paragraph shows whether it is a list item
     CharState m_listTextChars;
 

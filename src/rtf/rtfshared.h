@@ -22,6 +22,10 @@ constexpr int TwipsPerPixel = 15;
 // next to it.
 constexpr int PageWidthTwips = 9638;
 
+// The widest table: 63 columns, as many as word processors make, of an inch
+// each. Wider tables are written this wide.
+constexpr int MaxTableTwips = 63 * 1440;
+
 // Each list level is indented this much more than the one before it, and
 // its number hangs this far to the left of the text, as word processors
 // write them.

@@ -104,8 +104,9 @@ ListEntry listEntry(const QTextListFormat &format)
         break;
     }
     if (entry.format != NumberBullet) {
-        entry.prefix = format.numberPrefix();
-        entry.suffix = format.numberSuffix();
+        // A number is followed by a full stop unless the list says otherwise.
+        entry.prefix = format.hasProperty(QTextFormat::ListNumberPrefix) ? format.numberPrefix() : QString();
+        entry.suffix = format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : u"."_qs;
     }
     return entry;
 }
@@ -277,7 +278,7 @@ private:
         if (!std::isfinite(total) || total <= 0) {
             total = PageWidthTwips;
         }
-        total = std::min(total, 1e6);
+        total = std::min(total, double(MaxTableTwips));
         std::vector<int> edges;
         double share = 0;
         int previous = 0;
@@ -309,11 +310,12 @@ private:
         int first = twips(format.textIndent());
         const QTextList *list = block.textList();
         if (list) {
+            // Indented by its level, its number hanging.
             const int level = listLevel(*list);
             word("ls", listNumber(*list));
             word("ilvl", level);
             left += ListLevelTwips * (level + 1);
-            first -= ListHangTwips;
+            first = -ListHangTwips;
         }
         lengthWord("li", left);
         lengthWord("ri", twips(format.rightMargin()));
