@@ -470,6 +470,35 @@ void TestRtfCodec::formatting_data()
         << QStringList {
                u"[1]{Ар %1 ---- 0 - -}A{Courier€ %1 ---- 0 - -}B{Broken %1 ---- 0 - -}C{%2 %1 ---- 0 - -}D"_qs
            };
+    // A document's default font and size, named in its style sheet's
+    // default style or in \defchp, go to runs that name none; a document
+    // that names neither leaves them to the field's font (%1, %2 above).
+    QTest::newRow("style sheet default")
+        << QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Georgia;}}{\\stylesheet{\\s0\\f1\\fs30 Normal;}"
+                      "{\\s1\\f0\\fs40 Heading;}}\\pard\\plain\\s0 A{\\fs20 B}{\\f0 C}\\par\\pard\\plain\\s1 D}")
+        << QStringList { u"[1]{Georgia 15 ---- 0 - -}A{Georgia 10 ---- 0 - -}B{Arial 15 ---- 0 - -}C"_qs,
+                         u"[1]{Georgia 15 ---- 0 - -}D"_qs };
+    QTest::newRow("style 0 without its number")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\*\\cs10\\fs60 Strong;}{\\cs11\\fs50 Old;}"
+                      "{\\fs28 Normal;}{\\s1\\fs40 Heading;}}A}")
+        << QStringList { u"[1]{Arial 14 ---- 0 - -}A"_qs };
+    QTest::newRow("document defaults") << QByteArray(
+        "{\\rtf1\\ansi\\deff0\\deflang1049{\\fonttbl{\\f0 Times New Roman;}{\\f31506 Calibri;}}"
+        "{\\*\\defchp \\f31506\\fs22\\lang1049}{\\*\\defpap \\ql\\sa200}{\\stylesheet{\\ql\\snext0 Normal;}}"
+        "\\pard\\plain A\\par\\pard\\plain\\f0\\fs24 B}")
+                                       << QStringList { u"[1]{Calibri 11 ---- 0 - -}A"_qs,
+                                                        u"[1]{Times New Roman 12 ---- 0 - -}B"_qs };
+    QTest::newRow("style sheet over document defaults") << QByteArray(
+        "{\\rtf1{\\fonttbl{\\f0 A;}{\\f1 B;}}{\\*\\defchp\\f0\\fs20}{\\stylesheet{\\s0\\f1\\fs26 Normal;}}X}")
+                                                        << QStringList { u"[1]{B 13 ---- 0 - -}X"_qs };
+    // Raised and lowered text, as LibreOffice writes explicit positions.
+    QTest::newRow("raised and lowered") << QByteArray(
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 x{\\up6 2}H{\\dn 2}O{\\up0 n}\\up4 u\\nosupersub v\\dn3 w\\up0 z}")
+                                        << QStringList {
+                                               u"[1]{Arial %1 ---- 0 - -}x{Arial %1 ---- 1 - -}2{Arial %1 ---- 0 - -}H"
+                                               "{Arial %1 ---- 2 - -}2{Arial %1 ---- 0 - -}On{Arial %1 ---- 1 - -}u"
+                                               "{Arial %1 ---- 0 - -}v{Arial %1 ---- 2 - -}w{Arial %1 ---- 0 - -}z"_qs
+                                           };
 }
 
 void TestRtfCodec::formatting()
@@ -603,9 +632,10 @@ void TestRtfCodec::wordProcessorFiles()
     ReadRtf(rtf, document);
     QCOMPARE(layout(document), expected);
     QCOMPARE(tableShapes(document), tables);
-    // Every run in the document's font and size, numbers of list items
-    // included, whether the run names them or the style sheet does.
+    // Every run in the document's font and size, and so every paragraph
+    // mark, which gives list items their numbers' font.
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QCOMPARE(block.charFormat().fontPointSize(), points);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
             QCOMPARE(f.fontFamilies().toStringList(), QStringList { family });
@@ -624,9 +654,10 @@ void TestRtfCodec::tables_data()
     // Word writes each row's definition before its cells and again in a
     // group before \row, and a table at the start of a document.
     QTest::newRow("word rows") << QByteArray(
-        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Calibri;}}"
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Calibri;}}{\\colortbl;\\red255\\green255\\blue0;}"
         "\\trowd\\trgaph108\\trleft-108\\clbrdrt\\brdrs\\brdrw10 \\cellx2000\\clbrdrt\\brdrs\\brdrw10 \\cellx4000"
-        "\\pard\\plain\\intbl\\itap1 {\\b a\\cell}{b\\cell}\\pard\\plain\\intbl{\\trowd\\trgaph108\\trleft-108"
+        "\\pard\\plain\\intbl\\itap1 {\\b\\highlight1 "
+        "a\\cell}{b\\cell}\\pard\\plain\\intbl{\\trowd\\trgaph108\\trleft-108"
         "\\cellx2000\\cellx4000\\row}\\trowd\\trgaph108\\trleft-108\\cellx2000\\cellx4000"
         "\\pard\\plain\\intbl\\qc c\\cell d\\par e\\cell\\pard\\plain\\intbl{\\trowd\\trgaph108\\trleft-108"
         "\\cellx2000\\cellx4000\\row}\\pard\\plain\\itap0 after\\par}")
@@ -698,6 +729,12 @@ void TestRtfCodec::tables()
     ReadRtf(rtf, document);
     QCOMPARE(layout(document), expected);
     QCOMPARE(tableShapes(document), tables);
+    // The cells take no background from the text in them.
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (const QTextTable *table = QTextCursor(block).currentTable()) {
+            QCOMPARE(table->cellAt(block.position()).format().background().style(), Qt::NoBrush);
+        }
+    }
     checkRoundTrip(document);
 }
 

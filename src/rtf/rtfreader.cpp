@@ -1356,6 +1356,26 @@ private:
         }
         flushRun();
         applyParagraph(state().para);
+        // The paragraph mark has the font of the paragraph's first run, or
+        // of its end when it has none: an empty paragraph is as high as its
+        // font, and a list item's number looks like its text. Only the font
+        // is merged in: the mark of a cell's first paragraph also holds the
+        // cell's own format, its background and alignment among them.
+        const QTextBlock block = m_cursor.block();
+        const QTextCharFormat text
+            = block.begin().atEnd() ? format(resolved(state().chars)) : block.begin().fragment().charFormat();
+        QTextCharFormat mark;
+        for (const int property : { QTextFormat::FontFamilies, QTextFormat::FontPointSize, QTextFormat::FontWeight,
+                                    QTextFormat::FontItalic }) {
+            if (text.hasProperty(property)) {
+                mark.setProperty(property, text.property(property));
+            }
+        }
+        QTextCharFormat merged = m_cursor.blockCharFormat();
+        merged.merge(mark);
+        if (merged != m_cursor.blockCharFormat()) {
+            m_cursor.mergeBlockCharFormat(mark);
+        }
     }
 
     // The first content of a block, or its end when it has none: now the
