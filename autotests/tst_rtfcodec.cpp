@@ -683,6 +683,15 @@ void TestRtfCodec::tables_data()
                                                    u"|2,0 2x1| F"_qs, u"|2,1 1x2| G"_qs, u"|3,1 1x2| H"_qs,
                                                    u"after"_qs }
                                   << QStringList { u"4x3 plain padding0 width31.1 33.3 33.3 33.3"_qs };
+    // The older horizontal merge: \\clmrg merges an empty cell into the one
+    // before it; a cell with text of its own stays.
+    QTest::newRow("cells merged left") << QByteArray(
+        "{\\rtf1\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000"
+        "\\pard\\intbl A\\cell\\cell B\\cell\\row\\trowd\\clmgf\\cellx1000"
+        "\\clmrg\\cellx2000\\cellx3000\\pard\\intbl C\\cell D\\cell E\\cell"
+        "\\row\\pard\\par}") << QStringList { QString(),     u"|0,0 1x2| A"_qs, u"|0,2| B"_qs, u"|1,0| C"_qs,
+                                              u"|1,1| D"_qs, u"|1,2| E"_qs,     QString() }
+                                       << QStringList { u"2x3 plain padding0 width31.1 33.3 33.3 33.3"_qs };
     // An edge between two of the first row's edges splits a column; the
     // cell of the first row spans both parts.
     QTest::newRow("edges of later rows") << QByteArray("{\\rtf1\\trowd\\cellx1000\\cellx3000\\pard\\intbl A\\cell "
