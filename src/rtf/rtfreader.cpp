@@ -1387,7 +1387,8 @@ private:
         m_blockStarted = true;
         const std::optional<ListItemFormat> item = listItem(state().para);
         if (item) {
-            // A list item ends the lists of the deeper levels below the one before it.
+            // An item ends the lists of the levels below its own, so that
+            // their numbers start again under it.
             const std::pair<int, int> key = item->key;
             std::erase_if(m_textLists, [&](const auto &entry) {
                 return entry.first.first == key.first && entry.first.second > key.second;
