@@ -75,6 +75,22 @@ public:
         return values;
     }
 
+    // What a click on the window's task button does: the window manager
+    // gives it the keyboard as the user asked.
+    void activate(xcb_window_t w) const
+    {
+        xcb_client_message_event_t message {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = w;
+        message.type = atom("_NET_ACTIVE_WINDOW");
+        message.data.data32[0] = 2; // from the user's own tools
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(m_c, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char *>(&message));
+        xcb_flush(m_c);
+    }
+
     QList<quint32> stacking() const { return property(m_root, "_NET_CLIENT_LIST_STACKING"); }
     quint32 active() const
     {
@@ -84,6 +100,17 @@ public:
     bool hasState(xcb_window_t w, const char *state) const
     {
         return property(w, "_NET_WM_STATE").contains(atom(state));
+    }
+
+    // ICCCM's WM_STATE: the window manager has iconified the window.
+    bool iconic(xcb_window_t w) const
+    {
+        auto *reply = xcb_get_property_reply(
+            m_c, xcb_get_property(m_c, 0, w, atom("WM_STATE"), XCB_GET_PROPERTY_TYPE_ANY, 0, 2), nullptr);
+        const bool down = reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4
+            && *static_cast<const quint32 *>(xcb_get_property_value(reply)) == 3; // IconicState
+        free(reply);
+        return down;
     }
 
     bool viewable(xcb_window_t w) const
@@ -181,6 +208,7 @@ private slots:
     void testFromTree_questionWindowStaysOnTop();
     void resultsAndAnalysis_comeUpOnTop();
     void minimising_takesTheSecondaryWindowsAlong();
+    void minimisedEarly_windowsShownMeanwhileWait();
 
 private:
     // The window is on top of the main window, is the active one and shows
@@ -248,6 +276,12 @@ bool TestDesktop::onTop(const QWidget *w, QString *why, const QRegion &shape) co
         }
         return false;
     }
+    // The program has heard of it too: no request of its own about the
+    // window is still on its way to the window manager.
+    if (!w->isActiveWindow()) {
+        *why = QStringLiteral("active, but the program does not know yet");
+        return false;
+    }
     const double black = blackShare(m_display->pixels(idOf(w)), shape);
     if (black > 0.5) {
         *why = QStringLiteral("%1% black").arg(int(black * 100));
@@ -291,8 +325,9 @@ void TestDesktop::navigationButtons_floatAboveAndShowTheirHints()
     QVERIFY(m_display->hasState(idOf(navi), "_NET_WM_STATE_ABOVE"));
 
     // Back in the main window, the buttons still show their hints.
-    m_main->activateWindow();
+    m_display->activate(idOf(m_main));
     QTRY_COMPARE_WITH_TIMEOUT(m_display->active(), idOf(m_main), 10000);
+    QTRY_VERIFY(m_main->isActiveWindow());
     QVERIFY(m_display->stacking().indexOf(idOf(navi)) > m_display->stacking().indexOf(idOf(m_main)));
     RxLabel *back = navi->backButton();
     QCursor::setPos(back->mapToGlobal(back->rect().center()));
@@ -309,8 +344,9 @@ void TestDesktop::helpWindow_comesUpAndGivesTheKeyboardBack()
         checked = waitOnTop(help, &why);
         QTest::keyClick(help, Qt::Key_Escape);
     });
-    m_main->activateWindow();
+    m_display->activate(idOf(m_main));
     QTRY_COMPARE_WITH_TIMEOUT(m_display->active(), idOf(m_main), 10000);
+    QTRY_VERIFY(m_main->isActiveWindow());
     QTest::keyClick(m_main, Qt::Key_F1);
     QVERIFY2(checked, qPrintable(why));
     QTRY_COMPARE_WITH_TIMEOUT(m_display->active(), idOf(m_main), 10000);
@@ -337,9 +373,7 @@ void TestDesktop::testFromTree_questionWindowStaysOnTop()
     QTRY_VERIFY_WITH_TIMEOUT(asked, 10000);
     QVERIFY2(seen, qPrintable(QLatin1String("password window: ") + why));
     QVERIFY(form->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(m_display->stacking().indexOf(idOf(form)) > m_display->stacking().indexOf(idOf(m_main)),
-                             10000);
-    QVERIFY(blackShare(m_display->pixels(idOf(form)), {}) < 0.5);
+    verifyOnTop(form);
 }
 
 void TestDesktop::resultsAndAnalysis_comeUpOnTop()
@@ -387,6 +421,28 @@ void TestDesktop::minimising_takesTheSecondaryWindowsAlong()
     m_main->showMinimized();
     QTRY_VERIFY_WITH_TIMEOUT(!m_display->viewable(idOf(m_main)), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!m_display->viewable(idOf(navi)), 10000);
+    // Restored once the window manager's word of the minimising is in.
+    QTRY_VERIFY_WITH_TIMEOUT(m_display->iconic(idOf(m_main)), 10000);
+
+    m_main->showMaximized();
+    QTRY_VERIFY_WITH_TIMEOUT(m_display->viewable(idOf(m_main)), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_display->viewable(idOf(navi)), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_display->stacking().indexOf(idOf(navi)) > m_display->stacking().indexOf(idOf(m_main)),
+                             10000);
+}
+
+void TestDesktop::minimisedEarly_windowsShownMeanwhileWait()
+{
+    // The reader minimised before the navigation buttons come, and before
+    // the splash goes: neither brings the reader back.
+    m_main->showMinimized();
+    QTRY_VERIFY_WITH_TIMEOUT(m_display->iconic(idOf(m_main)), 10000);
+    QTRY_VERIFY(m_main->isMinimized());
+    auto *navi = window<TNaviForm>();
+    m_main->generalAction(QStringLiteral("ShowNavButtons"))->trigger();
+    QTest::qWait(1000);
+    QVERIFY(!m_display->viewable(idOf(m_main)));
+    QVERIFY(!m_display->viewable(idOf(navi)));
 
     m_main->showMaximized();
     QTRY_VERIFY_WITH_TIMEOUT(m_display->viewable(idOf(m_main)), 10000);

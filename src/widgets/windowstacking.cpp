@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 namespace zorvo {
 
 namespace {
@@ -121,6 +123,13 @@ void WindowStacking::shown(QWidget *window)
     links()[window].opener = owner;
     m_shownOrder.removeAll(window);
     m_shownOrder.append(window);
+    if (minimised()) {
+        // Shown while the reader is minimised (the navigation buttons come
+        // on a timer): it waits with the others, and raising or activating
+        // it now would bring the whole reader back.
+        takeDown(window);
+        return;
+    }
     // A window that floats on top of the others (the navigation buttons,
     // the splash) takes the keyboard only while no test or dialog is open
     // for the reader to work in.
@@ -133,8 +142,8 @@ void WindowStacking::shown(QWidget *window)
         }
     }
     // Mapped once the show is done; the window manager then stacks it.
-    QTimer::singleShot(0, window, [window, activate] {
-        if (window->isVisible()) {
+    QTimer::singleShot(0, window, [this, window, activate] {
+        if (window->isVisible() && !minimised()) {
             window->raise();
             if (activate) {
                 window->activateWindow();
@@ -146,8 +155,10 @@ void WindowStacking::shown(QWidget *window)
 void WindowStacking::hidden(QWidget *window)
 {
     m_shownOrder.removeAll(window);
-    // Only a window that had the keyboard hands it back.
-    if (QApplication::activeWindow() != window) {
+    // Only a window that had the keyboard hands it back. By the time it is
+    // hidden the toolkit has already let go of it as the active window, so
+    // the last window activated is what counts.
+    if (m_keyboardWindow != window) {
         return;
     }
     const auto found = links().constFind(window);
@@ -156,37 +167,52 @@ void WindowStacking::hidden(QWidget *window)
         back = m_main;
     }
     const unsigned showings = m_showings;
+    // Whatever the window manager chose meanwhile (it prefers a normal
+    // window to a tool window such as the question window), the keyboard
+    // goes back to the opener; only a window shown since keeps it.
     QTimer::singleShot(0, this, [this, back, showings] {
-        // A window shown meanwhile takes the keyboard itself.
-        const QWidget *active = QApplication::activeWindow();
-        if (showings != m_showings || (active && active->isVisible()) || !usable(back) || back->isMinimized()) {
+        if (showings != m_showings || !usable(back) || back->isMinimized() || minimised()) {
             return;
         }
         back->activateWindow();
     });
 }
 
+bool WindowStacking::minimised() const
+{
+    return m_main && m_main->isMinimized();
+}
+
+void WindowStacking::takeDown(QWidget *window)
+{
+    if (!m_minimised.contains(window)) {
+        m_minimised.append(window);
+    }
+    if (!window->isMinimized()) {
+        window->setWindowState(window->windowState() | Qt::WindowMinimized);
+    }
+}
+
 void WindowStacking::mainStateChanged()
 {
-    if (m_main->isMinimized()) {
+    if (minimised()) {
         // The window manager may keep windows that stay on top; they go
-        // with the main window all the same.
-        m_minimised.clear();
+        // with the main window all the same. The window system reports the
+        // state again once it is done: the windows taken down stay listed.
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (isSecondary(w) && w->isVisible() && !w->isMinimized()) {
-                m_minimised.append(w);
-                w->setWindowState(w->windowState() | Qt::WindowMinimized);
+            if (isSecondary(w) && w->isVisible()) {
+                takeDown(w);
             }
         }
         return;
     }
-    for (const QPointer<QWidget> &w : std::as_const(m_minimised)) {
-        if (w) {
+    const QList<QPointer<QWidget>> down = std::exchange(m_minimised, {});
+    for (const QPointer<QWidget> &w : down) {
+        if (w && w->isVisible()) {
             w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
             w->show();
         }
     }
-    m_minimised.clear();
 }
 
 bool WindowStacking::eventFilter(QObject *watched, QEvent *event)
@@ -194,6 +220,9 @@ bool WindowStacking::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type == QEvent::WindowStateChange && watched == m_main) {
         mainStateChanged();
+    }
+    if (type == QEvent::WindowActivate && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
+        m_keyboardWindow = static_cast<QWidget *>(watched);
     }
     if ((type == QEvent::Show || type == QEvent::Hide) && watched->isWidgetType() && !event->spontaneous()) {
         auto *w = static_cast<QWidget *>(watched);

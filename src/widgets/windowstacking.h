@@ -38,11 +38,14 @@ private:
     QWidget *ownerFor(QWidget *window) const;
     void shown(QWidget *window);
     void hidden(QWidget *window);
+    bool minimised() const; // the main window is
+    void takeDown(QWidget *window); // minimised along with the main window
     void mainStateChanged();
 
     QPointer<QWidget> m_main;
     QList<QPointer<QWidget>> m_minimised; // went down with the main window
     QList<QPointer<QWidget>> m_shownOrder; // secondary windows, the one shown last at the end
+    QPointer<QWidget> m_keyboardWindow; // the window activated last
     unsigned m_showings = 0; // counts showings, so a late focus return yields to a newer window
 };
 
