@@ -15,6 +15,7 @@ private slots:
     void pageText_becomesAUrlAndBack_data();
     void pageText_becomesAUrlAndBack();
     void webEngine_reportsCompletedPagesAsText();
+    void webEngine_reportsEachLoadByItsOwnAddress();
 };
 
 void TestContentBrowser::pageText_becomesAUrlAndBack_data()
@@ -67,6 +68,37 @@ void TestContentBrowser::webEngine_reportsCompletedPagesAsText()
     // A missing page shows the engine's own error page; nothing breaks.
     browser.ShowPage(dir.path() + QStringLiteral("/нет такой.html"));
     QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 2, 30000);
+}
+
+void TestContentBrowser::webEngine_reportsEachLoadByItsOwnAddress()
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("a.html"));
+    const QString second = dir.filePath(QStringLiteral("b.html"));
+    for (const QString &name : { first, second }) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<!doctype html><p>страница");
+    }
+
+    // Asked for at once, as the start page and the remembered page are:
+    // the second stops the first, and each report names a page that did
+    // arrive, the empty page the browser starts with never.
+    WebContentBrowser browser;
+    browser.resize(400, 300);
+    browser.show();
+    QSignalSpy completed(&browser, &ContentBrowser::navigationComplete);
+    browser.ShowPage(first);
+    browser.ShowPage(second);
+    QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty() && completed.last()[0].toString() == second, 30000);
+    QTest::qWait(500);
+    QStringList reported;
+    for (const QList<QVariant> &report : completed) {
+        reported << report[0].toString();
+    }
+    QCOMPARE(reported.count(second), 1);
+    QCOMPARE(reported.last(), second);
+    QVERIFY2(reported.count(first) + 1 == reported.size(), qPrintable(reported.join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestContentBrowser)

@@ -11,10 +11,13 @@
 #include <QVBoxLayout>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 #include <QWheelEvent>
+
+#include <utility>
 
 namespace zorvo {
 
@@ -61,12 +64,21 @@ WebContentBrowser::WebContentBrowser(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
-    connect(m_view, &QWebEngineView::loadFinished, this, [this](bool) {
+    // Each finished load reports its own address: the view's current one
+    // may already be the next page's, and the empty first page is no page
+    // of the book. A load stopped by the next one never showed its page.
+    connect(m_view->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &load) {
+        if (load.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+            return;
+        }
         if (!qFuzzyCompare(m_view->zoomFactor(), m_zoom)) {
             m_view->setZoomFactor(m_zoom);
         }
-        if (m_navigated) {
-            emit navigationComplete(PageTextFromUrl(m_view->url()));
+        if (std::exchange(m_blankFirst, false) && load.url() == QUrl(QStringLiteral("about:blank"))) {
+            return;
+        }
+        if (load.status() != QWebEngineLoadingInfo::LoadStoppedStatus) {
+            emit navigationComplete(PageTextFromUrl(load.url()));
         }
     });
     connect(m_view, &QWebEngineView::printFinished, this, [this](bool ok) {
@@ -227,7 +239,6 @@ void WebContentBrowser::printToPdf(const QString &file, std::function<void(bool)
 
 void WebContentBrowser::navigate(const QUrl &url)
 {
-    m_navigated = true;
     m_view->load(url);
 }
 

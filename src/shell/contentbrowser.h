@@ -99,7 +99,7 @@ private:
     void popupPageMenu(const QPoint &at);
 
     QWebEngineView *m_view = nullptr;
-    bool m_navigated = false; // the empty first page is not reported
+    bool m_blankFirst = true; // the empty first page is not reported
     double m_zoom = 1.0;
     std::function<void(bool)> m_printed;
 };
