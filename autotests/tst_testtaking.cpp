@@ -84,6 +84,8 @@ private slots:
     void run_questionTimeScoresWhatIsCheckedAndMovesOn();
     void run_scoring_data();
     void run_scoring();
+    void run_scoresTheAnswersChosenByKeys_data();
+    void run_scoresTheAnswersChosenByKeys();
     void run_abandon_data();
     void run_abandon();
     void run_timeOutClosesThePasswordWindow();
@@ -512,6 +514,69 @@ void TestTestTaking::run_scoring()
     for (int i = 0; i < stored.size(); ++i) {
         QCOMPARE(rig.test().Questions[0].Components[i].Checked, stored[i].Checked); // the key is never changed
     }
+}
+
+void TestTestTaking::run_scoresTheAnswersChosenByKeys_data()
+{
+    // Steps: "focus N" puts the keyboard on choice N, "space" and "down"
+    // press those keys there, "program N" checks choice N from the program,
+    // as a refresh of the window would, without the taker.
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("correct");
+    QTest::addColumn<Tboo>("answers");
+    QTest::newRow("Space checks both boxes")
+        << int(Shape::TwoBoxes) << QStringList { "focus 0", "space", "focus 1", "space" } << true
+        << Tboo { true, true, false };
+    QTest::newRow("Space twice clears a box")
+        << int(Shape::TwoBoxes) << QStringList { "focus 0", "space", "space", "focus 1", "space" } << false
+        << Tboo { false, true, false };
+    QTest::newRow("an arrow moves the choice to the designed one")
+        << int(Shape::Radios) << QStringList { "focus 0", "space", "down" } << true
+        << Tboo { false, true, false, false };
+    QTest::newRow("arrows move the choice past it")
+        << int(Shape::Radios) << QStringList { "focus 0", "space", "down", "down" } << false
+        << Tboo { false, false, true, false };
+    QTest::newRow("a box the program checks is no answer")
+        << int(Shape::TwoBoxes) << QStringList { "program 1", "focus 0", "space" } << false
+        << Tboo { true, false, false };
+}
+
+void TestTestTaking::run_scoresTheAnswersChosenByKeys()
+{
+    QFETCH(int, shape);
+    QFETCH(QStringList, steps);
+    QFETCH(bool, correct);
+    QFETCH(Tboo, answers);
+    TestPackage p;
+    p.Tests = { Test("Один вопрос", { Shape(shape), Shape::LabelOnly }) };
+    TakingRig rig(p);
+    QVERIFY(rig.start());
+    rig.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(rig.form.get()));
+    for (const QString &step : steps) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (words[0] == QLatin1String("focus")) {
+            rig.choices().at(words[1].toInt())->setFocus(Qt::TabFocusReason);
+        } else if (words[0] == QLatin1String("program")) {
+            rig.choices().at(words[1].toInt())->setChecked(true);
+        } else {
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            QTest::keyClick(focused, words[0] == QLatin1String("space") ? Qt::Key_Space : Qt::Key_Down);
+        }
+    }
+    // What the taker sees of the answers the keys chose is what is scored.
+    const QList<QAbstractButton *> choices = rig.choices();
+    if (steps.filter(QStringLiteral("program")).isEmpty()) {
+        for (int k = 0; k < choices.size(); ++k) {
+            QCOMPARE(choices[k]->isChecked(), answers[k]);
+        }
+    }
+    QTest::keyClick(static_cast<QAbstractButton *>(rig.form->TestButtons().first()), Qt::Key_Space); // "Далее"
+    QTRY_COMPARE(rig.runState().Position, 1);
+    QCOMPARE(rig.runState().PositionCorrect[0], correct);
+    QCOMPARE(rig.runState().Answers[0], answers);
 }
 
 void TestTestTaking::run_abandon_data()

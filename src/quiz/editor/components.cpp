@@ -158,16 +158,26 @@ void TestComponent::componentMouseRelease(QMouseEvent *event)
     if (!rec) {
         return;
     }
-    if (editing()) {
-        if (event->button() == Qt::LeftButton) {
-            EditorLeftRelease(m_form.editState());
-            m_form.ReadComponentRec(RecIndex, this);
-        }
-    } else if (traits().checkable) {
-        // The taker's answer goes to the live record, which is scored.
-        setComponentFont(rec->Font);
+    // During a test the answer is read when it changes (componentAnswered),
+    // not at every release.
+    if (editing() && event->button() == Qt::LeftButton) {
+        EditorLeftRelease(m_form.editState());
         m_form.ReadComponentRec(RecIndex, this);
     }
+}
+
+void TestComponent::componentAnswered()
+{
+    // The taker changed the answer, by mouse or by keyboard: the live record,
+    // which is scored, takes what the control shows. States the program sets
+    // itself (the inspector's refresh, the analysis showing the key) are no
+    // answers and never come here.
+    const TComponentRec *rec = record();
+    if (editing() || !rec || !traits().checkable) {
+        return;
+    }
+    setComponentFont(rec->Font); // the hover font never reaches the record
+    m_form.ReadComponentRec(RecIndex, this);
 }
 
 void TestComponent::componentEnter()
@@ -273,11 +283,14 @@ void testButton::Click()
 testCheckbox::testCheckbox(Tdesignform &form, QWidget *parent)
     : TestControl(form, ComponentKind::CheckBox, parent)
 {
+    connect(this, &QAbstractButton::clicked, this, [this] { componentAnswered(); });
 }
 
 testRadioButton::testRadioButton(Tdesignform &form, QWidget *parent)
     : TestControl(form, ComponentKind::RadioButton, parent)
 {
+    // The arrow keys move the choice within the group with a click as well.
+    connect(this, &QAbstractButton::clicked, this, [this] { componentAnswered(); });
 }
 
 void testRadioButton::setCheckState(bool checked)

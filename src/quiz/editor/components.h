@@ -73,6 +73,8 @@ protected:
     bool componentKeyRelease(QKeyEvent *event);
     void componentFocusIn();
     void componentFocusOut(QFocusEvent *event);
+    // A check box or radio button clicked during a test, by mouse or keys.
+    void componentAnswered();
 
     bool editing() const;
     // The live record, or null when the link is stale.
