@@ -86,6 +86,7 @@ private slots:
     void run_scoring();
     void run_scoresTheAnswersChosenByKeys_data();
     void run_scoresTheAnswersChosenByKeys();
+    void keyboard_enterAndSpacePressTheFocusedButtons();
     void run_abandon_data();
     void run_abandon();
     void run_timeOutClosesThePasswordWindow();
@@ -577,6 +578,51 @@ void TestTestTaking::run_scoresTheAnswersChosenByKeys()
     QTRY_COMPARE(rig.runState().Position, 1);
     QCOMPARE(rig.runState().PositionCorrect[0], correct);
     QCOMPARE(rig.runState().Answers[0], answers);
+}
+
+void TestTestTaking::keyboard_enterAndSpacePressTheFocusedButtons()
+{
+    // A whole run with its results and analysis, every button and link
+    // pressed from the keyboard where it has the focus.
+    TakingRig rig;
+    const auto press = [](QWidget *w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        w->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w, key, modifiers);
+    };
+    rig.state->tests.CurrentTest = 0;
+    rig.taking->showOrganizer();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.organizer()));
+    QCOMPARE(rig.organizer().RxLabel1()->focusPolicy(), Qt::TabFocus);
+    press(rig.organizer().RxLabel1(), Qt::Key_Return); // "Пройти тест"
+    QTRY_VERIFY(rig.form->isVisible());
+
+    const auto next = [&rig] { return static_cast<QAbstractButton *>(rig.form->TestButtons().first()); };
+    press(next(), Qt::Key_Return);
+    QTRY_COMPARE(rig.runState().Position, 1);
+    QVERIFY(rig.waitForNextQuestion());
+    press(next(), Qt::Key_Enter, Qt::KeypadModifier);
+    QTRY_COMPARE(rig.runState().Position, 2);
+    QVERIFY(rig.waitForNextQuestion());
+    press(next(), Qt::Key_Space);
+    QTRY_COMPARE(rig.runState().Position, 3);
+    QVERIFY(rig.waitForNextQuestion());
+    press(next(), Qt::Key_Return);
+    QTRY_VERIFY(rig.results().isVisible());
+
+    press(rig.results().RxLabel2(), Qt::Key_Space); // "Анализ теста"
+    QTRY_VERIFY(rig.navigator().isVisible());
+    QTRY_COMPARE(rig.runState().Position, 0);
+    press(rig.navigator().SpeedButton2(), Qt::Key_Return);
+    QTRY_COMPARE(rig.runState().Position, 1);
+    press(rig.navigator().SpeedButton1(), Qt::Key_Space);
+    QTRY_COMPARE(rig.runState().Position, 0);
+    press(rig.navigator().SpeedButton3(), Qt::Key_Return); // "Закончить анализ"
+    QTRY_VERIFY(!rig.navigator().isVisible());
+    QTRY_VERIFY(rig.results().isVisible());
+
+    press(rig.results().RxLabel1(), Qt::Key_Return); // "К списку тестов"
+    QTRY_VERIFY(!rig.results().isVisible());
+    QVERIFY(rig.organizer().isVisible());
 }
 
 void TestTestTaking::run_abandon_data()

@@ -1,21 +1,125 @@
 #include "windowparts.h"
 
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QPushButton>
+#include <QToolButton>
 
 #include <cmath>
 
 namespace zorvo {
 
+namespace {
+
+// Hands Enter on to the focused button of the windows it watches.
+class EnterPress : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Keys that the focused widget left alone arrive at its window.
+        if (event->type() == QEvent::KeyPress && IsEnterKey(static_cast<QKeyEvent *>(event))) {
+            auto *button = qobject_cast<QAbstractButton *>(static_cast<QWidget *>(watched)->focusWidget());
+            if (button && (qobject_cast<QPushButton *>(button) || qobject_cast<QToolButton *>(button))
+                && button->isEnabled()) {
+                button->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// What a screen reader sees of a link label: a link named by its text,
+// followed by its one action.
+class LinkLabelAccessible : public QAccessibleWidget {
+public:
+    explicit LinkLabelAccessible(LinkLabel *label)
+        : QAccessibleWidget(label, QAccessible::Link)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name) {
+            return static_cast<const QLabel *>(widget())->text();
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return { pressAction() }; }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction()) {
+            emit static_cast<LinkLabel *>(widget())->clicked();
+        }
+    }
+};
+
+QAccessibleInterface *linkLabelAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("zorvo::LinkLabel") && object && object->isWidgetType()) {
+        return new LinkLabelAccessible(static_cast<LinkLabel *>(object));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool IsEnterKey(const QKeyEvent *event)
+{
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+void PressButtonsOnEnter(QWidget *window)
+{
+    static EnterPress *press = new EnterPress(QCoreApplication::instance());
+    window->installEventFilter(press);
+}
+
 LinkLabel::LinkLabel(const QString &text, QWidget *parent)
     : QLabel(text, parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(linkLabelAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled)
     QFont f = font();
     f.setUnderline(true);
     setFont(f);
     setTextColor(LinkColor);
+    setFocusPolicy(Qt::TabFocus);
     adjustSize();
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent *event)
+{
+    if (IsEnterKey(event) || (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier)) {
+        event->accept();
+        emit clicked();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void LinkLabel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        QPen pen(textColor());
+        pen.setStyle(Qt::DotLine);
+        painter.setPen(pen);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 QColor LinkLabel::textColor() const

@@ -6,6 +6,7 @@
 #include <QMargins>
 
 class QEnterEvent;
+class QKeyEvent;
 class QMouseEvent;
 
 namespace zorvo {
@@ -23,7 +24,9 @@ inline const QColor LinkColor { 0, 0, 255 };
 inline const QColor LinkHoverColor { 255, 0, 0 };
 
 // A blue, underlined text that acts on a click; the pointer over it turns
-// it red and shows the pointing hand.
+// it red and shows the pointing hand. Tab reaches it, a dotted frame marks
+// the focus, and Enter or Space act as the click; screen readers see a link
+// named by its text.
 class LinkLabel : public QLabel {
     Q_OBJECT
 
@@ -37,12 +40,21 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
     void setTextColor(const QColor &color);
 };
+
+// Enter presses the focused push or tool button of a window, as Space does;
+// outside a dialog a button takes only Space.
+void PressButtonsOnEnter(QWidget *window);
+
+// Enter or Return without modifiers (the keypad's Enter too).
+bool IsEnterKey(const QKeyEvent *event);
 
 // The small pictures of the organizer's and the navigator's buttons.
 enum class Glyph { ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Stop };

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -89,6 +90,16 @@ void OrganizerTree::mouseReleaseEvent(QMouseEvent *event)
 {
     QTreeWidget::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton) {
+        emit Click();
+    }
+}
+
+void OrganizerTree::keyPressEvent(QKeyEvent *event)
+{
+    // A node reached with the keys is chosen as a click would choose it.
+    const QTreeWidgetItem *before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    if (currentItem() != before) {
         emit Click();
     }
 }

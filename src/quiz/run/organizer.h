@@ -73,6 +73,7 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // The test organizer: the tests of the package as a tree. A reader picks a

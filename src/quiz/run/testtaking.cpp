@@ -8,6 +8,7 @@
 #include "book/session.h"
 #include "quiz/editor/objectinspector.h"
 #include "quiz/model/runsequence.h"
+#include "widgets/windowparts.h"
 
 namespace zorvo {
 
@@ -21,6 +22,9 @@ TestTaking::TestTaking(TestPackage &tests, TestRun &run, Session &session, QObje
     , m_pass(std::make_unique<Tpass>(session))
 {
     setupOrganizer();
+    // Enter presses the focused button of every window of a run, as Space does.
+    PressButtonsOnEnter(m_organizer.get());
+    PressButtonsOnEnter(m_navigator.get());
 }
 
 TestTaking::~TestTaking()
@@ -41,6 +45,8 @@ void TestTaking::attachQuestionWindow(Tdesignform &form)
     m_runner = std::make_unique<TestRunner>(form, *m_pass);
     m_run = std::make_unique<RunSequence>(m_tests, m_record, m_session.TestEditMode, *m_runner);
     m_results = std::make_unique<TTestresults>(*m_run);
+    PressButtonsOnEnter(&form);
+    PressButtonsOnEnter(m_results.get());
     setupRun();
     setupResults();
     setupNavigator();
