@@ -86,6 +86,8 @@ private slots:
     void emptyBookFile_startsWithoutMessage();
     void authoringPassword_isStoredOnlyAsHash();
     void passwordWindow_centresAndMasks();
+    void passwordWindow_showsTheWholePrompt_data();
+    void passwordWindow_showsTheWholePrompt();
     void packagePassword_isAskedOnlyWhileEditing_data();
     void packagePassword_isAskedOnlyWhileEditing();
     void testButtonTakesTests_testEditorEditsThem();
@@ -374,6 +376,47 @@ void TestStartup::passwordWindow_centresAndMasks()
 
     QCOMPARE(CentredTopLeft({ 1025, 769 }, { 303, 97 }), QPoint(512 - 152, 384 - 48));
     QCOMPARE(CentredTopLeft({ 1027, 771 }, { 305, 99 }), QPoint(514 - 152, 386 - 50));
+}
+
+void TestStartup::passwordWindow_showsTheWholePrompt_data()
+{
+    QTest::addColumn<QString>("prompt");
+    QTest::newRow("short") << QStringLiteral("Запрос");
+    QTest::newRow("authoring") << AuthoringPrompt;
+    QTest::newRow("book") << QStringLiteral("Введите пожалуйста пароль к файлу");
+    QTest::newRow("longer still") << QStringLiteral(
+        "Введите пожалуйста пароль пакета тестов, чтобы открыть его для правки");
+}
+
+void TestStartup::passwordWindow_showsTheWholePrompt()
+{
+    QFETCH(QString, prompt);
+    Session session;
+    TBookpwdForm form(session);
+    QRect window;
+    QRect group;
+    QRect edit;
+    QRect cancel;
+    int titleWidth = 0;
+    answerNext<TBookpwdForm>([&](TBookpwdForm *f) {
+        auto *box = f->findChild<QGroupBox *>(QStringLiteral("GroupBox1"));
+        window = f->rect();
+        group = box->geometry();
+        edit = f->findChild<QLineEdit *>(QStringLiteral("PassEdit"))->geometry();
+        cancel = f->findChild<QPushButton *>(QStringLiteral("CancelButton"))->geometry();
+        titleWidth = box->fontMetrics().horizontalAdvance(box->title());
+        f->reject();
+    });
+    form.ask(prompt, true);
+    QVERIFY2(titleWidth + 16 <= group.width(), qPrintable(QString::number(titleWidth)));
+    QVERIFY(window.contains(group) && window.contains(cancel));
+    QCOMPARE(edit.width(), group.width() - 16); // the field fills the group as designed
+    QCOMPARE(window.right() - cancel.right(), 303 - 291); // the buttons keep their place at the right
+    QVERIFY(window.width() >= 303);
+    QCOMPARE(window.height(), 97);
+    if (titleWidth + 16 <= 289) {
+        QCOMPARE(window.width(), 303); // a prompt that fits keeps the designed size
+    }
 }
 
 void TestStartup::packagePassword_isAskedOnlyWhileEditing_data()

@@ -8,7 +8,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace zorvo {
+
+namespace {
+
+constexpr QSize DesignedSize(303, 97);
+constexpr int DesignedGroupWidth = 289;
+constexpr int DesignedEditWidth = 273;
+constexpr int DesignedOkLeft = 128;
+constexpr int DesignedCancelLeft = 216;
+
+} // namespace
 
 TBookpwdForm::TBookpwdForm(Session &session, QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -16,7 +28,7 @@ TBookpwdForm::TBookpwdForm(Session &session, QWidget *parent)
 {
     setObjectName(QStringLiteral("BookpwdForm"));
     setWindowTitle(QStringLiteral("Ввод пароля"));
-    setFixedSize(303, 97);
+    setFixedSize(DesignedSize);
     setupControls();
 }
 
@@ -24,22 +36,22 @@ void TBookpwdForm::setupControls()
 {
     m_group = new QGroupBox(QStringLiteral("Введите пожайлуста пароль к файлу"), this);
     m_group->setObjectName(QStringLiteral("GroupBox1"));
-    m_group->setGeometry(8, 8, 289, 49);
+    m_group->setGeometry(8, 8, DesignedGroupWidth, 49);
 
     m_passEdit = new QLineEdit(m_group);
     m_passEdit->setObjectName(QStringLiteral("PassEdit"));
     m_passEdit->setEchoMode(QLineEdit::Password);
     m_passEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
-    m_passEdit->setGeometry(8, 18, 273, 21);
+    m_passEdit->setGeometry(8, 18, DesignedEditWidth, 21);
 
     m_ok = new QPushButton(QStringLiteral("Ok"), this);
     m_ok->setObjectName(QStringLiteral("OkButton"));
-    m_ok->setGeometry(128, 64, 75, 25);
+    m_ok->setGeometry(DesignedOkLeft, 64, 75, 25);
     m_ok->setDefault(true);
 
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("CancelButton"));
-    m_cancel->setGeometry(216, 64, 75, 25);
+    m_cancel->setGeometry(DesignedCancelLeft, 64, 75, 25);
 
     connect(m_ok, &QPushButton::clicked, this, &TBookpwdForm::confirm);
     connect(m_passEdit, &QLineEdit::returnPressed, this, &TBookpwdForm::confirm);
@@ -50,9 +62,23 @@ void TBookpwdForm::showEvent(QShowEvent *event)
 {
     m_passEdit->clear();
     m_group->setTitle(m_session.PasswordPrompt);
+    fitPrompt();
     QDialog::showEvent(event);
     CentreOnScreen(this);
     m_passEdit->setFocus();
+}
+
+void TBookpwdForm::fitPrompt()
+{
+    // The window keeps its designed size unless the prompt needs more: then
+    // it widens with the group, the field and the buttons' places, so that
+    // the whole prompt is read.
+    const int extra = std::max(0, m_group->minimumSizeHint().width() - DesignedGroupWidth);
+    m_group->resize(DesignedGroupWidth + extra, m_group->height());
+    m_passEdit->resize(DesignedEditWidth + extra, m_passEdit->height());
+    m_ok->move(DesignedOkLeft + extra, m_ok->y());
+    m_cancel->move(DesignedCancelLeft + extra, m_cancel->y());
+    setFixedSize(DesignedSize.width() + extra, DesignedSize.height());
 }
 
 void TBookpwdForm::confirm()

@@ -31,6 +31,7 @@ protected:
 private:
     void setupControls();
     void confirm();
+    void fitPrompt();
 
     Session &m_session;
     QGroupBox *m_group = nullptr;
