@@ -20,6 +20,7 @@
 #include "shell/navigationwindow.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
+#include "widgets/messageboxes.h"
 #include "widgets/windowparts.h"
 
 #include <QAction>
@@ -100,6 +101,24 @@ public:
     bool hasState(xcb_window_t w, const char *state) const
     {
         return property(w, "_NET_WM_STATE").contains(atom(state));
+    }
+
+    // The window with the frame the window manager draws around it, on the screen.
+    QRect outer(xcb_window_t w) const
+    {
+        auto *geometry = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, w), nullptr);
+        auto *at = xcb_translate_coordinates_reply(m_c, xcb_translate_coordinates(m_c, w, m_root, 0, 0), nullptr);
+        QRect r;
+        if (geometry && at) {
+            const QList<quint32> frame = property(w, "_NET_FRAME_EXTENTS"); // left, right, top, bottom
+            r = QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
+            if (frame.size() == 4) {
+                r.adjust(-int(frame[0]), -int(frame[2]), int(frame[1]), int(frame[3]));
+            }
+        }
+        free(geometry);
+        free(at);
+        return r;
     }
 
     // ICCCM's WM_STATE: the window manager has iconified the window.
@@ -357,6 +376,14 @@ void TestDesktop::testFromTree_questionWindowStaysOnTop()
     startTest(0); // "Основы сетей", guarded by a password
     auto *form = visibleWindow<Tdesignform>();
     verifyOnTop(form);
+    // The question's size is the window's outer size, the frame the window
+    // manager draws included (and the time strip), centred on the screen.
+    const Tts_s &test = m_state->tests.Tests[0];
+    const oneq &question = test.Questions[m_state->run.QuestionOrder[0]];
+    const int strip = test.TimeMode != TimeUnlimited ? form->TimePanel()->height() : 0;
+    const QSize designed(question.FormWidth, question.FormHeight + strip);
+    QTRY_COMPARE(m_display->outer(idOf(form)).size(), designed);
+    QTRY_COMPARE(m_display->outer(idOf(form)).topLeft(), CentredTopLeft(m_main->screen()->size(), designed));
 
     // Leaving early asks for the password; a wrong one keeps the run, and
     // the question window is back on top with the keyboard.

@@ -113,7 +113,7 @@ void TestDesignForm::editor_placesDocksAndSizesTheWindow()
     w.state->tests.CurrentTest = 0;
     w.state->tests.CurrentQuestion = 1;
     QVERIFY(w.show());
-    QCOMPARE(w.form->size(), QSize(300, 220));
+    QCOMPARE(w.form->frameGeometry().size(), QSize(300, 220)); // the outer size, frame included
 
     editor.paletteKind = K::CheckBox;
     QTest::mouseClick(w.form.get(), Qt::LeftButton, {}, QPoint(40, 60));

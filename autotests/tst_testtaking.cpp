@@ -405,7 +405,7 @@ void TestTestTaking::run_timeModes()
     const bool timed = mode != TimeUnlimited;
     QCOMPARE(f.TimePanel()->isVisible(), timed);
     QCOMPARE(rig.run().questionTimer().isActive(), timed);
-    QCOMPARE(f.size(), QSize(300, 200 + (timed ? 16 : 0)));
+    QCOMPARE(f.frameGeometry().size(), QSize(300, 200 + (timed ? 16 : 0))); // the outer size, frame included
     QCOMPARE(f.minimumSize(), f.maximumSize()); // a fixed border
     QCOMPARE(f.pos(), CentredOnScreen(f));
     if (timed) {

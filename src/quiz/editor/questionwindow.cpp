@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 namespace zorvo {
 
@@ -358,12 +359,16 @@ void Tdesignform::closeEvent(QCloseEvent *event)
 void Tdesignform::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (QWindow *handle = windowHandle(); handle && handle != m_watchedHandle) {
+        m_watchedHandle = handle;
+        handle->installEventFilter(this);
+    }
     const TestPackage &p = m_tests;
     if (editing() && p.CurrentTest >= 0 && p.CurrentTest < p.Tests.size()) {
         const Tqn_s &questions = p.Tests.at(p.CurrentTest).Questions;
         if (p.CurrentQuestion >= 0 && p.CurrentQuestion < questions.size()) {
             const oneq &q = questions.at(p.CurrentQuestion);
-            resize(q.FormWidth, q.FormHeight);
+            setOuterSize(QSize(q.FormWidth, q.FormHeight), false);
         }
     }
     emit showing();
@@ -373,6 +378,46 @@ void Tdesignform::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_timePanel->setGeometry(0, height() - m_timePanel->height(), width(), m_timePanel->height());
+}
+
+bool Tdesignform::eventFilter(QObject *watched, QEvent *event)
+{
+    // A window manager frames a window after it is shown, before it comes
+    // on screen: the client area had been fitted to no frame, or another.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && m_outerSize.isValid()
+        && windowFrame() != m_frameUsed) {
+        applyOuterSize();
+        emit frameArrived();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QMargins Tdesignform::windowFrame() const
+{
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return { inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+             outer.bottom() - inner.bottom() };
+}
+
+void Tdesignform::setOuterSize(QSize outer, bool fixed)
+{
+    m_outerSize = outer;
+    m_fixedSize = fixed;
+    applyOuterSize();
+}
+
+void Tdesignform::applyOuterSize()
+{
+    m_frameUsed = windowFrame();
+    const QSize client = m_outerSize.shrunkBy(m_frameUsed).expandedTo(QSize(0, 0));
+    if (m_fixedSize) {
+        setFixedSize(client);
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        resize(client);
+    }
 }
 
 void Tdesignform::DockToEditor()

@@ -6,6 +6,7 @@
 #include "quiz/model/componentrules.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -15,6 +16,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
+class QWindow;
 
 namespace zorvo {
 
@@ -135,8 +137,17 @@ public:
     // A button whose Action is "NextQ" was clicked during a run.
     void NextQClicked() { emit nextQuestionClicked(); }
 
+    // A question's size is the window's outer size, its frame included: the
+    // client area is what the window manager's frame leaves of it. A window
+    // not yet framed counts as having none; once its frame is drawn (or
+    // changes) the client area is put right and frameArrived() says so.
+    void setOuterSize(QSize outer, bool fixed);
+    // The frame the window manager draws around the window now.
+    QMargins windowFrame() const;
+
 signals:
     void nextQuestionClicked();
+    void frameArrived();
     // The window is being shown; while editing it has taken the current
     // question's size already.
     void showing();
@@ -146,8 +157,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void applyOuterSize();
     template<class C> QList<C *> controls(ComponentKind kind) const
     {
         QList<C *> list;
@@ -178,6 +191,10 @@ private:
     int m_popupTag = -1;
     QFrame *m_timePanel = nullptr;
     QLabel *m_timeLabel = nullptr;
+    QSize m_outerSize; // the question's, while one is shown
+    bool m_fixedSize = false;
+    QMargins m_frameUsed; // the frame the client area was last fitted to
+    QPointer<QWindow> m_watchedHandle; // told when the window comes on screen
     std::unique_ptr<TObjectInspector> m_inspector;
 };
 

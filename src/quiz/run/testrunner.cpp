@@ -16,6 +16,13 @@ TestRunner::TestRunner(Tdesignform &form, Tpass &pass)
     , m_pass(pass)
     , m_marks(new AnswerMarksOverlay(&form))
 {
+    // A run centres the window by its outer size, known for certain only
+    // once the window manager has framed it.
+    QObject::connect(&form, &Tdesignform::frameArrived, &form, [this] {
+        if (m_centred) {
+            centreQuestionWindow();
+        }
+    });
 }
 
 TestRunner::~TestRunner()
@@ -61,16 +68,12 @@ void TestRunner::fitQuestionWindow(QSize designed, bool fixedBorder, bool withTi
         designed.rheight() += m_form.TimePanel()->height();
         m_form.TimePanel()->show();
     }
-    if (fixedBorder) {
-        m_form.setFixedSize(designed);
-    } else {
-        setFixedBorder(false);
-        m_form.resize(designed);
-    }
+    m_form.setOuterSize(designed, fixedBorder);
 }
 
 void TestRunner::centreQuestionWindow()
 {
+    m_centred = true;
     CentreOnScreen(&m_form);
 }
 
@@ -87,6 +90,7 @@ void TestRunner::showQuestionWindow()
 
 void TestRunner::hideQuestionWindow()
 {
+    m_centred = false;
     m_form.hide();
     m_form.TimePanel()->hide();
     setFixedBorder(false);

@@ -45,6 +45,7 @@ private:
     Tdesignform &m_form;
     Tpass &m_pass;
     QPointer<AnswerMarksOverlay> m_marks; // lives on the question window
+    bool m_centred = false; // the shown window was centred on the screen
 };
 
 } // namespace zorvo
