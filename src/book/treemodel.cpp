@@ -73,6 +73,35 @@ QString PageLocation(const QString &programDir, const QString &page)
     return QDir::isAbsolutePath(page) ? page : programDir + page;
 }
 
+TTreeItem NewItemRecord(const TTreeItem &from)
+{
+    TTreeItem staging = from;
+    staging.caption.setText(QString());
+    staging.page.setText(QString());
+    staging.openPicture = DefaultPicture;
+    staging.closedPicture = DefaultPicture;
+    staging.leafPicture = DefaultPicture;
+    staging.testLink = NoTestLink;
+    if (staging.normalColor == 0) {
+        staging.normalColor = TColor::White;
+    }
+    if (staging.selectedColor == 0) {
+        staging.selectedColor = 0xF7F7F7;
+    }
+    TFontRec font {};
+    font.Charset = 1; // the default charset
+    font.Color = TColor::WindowText;
+    font.Name.setText(QStringLiteral("MS Sans Serif"));
+    font.Size = -11; // pixels
+    staging.normalFont = font;
+    font.Color = 0x800080; // purple
+    staging.hoverFont = font;
+    if (staging.cursor == 0) {
+        staging.cursor = -21; // the pointing hand
+    }
+    return staging;
+}
+
 QString SubItemsFirstMessage()
 {
     return QStringLiteral("Данный пункт содержит подпункты удалите сначала их!");

@@ -66,6 +66,12 @@ struct TreeEdit {
     int select = -1; // then click this record; -1 = no selection
 };
 
+// The staging record of a new item, as the item dialog starts it for an add
+// on record `from`: from's colours and cursor (white, light grey and the
+// pointing hand where those are 0), the dialog's font (purple while hovered),
+// the default pictures, no caption, no page and no test.
+TTreeItem NewItemRecord(const TTreeItem &from);
+
 // The message that refuses to delete an item with sub-items.
 QString SubItemsFirstMessage();
 

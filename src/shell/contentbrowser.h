@@ -16,7 +16,8 @@ class ContentBrowser : public QWidget {
 public:
     using QWidget::QWidget;
 
-    void ShowPage(const QString &page) { navigate(UrlFromPageText(page)); }
+    // Navigates to the page, unless it is the one still on its way.
+    void ShowPage(const QString &page);
 
     // A file path, optionally with "#anchor", or an address with a scheme.
     static QUrl UrlFromPageText(const QString &page);
@@ -28,6 +29,10 @@ signals:
 
 protected:
     virtual void navigate(const QUrl &url) = 0;
+
+private:
+    QUrl m_loading; // asked for and not yet complete
+    bool m_watching = false;
 };
 
 // The browser pane on the web engine.

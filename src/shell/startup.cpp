@@ -13,6 +13,7 @@
 #include "quiz/editor/questionwindow.h"
 #include "quiz/run/testtaking.h"
 #include "splash.h"
+#include "treecommands.h"
 #include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
 
@@ -103,6 +104,11 @@ void Startup::showTestOrganizer()
     m_testTaking->showOrganizer();
 }
 
+void Startup::treeMenuCommand(const QString &item, int tag)
+{
+    m_treeCommands->run(item, tag);
+}
+
 void Startup::OpenTestFromItem(int testLink)
 {
     m_testTaking->openTestFromItem(testLink);
@@ -154,7 +160,11 @@ bool Startup::run(const Options &options)
 
     m_mainForm = std::make_unique<TMainForm>(m_state, *m_lookForm, options.browserFactory);
     m_mainForm->setServices(this);
+    if (m_state.book.BookLoaded) {
+        m_mainForm->showStartPage(); // the page loads while the rest is made
+    }
     m_tree = std::make_unique<BookTree>(m_state, m_mainForm->themesList(), static_cast<TreeServices *>(this));
+    m_treeCommands = std::make_unique<TreeCommands>(*m_tree, m_mainForm.get());
     QObject::connect(m_navi.get(), &TNaviForm::backRequested, m_tree.get(), &BookTree::Back);
     QObject::connect(m_navi.get(), &TNaviForm::forwardRequested, m_tree.get(), &BookTree::Forward);
     QObject::connect(m_navi.get(), &TNaviForm::contentsRequested, m_tree.get(), &BookTree::Contents);

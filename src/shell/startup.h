@@ -20,6 +20,7 @@ class THiddenPictureForm;
 class TNaviForm;
 class Toutimageform;
 class TSplashForm;
+class TreeCommands;
 
 // Start-up: fixes the mode, creates the windows in their order, sets the
 // defaults, reads the book and asks for the passwords the mode requires.
@@ -43,6 +44,8 @@ public:
     TBookpwdForm *passwordForm() const { return m_passwordForm.get(); }
     Toutimageform *lookForm() const { return m_lookForm.get(); }
     TMainForm *mainForm() const { return m_mainForm.get(); }
+    BookTree *bookTree() const { return m_tree.get(); }
+    TreeCommands *treeCommands() const { return m_treeCommands.get(); }
 
 private:
     // What the main window asks of the others.
@@ -55,6 +58,7 @@ private:
     void contents() override;
     void browserSync(const QString &page) override;
     void showTestOrganizer() override;
+    void treeMenuCommand(const QString &item, int tag) override;
 
     // What the tree asks of the others.
     void ShowPage(const QString &path) override;
@@ -76,6 +80,7 @@ private:
     std::unique_ptr<TNaviForm> m_navi;
     std::unique_ptr<TMainForm> m_mainForm;
     std::unique_ptr<BookTree> m_tree;
+    std::unique_ptr<TreeCommands> m_treeCommands;
     std::unique_ptr<THiddenPictureForm> m_hiddenPicture;
     std::unique_ptr<TTestSecForm> m_testSecForm;
     std::unique_ptr<TestTaking> m_testTaking;
