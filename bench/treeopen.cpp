@@ -73,7 +73,7 @@ struct TreeSide : TreeServices {
         area.setWidgetResizable(true);
         area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         area.resize(WindowSize);
-        tree = std::make_unique<BookTree>(state, &area, this);
+        tree = std::make_unique<BookTree>(state.book, state.session, &area, this);
         QObject::connect(&browser, &ContentBrowser::navigationComplete, tree.get(), &BookTree::BrowserSync);
         tree->Build();
         area.show();

@@ -520,10 +520,11 @@ void Tarmypanel::focusOutEvent(QFocusEvent *event)
 
 // --- The tree ---
 
-BookTree::BookTree(AppState &state, QScrollArea *themesList, TreeServices *services, QObject *parent)
+BookTree::BookTree(Book &book, const Session &session, QScrollArea *themesList, TreeServices *services, QObject *parent)
     : QObject(parent)
-    , m_state(state)
-    , m_model(state.book.Treearray)
+    , m_book(book)
+    , m_session(session)
+    , m_model(book.Treearray)
     , m_themesList(themesList)
 {
     setServices(services);
@@ -548,12 +549,12 @@ BookTree::~BookTree()
 
 bool BookTree::valid(int r) const
 {
-    return r >= 0 && r < m_state.book.Treearray.size();
+    return r >= 0 && r < m_book.Treearray.size();
 }
 
 quint32 BookTree::newVisit()
 {
-    const qsizetype n = m_state.book.Treearray.size();
+    const qsizetype n = m_book.Treearray.size();
     if (m_visited.size() != n || ++m_visit == 0) {
         m_visited.fill(0, n);
         m_visit = 1;
@@ -600,20 +601,20 @@ QImage BookTree::pictureFor(const TTreeItem &item, std::int32_t state) const
         const QList<QImage> &images = TreeImageList();
         return state >= 0 && state < images.size() ? images[state] : QImage();
     }
-    if (index >= 0 && index < m_state.book.Pictures.size()) {
-        return m_state.book.Pictures[index];
+    if (index >= 0 && index < m_book.Pictures.size()) {
+        return m_book.Pictures[index];
     }
     return QImage(); // none, or a picture the store does not have
 }
 
 QString BookTree::captionOf(int r) const
 {
-    return valid(r) ? m_state.book.Treearray[r].caption.text() : QString();
+    return valid(r) ? m_book.Treearray[r].caption.text() : QString();
 }
 
 void BookTree::fillRow(Tmainpanel &row)
 {
-    const TTreeItem &item = m_state.book.Treearray[row.Tag];
+    const TTreeItem &item = m_book.Treearray[row.Tag];
     row.kind = item.kind;
     switch (item.kind) {
     case KindItem: {
@@ -673,7 +674,7 @@ void BookTree::clearRows()
 
 void BookTree::buildTopRows()
 {
-    const Treearray &items = m_state.book.Treearray;
+    const Treearray &items = m_book.Treearray;
     m_rows.fill(nullptr, items.size());
     if (items.isEmpty() || !m_top) {
         return;
@@ -692,7 +693,7 @@ Tmainpanel *BookTree::listRows(int container)
     if (Tmainpanel *list = row(container)) {
         return list;
     }
-    const Treearray &items = m_state.book.Treearray;
+    const Treearray &items = m_book.Treearray;
     const int parent = m_model.parentOfContainer(container);
     Tmainpanel *owner = row(parent);
     if (!owner && parent >= 0 && m_model.chainOf(parent) != TopChain) {
@@ -715,9 +716,9 @@ Tmainpanel *BookTree::listRows(int container)
 
 void BookTree::Build()
 {
-    Treearray &items = m_state.book.Treearray;
+    Treearray &items = m_book.Treearray;
     RecomputeStates(items);
-    m_model.setProgramDir(m_state.session.ProgramDir);
+    m_model.setProgramDir(m_session.ProgramDir);
     m_model.rebuild();
     clearRows();
     m_focus = 0;
@@ -737,7 +738,7 @@ Tmainpanel *BookTree::BuildRow(Tmainpanel *holder, int r)
     if (!holder || !valid(r)) {
         return holder;
     }
-    const Treearray &items = m_state.book.Treearray;
+    const Treearray &items = m_book.Treearray;
     if (items[r].kind == KindContainer) {
         return holder; // a list's row comes when the list is first shown
     }
@@ -788,7 +789,7 @@ void BookTree::SetState(int r, std::int32_t state)
     if (!valid(r)) {
         return;
     }
-    TTreeItem &item = m_state.book.Treearray[r];
+    TTreeItem &item = m_book.Treearray[r];
     if (item.state == state) {
         return;
     }
@@ -802,7 +803,7 @@ void BookTree::drawState(int r, bool blankFirst)
     if (!panel) {
         return;
     }
-    const TTreeItem &item = m_state.book.Treearray[r];
+    const TTreeItem &item = m_book.Treearray[r];
     const QImage next = pictureFor(item, item.state);
     const int oldWidth = panel->picture.picture.width();
     // The old picture is blanked first, so "no picture" leaves a white area.
@@ -836,7 +837,7 @@ void BookTree::setRowColour(int r, std::int32_t colour)
 
 void BookTree::CloseLists(int r)
 {
-    Treearray &items = m_state.book.Treearray;
+    Treearray &items = m_book.Treearray;
     const quint32 visit = newVisit();
     QList<int> pending { r };
     while (!pending.isEmpty()) {
@@ -869,7 +870,7 @@ void BookTree::CloseLists(int r)
 
 void BookTree::ResetColours(int chain)
 {
-    const Treearray &items = m_state.book.Treearray;
+    const Treearray &items = m_book.Treearray;
     const int start = chain == TopChain ? 0 : chain;
     if (!valid(start)) {
         return;
@@ -883,7 +884,7 @@ void BookTree::ResetColours(int chain)
 void BookTree::resetColoursBelow(int r)
 {
     // The chains of the open lists below r, down the open path.
-    const Treearray &items = m_state.book.Treearray;
+    const Treearray &items = m_book.Treearray;
     for (int depth = 0; valid(r) && items[r].open && valid(items[r].first) && depth < items.size(); ++depth) {
         const int list = items[r].first;
         ResetColours(list);
@@ -909,15 +910,15 @@ void BookTree::Mark(int a)
 
 void BookTree::openList(int r)
 {
-    const int list = m_state.book.Treearray[r].first;
+    const int list = m_book.Treearray[r].first;
     if (Tmainpanel *panel = listRows(list)) {
-        panel->shown = m_state.book.Treearray[r].open;
+        panel->shown = m_book.Treearray[r].open;
     }
 }
 
 void BookTree::markPath(int a, int depth, bool toggle)
 {
-    Treearray &items = m_state.book.Treearray;
+    Treearray &items = m_book.Treearray;
     const int chain = m_model.chainOf(a);
 
     int open = -1;
@@ -976,13 +977,9 @@ void BookTree::scrollIntoView(int r)
 
 void BookTree::followTestLink(int r)
 {
-    const std::int32_t link = m_state.book.Treearray[r].testLink;
-    if (link == AllTestsLink) {
-        m_state.session.TestEditMode = false;
-        m_services->OpenTestFromItem(AllTestsLink);
-    } else if (link >= 0 && link < m_state.tests.Tests.size()) {
-        m_state.session.TestEditMode = false;
-        m_state.tests.CurrentTest = link;
+    // The test taking decides what the link opens.
+    const std::int32_t link = m_book.Treearray[r].testLink;
+    if (link != NoTestLink) {
         m_services->OpenTestFromItem(link);
     }
 }
@@ -1018,9 +1015,9 @@ void BookTree::selectByKey(int r)
     }
     markPath(r, 0, false);
     RefitSubLists();
-    const ShortString &page = m_state.book.Treearray[r].page;
+    const ShortString &page = m_book.Treearray[r].page;
     if (!page.isEmpty()) {
-        m_services->ShowPage(PageLocation(m_state.session.ProgramDir, page.text()));
+        m_services->ShowPage(PageLocation(m_session.ProgramDir, page.text()));
     }
     finishSelection(r);
 }
@@ -1030,16 +1027,16 @@ void BookTree::Click(int r)
     if (!valid(r)) {
         return;
     }
-    const ShortString &page = m_state.book.Treearray[r].page;
+    const ShortString &page = m_book.Treearray[r].page;
     if (!page.isEmpty()) {
-        m_services->ShowPage(PageLocation(m_state.session.ProgramDir, page.text()));
+        m_services->ShowPage(PageLocation(m_session.ProgramDir, page.text()));
     }
     Select(r);
 }
 
 void BookTree::Forward()
 {
-    if (m_state.book.Treearray.isEmpty()) {
+    if (m_book.Treearray.isEmpty()) {
         return;
     }
     CurrentItem = m_model.forwardTarget(valid(CurrentItem) ? CurrentItem : 0);
@@ -1048,7 +1045,7 @@ void BookTree::Forward()
 
 void BookTree::Back()
 {
-    if (m_state.book.Treearray.isEmpty()) {
+    if (m_book.Treearray.isEmpty()) {
         return;
     }
     CurrentItem = m_model.backTarget(valid(CurrentItem) ? CurrentItem : 0);
@@ -1057,7 +1054,7 @@ void BookTree::Back()
 
 void BookTree::Contents()
 {
-    if (m_state.book.Treearray.isEmpty()) {
+    if (m_book.Treearray.isEmpty()) {
         return;
     }
     CurrentItem = m_model.contentsTarget(valid(CurrentItem) ? CurrentItem : 0);
@@ -1066,10 +1063,10 @@ void BookTree::Contents()
 
 void BookTree::BrowserSync(const QString &url)
 {
-    if (m_state.book.Treearray.isEmpty()) {
+    if (m_book.Treearray.isEmpty()) {
         return;
     }
-    m_model.setProgramDir(m_state.session.ProgramDir);
+    m_model.setProgramDir(m_session.ProgramDir);
     const int target = m_model.syncTarget(url, CurrentItem);
     if (target >= 0) {
         Select(target);
@@ -1080,12 +1077,12 @@ void BookTree::BrowserSync(const QString &url)
 
 bool BookTree::isOpen(int r) const
 {
-    return valid(r) && m_state.book.Treearray[r].open && valid(m_state.book.Treearray[r].first);
+    return valid(r) && m_book.Treearray[r].open && valid(m_book.Treearray[r].first);
 }
 
 QList<int> BookTree::openItems() const
 {
-    const Treearray &items = m_state.book.Treearray;
+    const Treearray &items = m_book.Treearray;
     QList<int> open;
     int chain = TopChain;
     for (int depth = 0; depth < items.size(); ++depth) {
@@ -1108,10 +1105,10 @@ QList<int> BookTree::openItems() const
 
 void BookTree::setOpen(int r, bool open)
 {
-    if (!valid(r) || !valid(m_state.book.Treearray[r].first) || isOpen(r) == open) {
+    if (!valid(r) || !valid(m_book.Treearray[r].first) || isOpen(r) == open) {
         return;
     }
-    Treearray &items = m_state.book.Treearray;
+    Treearray &items = m_book.Treearray;
     if (!open) {
         CloseLists(r);
         // Closing r alone: what follows it in its chain stays as it was.
@@ -1173,7 +1170,7 @@ int BookTree::nextShownItem(int from, int step) const
 
 void BookTree::keyPressed(int key)
 {
-    const Treearray &items = m_state.book.Treearray;
+    const Treearray &items = m_book.Treearray;
     const int current = focusItem();
     if (current < 0) {
         // Nothing chosen yet: every key starts at the top (End at the bottom).
@@ -1235,14 +1232,14 @@ void BookTree::keyPressed(int key)
 void BookTree::createRoot()
 {
     m_model.createRoot();
-    if (m_rows.size() != m_state.book.Treearray.size()) {
-        m_rows.resize(m_state.book.Treearray.size());
+    if (m_rows.size() != m_book.Treearray.size()) {
+        m_rows.resize(m_book.Treearray.size());
     }
 }
 
 void BookTree::followEdit(const TreeEdit &edit)
 {
-    m_rows.resize(m_state.book.Treearray.size());
+    m_rows.resize(m_book.Treearray.size());
     if (!edit.done) {
         return;
     }
@@ -1253,7 +1250,7 @@ void BookTree::followEdit(const TreeEdit &edit)
             CloseLists(0);
         }
         CurrentItem = 0;
-        for (TTreeItem &item : m_state.book.Treearray) {
+        for (TTreeItem &item : m_book.Treearray) {
             item.open = 0;
         }
         for (Tmainpanel *row : std::as_const(m_rows)) {
@@ -1272,7 +1269,7 @@ void BookTree::followEdit(const TreeEdit &edit)
 
 TreeEdit BookTree::addItem(const TTreeItem &source, int index, AddMode mode)
 {
-    m_model.setProgramDir(m_state.session.ProgramDir);
+    m_model.setProgramDir(m_session.ProgramDir);
     LayoutEnabled = mode == AddMode::Edit;
     const TreeEdit edit = m_model.Add(source, index, mode);
     followEdit(edit);
@@ -1282,7 +1279,7 @@ TreeEdit BookTree::addItem(const TTreeItem &source, int index, AddMode mode)
 
 bool BookTree::deleteItem(int index)
 {
-    m_model.setProgramDir(m_state.session.ProgramDir);
+    m_model.setProgramDir(m_session.ProgramDir);
     LayoutEnabled = false;
     const TreeEdit edit = m_model.Delete(index);
     followEdit(edit);
@@ -1292,7 +1289,7 @@ bool BookTree::deleteItem(int index)
 
 void BookTree::recordAdded(int n)
 {
-    const Treearray &items = m_state.book.Treearray;
+    const Treearray &items = m_book.Treearray;
     m_rows.resize(items.size());
     if (!m_top || items[n].kind == KindContainer) {
         return; // a new list's row comes when the list is first shown
@@ -1361,8 +1358,8 @@ void BookTree::recordMoved(int from, int to)
 
 void BookTree::recordsChanged()
 {
-    const Treearray &items = m_state.book.Treearray;
-    m_model.setProgramDir(m_state.session.ProgramDir);
+    const Treearray &items = m_book.Treearray;
+    m_model.setProgramDir(m_session.ProgramDir);
     m_model.rebuild();
     const QList<int> open = openItems();
     clearRows();
@@ -1400,7 +1397,7 @@ void BookTree::refreshRows()
 
 void BookTree::rowMenuRequested(int r, const QPoint &globalPos)
 {
-    if (m_state.session.EditMode) {
+    if (m_session.EditMode) {
         m_services->PopupTreeMenu(globalPos, r);
     }
 }
@@ -1410,7 +1407,7 @@ void BookTree::rowHovered(Tmainpanel &panel, bool hovered)
     if (!valid(panel.Tag)) {
         return;
     }
-    const TTreeItem &item = m_state.book.Treearray[panel.Tag];
+    const TTreeItem &item = m_book.Treearray[panel.Tag];
     if (hovered) {
         const Qt::CursorShape cursor = CursorFromCode(item.cursor);
         panel.textArea.cursor = cursor;

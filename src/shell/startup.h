@@ -59,6 +59,7 @@ private:
     void browserSync(const QString &page) override;
     void showTestOrganizer() override;
     void treeMenuCommand(const QString &item, int tag) override;
+    void showTestEditor() override;
 
     // What the tree asks of the others.
     void ShowPage(const QString &path) override;
