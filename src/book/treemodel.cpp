@@ -107,40 +107,66 @@ QString SubItemsFirstMessage()
     return QStringLiteral("Данный пункт содержит подпункты удалите сначала их!");
 }
 
-TreeModel::TreeModel(Treearray &items)
+TreeModel::TreeModel(Treearray &items, Compute when)
     : m_items(items)
 {
-    rebuild();
+    if (when == Compute::Now) {
+        rebuild();
+    }
 }
 
-void TreeModel::rebuild()
+void TreeModel::rebuild(States states)
 {
-    computeLinks();
-    computeChains();
-    computeOrder();
+    // The records are read once, into compact arrays that the rest works on:
+    // a large book's records are spread over much memory. A state is written
+    // only where it differs, so the records are usually only read.
+    const int n = count();
+    Links links;
+    links.next.resize(n);
+    links.first.resize(n);
+    links.kind.resize(n);
+    const TTreeItem *records = std::as_const(m_items).constData();
+    for (int i = 0; i < n; ++i) {
+        const TTreeItem &item = records[i];
+        links.next[i] = item.next;
+        links.first[i] = item.first;
+        links.kind[i] = item.kind;
+        if (states == States::Recompute) {
+            const std::int32_t state = item.first == -1 ? StateLeaf : StateClosed;
+            if (item.state != state) {
+                m_items[i].state = state;
+                records = std::as_const(m_items).constData(); // the write may have copied a shared array
+            }
+        }
+    }
+    computeLinks(links);
+    computeChains(links);
+    computeOrder(links);
     m_pagesBuilt = false;
     m_pageHead.clear();
     m_pageNext.clear();
+    m_computed = true;
 }
 
-void TreeModel::computeLinks()
+void TreeModel::computeLinks(const Links &links)
 {
     const int n = count();
     m_previous.fill(-1, n);
     m_parent.fill(-1, n);
     // Searching from index 0 upward: the first record that links to r is the one.
     for (int i = 0; i < n; ++i) {
-        const TTreeItem &item = m_items[i];
-        if (valid(item.next) && m_previous[item.next] < 0) {
-            m_previous[item.next] = i;
+        const int next = links.next[i];
+        if (valid(next) && m_previous[next] < 0) {
+            m_previous[next] = i;
         }
-        if (valid(item.first) && m_parent[item.first] < 0) {
-            m_parent[item.first] = i;
+        const int first = links.first[i];
+        if (valid(first) && m_parent[first] < 0) {
+            m_parent[first] = i;
         }
     }
 }
 
-void TreeModel::computeChains()
+void TreeModel::computeChains(const Links &links)
 {
     // The chain of an item is found by walking its previous siblings back to
     // the container that starts the chain (or to the root's chain's start).
@@ -152,6 +178,9 @@ void TreeModel::computeChains()
     QList<bool> onWalk(n, false);
     QList<int> path;
     for (int start = 0; start < n; ++start) {
+        if (walked[start] != Unknown) {
+            continue;
+        }
         path.clear();
         int result = TopChain;
         for (int x = start;;) {
@@ -168,7 +197,7 @@ void TreeModel::computeChains()
             if (p < 0) {
                 break;
             }
-            if (m_items[p].kind == KindContainer) {
+            if (links.kind[p] == KindContainer) {
                 result = p;
                 break;
             }
@@ -181,7 +210,7 @@ void TreeModel::computeChains()
     }
     m_chain.resize(n);
     for (int r = 0; r < n; ++r) {
-        if (m_items[r].kind == KindContainer) {
+        if (links.kind[r] == KindContainer) {
             // A sub-list lies on its parent item's chain.
             const int parent = m_parent[r];
             m_chain[r] = parent < 0 ? TopChain : walked[parent];
@@ -191,7 +220,7 @@ void TreeModel::computeChains()
     }
 }
 
-void TreeModel::computeOrder()
+void TreeModel::computeOrder(const Links &links)
 {
     const int n = count();
     m_position.fill(-1, n);
@@ -208,14 +237,13 @@ void TreeModel::computeOrder()
             continue;
         }
         seen[r] = true;
-        const TTreeItem &item = m_items[r];
-        if (item.kind != KindContainer) {
+        if (links.kind[r] != KindContainer) {
             m_position[r] = int(m_order.size());
             m_order.append(r);
         }
         // A record, then its sub-list, then its next.
-        pending.append(item.next);
-        pending.append(item.first);
+        pending.append(links.next[r]);
+        pending.append(links.first[r]);
     }
 }
 
@@ -469,6 +497,8 @@ void TreeModel::createRoot()
 {
     if (m_items.isEmpty()) {
         m_items.append(TTreeItem::newRoot());
+        rebuild();
+    } else if (!m_computed) {
         rebuild();
     }
 }

@@ -80,7 +80,13 @@ enum class AddMode { After = 1, SubItem = 2, Edit = 3 };
 
 class TreeModel {
 public:
-    explicit TreeModel(Treearray &items);
+    // Later: the lookups are computed by the first rebuild(), for an owner
+    // whose records are not final yet.
+    enum class Compute { Now, Later };
+    // What rebuild() does with the records' states.
+    enum class States { Keep, Recompute };
+
+    explicit TreeModel(Treearray &items, Compute when = Compute::Now);
 
     Treearray &items() { return m_items; }
     const Treearray &items() const { return m_items; }
@@ -89,7 +95,10 @@ public:
 
     // Computes every lookup again from the records. Call it whenever the
     // records were replaced or relinked other than through the operations.
-    void rebuild();
+    // Recompute also gives every record the state of a freshly built tree
+    // (RecomputeStates), in the same pass over the records.
+    void rebuild(States states = States::Keep);
+    bool computed() const { return m_computed; }
 
     // The lookups. On a tree as the book file and the operations keep it
     // (every record reached once from the root through first and next)
@@ -135,9 +144,13 @@ public:
 private:
     TreeEdit addNew(const TTreeItem &source, int p, AddMode mode);
     TreeEdit edit(const TTreeItem &source, int i);
-    void computeLinks();
-    void computeChains();
-    void computeOrder();
+    // The links of every record, read from the records in one pass.
+    struct Links {
+        QList<std::int32_t> next, first, kind;
+    };
+    void computeLinks(const Links &links);
+    void computeChains(const Links &links);
+    void computeOrder(const Links &links);
     int afterSubtree(int p) const;
     void insertIntoOrder(int r, int position);
     void removeFromOrder(int r);
@@ -151,6 +164,7 @@ private:
     Treearray &m_items;
     TreeObserver m_noObserver;
     TreeObserver *m_observer = &m_noObserver;
+    bool m_computed = false;
 
     QList<int> m_previous; // the record whose next is r (the first such, by index)
     QList<int> m_parent; // the record whose first is r

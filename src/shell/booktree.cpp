@@ -524,7 +524,7 @@ BookTree::BookTree(Book &book, const Session &session, QScrollArea *themesList, 
     : QObject(parent)
     , m_book(book)
     , m_session(session)
-    , m_model(book.Treearray)
+    , m_model(book.Treearray, TreeModel::Compute::Later)
     , m_themesList(themesList)
 {
     setServices(services);
@@ -545,6 +545,15 @@ BookTree::~BookTree()
 {
     // The rows call back into the tree, so they go with it.
     delete m_top.data();
+}
+
+TreeModel &BookTree::model() const
+{
+    if (!m_model.computed()) {
+        m_model.setProgramDir(m_session.ProgramDir);
+        m_model.rebuild();
+    }
+    return m_model;
 }
 
 bool BookTree::valid(int r) const
@@ -694,10 +703,10 @@ Tmainpanel *BookTree::listRows(int container)
         return list;
     }
     const Treearray &items = m_book.Treearray;
-    const int parent = m_model.parentOfContainer(container);
+    const int parent = model().parentOfContainer(container);
     Tmainpanel *owner = row(parent);
-    if (!owner && parent >= 0 && m_model.chainOf(parent) != TopChain) {
-        listRows(m_model.chainOf(parent)); // the lists above come first
+    if (!owner && parent >= 0 && model().chainOf(parent) != TopChain) {
+        listRows(model().chainOf(parent)); // the lists above come first
         owner = row(parent);
     }
     if (!owner || !owner->holderPanel) {
@@ -716,10 +725,9 @@ Tmainpanel *BookTree::listRows(int container)
 
 void BookTree::Build()
 {
-    Treearray &items = m_book.Treearray;
-    RecomputeStates(items);
+    const Treearray &items = m_book.Treearray;
     m_model.setProgramDir(m_session.ProgramDir);
-    m_model.rebuild();
+    m_model.rebuild(TreeModel::States::Recompute); // every list closed
     clearRows();
     m_focus = 0;
     CurrentItem = 0;
@@ -745,7 +753,7 @@ Tmainpanel *BookTree::BuildRow(Tmainpanel *holder, int r)
     Tmainpanel *row = createRow(holder, r);
     // Below the previous sibling, or below its sub-list when it has one;
     // the first of a chain goes to the top of its holder.
-    const int p = m_model.previousSibling(r);
+    const int p = model().previousSibling(r);
     qsizetype at = 0;
     if (p >= 0 && items[p].kind != KindContainer) {
         const Tmainpanel *below = this->row(items[p].first);
@@ -857,10 +865,12 @@ void BookTree::CloseLists(int r)
         if (valid(item.first)) {
             // A list that was never shown holds nothing open or coloured.
             Tmainpanel *list = row(item.first);
-            if (list || items[x].open) {
+            if (list || item.open) {
                 pending.append(item.first);
             }
-            items[x].open = 0;
+            if (item.open) {
+                items[x].open = 0; // written only when set: a large book's records stay untouched
+            }
             if (list) {
                 list->shown = false;
             }
@@ -919,7 +929,7 @@ void BookTree::openList(int r)
 void BookTree::markPath(int a, int depth, bool toggle)
 {
     Treearray &items = m_book.Treearray;
-    const int chain = m_model.chainOf(a);
+    const int chain = model().chainOf(a);
 
     int open = -1;
     int x = chain == TopChain ? 0 : chain;
@@ -938,7 +948,7 @@ void BookTree::markPath(int a, int depth, bool toggle)
         }
     } else if (open < 0 && chain != TopChain) {
         // A record inside a closed list opens the lists above it first.
-        const int parent = m_model.parentOfContainer(chain);
+        const int parent = model().parentOfContainer(chain);
         if (parent >= 0 && !items[parent].open && depth < items.size()) {
             markPath(parent, depth + 1, true);
         }
@@ -989,8 +999,8 @@ void BookTree::finishSelection(int a)
     CurrentItem = a;
     m_focus = a;
     scrollIntoView(a);
-    m_services->SetNavigationHints(captionOf(m_model.backTarget(a)), captionOf(m_model.forwardTarget(a)),
-                                   captionOf(m_model.contentsTarget(a)));
+    m_services->SetNavigationHints(captionOf(model().backTarget(a)), captionOf(model().forwardTarget(a)),
+                                   captionOf(model().contentsTarget(a)));
     if (m_top) {
         m_top->update();
         TreeFocusMoved(m_top, a);
@@ -1039,7 +1049,7 @@ void BookTree::Forward()
     if (m_book.Treearray.isEmpty()) {
         return;
     }
-    CurrentItem = m_model.forwardTarget(valid(CurrentItem) ? CurrentItem : 0);
+    CurrentItem = model().forwardTarget(valid(CurrentItem) ? CurrentItem : 0);
     Click(CurrentItem);
 }
 
@@ -1048,7 +1058,7 @@ void BookTree::Back()
     if (m_book.Treearray.isEmpty()) {
         return;
     }
-    CurrentItem = m_model.backTarget(valid(CurrentItem) ? CurrentItem : 0);
+    CurrentItem = model().backTarget(valid(CurrentItem) ? CurrentItem : 0);
     Click(CurrentItem);
 }
 
@@ -1057,7 +1067,7 @@ void BookTree::Contents()
     if (m_book.Treearray.isEmpty()) {
         return;
     }
-    CurrentItem = m_model.contentsTarget(valid(CurrentItem) ? CurrentItem : 0);
+    CurrentItem = model().contentsTarget(valid(CurrentItem) ? CurrentItem : 0);
     Click(CurrentItem);
 }
 
@@ -1066,8 +1076,8 @@ void BookTree::BrowserSync(const QString &url)
     if (m_book.Treearray.isEmpty()) {
         return;
     }
-    m_model.setProgramDir(m_session.ProgramDir);
-    const int target = m_model.syncTarget(url, CurrentItem);
+    model().setProgramDir(m_session.ProgramDir);
+    const int target = model().syncTarget(url, CurrentItem);
     if (target >= 0) {
         Select(target);
     }
@@ -1115,12 +1125,12 @@ void BookTree::setOpen(int r, bool open)
         RefitSubLists();
         return;
     }
-    const int parent = m_model.parentItem(r);
+    const int parent = model().parentItem(r);
     if (parent >= 0) {
         setOpen(parent, true);
     }
     // One open list per level: the open item beside r closes.
-    const int chain = m_model.chainOf(r);
+    const int chain = model().chainOf(r);
     int x = chain == TopChain ? 0 : chain;
     for (qsizetype steps = items.size(); steps > 0 && valid(x); --steps, x = items[x].next) {
         if (items[x].open) {
@@ -1139,7 +1149,7 @@ void BookTree::setOpen(int r, bool open)
 
 void BookTree::showItem(int r)
 {
-    const int parent = m_model.parentItem(r);
+    const int parent = model().parentItem(r);
     if (parent >= 0) {
         setOpen(parent, true);
     }
@@ -1203,7 +1213,7 @@ void BookTree::keyPressed(int key)
             return;
         }
         target = nextShownItem(current, 1); // into the open list
-        if (target >= 0 && m_model.parentItem(target) != current) {
+        if (target >= 0 && model().parentItem(target) != current) {
             target = -1;
         }
         break;
@@ -1212,7 +1222,7 @@ void BookTree::keyPressed(int key)
             Click(current); // closes it, as a click does
             return;
         }
-        target = m_model.parentItem(current);
+        target = model().parentItem(current);
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -1231,7 +1241,7 @@ void BookTree::keyPressed(int key)
 
 void BookTree::createRoot()
 {
-    m_model.createRoot();
+    model().createRoot();
     if (m_rows.size() != m_book.Treearray.size()) {
         m_rows.resize(m_book.Treearray.size());
     }
@@ -1250,8 +1260,11 @@ void BookTree::followEdit(const TreeEdit &edit)
             CloseLists(0);
         }
         CurrentItem = 0;
-        for (TTreeItem &item : m_book.Treearray) {
-            item.open = 0;
+        Treearray &items = m_book.Treearray;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (items.at(i).open) {
+                items[i].open = 0;
+            }
         }
         for (Tmainpanel *row : std::as_const(m_rows)) {
             if (row && row->kind == KindContainer) {
@@ -1269,9 +1282,9 @@ void BookTree::followEdit(const TreeEdit &edit)
 
 TreeEdit BookTree::addItem(const TTreeItem &source, int index, AddMode mode)
 {
-    m_model.setProgramDir(m_session.ProgramDir);
+    model().setProgramDir(m_session.ProgramDir);
     LayoutEnabled = mode == AddMode::Edit;
-    const TreeEdit edit = m_model.Add(source, index, mode);
+    const TreeEdit edit = model().Add(source, index, mode);
     followEdit(edit);
     LayoutEnabled = true;
     return edit;
@@ -1279,9 +1292,9 @@ TreeEdit BookTree::addItem(const TTreeItem &source, int index, AddMode mode)
 
 bool BookTree::deleteItem(int index)
 {
-    m_model.setProgramDir(m_session.ProgramDir);
+    model().setProgramDir(m_session.ProgramDir);
     LayoutEnabled = false;
-    const TreeEdit edit = m_model.Delete(index);
+    const TreeEdit edit = model().Delete(index);
     followEdit(edit);
     LayoutEnabled = true;
     return !edit.refused;
@@ -1300,7 +1313,7 @@ void BookTree::recordAdded(int n)
         top.held.prepend(createRow(&top, 0));
         row(0)->shown = false;
     }
-    const int chain = m_model.chainOf(n);
+    const int chain = model().chainOf(n);
     Tmainpanel *holder = chain == TopChain ? &m_top->holder() : row(chain);
     if (holder) {
         BuildRow(holder, n);
@@ -1359,8 +1372,8 @@ void BookTree::recordMoved(int from, int to)
 void BookTree::recordsChanged()
 {
     const Treearray &items = m_book.Treearray;
-    m_model.setProgramDir(m_session.ProgramDir);
-    m_model.rebuild();
+    model().setProgramDir(m_session.ProgramDir);
+    model().rebuild();
     const QList<int> open = openItems();
     clearRows();
     if (!valid(CurrentItem)) {

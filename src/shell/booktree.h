@@ -246,9 +246,8 @@ public:
     bool LayoutEnabled = true; // false while rows are being created
     int RowGap = 3; // pixels below each row
 
-    // The records with their lookups.
-    TreeModel &model() { return m_model; }
-    const TreeModel &model() const { return m_model; }
+    // The records with their lookups, computed when first asked for.
+    TreeModel &model() const;
 
     // Builds the rows of the top chain from the tree records, all lists closed.
     void Build();
@@ -360,7 +359,7 @@ private:
 
     Book &m_book;
     const Session &m_session;
-    TreeModel m_model;
+    mutable TreeModel m_model;
     QScrollArea *m_themesList;
     TreeServices m_noServices;
     TreeServices *m_services = &m_noServices;

@@ -4,6 +4,7 @@
 #include "authoringpassword.h"
 #include "book/bookfile.h"
 #include "book/session.h"
+#include "book/treenavigation.h"
 #include "defaultlook.h"
 #include "helpwindow.h"
 #include "hiddenpicture.h"
@@ -224,6 +225,11 @@ bool Startup::loadBookFile()
         ShowErrorBox(error);
         break;
     case BookLoadResult::Loaded:
+        // Every list closed, as the tree will show it. Done now, while the
+        // records are this process's alone: once the web engine has started
+        // its processes, every page of records written is first copied.
+        RecomputeStates(m_state.book.Treearray);
+        break;
     case BookLoadResult::Empty:
         break;
     }
