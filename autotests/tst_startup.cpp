@@ -7,6 +7,7 @@
 #include "book/session.h"
 #include "quiz/model/testpackage.h"
 #include "shell/authoringpassword.h"
+#include "shell/booktree.h"
 #include "shell/lookcontrols.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
@@ -14,12 +15,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAction>
 #include <QGroupBox>
+#include <QMenu>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -80,6 +84,8 @@ private slots:
     void readingMode_missingBook_saysWhereAndStops();
     void readingMode_opensBookWithPasswordWithoutPrompt();
     void authoringMode_withoutBook_startsEmpty();
+    void readingMode_asksForTheStartPageFirst();
+    void authoringMode_treeMenuAddsAndDeletes();
     void authoringMode_passwords_data();
     void authoringMode_passwords();
     void damagedBook_isReportedAndStartupGoesOn();
@@ -164,6 +170,57 @@ void TestStartup::readingMode_opensBookWithPasswordWithoutPrompt()
     QCOMPARE(m_startup->mainForm()->windowTitle(), QStringLiteral("Электронный учебник"));
     QVERIFY(!m_state->session.EditMode);
     QVERIFY(!m_state->session.TestEditMode);
+}
+
+void TestStartup::readingMode_asksForTheStartPageFirst()
+{
+    QDir(m_dir->path()).mkdir(QStringLiteral("book"));
+    BookBuilder b;
+    b.root(QStringLiteral("start.html"))
+        .item(QStringLiteral("Глава"), QStringLiteral("ch.html"))
+        .subItem(1, QStringLiteral("Раздел"), QStringLiteral("s.html"));
+    b.book().Treearray[1].state = StateOpen; // saved while open
+    QVERIFY(SaveBook(b.book(), b.package(), m_dir->filePath(QStringLiteral("book/bookconfig.ful"))));
+
+    QVERIFY(start(false));
+    // The page is on its way before the window is shown and the tree built;
+    // the book reads with every list closed.
+    auto *browser = static_cast<FakeBrowser *>(m_startup->mainForm()->contentBrowser());
+    const QUrl startPage = QUrl::fromLocalFile(m_dir->path() + QStringLiteral("/book/start.html"));
+    QCOMPARE(browser->visited, QList<QUrl> { startPage });
+    QVERIFY(!m_startup->bookTree()->row(1));
+    QCOMPARE(m_state->book.Treearray[1].state, StateClosed);
+
+    // Showing the window builds the tree and selects the start page's item,
+    // without loading the page a second time.
+    m_startup->mainForm()->show();
+    QVERIFY(m_startup->bookTree()->row(1));
+    QCOMPARE(m_startup->bookTree()->CurrentItem, 0);
+    QCOMPARE(browser->visited, QList<QUrl> { startPage });
+}
+
+void TestStartup::authoringMode_treeMenuAddsAndDeletes()
+{
+    Prompt prompt;
+    answerPassword(&prompt);
+    QVERIFY(start(true));
+    TMainForm *form = m_startup->mainForm();
+    form->show();
+    const auto command = [&](const char *name, int tag) {
+        form->popupTreeMenu(QPoint(10, 10), tag);
+        form->treePopupMenu()->hide();
+        form->treePopupMenu()->findChild<QAction *>(QString::fromLatin1(name))->trigger();
+    };
+    QSignalSpy changed(m_startup->bookTree(), &BookTree::bookChanged);
+    command("N1", -1); // the first item of an empty book
+    QCOMPARE(m_state->book.Treearray.size(), 2);
+    command("N2", 1);
+    QCOMPARE(m_state->book.Treearray.size(), 4);
+    QCOMPARE(m_startup->bookTree()->top()->itemRows().size(), 2);
+    command("N3", 3);
+    QCOMPARE(m_state->book.Treearray.size(), 2);
+    QCOMPARE(m_startup->bookTree()->CurrentItem, 1);
+    QCOMPARE(changed.size(), 3);
 }
 
 void TestStartup::authoringMode_withoutBook_startsEmpty()
