@@ -100,7 +100,7 @@ private slots:
     void keyboard_data();
     void keyboard();
     void keyboard_tabReachesTheTreeWithAFocusMark();
-    void accessibility_exposesRowsAsTreeItems();
+    void accessibility_exposesRowsAsListItems();
     void openState_forTheOtherWindows();
     void hover_switchesFontAndCursor();
     void treeImageList_drawsTheThreeStatePictures();
@@ -811,13 +811,13 @@ void TestBookTree::keyboard_tabReachesTheTreeWithAFocusMark()
     QVERIFY(tree.top()->focusMarkShown());
 }
 
-void TestBookTree::accessibility_exposesRowsAsTreeItems()
+void TestBookTree::accessibility_exposesRowsAsListItems()
 {
     build();
     m_tree->Contents();
     QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(m_tree->top());
     QVERIFY(tree);
-    QCOMPARE(tree->role(), QAccessible::Tree);
+    QCOMPARE(tree->role(), QAccessible::List);
     QCOMPARE(tree->text(QAccessible::Name), QStringLiteral("Оглавление"));
     const auto names = [&] {
         QStringList list;
@@ -828,7 +828,7 @@ void TestBookTree::accessibility_exposesRowsAsTreeItems()
     };
     QCOMPARE(names(), (QStringList { "A", "B", "C", "D" }));
     QAccessibleInterface *a = tree->child(0);
-    QCOMPARE(a->role(), QAccessible::TreeItem);
+    QCOMPARE(a->role(), QAccessible::ListItem);
     QCOMPARE(tree->indexOfChild(a), 0);
     QVERIFY(a->state().expandable && a->state().collapsed && !a->state().expanded);
     QVERIFY(!tree->child(1)->state().expandable);

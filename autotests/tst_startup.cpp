@@ -15,9 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QAction>
 #include <QGroupBox>
-#include <QMenu>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>

@@ -277,13 +277,14 @@ Tarmypanel::Tarmypanel(BookTree &tree, QWidget *parent)
     , m_tree(tree)
     , m_holder(tree, -1, nullptr)
 {
+    // Before anything asks for its accessible interface, which is kept.
+    InstallTreeAccessibility();
     setObjectName(QStringLiteral("Tarmypanel"));
     // The view paints every pixel itself: white, then the rows.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(TreeAccessibleName());
-    InstallTreeAccessibility();
 }
 
 Tarmypanel::~Tarmypanel()

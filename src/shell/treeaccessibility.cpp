@@ -59,7 +59,7 @@ public:
         const Tmainpanel *r = row();
         return r ? QRect(m_view->mapToGlobal(r->geometry().topLeft()), r->geometry().size()) : QRect();
     }
-    QAccessible::Role role() const override { return QAccessible::TreeItem; }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
 
     QAccessible::State state() const override
     {
@@ -129,11 +129,13 @@ TreeRowAccessible *rowInterface(Tarmypanel *view, int record)
     return made;
 }
 
-// The view: a tree whose children are the shown item rows, in display order.
+// The view: a list whose items are the shown item rows, in display order,
+// each with its open or closed state. (A tree's items would need a table of
+// cells behind them for screen readers; the rows are a list with levels.)
 class TreeAccessible : public QAccessibleWidget {
 public:
     explicit TreeAccessible(Tarmypanel *view)
-        : QAccessibleWidget(view, QAccessible::Tree, TreeAccessibleName())
+        : QAccessibleWidget(view, QAccessible::List, TreeAccessibleName())
     {
     }
 
@@ -147,7 +149,7 @@ public:
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        if (!child || child->role() != QAccessible::TreeItem || child->parent() != this) {
+        if (!child || child->role() != QAccessible::ListItem || child->parent() != this) {
             return -1;
         }
         const Tmainpanel *row = static_cast<const TreeRowAccessible *>(child)->row();

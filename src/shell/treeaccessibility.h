@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// What a screen reader sees of the themes tree: the view as a tree whose
-// children are the shown item rows, each named by its caption, with its
-// open or closed state, and the row that has the keyboard's focus.
+// What a screen reader sees of the themes tree: the view as a list whose
+// items are the shown item rows, each named by its caption, with its open
+// or closed state, and the row that has the keyboard's focus.
 
 namespace zorvo {
 
