@@ -186,14 +186,14 @@ void TestStartup::readingMode_asksForTheStartPageFirst()
     auto *browser = static_cast<FakeBrowser *>(m_startup->mainForm()->contentBrowser());
     const QUrl startPage = QUrl::fromLocalFile(m_dir->path() + QStringLiteral("/book/start.html"));
     QCOMPARE(browser->visited, QList<QUrl> { startPage });
-    QVERIFY(!m_startup->bookTree()->row(1));
+    QVERIFY(!m_startup->tree()->row(1));
     QCOMPARE(m_state->book.Treearray[1].state, StateClosed);
 
     // Showing the window builds the tree and selects the start page's item,
     // without loading the page a second time.
     m_startup->mainForm()->show();
-    QVERIFY(m_startup->bookTree()->row(1));
-    QCOMPARE(m_startup->bookTree()->CurrentItem, 0);
+    QVERIFY(m_startup->tree()->row(1));
+    QCOMPARE(m_startup->tree()->CurrentItem, 0);
     QCOMPARE(browser->visited, QList<QUrl> { startPage });
 }
 
@@ -209,15 +209,15 @@ void TestStartup::authoringMode_treeMenuAddsAndDeletes()
         form->treePopupMenu()->hide();
         form->treePopupMenu()->findChild<QAction *>(QString::fromLatin1(name))->trigger();
     };
-    QSignalSpy changed(m_startup->bookTree(), &BookTree::bookChanged);
+    QSignalSpy changed(m_startup->tree(), &BookTree::bookChanged);
     command("N1", -1); // the first item of an empty book
     QCOMPARE(m_state->book.Treearray.size(), 2);
     command("N2", 1);
     QCOMPARE(m_state->book.Treearray.size(), 4);
-    QCOMPARE(m_startup->bookTree()->top()->itemRows().size(), 2);
+    QCOMPARE(m_startup->tree()->top()->itemRows().size(), 2);
     command("N3", 3);
     QCOMPARE(m_state->book.Treearray.size(), 2);
-    QCOMPARE(m_startup->bookTree()->CurrentItem, 1);
+    QCOMPARE(m_startup->tree()->CurrentItem, 1);
     QCOMPARE(changed.size(), 3);
 }
 

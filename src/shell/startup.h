@@ -18,6 +18,7 @@ class TTestSecForm;
 class Tdefimage;
 class THiddenPictureForm;
 class TNaviForm;
+class ReaderTools;
 class Toutimageform;
 class TSplashForm;
 class TreeCommands;
@@ -44,7 +45,8 @@ public:
     TBookpwdForm *passwordForm() const { return m_passwordForm.get(); }
     Toutimageform *lookForm() const { return m_lookForm.get(); }
     TMainForm *mainForm() const { return m_mainForm.get(); }
-    BookTree *bookTree() const { return m_tree.get(); }
+    ReaderTools *readerTools() const { return m_readerTools.get(); }
+    BookTree *tree() const { return m_tree.get(); }
     TreeCommands *treeCommands() const { return m_treeCommands.get(); }
 
 private:
@@ -82,6 +84,7 @@ private:
     std::unique_ptr<TMainForm> m_mainForm;
     std::unique_ptr<BookTree> m_tree;
     std::unique_ptr<TreeCommands> m_treeCommands;
+    std::unique_ptr<ReaderTools> m_readerTools;
     std::unique_ptr<THiddenPictureForm> m_hiddenPicture;
     std::unique_ptr<TTestSecForm> m_testSecForm;
     std::unique_ptr<TestTaking> m_testTaking;
