@@ -750,6 +750,9 @@ void TestBookTree::keyboard_data()
         << K { Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right }
         << "C" << QStringList { "C" };
     QTest::newRow("up at the top stays") << K { Qt::Key_Down, Qt::Key_Up, Qt::Key_Up } << "A" << QStringList {};
+    QTest::newRow("a page down reaches the end of a short tree")
+        << K { Qt::Key_Down, Qt::Key_PageDown } << "D" << QStringList {};
+    QTest::newRow("and a page up the top") << K { Qt::Key_End, Qt::Key_PageUp } << "A" << QStringList {};
 }
 
 void TestBookTree::keyboard()

@@ -470,6 +470,15 @@ Treearray makeBigTree(int records, int bigSections, int subSections)
     root.caption.setText(QStringLiteral("Большой учебник"));
     std::int32_t previousChapter = append(root);
 
+    // Rows on white, the selected ones light blue, as an author colours them.
+    auto treeItem = [](std::int32_t kind) {
+        TTreeItem item = zorvo::treeItem(kind);
+        if (kind != KindContainer) {
+            item.normalColor = TColor::White;
+            item.selectedColor = TColor::fromRgb(214, 228, 248);
+        }
+        return item;
+    };
     // A chapter of `sections` sections with `subs` sub-sections each.
     auto chapter = [&](int number, int sections, int subs) {
         TTreeItem item = treeItem(KindItem);

@@ -493,6 +493,8 @@ void Tarmypanel::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
         m_focusMark = true;
         m_tree.keyPressed(event->key());
         update();
@@ -1179,6 +1181,21 @@ int BookTree::nextShownItem(int from, int step) const
     return -1;
 }
 
+int BookTree::pageFrom(int from, int step) const
+{
+    // The item row a screenful away, or the last one there is that way.
+    const Tmainpanel *start = row(from);
+    const int page = m_themesList ? std::max(1, m_themesList->viewport()->height()) : 400;
+    int target = -1;
+    for (int x = nextShownItem(from, step); x >= 0; x = nextShownItem(x, step)) {
+        if (std::abs(row(x)->y() - start->y()) > page) {
+            break;
+        }
+        target = x;
+    }
+    return target;
+}
+
 void BookTree::keyPressed(int key)
 {
     const Treearray &items = m_book.Treearray;
@@ -1198,6 +1215,10 @@ void BookTree::keyPressed(int key)
         break;
     case Qt::Key_Up:
         target = nextShownItem(current, -1);
+        break;
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp:
+        target = pageFrom(current, key == Qt::Key_PageDown ? 1 : -1);
         break;
     case Qt::Key_Home:
         target = nextShownItem(-1, 1);

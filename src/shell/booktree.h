@@ -352,6 +352,7 @@ private:
     TFont fontOf(const TFontRec &rec);
     bool valid(int r) const;
     int nextShownItem(int from, int step) const;
+    int pageFrom(int from, int step) const;
     quint32 newVisit();
 
     friend class Tmainpanel;
