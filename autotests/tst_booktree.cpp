@@ -879,8 +879,12 @@ void TestBookTree::openState_forTheOtherWindows()
     QVERIFY(isHighlighted("A1") && isHighlighted("A"));
     const int b = at("B");
     record("B").caption.setText(QStringLiteral("B renamed"));
+    m_state->book.Treearray[b].normalColor = TColor::fromRgb(10, 20, 30);
+    QSignalSpy changed(m_tree.get(), &BookTree::bookChanged);
     m_tree->refreshRows();
+    QCOMPARE(changed.size(), 1);
     QCOMPARE(m_tree->row(b)->caption.text, QStringLiteral("B renamed"));
+    QCOMPARE(m_tree->row(b)->textArea.color, QColor(10, 20, 30));
     QVERIFY(isHighlighted("A1"));
 }
 

@@ -142,9 +142,7 @@ void TreeModel::rebuild(States states)
     computeLinks(links);
     computeChains(links);
     computeOrder(links);
-    m_pagesBuilt = false;
-    m_pageHead.clear();
-    m_pageNext.clear();
+    pagesChanged();
     m_computed = true;
 }
 
@@ -371,10 +369,15 @@ void TreeModel::setProgramDir(const QString &dir)
 {
     if (dir != m_programDir) {
         m_programDir = dir;
-        m_pagesBuilt = false;
-        m_pageHead.clear();
-        m_pageNext.clear();
+        pagesChanged();
     }
+}
+
+void TreeModel::pagesChanged()
+{
+    m_pagesBuilt = false;
+    m_pageHead.clear();
+    m_pageNext.clear();
 }
 
 QString TreeModel::pageKeyOf(int r) const

@@ -120,6 +120,8 @@ public:
 
     // The page map. Relative pages are taken from this directory.
     void setProgramDir(const QString &dir);
+    // Pages were written into records directly: the map is made again when next asked.
+    void pagesChanged();
     QString programDir() const { return m_programDir; }
     // The records, not containers, whose page is this one (a page text or a
     // completed navigation's), in index order.

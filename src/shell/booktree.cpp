@@ -1393,7 +1393,6 @@ void BookTree::recordMoved(int from, int to)
 
 void BookTree::recordsChanged()
 {
-    const Treearray &items = m_book.Treearray;
     model().setProgramDir(m_session.ProgramDir);
     model().rebuild();
     const QList<int> open = openItems();
@@ -1405,12 +1404,9 @@ void BookTree::recordsChanged()
     buildTopRows();
     for (const int r : open) {
         openList(r);
-        setRowColour(r, items[r].selectedColor);
     }
     LayoutEnabled = true;
-    if (valid(CurrentItem) && items.size() >= 2) {
-        setRowColour(CurrentItem, items[CurrentItem].selectedColor);
-    }
+    highlightSelection();
     RefitSubLists();
     emit bookChanged();
 }
@@ -1419,15 +1415,29 @@ void BookTree::refreshRows()
 {
     for (Tmainpanel *panel : std::as_const(m_rows)) {
         if (panel) {
-            const QColor text = panel->textArea.color;
             fillRow(*panel);
-            if (panel->kind == KindItem) {
-                panel->textArea.color = text; // a highlighted row stays highlighted
-                panel->caption.color = text;
-            }
         }
     }
+    highlightSelection();
+    model().pagesChanged();
     RefitSubLists();
+    emit bookChanged();
+}
+
+void BookTree::highlightSelection()
+{
+    // The selected item and the open items above it, as a selection leaves them.
+    const Treearray &items = m_book.Treearray;
+    if (!valid(CurrentItem) || items.size() < 2) {
+        return;
+    }
+    setRowColour(CurrentItem, items[CurrentItem].selectedColor);
+    for (int p = model().parentItem(CurrentItem), depth = 0; p >= 0 && depth < items.size();
+         p = model().parentItem(p), ++depth) {
+        if (items[p].open) {
+            setRowColour(p, items[p].selectedColor);
+        }
+    }
 }
 
 void BookTree::rowMenuRequested(int r, const QPoint &globalPos)

@@ -299,11 +299,13 @@ public:
     // Creates the root record of an empty book.
     void createRoot();
 
+    // For the windows that change records themselves (the item dialog, the
+    // picture store, the tuning): both also tell bookChanged.
     // The records changed other than through the operations above (read
     // again, relinked): lookups and rows are made again, keeping the
     // selection and the open lists where they still exist.
     void recordsChanged();
-    // Fields of records changed (captions, fonts, colours, pictures,
+    // Fields of records changed (captions, pages, fonts, colours, pictures,
     // cursors): every existing row is laid out again from its record.
     void refreshRows();
 
@@ -322,7 +324,9 @@ public:
 signals:
     // A record was selected (by a click, the keyboard, navigation or the browser).
     void selected(int r);
-    // The book's records changed through an authoring operation.
+    // The book's tree records changed: an operation above, or a change
+    // reported with recordsChanged() or refreshRows(). For the mark of
+    // unsaved changes.
     void bookChanged();
 
 private:
@@ -341,6 +345,7 @@ private:
     void markPath(int a, int depth, bool toggle);
     void setRowColour(int r, std::int32_t colour);
     void resetColoursBelow(int r);
+    void highlightSelection();
     void drawState(int r, bool blankFirst);
     void scrollIntoView(int r);
     void followTestLink(int r);
