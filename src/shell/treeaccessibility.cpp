@@ -130,8 +130,8 @@ TreeRowAccessible *rowInterface(Tarmypanel *view, int record)
 }
 
 // The view: a list whose items are the shown item rows, in display order,
-// each with its open or closed state. (A tree's items would need a table of
-// cells behind them for screen readers; the rows are a list with levels.)
+// each with its open or closed state. (Screen readers take a tree's items
+// for the cells of a table; the rows read best as a list.)
 class TreeAccessible : public QAccessibleWidget {
 public:
     explicit TreeAccessible(Tarmypanel *view)
