@@ -759,11 +759,11 @@ Tmainpanel *BookTree::BuildRow(Tmainpanel *holder, int r)
     const int p = model().previousSibling(r);
     qsizetype at = 0;
     if (p >= 0 && items[p].kind != KindContainer) {
-        const Tmainpanel *below = this->row(items[p].first);
+        Tmainpanel *below = this->row(items[p].first);
         if (!below || below->holderPanel != holder) {
             below = this->row(p);
         }
-        at = holder->held.indexOf(const_cast<Tmainpanel *>(below)) + 1;
+        at = holder->held.indexOf(below) + 1;
     }
     holder->held.insert(at, row);
     return holder;
