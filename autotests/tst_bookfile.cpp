@@ -108,9 +108,10 @@ void TestBookFile::saveThenLoad_roundTripsEveryRecord()
     QCOMPARE(loaded.HelpText, b.book().HelpText);
     QCOMPARE(loaded.Pictures.size(), 2);
     for (int i = 0; i < 2; ++i) {
-        QCOMPARE(loaded.Pictures[i].size(), b.book().Pictures[i].size());
-        QCOMPARE(loaded.Pictures[i].convertToFormat(QImage::Format_RGB32),
-                 b.book().Pictures[i].convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(loaded.Pictures.bytes(i), b.book().Pictures.bytes(i));
+        QCOMPARE(loaded.Pictures.picture(i).size(), b.book().Pictures.picture(i).size());
+        QCOMPARE(loaded.Pictures.picture(i).convertToFormat(QImage::Format_RGB32),
+                 b.book().Pictures.picture(i).convertToFormat(QImage::Format_RGB32));
     }
     QCOMPARE(package.Tests.size(), 1);
     QCOMPARE(package.Tests[0].Questions[0].Components[0].Caption.text(), QStringLiteral("Да"));

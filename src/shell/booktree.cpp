@@ -395,10 +395,7 @@ QImage BookTree::pictureFor(const TTreeItem &item, std::int32_t state) const
         const QList<QImage> &images = TreeImageList();
         return state >= 0 && state < images.size() ? images[state] : QImage();
     }
-    if (index >= 0 && index < m_state.book.Pictures.size()) {
-        return m_state.book.Pictures[index];
-    }
-    return QImage(); // none, or a picture the store does not have
+    return m_state.book.Pictures.picture(index); // null for none, or a picture the store cannot show
 }
 
 QString BookTree::captionOf(int r) const

@@ -295,9 +295,9 @@ void Tdesignform::applyRichText(TestRichText &box, const TComponentRec &record)
 void Tdesignform::applyPicture(TestImage &image, const TComponentRec &record)
 {
     image.PictureIndex = record.Caption.text();
-    const QList<QImage> &pictures = m_state.tests.TestPictures;
-    const auto n = CaptionListIndex(record.Caption, int(pictures.size()));
-    image.showPicture(n ? pictures.at(*n) : m_defaultPicture);
+    const PictureStore &pictures = m_state.tests.TestPictures;
+    const auto n = CaptionListIndex(record.Caption, pictures.size());
+    image.showPicture(n ? pictures.picture(*n) : m_defaultPicture);
     image.setComponentFont(record.Font);
 }
 
