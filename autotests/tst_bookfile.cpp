@@ -33,11 +33,7 @@ QByteArray reframed(const QByteArray &file, const std::function<void(QByteArray 
     QByteArray plain = unscrambled(file);
     edit(plain);
     plain[offsetof(BookFileHeader, check)] = 0;
-    char x = 0;
-    for (char c : plain) {
-        x ^= c;
-    }
-    plain[offsetof(BookFileHeader, check)] = x;
+    SetBookCheck(plain);
     Scramble(plain.data(), plain.size(), ScrambleDirection::Backward);
     return plain;
 }

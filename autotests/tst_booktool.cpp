@@ -285,11 +285,7 @@ QByteArray lookAndHelpCopyBook()
     const std::int32_t count = 30;
     std::memcpy(file.data() + look, &count, 4);
     file[offsetof(BookFileHeader, check)] = 0;
-    char x = 0;
-    for (char c : std::as_const(file)) {
-        x ^= c;
-    }
-    file[offsetof(BookFileHeader, check)] = x;
+    SetBookCheck(file);
     Scramble(file.data(), file.size(), ScrambleDirection::Backward);
     return file;
 }
@@ -300,11 +296,7 @@ QByteArray reframed(QByteArray file, const std::function<void(QByteArray &)> &ed
     Scramble(file.data(), file.size(), ScrambleDirection::Backward);
     edit(file);
     file[offsetof(BookFileHeader, check)] = 0;
-    char x = 0;
-    for (char c : std::as_const(file)) {
-        x ^= c;
-    }
-    file[offsetof(BookFileHeader, check)] = x;
+    SetBookCheck(file);
     Scramble(file.data(), file.size(), ScrambleDirection::Backward);
     return file;
 }

@@ -67,14 +67,7 @@ inline void scramblePackageInBook(QByteArray &book)
 inline QByteArray storedBook(QByteArray plain)
 {
     scramblePackageInBook(plain);
-    constexpr qsizetype checkAt = offsetof(BookFileHeader, check);
-    if (plain.size() > checkAt) {
-        std::uint8_t x = 0;
-        for (const char c : plain) {
-            x ^= std::uint8_t(c);
-        }
-        plain[checkAt] = char(std::uint8_t(plain[checkAt]) ^ x);
-    }
+    SetBookCheck(plain);
     Scramble(plain.data(), plain.size(), ScrambleDirection::Backward);
     return plain;
 }

@@ -2,6 +2,8 @@
 #include "jsonwriter.h"
 #include "treeshape.h"
 
+#include "records/writefailure.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -206,8 +208,11 @@ void writeFolder(const QString &outputDir, const FolderFiles &files)
             continue;
         }
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             throw InputError { path + QStringLiteral(": ") + file.errorString() };
+        }
+        if (!WriteAll(file, bytes.constData(), bytes.size(), &error) || !file.flush()) {
+            throw InputError { path + QStringLiteral(": ") + (error.isEmpty() ? WriteFailure(file) : error) };
         }
     }
 }
