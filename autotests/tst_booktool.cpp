@@ -351,6 +351,7 @@ private slots:
     void longTextWarnsAndIsCut();
     void unpackRefusesATreeItCannotWalk();
     void packagePasswordIsAskedFor();
+    void bookPasswordIsAskedForBeforeAnyPasswordIsWritten();
     void checkFindsSeededFaults_data();
     void checkFindsSeededFaults();
     void infoSummarisesTheBook();
@@ -650,6 +651,46 @@ void TestBookTool::unpackRefusesATreeItCannotWalk()
     QCOMPARE(run.status, int(ExitBadInput));
     QVERIFY2(run.err.value(0).contains(QStringLiteral("is not reached from the root")), qPrintable(run.err.value(0)));
     QVERIFY(!QFile::exists(output));
+}
+
+void TestBookTool::bookPasswordIsAskedForBeforeAnyPasswordIsWritten()
+{
+    QTemporaryDir dir;
+    BookBuilder b = richBook();
+    b.password(QStringLiteral("книга"));
+    b.package().PackageHeader.PackagePassword.setText(QStringLiteral("пакет"));
+    const QString file = dir.filePath(BookFileName);
+    QVERIFY(writeAll(file, b.bytes()));
+    const QString output = dir.filePath(QStringLiteral("out"));
+    const QStringList unpack = { QStringLiteral("unpack"), file, QStringLiteral("-o"), output };
+
+    for (const std::optional<QString> &wrong : { std::optional<QString>(), std::optional(QStringLiteral("Книга")) }) {
+        const Run run = runTool(unpack, wrong);
+        QCOMPARE(run.status, int(ExitBadInput));
+        QCOMPARE(run.err,
+                 QStringList(wrong
+                                 ? QStringLiteral("error: %1: wrong book password").arg(file)
+                                 : QStringLiteral("error: %1: the book has a password and none was given").arg(file)));
+        QVERIFY(!QFile::exists(output));
+    }
+    QCOMPARE(runTool(unpack, QStringLiteral("книга")).status, int(ExitOk));
+    const QByteArray manifest = readAll(QDir(output).filePath(QStringLiteral("book.json")));
+    QVERIFY(manifest.contains(QStringLiteral("книга").toUtf8()));
+
+    // A book without a password unpacks without a question.
+    QVERIFY(writeAll(file, richBook().bytes()));
+    bool asked = false;
+    ToolIo io;
+    io.out = [](const QString &) {};
+    io.err = [](const QString &) {};
+    io.askPassword = [&](const QString &) {
+        asked = true;
+        return std::optional<QString>();
+    };
+    QCOMPARE(
+        RunBookTool({ QStringLiteral("unpack"), file, QStringLiteral("-o"), dir.filePath(QStringLiteral("o2")) }, io),
+        int(ExitOk));
+    QVERIFY(!asked);
 }
 
 void TestBookTool::packagePasswordIsAskedFor()

@@ -179,8 +179,8 @@ bool Startup::askAuthoringPassword()
     if (!m_state.session.EditMode) {
         return true;
     }
-    const ShortString entered
-        = m_passwordForm->ask(QStringLiteral("Введите пожалуйста пароль на вход в систему"), true);
+    const QString entered
+        = m_passwordForm->askText(QStringLiteral("Введите пожалуйста пароль на вход в систему"), true);
     if (!m_authoringPassword.matches(entered)) {
         ShowErrorBox(WrongPasswordMessage);
         return false;

@@ -106,7 +106,7 @@ int RunBookTool(const QStringList &arguments, const ToolIo &io)
         } else if (name == QLatin1String("pack-tests")) {
             PackTests(command->input, command->output, warnings);
         } else if (name == QLatin1String("unpack")) {
-            UnpackBook(command->input, command->output, warnings);
+            UnpackBook(command->input, command->output, io.askPassword, warnings);
         } else if (name == QLatin1String("unpack-tests")) {
             UnpackTests(command->input, command->output, io.askPassword, warnings);
         } else if (name == QLatin1String("info")) {

@@ -33,7 +33,8 @@ using FolderFiles = QList<std::pair<QString, QByteArray>>;
 FolderFiles UnpackBookFiles(const StoredBook &book, const QString &source, QStringList &warnings);
 FolderFiles UnpackTestsFiles(const StoredPackage &package, const QString &source, QStringList &warnings);
 
-void UnpackBook(const QString &file, const QString &outputDir, QStringList &warnings);
+// Both ask for the password that guards the file, when it has one.
+void UnpackBook(const QString &file, const QString &outputDir, const PasswordPrompt &prompt, QStringList &warnings);
 void UnpackTests(const QString &file, const QString &outputDir, const PasswordPrompt &prompt, QStringList &warnings);
 
 // The summary of a book or package, one line per entry.
