@@ -4,6 +4,7 @@
 
 #include "book/session.h"
 #include "quiz/model/rtfstore.h"
+#include "records/controlvalues.h"
 
 #include <QAction>
 #include <QApplication>
@@ -369,7 +370,7 @@ void Tdesignform::showEvent(QShowEvent *event)
         const Tqn_s &questions = p.Tests.at(p.CurrentTest).Questions;
         if (p.CurrentQuestion >= 0 && p.CurrentQuestion < questions.size()) {
             const oneq &q = questions.at(p.CurrentQuestion);
-            resize(q.FormWidth, q.FormHeight);
+            resize(WindowExtent(q.FormWidth), WindowExtent(q.FormHeight));
         }
     }
     m_actions->QuestionWindowShowing();

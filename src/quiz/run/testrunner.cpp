@@ -1,6 +1,7 @@
 #include "testrunner.h"
 
 #include "quiz/model/testrun.h"
+#include "records/controlvalues.h"
 #include "testpassword.h"
 
 #include "book/session.h"
@@ -85,7 +86,7 @@ void TestRunner::StartTest()
     m_state.run.Position = 0;
     UpdateQuestionCaption();
     if (test->TimeMode == TimeWholeTest) {
-        m_form.questionTimerTag = test->TestTime + 1;
+        m_form.questionTimerTag = TimeLimitSeconds(test->TestTime) + 1;
         UpdateTimeLabel();
         m_form.QuestionTimer()->start();
     }
@@ -123,20 +124,20 @@ void TestRunner::ShowQuestion(int q)
     const bool taking = !m_state.session.TestEditMode;
     if (known) {
         const oneq &question = test->Questions.at(q);
-        int height = question.FormHeight;
+        int height = WindowExtent(question.FormHeight);
         const bool timed = test->TimeMode == TimeWholeTest || test->TimeMode == TimePerQuestion;
         if (taking && timed) {
             // The strip is aligned to the bottom: it lies under the question.
             height += m_form.TimePanel()->height();
             m_form.TimePanel()->show();
         }
-        sizeWindow(question.FormWidth, height);
+        sizeWindow(WindowExtent(question.FormWidth), height);
     }
     if (taking) {
         CentreOnScreen(&m_form);
     }
     if (taking && !m_state.run.AnalysisMode && test && test->TimeMode == TimePerQuestion && known) {
-        m_form.questionTimerTag = test->Questions.at(q).AnswerTime + 1;
+        m_form.questionTimerTag = TimeLimitSeconds(test->Questions.at(q).AnswerTime) + 1;
         UpdateTimeLabel();
         m_form.QuestionTimer()->start();
     }
@@ -288,7 +289,7 @@ void TestRunner::QuestionWindowShowing()
     if (test && run.Position >= 0 && run.Position < run.QuestionOrder.size()) {
         const int q = run.QuestionOrder.at(run.Position);
         if (q >= 0 && q < test->Questions.size()) {
-            sizeWindow(test->Questions.at(q).FormWidth, test->Questions.at(q).FormHeight);
+            sizeWindow(WindowExtent(test->Questions.at(q).FormWidth), WindowExtent(test->Questions.at(q).FormHeight));
         }
     }
 }
