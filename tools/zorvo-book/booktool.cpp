@@ -12,12 +12,14 @@ const char Usage[] = "usage:\n"
                      "  zorvo-book pack-tests SRC_DIR -o FILE.qzm   build a test package from SRC_DIR/tests.json\n"
                      "  zorvo-book unpack-tests FILE.qzm -o DIR     write a test package out as a source folder\n"
                      "  zorvo-book info FILE                        summarise a book file or a test package\n"
-                     "  zorvo-book check FILE                       list what is wrong with a book file or package";
+                     "  zorvo-book check [--strict] FILE            list what is wrong with a book file or package;\n"
+                     "                                              --strict fails on warnings too";
 
 struct Command {
     QString name;
     QString input;
     QString output;
+    bool strict = false;
 };
 
 std::optional<Command> parse(const QStringList &arguments, QString &error)
@@ -32,6 +34,8 @@ std::optional<Command> parse(const QStringList &arguments, QString &error)
                 return std::nullopt;
             }
             command.output = arguments[++i];
+        } else if (a == QLatin1String("--strict")) {
+            command.strict = true;
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             error = QStringLiteral("unknown option %1").arg(a);
             return std::nullopt;
@@ -69,6 +73,10 @@ std::optional<Command> parse(const QStringList &arguments, QString &error)
     }
     if (!needsOutput && !command.output.isEmpty()) {
         error = QStringLiteral("%1 writes no file").arg(command.name);
+        return std::nullopt;
+    }
+    if (command.strict && command.name != QLatin1String("check")) {
+        error = QStringLiteral("--strict belongs to check");
         return std::nullopt;
     }
     return command;
@@ -114,11 +122,14 @@ int RunBookTool(const QStringList &arguments, const ToolIo &io)
                 io.out(line);
             }
         } else {
-            const QStringList problems = Check(command->input);
-            for (const QString &line : problems) {
+            const CheckReport report = Check(command->input);
+            for (const QString &line : report.problems) {
                 io.out(line);
             }
-            if (!problems.isEmpty()) {
+            for (const QString &line : report.warnings) {
+                io.out(QStringLiteral("warning: ") + line);
+            }
+            if (!report.problems.isEmpty() || (command->strict && !report.warnings.isEmpty())) {
                 return ExitProblems;
             }
             io.out(QStringLiteral("OK"));

@@ -39,8 +39,13 @@ void UnpackTests(const QString &file, const QString &outputDir, const PasswordPr
 
 // The summary of a book or package, one line per entry.
 QStringList Info(const QString &file);
-// One line per problem; none for a sound file. Pages are looked for beside the file.
-QStringList Check(const QString &file);
-QStringList CheckStored(const StoredFile &stored, const QString &bookFolder);
+// What check finds: faults of the file, and values the program brings into
+// range before it shows them. Pages are looked for beside the file.
+struct CheckReport {
+    QStringList problems;
+    QStringList warnings;
+};
+CheckReport Check(const QString &file);
+CheckReport CheckStored(const StoredFile &stored, const QString &bookFolder);
 
 } // namespace zorvo::booktool
