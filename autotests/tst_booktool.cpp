@@ -320,6 +320,15 @@ BookBuilder checkedBook()
                    .picture(checkerPicture(2, 2, 0xFF000000, 0xFFFFFFFF))
                    .rtf("{\\rtf1 x}")
                    .package());
+    // Sizes that the program would store, so that the book draws no warning.
+    for (TTreeItem &r : b.book().Treearray) {
+        r.normalFont.Size = 10;
+        r.hoverFont.Size = 10;
+    }
+    for (TComponentRec &c : b.package().Tests[0].Questions[0].Components) {
+        c.Font.Size = 8;
+        c.FontOnEnter.Size = 8;
+    }
     return b;
 }
 

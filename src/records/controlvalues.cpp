@@ -32,7 +32,7 @@ FontSize FontSizeFromRec(std::int32_t size)
 
 bool FontSizeInRange(std::int32_t size)
 {
-    return size >= -ControlLimits::MaxFontPixels && size <= ControlLimits::MaxFontPoints;
+    return size != 0 && size >= -ControlLimits::MaxFontPixels && size <= ControlLimits::MaxFontPoints;
 }
 
 QSize ControlSize(QSize size)

@@ -26,7 +26,7 @@ inline constexpr int MaxSeconds = 6000 * 60 - 1;
 } // namespace ControlLimits
 
 // A stored font size: points when above zero, pixels (its negation) below;
-// zero keeps the control's own size.
+// zero, which the program never stores, keeps the control's own size.
 struct FontSize {
     enum Unit { Default, Points, Pixels };
     Unit unit = Default;

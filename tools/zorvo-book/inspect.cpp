@@ -294,10 +294,10 @@ void fontWarnings(const TFontRec &font, const QString &where, QStringList &warni
 {
     if (!FontSizeInRange(font.Size)) {
         warnings << where
-                + QStringLiteral(": font size %1 out of range (%2 to %3)")
+                + QStringLiteral(": font size %1 out of range (1 to %2 points, or -1 to -%3 for pixels)")
                       .arg(font.Size)
-                      .arg(-ControlLimits::MaxFontPixels)
-                      .arg(ControlLimits::MaxFontPoints);
+                      .arg(ControlLimits::MaxFontPoints)
+                      .arg(ControlLimits::MaxFontPixels);
     }
     colourWarning(font.Color, where + QStringLiteral(" font"), warnings);
 }
@@ -386,7 +386,7 @@ void packageWarnings(const StoredPackage &package, QStringList &warnings)
 
 void treeWarnings(const Treearray &tree, QStringList &warnings)
 {
-    for (int i = 0; i < tree.size(); ++i) {
+    for (int i = 1; i < tree.size(); ++i) { // the root's row is never shown
         const TTreeItem &r = tree[i];
         const QString name = QStringLiteral("tree ") + RecordName(tree, i);
         if (r.kind == KindSeparator) {
