@@ -2,6 +2,7 @@
 
 #include "booktool.h"
 #include "rawfields.h"
+#include "smalldisk.h"
 
 #include "book/bookfile.h"
 #include "quiz/model/scrambler.h"
@@ -361,6 +362,8 @@ private slots:
     void unpackRefusesATreeItCannotWalk();
     void packagePasswordIsAskedFor();
     void bookPasswordIsAskedForBeforeAnyPasswordIsWritten();
+    void fullDisk_isNamedAndTheOldFileStays_data();
+    void fullDisk_isNamedAndTheOldFileStays();
     void checkFindsSeededFaults_data();
     void checkFindsSeededFaults();
     void infoSummarisesTheBook();
@@ -700,6 +703,52 @@ void TestBookTool::bookPasswordIsAskedForBeforeAnyPasswordIsWritten()
         RunBookTool({ QStringLiteral("unpack"), file, QStringLiteral("-o"), dir.filePath(QStringLiteral("o2")) }, io),
         int(ExitOk));
     QVERIFY(!asked);
+}
+
+void TestBookTool::fullDisk_isNamedAndTheOldFileStays_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("pack") << QStringLiteral("pack");
+    QTest::newRow("pack-tests") << QStringLiteral("pack-tests");
+    QTest::newRow("unpack") << QStringLiteral("unpack");
+}
+
+void TestBookTool::fullDisk_isNamedAndTheOldFileStays()
+{
+    QFETCH(QString, command);
+    SmallDisk disk(64 * 1024);
+    if (!disk.isMounted()) {
+        QSKIP(qPrintable(disk.whyNot()));
+    }
+    // A source folder, and a book, larger than the disk.
+    QTemporaryDir dir;
+    BookBuilder b = richBook();
+    b.picture(checkerPicture(200, 200, 0xFF000000, 0xFFFFFFFF));
+    const QString book = dir.filePath(BookFileName);
+    QVERIFY(writeAll(book, b.bytes()));
+    const QString source = dir.filePath(QStringLiteral("source"));
+    QCOMPARE(runTool({ QStringLiteral("unpack"), book, QStringLiteral("-o"), source }).status, int(ExitOk));
+    TestPackage package = richPackage();
+    package.TestPictures.append(checkerPicture(200, 200, 0xFF000000, 0xFFFFFFFF));
+    QVERIFY(writeAll(QDir(source).filePath(QStringLiteral("tests.qzm")), WriteTestPackage(package)));
+    const QString testsSource = dir.filePath(QStringLiteral("tests"));
+    QCOMPARE(runTool({ QStringLiteral("unpack-tests"), QDir(source).filePath(QStringLiteral("tests.qzm")),
+                       QStringLiteral("-o"), testsSource })
+                 .status,
+             int(ExitOk));
+
+    const QString output = disk.filePath(command == QLatin1String("unpack") ? QStringLiteral("out") : BookFileName);
+    const QString previous
+        = command == QLatin1String("unpack") ? QDir(output).filePath(QStringLiteral("book.json")) : output;
+    QVERIFY(writeAll(previous, PreviousOutput));
+    const QString input = command == QLatin1String("pack") ? source
+        : command == QLatin1String("pack-tests")           ? testsSource
+                                                           : book;
+    const Run run = runTool({ command, input, QStringLiteral("-o"), output });
+    QCOMPARE(run.status, int(ExitBadInput));
+    QVERIFY2(run.err.value(0).startsWith(QStringLiteral("error: ")), qPrintable(run.err.join(u'\n')));
+    QVERIFY2(run.err.value(0).endsWith(QStringLiteral(": ") + DiskFullText()), qPrintable(run.err.join(u'\n')));
+    QCOMPARE(readAll(previous), QByteArray(PreviousOutput));
 }
 
 void TestBookTool::packagePasswordIsAskedFor()

@@ -1,6 +1,7 @@
 #include "bookbuilder.h"
 #include "fakebrowser.h"
 #include "modalhelper.h"
+#include "smalldisk.h"
 
 #include "authoring/bookpassword.h"
 #include "book/bookfile.h"
@@ -11,9 +12,12 @@
 #include "shell/startup.h"
 #include "widgets/messageboxes.h"
 
+#include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -87,6 +91,7 @@ private slots:
     void authoringPassword_hashesTheWholeText();
     void authoringPassword_refusesUnboundedRounds();
     void userSettings_areReadableByTheUserAlone();
+    void savingOntoAFullDisk_saysSoAndKeepsTheBook();
     void passwordWindow_centresAndMasks();
     void packagePassword_isAskedOnlyWhileEditing_data();
     void packagePassword_isAskedOnlyWhileEditing();
@@ -408,6 +413,42 @@ void TestStartup::userSettings_areReadableByTheUserAlone()
     QVERIFY(AuthoringPassword(*settings).matches(QStringLiteral("Секрет")));
     AuthoringPassword(*settings).set(QStringLiteral("Другой"));
     QCOMPARE(mode(), 0600);
+}
+
+void TestStartup::savingOntoAFullDisk_saysSoAndKeepsTheBook()
+{
+    SmallDisk disk(128 * 1024);
+    if (!disk.isMounted()) {
+        QSKIP(qPrintable(disk.whyNot()));
+    }
+    BookBuilder b;
+    b.root(QStringLiteral("start.html")).item(QStringLiteral("Глава"), QStringLiteral("ch.html"));
+    const QString path = disk.filePath(BookFileName);
+    QVERIFY(SaveBook(b.book(), b.package(), path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+
+    Startup::Options options;
+    options.editMode = true;
+    options.programDir = disk.path();
+    options.browserFactory = [](QWidget *parent) { return new FakeBrowser(parent); };
+    Prompt prompt;
+    answerPassword(&prompt);
+    QVERIFY(m_startup->run(options));
+
+    // The author adds a picture larger than the disk, then saves.
+    m_state->book.Pictures.append(checkerPicture(300, 300, 0xFF000000, 0xFFFFFFFF));
+    SeenBox box;
+    answerNextBox(&box);
+    m_startup->mainForm()->treePopupMenu()->findChild<QAction *>(QStringLiteral("N4"))->trigger();
+    QVERIFY(box.seen);
+    QCOMPARE(box.caption, QStringLiteral("Error"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.text, QDir::toNativeSeparators(path) + QStringLiteral(": ") + DiskFullText());
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList(BookFileName));
 }
 
 void TestStartup::passwordWindow_centresAndMasks()

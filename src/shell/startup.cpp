@@ -108,6 +108,24 @@ void Startup::OpenTestFromItem(int testLink)
     m_testTaking->openTestFromItem(testLink);
 }
 
+void Startup::treeMenuCommand(const QString &item, int tag)
+{
+    Q_UNUSED(tag)
+    if (item == QLatin1String("N4")) {
+        saveBookFile();
+    }
+}
+
+void Startup::saveBookFile()
+{
+    // A failed save leaves the file on disk as it was; the box says why.
+    const QString path = m_state.session.bookFilePath();
+    QString error;
+    if (!SaveBook(m_state.book, m_state.tests, path, &error)) {
+        ShowErrorBox(QDir::toNativeSeparators(path) + QStringLiteral(": ") + error, m_mainForm.get());
+    }
+}
+
 void Startup::ShowPage(const QString &path)
 {
     m_mainForm->ShowPage(path);

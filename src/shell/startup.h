@@ -55,6 +55,7 @@ private:
     void contents() override;
     void browserSync(const QString &page) override;
     void showTestOrganizer() override;
+    void treeMenuCommand(const QString &item, int tag) override;
 
     // What the tree asks of the others.
     void ShowPage(const QString &path) override;
@@ -62,6 +63,7 @@ private:
     void PopupTreeMenu(const QPoint &globalPos, int tag) override;
     void OpenTestFromItem(int testLink) override;
 
+    void saveBookFile();
     void createSplash();
     bool askAuthoringPassword();
     bool loadBookFile();

@@ -34,9 +34,14 @@ bool ScrambledFileSource::read(void *target, qsizetype n)
         return true;
     }
     char *bytes = static_cast<char *>(target);
-    if (m_device.read(bytes, n) != n) {
-        m_failed = true;
-        return false;
+    // A device may hand over fewer bytes than asked for at a time.
+    for (qsizetype done = 0; done < n;) {
+        const qint64 got = m_device.read(bytes + done, n - done);
+        if (got <= 0) {
+            m_failed = true;
+            return false;
+        }
+        done += qsizetype(got);
     }
     ScrambleAt(bytes, n, m_direction, m_pos);
     m_check ^= XorOfAll(bytes, n);

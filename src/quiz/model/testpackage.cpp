@@ -1,6 +1,7 @@
 #include "testpackage.h"
 
 #include "records/bytereader.h"
+#include "records/writefailure.h"
 #include "scrambledfile.h"
 #include "scrambler.h"
 
@@ -165,10 +166,7 @@ QByteArray WriteTestPackage(const TestPackage &package)
 bool SaveTestPackage(const TestPackage &package, QIODevice &stream, QString *error)
 {
     const QByteArray bytes = WriteTestPackage(package);
-    if (stream.write(bytes) != bytes.size()) {
-        return fail(error, stream.errorString());
-    }
-    return true;
+    return WriteAll(stream, bytes.constData(), bytes.size(), error);
 }
 
 bool SaveTestPackage(const TestPackage &package, const QString &path, QString *error)
