@@ -59,8 +59,7 @@ public:
             return false;
         }
         const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
+        while (filler.write(block) == block.size() && filler.flush()) { }
         return true;
     }
 
