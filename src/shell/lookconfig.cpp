@@ -138,12 +138,8 @@ void Toutimageform::ApplyLookElement(int index, int mode)
     if (mode == 1) {
         clearPreview();
         if (!m_tempImage.isNull() && m_tempImage.width() > 0 && m_tempImage.height() > 0) {
+            m_preview->setPixmap(QPixmap::fromImage(m_tempImage));
             const QRect placed = PreviewPlacement(m_tempImage.size(), m_previewBox->size());
-            // The preview keeps a copy of the size it is shown at, not the whole picture.
-            m_preview->setPixmap(QPixmap::fromImage(
-                m_tempImage.size() == placed.size()
-                    ? m_tempImage
-                    : m_tempImage.scaled(placed.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
             m_preview->setGeometry(placed);
             // A taller picture scrolls in the box.
             m_preview->parentWidget()->resize(m_previewBox->width(),
