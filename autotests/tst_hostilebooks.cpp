@@ -106,7 +106,7 @@ void useTree(AppState &state)
     QScrollArea area;
     area.resize(200, 400);
     area.show();
-    BookTree tree(state, &area, nullptr);
+    BookTree tree(state.book, state.session, &area);
     tree.Build();
     for (int r = 0; r < state.book.Treearray.size(); ++r) {
         tree.Click(r);
@@ -124,11 +124,11 @@ void useLook(AppState &state)
 {
     Tdefimage defaults;
     Toutimageform look(state.book, defaults);
-    TMainForm form(state, look, [](QWidget *p) { return new FakeBrowser(p); });
+    TMainForm form(state.book, state.session, look, [](QWidget *p) { return new FakeBrowser(p); });
     look.setMainTarget(&form);
     look.ApplyAllLookElements();
-    for (int i = 0; i < int(LookElements.size()); ++i) {
-        look.ApplyLookElement(i, 1);
+    for (int i = 0; i < int(LookId::Count); ++i) {
+        look.ApplyLookElement(LookId(i), LookApply::WithPreview);
     }
     form.resize(800, 600);
     form.show();
@@ -138,7 +138,7 @@ void useLook(AppState &state)
 void showQuestionsWhileEditing(AppState &state)
 {
     state.session.TestEditMode = true;
-    Tdesignform form(state);
+    Tdesignform form(state.tests, state.session, state.run);
     for (int t = 0; t < state.tests.Tests.size(); ++t) {
         for (int q = 0; q < state.tests.Tests[t].Questions.size(); ++q) {
             state.tests.CurrentTest = t;
@@ -348,23 +348,23 @@ void TestHostileBooks::overLimitPicture_showsEmptyEverywhere()
     const qint64 decoded = PictureStore::decodedBytes();
     {
         QScrollArea area;
-        BookTree tree(state, &area, nullptr);
+        BookTree tree(state.book, state.session, &area);
         tree.Build();
         QVERIFY(tree.row(1)->picture.picture.isNull());
     }
     {
         Tdefimage defaults;
         Toutimageform look(state.book, defaults);
-        TMainForm form(state, look, [](QWidget *p) { return new FakeBrowser(p); });
+        TMainForm form(state.book, state.session, look, [](QWidget *p) { return new FakeBrowser(p); });
         look.setMainTarget(&form);
         look.ApplyAllLookElements();
-        for (int i = 1; i < int(LookElements.size()); ++i) {
-            QVERIFY(look.lookPicture(i).isNull());
+        for (int i = 1; i < int(LookId::Count); ++i) {
+            QVERIFY(look.lookPicture(LookId(i)).isNull());
         }
     }
     {
         state.session.TestEditMode = true;
-        Tdesignform form(state);
+        Tdesignform form(state.tests, state.session, state.run);
         form.ParkedComponents = state.tests.Tests[0].Questions[0].Components;
         form.RestoreComponents();
         const TestImage *image = form.TestImages().first();

@@ -48,9 +48,9 @@ struct Windows {
     AppState state;
     Tdefimage defaults;
     Toutimageform look { state.book, defaults };
-    TMainForm main { state, look, [](QWidget *parent) { return new NoBrowser(parent); } };
-    BookTree tree { state, main.themesList(), nullptr };
-    Tdesignform question { state };
+    TMainForm main { state.book, state.session, look, [](QWidget *parent) { return new NoBrowser(parent); } };
+    BookTree tree { state.book, state.session, main.themesList() };
+    Tdesignform question { state.tests, state.session, state.run };
 
     Windows()
     {
@@ -91,7 +91,7 @@ void useLook(Windows &w)
 {
     w.look.FillLookElementList();
     w.look.ApplyAllLookElements();
-    w.look.ApplyLookElement(SplashElement, 1);
+    w.look.ApplyLookElement(LookId::Splash, LookApply::WithPreview);
     draw(w.main);
 }
 

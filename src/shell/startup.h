@@ -55,6 +55,7 @@ private:
     void contents() override;
     void browserSync(const QString &page) override;
     void showTestOrganizer() override;
+    void showTestEditor() override;
     void treeMenuCommand(const QString &item, int tag) override;
 
     // What the tree asks of the others.
