@@ -12,6 +12,7 @@
 #include "quiz/editor/packagepassword.h"
 #include "quiz/editor/questionwindow.h"
 #include "quiz/run/testtaking.h"
+#include "readertools.h"
 #include "splash.h"
 #include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
@@ -91,6 +92,7 @@ void Startup::buildTree()
 void Startup::contents()
 {
     m_tree->Contents();
+    m_readerTools->resume();
 }
 
 void Startup::browserSync(const QString &page)
@@ -186,6 +188,7 @@ bool Startup::run(const Options &options)
     hiddenPictureCounter().setForm(m_hiddenPicture.get());
     m_testSecForm = std::make_unique<TTestSecForm>(m_state.tests);
     m_lookForm->ApplyAllLookElements();
+    m_readerTools = std::make_unique<ReaderTools>(m_state, *m_mainForm, *m_tree);
 
     m_state.run.AnalysisMode = false;
     session.TestEditMode = false;

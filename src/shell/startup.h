@@ -18,6 +18,7 @@ class TTestSecForm;
 class Tdefimage;
 class THiddenPictureForm;
 class TNaviForm;
+class ReaderTools;
 class Toutimageform;
 class TSplashForm;
 
@@ -43,6 +44,8 @@ public:
     TBookpwdForm *passwordForm() const { return m_passwordForm.get(); }
     Toutimageform *lookForm() const { return m_lookForm.get(); }
     TMainForm *mainForm() const { return m_mainForm.get(); }
+    ReaderTools *readerTools() const { return m_readerTools.get(); }
+    BookTree *tree() const { return m_tree.get(); }
 
 private:
     // What the main window asks of the others.
@@ -79,6 +82,7 @@ private:
     std::unique_ptr<TNaviForm> m_navi;
     std::unique_ptr<TMainForm> m_mainForm;
     std::unique_ptr<BookTree> m_tree;
+    std::unique_ptr<ReaderTools> m_readerTools;
     std::unique_ptr<THiddenPictureForm> m_hiddenPicture;
     std::unique_ptr<TTestSecForm> m_testSecForm;
     std::unique_ptr<TestTaking> m_testTaking;

@@ -1,6 +1,7 @@
 #include "booktool.h"
 
 #include "commands.h"
+#include "search.h"
 
 namespace zorvo::booktool {
 
@@ -13,7 +14,9 @@ const char Usage[] = "usage:\n"
                      "  zorvo-book unpack-tests FILE.qzm -o DIR     write a test package out as a source folder\n"
                      "  zorvo-book info FILE                        summarise a book file or a test package\n"
                      "  zorvo-book check [--strict] FILE            list what is wrong with a book file or package;\n"
-                     "                                              --strict fails on warnings too";
+                     "                                              --strict fails on warnings too\n"
+                     "  zorvo-book index BOOK                       bring the book's search index up to date\n"
+                     "  zorvo-book search BOOK QUERY...             print what a search finds: caption, page, snippet";
 
 struct Command {
     QString name;
@@ -91,6 +94,9 @@ int RunBookTool(const QStringList &arguments, const ToolIo &io)
             || arguments[0] == QLatin1String("help"))) {
         io.out(QString::fromUtf8(Usage));
         return ExitOk;
+    }
+    if (!arguments.isEmpty() && (arguments[0] == QLatin1String("index") || arguments[0] == QLatin1String("search"))) {
+        return RunSearchCommand(arguments, io, QString::fromUtf8(Usage));
     }
     QString error;
     const std::optional<Command> command = parse(arguments, error);
