@@ -11,6 +11,9 @@ namespace zorvo {
 
 struct AppState;
 class AuthoringPassword;
+class ClassResults;
+class ResultsBookWindow;
+class TeacherAddress;
 class TBookpwdForm;
 class Tdesignform;
 class TestTaking;
@@ -30,6 +33,7 @@ public:
         bool editMode = false;
         QString programDir; // with or without a trailing separator
         TMainForm::BrowserFactory browserFactory; // the web engine when empty
+        QString resultsLogPath; // the user's data folder when empty
     };
 
     Startup(AppState &state, const AuthoringPassword &authoringPassword);
@@ -43,6 +47,9 @@ public:
     TBookpwdForm *passwordForm() const { return m_passwordForm.get(); }
     Toutimageform *lookForm() const { return m_lookForm.get(); }
     TMainForm *mainForm() const { return m_mainForm.get(); }
+    ClassResults *classResults() const { return m_classResults.get(); }
+    // "Результаты" of the authoring menu; created when first opened.
+    ResultsBookWindow *showResultsBook();
 
 private:
     // What the main window asks of the others.
@@ -63,6 +70,7 @@ private:
     void OpenTestFromItem(int testLink) override;
 
     void createSplash();
+    void setupClassResults(const Options &options);
     bool askAuthoringPassword();
     bool loadBookFile();
     bool askBookPassword();
@@ -80,6 +88,10 @@ private:
     std::unique_ptr<TTestSecForm> m_testSecForm;
     std::unique_ptr<TestTaking> m_testTaking;
     std::unique_ptr<Tdesignform> m_designForm;
+    std::unique_ptr<ClassResults> m_classResults;
+    std::unique_ptr<TeacherAddress> m_teacherAddress;
+    std::unique_ptr<ResultsBookWindow> m_resultsBook;
+    QString m_resultsLogPath;
 };
 
 } // namespace zorvo

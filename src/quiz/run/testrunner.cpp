@@ -78,8 +78,13 @@ void TestRunner::StartTest()
     if (!test || test->Questions.isEmpty()) {
         return;
     }
+    if (m_startGate && !m_startGate()) {
+        return;
+    }
     const int n = int(test->Questions.size());
     m_running = true;
+    m_ending = QStringLiteral("finished");
+    emit runStarted();
     m_state.run.NextQuestionPending = false;
     BuildQuestionOrder();
     m_state.run.Position = 0;
@@ -175,6 +180,7 @@ void TestRunner::QTimerTimer()
     m_pass.closeForTimeOut();
     const Tts_s *test = currentTest();
     if (test && test->TimeMode == TimeWholeTest) {
+        m_ending = QStringLiteral("timed out");
         FinishTest();
     } else if (test && test->TimeMode == TimePerQuestion) {
         NextQuestion();
@@ -232,8 +238,11 @@ void TestRunner::FinishTest()
 
 void TestRunner::ShowResults()
 {
-    m_running = false;
+    const bool ended = std::exchange(m_running, false);
     m_state.run.NextQuestionPending = false;
+    if (ended) {
+        emit runEnded(m_ending);
+    }
     m_windows->showResults();
     m_form.hide();
     m_form.TimePanel()->hide();
@@ -274,6 +283,7 @@ bool TestRunner::QuestionWindowCloseRequested()
         return false; // a wrong password, or the time ran out meanwhile
     }
     m_form.QuestionTimer()->stop();
+    m_ending = QStringLiteral("closed");
     FinishTest();
     return true;
 }

@@ -35,6 +35,8 @@ class TestRunner : public QObject, public TestRunActions {
 public:
     // The UTC time of day that seeds a random order.
     using Clock = std::function<QTime()>;
+    // Asked as a run is about to start; false leaves it unstarted.
+    using StartGate = std::function<bool()>;
 
     static constexpr int DefaultQuestionPause = 500; // ms the GUI thread sleeps before building a question
     static constexpr int DefaultTimerInterval = 1000; // ms per tick of QTimer
@@ -44,6 +46,7 @@ public:
 
     void setWindows(RunWindows *windows) { m_windows = windows ? windows : &m_noWindows; }
     void setClock(Clock clock);
+    void setStartGate(StartGate gate) { m_startGate = std::move(gate); }
     void setQuestionPause(int ms) { m_pause = ms; }
     int questionPause() const { return m_pause; }
     void setTimerInterval(int ms);
@@ -76,6 +79,12 @@ public:
     bool QuestionWindowCloseRequested() override;
     void QuestionWindowShowing() override;
 
+signals:
+    void runStarted();
+    // Just before the results show; ending says how ("finished", "closed",
+    // "timed out", as in runrecord.h).
+    void runEnded(const QString &ending);
+
 private:
     void QTimerTimer();
     const Tts_s *currentTest() const;
@@ -88,6 +97,8 @@ private:
     RunWindows m_noWindows;
     RunWindows *m_windows = &m_noWindows;
     Clock m_clock;
+    StartGate m_startGate;
+    QString m_ending;
     int m_pause = DefaultQuestionPause;
     bool m_running = false;
 };
