@@ -69,8 +69,9 @@ RunRecord runFromRow(const QSqlQuery &q)
 
 QString ResultsLog::defaultPath()
 {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return QDir(dir).filePath(QStringLiteral("results.sqlite"));
+    // The reader's AppDataLocation, named so that zorvo-book finds it too.
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir(dir).filePath(QStringLiteral("zorvo/results.sqlite"));
 }
 
 ResultsLog::ResultsLog(QString path)

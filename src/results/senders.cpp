@@ -18,6 +18,9 @@ namespace zorvo {
 namespace {
 
 constexpr int ConnectTimeoutSeconds = 5;
+// A statement kept waiting this long (a lock held on the server) gives up,
+// and the run stays unsent, rather than holding the sender for ever.
+constexpr int StatementTimeoutMs = 30000;
 // Rows of answers per INSERT; well under the server's limit of parameters.
 constexpr int AnswersPerStatement = 500;
 
@@ -64,7 +67,9 @@ QString OpenServer(const QUrl &url, QString &error)
         db.setDatabaseName(url.path().mid(1));
         db.setUserName(url.userName());
         db.setPassword(url.password());
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=zorvo").arg(ConnectTimeoutSeconds));
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=zorvo;options='-c statement_timeout=%2'")
+                                 .arg(ConnectTimeoutSeconds)
+                                 .arg(StatementTimeoutMs));
         if (db.open()) {
             return name;
         }
