@@ -34,7 +34,7 @@ inline const QString ClassSettingsFileName = QStringLiteral("class.json");
 
 // Limits on what a teacher's file may hold; past them the rest is dropped
 // with a message rather than slowing every reader in the room.
-constexpr qint64 MaxClassFileBytes = 1024 * 1024;
+constexpr qint64 MaxClassFileBytes = 4 * 1024 * 1024;
 constexpr int MaxClassNames = 1000;
 constexpr int MaxNameLength = 100;
 

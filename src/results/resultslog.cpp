@@ -241,7 +241,7 @@ bool ResultsLog::add(const RunRecord &run, const QString &destination)
                                   run.total,
                                   run.maximum,
                                   run.percent,
-                                  destination };
+                                  destination.isNull() ? QStringLiteral("") : destination };
     for (const QVariant &v : values) {
         q.addBindValue(v);
     }
