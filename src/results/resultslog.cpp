@@ -228,20 +228,20 @@ bool ResultsLog::add(const RunRecord &run, const QString &destination)
     q.prepare(QStringLiteral("INSERT OR IGNORE INTO runs (") + RunColumns
               + QStringLiteral(", destination, sent) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0)"));
     const QVariantList values = { run.runId.toString(QUuid::WithoutBraces),
-                                  run.bookName,
-                                  run.bookHash,
+                                  StoredText(run.bookName),
+                                  StoredText(run.bookHash),
                                   run.testNumber,
-                                  run.testName,
-                                  run.taker,
-                                  run.machine,
+                                  StoredText(run.testName),
+                                  StoredText(run.taker),
+                                  StoredText(run.machine),
                                   IsoUtc(run.started),
                                   IsoUtc(run.ended),
                                   run.timeMode,
-                                  run.ending,
+                                  StoredText(run.ending),
                                   run.total,
                                   run.maximum,
                                   run.percent,
-                                  destination.isNull() ? QStringLiteral("") : destination };
+                                  StoredText(destination) };
     for (const QVariant &v : values) {
         q.addBindValue(v);
     }
@@ -255,9 +255,9 @@ bool ResultsLog::add(const RunRecord &run, const QString &destination)
             a.addBindValue(run.runId.toString(QUuid::WithoutBraces));
             a.addBindValue(answer.position);
             a.addBindValue(answer.question);
-            a.addBindValue(answer.questionName);
-            a.addBindValue(answer.answer);
-            a.addBindValue(answer.key);
+            a.addBindValue(StoredText(answer.questionName));
+            a.addBindValue(StoredText(answer.answer));
+            a.addBindValue(StoredText(answer.key));
             a.addBindValue(answer.score);
             if (!a.exec()) {
                 error = a.lastError().text();

@@ -78,6 +78,12 @@ QJsonObject RunToJson(const RunRecord &run);
 // names the field.
 std::optional<RunRecord> RunFromJson(const QJsonObject &object, QString *error = nullptr);
 
+// Text as the databases take it: never null, so an empty answer is "".
+inline QString StoredText(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 // SHA-256 of the file's bytes in hex; empty when it cannot be read.
 QString FileHash(const QString &path);
 

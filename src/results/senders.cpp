@@ -215,10 +215,11 @@ SendOutcome PostgresSender::insert(const RunRecord &run)
     q.prepare(QStringLiteral("INSERT INTO zorvo.runs (") + RunsColumns.join(QStringLiteral(", "))
               + QStringLiteral(") VALUES (?::uuid, ?, ?, ?, ?, ?, ?, ?::timestamptz, ?::timestamptz, ?, ?, ?, ?, ?) "
                                "ON CONFLICT DO NOTHING"));
-    for (const QVariant &v : { QVariant(id), QVariant(run.bookName), QVariant(run.bookHash),
-                               QVariant(run.testNumber), QVariant(run.testName), QVariant(run.taker),
-                               QVariant(run.machine), QVariant(IsoUtc(run.started)), QVariant(IsoUtc(run.ended)),
-                               QVariant(run.timeMode), QVariant(run.ending), QVariant(run.total),
+    for (const QVariant &v : { QVariant(id), QVariant(StoredText(run.bookName)), QVariant(StoredText(run.bookHash)),
+                               QVariant(run.testNumber), QVariant(StoredText(run.testName)),
+                               QVariant(StoredText(run.taker)), QVariant(StoredText(run.machine)),
+                               QVariant(IsoUtc(run.started)), QVariant(IsoUtc(run.ended)), QVariant(run.timeMode),
+                               QVariant(StoredText(run.ending)), QVariant(run.total),
                                QVariant(run.maximum), QVariant(run.percent) }) {
         q.addBindValue(v);
     }
@@ -240,9 +241,9 @@ SendOutcome PostgresSender::insert(const RunRecord &run)
             a.addBindValue(id);
             a.addBindValue(answer.position);
             a.addBindValue(answer.question);
-            a.addBindValue(answer.questionName);
-            a.addBindValue(answer.answer);
-            a.addBindValue(answer.key);
+            a.addBindValue(StoredText(answer.questionName));
+            a.addBindValue(StoredText(answer.answer));
+            a.addBindValue(StoredText(answer.key));
             a.addBindValue(answer.score);
         }
         if (!a.exec()) {
