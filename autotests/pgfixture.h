@@ -81,15 +81,14 @@ struct TestDatabase {
         }
         if (error.isEmpty()) {
             // Login roles are the server's, not the database's: made per test.
-            error = AdminExec(server, name,
-                              { QStringLiteral("DO $$ BEGIN CREATE ROLE zorvo_submit NOLOGIN; EXCEPTION WHEN "
-                                               "duplicate_object OR unique_violation THEN NULL; END $$"),
-                                QStringLiteral("DO $$ BEGIN CREATE ROLE zorvo_review NOLOGIN; EXCEPTION WHEN "
-                                               "duplicate_object OR unique_violation THEN NULL; END $$"),
-                                QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'r,e:a@d/er' IN ROLE zorvo_submit")
-                                    .arg(readerName),
-                                QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'teach' IN ROLE zorvo_review")
-                                    .arg(teacherName) });
+            error = AdminExec(
+                server, name,
+                { QStringLiteral("DO $$ BEGIN CREATE ROLE zorvo_submit NOLOGIN; EXCEPTION WHEN "
+                                 "duplicate_object OR unique_violation THEN NULL; END $$"),
+                  QStringLiteral("DO $$ BEGIN CREATE ROLE zorvo_review NOLOGIN; EXCEPTION WHEN "
+                                 "duplicate_object OR unique_violation THEN NULL; END $$"),
+                  QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'r,e:a@d/er' IN ROLE zorvo_submit").arg(readerName),
+                  QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'teach' IN ROLE zorvo_review").arg(teacherName) });
         }
         reader = admin;
         reader.setUserName(readerName);

@@ -127,12 +127,11 @@ void TestClassResults::classSettings_hostileFilesSayWhatIsWrongAndKeepResultsLoc
     QTest::newRow("names of numbers") << QByteArray(R"({"names": [1, 2, null]})") << "ключ \"names\"";
     QTest::newRow("results a number") << QByteArray(R"({"results": 5})") << "ключ \"results\"";
     QTest::newRow("results http") << QByteArray(R"({"results": "http://x/y"})") << "postgresql://";
-    QTest::newRow("results without database") << QByteArray(R"({"results": "postgresql://u:p@host/"})")
-                                              << "нет базы данных";
+    QTest::newRow("results without database")
+        << QByteArray(R"({"results": "postgresql://u:p@host/"})") << "нет базы данных";
     QTest::newRow("results bad port") << QByteArray(R"({"results": "postgresql://u:p@host:99999/db"})") << "ключ";
     QTest::newRow("unknown key") << QByteArray(R"({"askname": true})") << "неизвестный ключ";
-    QTest::newRow("control characters in a key")
-        << QByteArray("{\"a\\u0007\\u001b[2Jb\": 1}") << "ключ \"a [2Jb\"";
+    QTest::newRow("control characters in a key") << QByteArray("{\"a\\u0007\\u001b[2Jb\": 1}") << "ключ \"a [2Jb\"";
 }
 
 void TestClassResults::classSettings_hostileFilesSayWhatIsWrongAndKeepResultsLocal()
@@ -155,7 +154,8 @@ void TestClassResults::classSettings_bigFilesAndLongListsAreCut()
     for (int i = 0; i < 100000; ++i) {
         names.append(QStringLiteral("Ученик\t%1\n\u200b").arg(i));
     }
-    const QByteArray many = QJsonDocument(QJsonObject { { QStringLiteral("names"), names } }).toJson(QJsonDocument::Compact);
+    const QByteArray many
+        = QJsonDocument(QJsonObject { { QStringLiteral("names"), names } }).toJson(QJsonDocument::Compact);
     QVERIFY(many.size() < MaxClassFileBytes);
     const ClassSettingsRead list = ReadClassSettings(many, QStringLiteral("c"), {});
     QCOMPARE(list.settings.names.size(), MaxClassNames);
@@ -190,9 +190,12 @@ void TestClassResults::secrets_areMaskedWhereverTheyShow_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("secret");
-    QTest::newRow("url") << "postgresql://class7:Secret-1@host:5432/db" << "Secret-1";
-    QTest::newRow("in a sentence") << "нет связи с postgres://u:p4ss%2Fw@h/db: refused" << "p4ss";
-    QTest::newRow("at sign in it") << "postgresql://u:a@b@h/db" << "a@b";
+    QTest::newRow("url") << "postgresql://class7:Secret-1@host:5432/db"
+                         << "Secret-1";
+    QTest::newRow("in a sentence") << "нет связи с postgres://u:p4ss%2Fw@h/db: refused"
+                                   << "p4ss";
+    QTest::newRow("at sign in it") << "postgresql://u:a@b@h/db"
+                                   << "a@b";
 }
 
 void TestClassResults::secrets_areMaskedWhereverTheyShow()
@@ -427,8 +430,8 @@ void TestClassResults::csv_survivesLibreOfficeCalc()
         QSKIP("LibreOffice is not installed here");
     }
     QTemporaryDir dir;
-    const QList<RunRecord> runs = { SampleRun(QStringLiteral("Петров, Иван \"Ваня\"")),
-                                    SampleRun(QStringLiteral("O'Neil; Ёлкина")) };
+    const QList<RunRecord> runs
+        = { SampleRun(QStringLiteral("Петров, Иван \"Ваня\"")), SampleRun(QStringLiteral("O'Neil; Ёлкина")) };
     QFile in(dir.filePath(QStringLiteral("runs.csv")));
     QVERIFY(in.open(QIODevice::WriteOnly));
     in.write(RunsToCsv(runs));
@@ -440,14 +443,16 @@ void TestClassResults::csv_survivesLibreOfficeCalc()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), dir.path());
     p.setProcessEnvironment(env);
-    p.start(office, { QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:") + filter,
-                      QStringLiteral("--convert-to"), QStringLiteral("ods"), QStringLiteral("runs.csv") });
+    p.start(office,
+            { QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:") + filter, QStringLiteral("--convert-to"),
+              QStringLiteral("ods"), QStringLiteral("runs.csv") });
     QVERIFY(p.waitForFinished(120000));
     QVERIFY2(QFileInfo::exists(dir.filePath(QStringLiteral("runs.ods"))), p.readAllStandardError().constData());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("back")));
-    p.start(office, { QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                      QStringLiteral("csv:Text - txt - csv (StarCalc):") + filter, QStringLiteral("--outdir"),
-                      QStringLiteral("back"), QStringLiteral("runs.ods") });
+    p.start(office,
+            { QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+              QStringLiteral("csv:Text - txt - csv (StarCalc):") + filter, QStringLiteral("--outdir"),
+              QStringLiteral("back"), QStringLiteral("runs.ods") });
     QVERIFY(p.waitForFinished(120000));
     QFile back(dir.filePath(QStringLiteral("back/runs.csv")));
     QVERIFY2(back.open(QIODevice::ReadOnly), p.readAllStandardError().constData());
@@ -506,8 +511,9 @@ void TestClassResults::sheets_pdfIsWrittenAndRenders()
     if (pdftoppm.isEmpty()) {
         QSKIP("pdftoppm (poppler-utils) is not installed");
     }
-    QCOMPARE(QProcess::execute(pdftoppm, { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
-                                           QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page")) }),
+    QCOMPARE(QProcess::execute(pdftoppm,
+                               { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+                                 QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page")) }),
              0);
     const QImage page(dir.filePath(QStringLiteral("page.png")));
     QVERIFY(!page.isNull());

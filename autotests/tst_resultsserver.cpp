@@ -93,9 +93,9 @@ void TestResultsServer::init_makesTablesAndRolesThatLimitEachSide()
     QCOMPARE(reader.check(), QString());
     QVERIFY(reader.send(run).sent);
     const QString id = run.runId.toString(QUuid::WithoutBraces);
-    for (const QString &sql : { QStringLiteral("SELECT count(*) FROM zorvo.runs"),
-                                QStringLiteral("UPDATE zorvo.runs SET total = 99"),
-                                QStringLiteral("DELETE FROM zorvo.answers") }) {
+    for (const QString &sql :
+         { QStringLiteral("SELECT count(*) FROM zorvo.runs"), QStringLiteral("UPDATE zorvo.runs SET total = 99"),
+           QStringLiteral("DELETE FROM zorvo.answers") }) {
         QVERIFY2(!AdminExec(db.reader, db.name, { sql }).isEmpty(), qPrintable(sql));
     }
     // The teacher reads, and adds nothing.
@@ -197,8 +197,8 @@ void TestResultsServer::delivery_serverStoppedKeepsRunsAndSendsThemOnceWhenBack(
     QVERIFY2(db.error.isEmpty(), qPrintable(db.error));
     QTemporaryDir dir;
     const QString logPath = dir.filePath(QStringLiteral("results.sqlite"));
-    QList<RunRecord> runs = { SampleRun(QStringLiteral("Аня")), SampleRun(QStringLiteral("Борис")),
-                              SampleRun(QStringLiteral("Вера")) };
+    QList<RunRecord> runs
+        = { SampleRun(QStringLiteral("Аня")), SampleRun(QStringLiteral("Борис")), SampleRun(QStringLiteral("Вера")) };
     {
         ResultsLog log(logPath);
         QVERIFY(log.open());
@@ -290,11 +290,16 @@ void TestResultsServer::delivery_refusalsSayWhyAndLoseNothing_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("said");
-    QTest::newRow("wrong password") << "password" << "password authentication failed";
-    QTest::newRow("no server at the address") << "nowhere" << "нет связи с сервером";
-    QTest::newRow("no tables") << "no tables" << "нет таблиц результатов";
-    QTest::newRow("wrong columns") << "columns" << "нет столбцов";
-    QTest::newRow("read-only shared folder") << "folder" << "нельзя записывать";
+    QTest::newRow("wrong password") << "password"
+                                    << "password authentication failed";
+    QTest::newRow("no server at the address") << "nowhere"
+                                              << "нет связи с сервером";
+    QTest::newRow("no tables") << "no tables"
+                               << "нет таблиц результатов";
+    QTest::newRow("wrong columns") << "columns"
+                                   << "нет столбцов";
+    QTest::newRow("read-only shared folder") << "folder"
+                                             << "нельзя записывать";
 }
 
 void TestResultsServer::delivery_refusalsSayWhyAndLoseNothing()
@@ -317,8 +322,8 @@ void TestResultsServer::delivery_refusalsSayWhyAndLoseNothing()
         }
     } else {
         ZORVO_NEED_SERVER();
-        db = std::make_unique<TestDatabase>(TestServerUrl(), kind != QLatin1String("no tables")
-                                                                 && kind != QLatin1String("columns"));
+        db = std::make_unique<TestDatabase>(TestServerUrl(),
+                                            kind != QLatin1String("no tables") && kind != QLatin1String("columns"));
         QVERIFY2(db->error.isEmpty(), qPrintable(db->error));
         QUrl url = db->reader;
         if (kind == QLatin1String("password")) {
@@ -361,8 +366,8 @@ void TestResultsServer::delivery_refusalsSayWhyAndLoseNothing()
         if (geteuid() == 0) {
             QProcess::execute(QStringLiteral("chattr"), { QStringLiteral("-i"), destination.folder });
         }
-        QFile::setPermissions(destination.folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                      | QFileDevice::ExeOwner);
+        QFile::setPermissions(destination.folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         ResultsDelivery next(log, destination);
         next.start();
         QTRY_COMPARE_WITH_TIMEOUT(next.unsentCount(), 0, 20000);

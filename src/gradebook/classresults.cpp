@@ -152,7 +152,8 @@ bool ClassResults::saveSheetPdf(const QString &path)
     const bool questions = questionsMayShow();
     QString target = path;
     if (target.isEmpty()) {
-        const QString suggested = m_last->testName + (m_last->taker.isEmpty() ? QString() : QStringLiteral(" — ") + m_last->taker);
+        const QString suggested
+            = m_last->testName + (m_last->taker.isEmpty() ? QString() : QStringLiteral(" — ") + m_last->taker);
         target = AskPdfPath(suggested, m_results);
         if (target.isEmpty()) {
             return false;

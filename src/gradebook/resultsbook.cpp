@@ -108,8 +108,8 @@ QString ResultsAddressWindow::ask()
     return exec() == QDialog::Accepted ? address() : QString();
 }
 
-ResultsBookWindow::ResultsBookWindow(AppState &state, ClassSettings settings, QString logPath,
-                                     TeacherAddress &teacher, QWidget *parent)
+ResultsBookWindow::ResultsBookWindow(AppState &state, ClassSettings settings, QString logPath, TeacherAddress &teacher,
+                                     QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_state(state)
     , m_settings(std::move(settings))

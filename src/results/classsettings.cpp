@@ -172,7 +172,8 @@ ClassSettingsRead ReadClassSettings(const QByteArray &json, const QString &fileN
                 }
             }
             if (wrongEntries) {
-                read.problems << where(fileName, key) + QStringLiteral("записи, которые не являются именами, пропущены");
+                read.problems << where(fileName, key)
+                        + QStringLiteral("записи, которые не являются именами, пропущены");
             }
         } else if (key == QLatin1String("results")) {
             if (value.isNull()) {
@@ -180,13 +181,15 @@ ClassSettingsRead ReadClassSettings(const QByteArray &json, const QString &fileN
             }
             if (!value.isString()) {
                 read.problems << where(fileName, key)
-                        + QStringLiteral("должен быть путём к папке или адресом postgresql://; результаты остаются на этом компьютере");
+                        + QStringLiteral("должен быть путём к папке или адресом postgresql://; результаты остаются на "
+                                         "этом компьютере");
                 continue;
             }
             QString error;
             const ResultsDestination d = ParseDestination(value.toString(), bookDir, &error);
             if (!error.isEmpty()) {
-                read.problems << where(fileName, key) + error + QStringLiteral("; результаты остаются на этом компьютере");
+                read.problems << where(fileName, key) + error
+                        + QStringLiteral("; результаты остаются на этом компьютере");
             } else {
                 s.results = d;
             }

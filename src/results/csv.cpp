@@ -74,9 +74,9 @@ QList<QStringList> ParseCsv(const QByteArray &bytes)
 
 QStringList RunColumnTitles()
 {
-    return { QStringLiteral("Ученик"),    QStringLiteral("Тест №"),   QStringLiteral("Тест"),
-             QStringLiteral("Начало"),    QStringLiteral("Длительность"), QStringLiteral("Баллы"),
-             QStringLiteral("Максимум"),  QStringLiteral("Процент"),  QStringLiteral("Компьютер"),
+    return { QStringLiteral("Ученик"),    QStringLiteral("Тест №"),         QStringLiteral("Тест"),
+             QStringLiteral("Начало"),    QStringLiteral("Длительность"),   QStringLiteral("Баллы"),
+             QStringLiteral("Максимум"),  QStringLiteral("Процент"),        QStringLiteral("Компьютер"),
              QStringLiteral("Окончание"), QStringLiteral("Код прохождения") };
 }
 

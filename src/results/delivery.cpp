@@ -37,9 +37,8 @@ public:
             sent.append(runs.at(i).runId);
             duplicates.append(outcome.duplicate);
         }
-        QMetaObject::invokeMethod(delivery, [delivery, sent, duplicates, failure] {
-            delivery->finished(sent, duplicates, failure);
-        });
+        QMetaObject::invokeMethod(
+            delivery, [delivery, sent, duplicates, failure] { delivery->finished(sent, duplicates, failure); });
     }
     void shutdown() { m_sender.reset(); }
     bool hasSender() const { return m_sender != nullptr; }
@@ -75,7 +74,8 @@ ResultsDelivery::~ResultsDelivery()
     if (m_worker) {
         // The sender's connection belongs to the worker's thread: it is closed there.
         Worker *worker = m_worker;
-        QMetaObject::invokeMethod(worker, [worker] { worker->shutdown(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            worker, [worker] { worker->shutdown(); }, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
         delete m_worker;

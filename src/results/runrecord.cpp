@@ -30,8 +30,7 @@ RunRecord BuildRunRecord(const RunContext &context, const TestPackage &package, 
     r.started = context.started.toUTC();
     r.ended = context.ended.toUTC();
     r.ending = context.ending;
-    const Tts_s *test
-        = testNumber >= 0 && testNumber < package.Tests.size() ? &package.Tests.at(testNumber) : nullptr;
+    const Tts_s *test = testNumber >= 0 && testNumber < package.Tests.size() ? &package.Tests.at(testNumber) : nullptr;
     if (test) {
         r.testName = test->Name.text();
         r.timeMode = test->TimeMode;

@@ -42,11 +42,12 @@ RunsRead ReadRunsFromServer(const QUrl &url, const QString &bookName)
         q.setForwardOnly(true);
         const QString where = bookName.isNull() ? QString() : QStringLiteral(" WHERE book_name = ?");
         if (read.error.isEmpty()) {
-            q.prepare(QStringLiteral("SELECT run_id::text, book_name, book_hash, test_number, test_name, taker, machine, "
-                                     "to_char(started_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), "
-                                     "to_char(ended_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), "
-                                     "time_mode, ending, total, maximum, percent FROM zorvo.runs")
-                      + where + QStringLiteral(" ORDER BY started_at, run_id"));
+            q.prepare(
+                QStringLiteral("SELECT run_id::text, book_name, book_hash, test_number, test_name, taker, machine, "
+                               "to_char(started_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), "
+                               "to_char(ended_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), "
+                               "time_mode, ending, total, maximum, percent FROM zorvo.runs")
+                + where + QStringLiteral(" ORDER BY started_at, run_id"));
             if (!bookName.isNull()) {
                 q.addBindValue(bookName);
             }
@@ -93,8 +94,7 @@ RunsRead ReadRunsFromServer(const QUrl &url, const QString &bookName)
                 const auto it = index.constFind(a.value(0).toString());
                 if (it != index.cend()) {
                     read.runs[*it].answers.append({ a.value(1).toInt(), a.value(2).toInt(), a.value(3).toString(),
-                                                    a.value(4).toString(), a.value(5).toString(),
-                                                    a.value(6).toInt() });
+                                                    a.value(4).toString(), a.value(5).toString(), a.value(6).toInt() });
                 }
             }
         }

@@ -39,17 +39,16 @@ QString serverError(const QSqlError &error)
     return MaskSecrets(text);
 }
 
-const QStringList RunsColumns = { QStringLiteral("run_id"),      QStringLiteral("book_name"),
-                                  QStringLiteral("book_hash"),   QStringLiteral("test_number"),
-                                  QStringLiteral("test_name"),   QStringLiteral("taker"),
-                                  QStringLiteral("machine"),     QStringLiteral("started_at"),
-                                  QStringLiteral("ended_at"),    QStringLiteral("time_mode"),
-                                  QStringLiteral("ending"),      QStringLiteral("total"),
-                                  QStringLiteral("maximum"),     QStringLiteral("percent") };
-const QStringList AnswersColumns = { QStringLiteral("run_id"),        QStringLiteral("position"),
-                                     QStringLiteral("question"),      QStringLiteral("question_name"),
-                                     QStringLiteral("answer"),        QStringLiteral("answer_key"),
-                                     QStringLiteral("score") };
+const QStringList RunsColumns
+    = { QStringLiteral("run_id"),      QStringLiteral("book_name"),  QStringLiteral("book_hash"),
+        QStringLiteral("test_number"), QStringLiteral("test_name"),  QStringLiteral("taker"),
+        QStringLiteral("machine"),     QStringLiteral("started_at"), QStringLiteral("ended_at"),
+        QStringLiteral("time_mode"),   QStringLiteral("ending"),     QStringLiteral("total"),
+        QStringLiteral("maximum"),     QStringLiteral("percent") };
+const QStringList AnswersColumns
+    = { QStringLiteral("run_id"),        QStringLiteral("position"), QStringLiteral("question"),
+        QStringLiteral("question_name"), QStringLiteral("answer"),   QStringLiteral("answer_key"),
+        QStringLiteral("score") };
 
 } // namespace
 
@@ -67,9 +66,10 @@ QString OpenServer(const QUrl &url, QString &error)
         db.setDatabaseName(url.path().mid(1));
         db.setUserName(url.userName());
         db.setPassword(url.password());
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=zorvo;options='-c statement_timeout=%2'")
-                                 .arg(ConnectTimeoutSeconds)
-                                 .arg(StatementTimeoutMs));
+        db.setConnectOptions(
+            QStringLiteral("connect_timeout=%1;application_name=zorvo;options='-c statement_timeout=%2'")
+                .arg(ConnectTimeoutSeconds)
+                .arg(StatementTimeoutMs));
         if (db.open()) {
             return name;
         }
@@ -215,12 +215,12 @@ SendOutcome PostgresSender::insert(const RunRecord &run)
     q.prepare(QStringLiteral("INSERT INTO zorvo.runs (") + RunsColumns.join(QStringLiteral(", "))
               + QStringLiteral(") VALUES (?::uuid, ?, ?, ?, ?, ?, ?, ?::timestamptz, ?::timestamptz, ?, ?, ?, ?, ?) "
                                "ON CONFLICT DO NOTHING"));
-    for (const QVariant &v : { QVariant(id), QVariant(StoredText(run.bookName)), QVariant(StoredText(run.bookHash)),
-                               QVariant(run.testNumber), QVariant(StoredText(run.testName)),
-                               QVariant(StoredText(run.taker)), QVariant(StoredText(run.machine)),
-                               QVariant(IsoUtc(run.started)), QVariant(IsoUtc(run.ended)), QVariant(run.timeMode),
-                               QVariant(StoredText(run.ending)), QVariant(run.total),
-                               QVariant(run.maximum), QVariant(run.percent) }) {
+    for (const QVariant &v :
+         { QVariant(id), QVariant(StoredText(run.bookName)), QVariant(StoredText(run.bookHash)),
+           QVariant(run.testNumber), QVariant(StoredText(run.testName)), QVariant(StoredText(run.taker)),
+           QVariant(StoredText(run.machine)), QVariant(IsoUtc(run.started)), QVariant(IsoUtc(run.ended)),
+           QVariant(run.timeMode), QVariant(StoredText(run.ending)), QVariant(run.total), QVariant(run.maximum),
+           QVariant(run.percent) }) {
         q.addBindValue(v);
     }
     if (!q.exec()) {

@@ -19,11 +19,11 @@ QString esc(const QString &text)
     return text.toHtmlEscaped();
 }
 
-const QString SheetStyle = QStringLiteral(
-    "<style>body { font-family: 'DejaVu Sans', 'Liberation Sans', sans-serif; font-size: 10pt; }"
-    "h1 { font-size: 15pt; } h2 { font-size: 12pt; margin-top: 14pt; }"
-    "table { border-collapse: collapse; } th { background: #e8e8e8; text-align: left; }"
-    "td, th { padding: 2pt 6pt; }</style>");
+const QString SheetStyle
+    = QStringLiteral("<style>body { font-family: 'DejaVu Sans', 'Liberation Sans', sans-serif; font-size: 10pt; }"
+                     "h1 { font-size: 15pt; } h2 { font-size: 12pt; margin-top: 14pt; }"
+                     "table { border-collapse: collapse; } th { background: #e8e8e8; text-align: left; }"
+                     "td, th { padding: 2pt 6pt; }</style>");
 
 QString scoreText(const RunRecord &run)
 {

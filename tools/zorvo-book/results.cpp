@@ -50,9 +50,9 @@ QString padded(const QString &text, qsizetype width, bool right)
 
 void printTable(const QList<RunRecord> &runs, const ToolIo &io)
 {
-    const QStringList titles = { QStringLiteral("Ученик"),   QStringLiteral("Тест"),     QStringLiteral("Начало"),
-                                 QStringLiteral("Время"),    QStringLiteral("Баллы"),    QStringLiteral("Максимум"),
-                                 QStringLiteral("Процент") };
+    const QStringList titles
+        = { QStringLiteral("Ученик"), QStringLiteral("Тест"),     QStringLiteral("Начало"), QStringLiteral("Время"),
+            QStringLiteral("Баллы"),  QStringLiteral("Максимум"), QStringLiteral("Процент") };
     QList<QStringList> rows;
     for (const RunRecord &r : runs) {
         rows.append({ r.taker.isEmpty() ? QStringLiteral("—") : r.taker,
@@ -131,7 +131,8 @@ int resultsCommand(const QStringList &arguments, const ToolIo &io)
     AppState state;
     QString error;
     if (LoadBook(state.book, state.tests, bookFile, &error) != BookLoadResult::Loaded) {
-        io.err(QStringLiteral("error: %1 cannot be read%2").arg(bookFile, error.isEmpty() ? QString() : QStringLiteral(": ") + error));
+        io.err(QStringLiteral("error: %1 cannot be read%2")
+                   .arg(bookFile, error.isEmpty() ? QString() : QStringLiteral(": ") + error));
         return ExitBadInput;
     }
     const ClassSettingsRead settings = ReadClassSettingsFile(bookDir);
@@ -186,7 +187,8 @@ int initCommand(const QStringList &arguments, const ToolIo &io)
     QString error;
     ResultsDestination d = ParseDestination(arguments[1], QDir::currentPath(), &error);
     if (!error.isEmpty() || d.kind != ResultsDestination::PostgreSql) {
-        io.err(QStringLiteral("error: not a postgresql:// address") + (error.isEmpty() ? QString() : QStringLiteral(": ") + error));
+        io.err(QStringLiteral("error: not a postgresql:// address")
+               + (error.isEmpty() ? QString() : QStringLiteral(": ") + error));
         return ExitBadInput;
     }
     if (!completePassword(d.url, io)) {
