@@ -5,6 +5,7 @@
 
 #include "book/session.h"
 #include "quiz/run/results.h"
+#include "quiz/editor/questionwindow.h"
 #include "quiz/run/testrunner.h"
 #include "results/delivery.h"
 #include "results/resultslog.h"
@@ -12,6 +13,7 @@
 #include "widgets/messageboxes.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QTimer>
 
@@ -50,10 +52,8 @@ void ClassResults::start(const QString &logPath)
         show(read.problems.join(QLatin1Char('\n')));
     }
     m_log = std::make_unique<ResultsLog>(logPath);
-    if (!m_log->open()) {
-        show(QStringLiteral("Журнал результатов %1 не открывается: %2").arg(logPath, m_log->message()));
-    } else if (!m_log->message().isEmpty()) {
-        show(m_log->message());
+    if (QFileInfo::exists(logPath)) {
+        openLog(); // runs from before may wait to be sent
     }
     ResultsDestination destination = m_settings.results;
     if (m_state.session.EditMode) {
@@ -62,6 +62,21 @@ void ClassResults::start(const QString &logPath)
     m_delivery = std::make_unique<ResultsDelivery>(*m_log, destination);
     connect(m_delivery.get(), &ResultsDelivery::problem, this, &ClassResults::show);
     m_delivery->start();
+}
+
+bool ClassResults::openLog()
+{
+    if (m_log->isOpen()) {
+        return true;
+    }
+    if (!m_log->open()) {
+        show(QStringLiteral("Журнал результатов %1 не открывается: %2").arg(m_log->path(), m_log->message()));
+        return false;
+    }
+    if (!m_log->message().isEmpty()) {
+        show(m_log->message());
+    }
+    return true;
 }
 
 void ClassResults::attach(TestRunner &run, TTestresults &results, QWidget *nameOwner)
@@ -95,6 +110,15 @@ bool ClassResults::askName()
         return false;
     }
     m_taker = *name;
+    // The window system gives the focus back to the window under the name
+    // window once it is gone: the run's first question comes up over it.
+    QTimer::singleShot(0, this, [this] {
+        if (m_run && m_run->running()) {
+            QWidget &form = m_run->questionWindow();
+            form.raise();
+            form.activateWindow();
+        }
+    });
     return true;
 }
 
@@ -124,6 +148,7 @@ void ClassResults::runEnded(const QString &ending)
     context.ending = ending;
     m_last = BuildRunRecord(context, m_state.tests, m_state.tests.CurrentTest, m_state.run);
     if (m_delivery) {
+        openLog(); // the first run on this computer makes the log
         m_delivery->record(*m_last);
     }
     emit runRecorded(*m_last);

@@ -60,6 +60,7 @@ signals:
     void runRecorded(const RunRecord &run);
 
 private:
+    bool openLog();
     bool askName();
     void runStarted();
     void runEnded(const QString &ending);

@@ -27,6 +27,11 @@ public:
         QString failure;
         if (checkFirst && m_sender) {
             failure = m_sender->check();
+            if (runs.isEmpty() && m_sender->unreachable()) {
+                // Nothing waits to be sent: a server that is away now is
+                // worth a word only when a run cannot reach it.
+                failure.clear();
+            }
         }
         for (qsizetype i = 0; failure.isEmpty() && i < runs.size(); ++i) {
             const SendOutcome outcome = m_sender->send(runs.at(i));

@@ -160,7 +160,8 @@ bool PostgresSender::connect(QString &error)
         disconnect();
     }
     m_connection = OpenServer(m_url, error);
-    if (m_connection.isEmpty()) {
+    m_unreachable = m_connection.isEmpty();
+    if (m_unreachable) {
         return false;
     }
     error = CheckServerSchema(m_connection);
@@ -300,6 +301,11 @@ SendOutcome FolderSender::send(const RunRecord &run)
     }
     outcome.sent = true;
     return outcome;
+}
+
+bool FolderSender::unreachable() const
+{
+    return !QFileInfo(m_folder).isDir();
 }
 
 std::unique_ptr<RunSender> MakeSender(const ResultsDestination &destination)

@@ -25,6 +25,9 @@ public:
     // Empty when the destination can take runs; else what is wrong.
     virtual QString check() = 0;
     virtual SendOutcome send(const RunRecord &run) = 0;
+    // The last failure was not reaching the destination at all (no server
+    // answering, a shared folder not there), rather than being refused.
+    virtual bool unreachable() const { return false; }
 };
 
 // The runs of a PostgreSQL server's zorvo.runs and zorvo.answers: a run and
@@ -36,6 +39,7 @@ public:
 
     QString check() override;
     SendOutcome send(const RunRecord &run) override;
+    bool unreachable() const override { return m_unreachable; }
 
 private:
     bool connect(QString &error);
@@ -45,6 +49,7 @@ private:
     QUrl m_url;
     QString m_connection;
     bool m_checked = false;
+    bool m_unreachable = false;
 };
 
 // One JSON file per run, <run id>.json, written under a temporary name and
@@ -55,6 +60,7 @@ public:
 
     QString check() override;
     SendOutcome send(const RunRecord &run) override;
+    bool unreachable() const override;
 
 private:
     QString m_folder;
