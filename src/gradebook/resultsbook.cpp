@@ -149,6 +149,7 @@ void ResultsBookWindow::setupControls()
     m_table->setObjectName(QStringLiteral("RunsTable"));
     m_table->setModel(m_model);
     m_table->setSortingEnabled(true);
+    m_table->sortByColumn(3, Qt::AscendingOrder); // oldest run first
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->horizontalHeader()->setStretchLastSection(true);

@@ -51,7 +51,7 @@ QString TakerSheetHtml(const RunRecord &run, bool withQuestions)
     }
     html += QStringLiteral("</table>");
     if (withQuestions) {
-        html += QStringLiteral("<h2>Вопросы</h2><table border=\"1\" cellspacing=\"0\"><tr><th>№</th><th>Вопрос</th>"
+        html += QStringLiteral("<h2>Вопросы</h2><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>№</th><th>Вопрос</th>"
                                "<th>Ответ</th></tr>");
         for (const AnswerRecord &a : run.answers) {
             html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>")
@@ -86,7 +86,7 @@ QString ClassSheetHtml(const QString &bookName, const QList<RunRecord> &runs)
         html += QStringLiteral("<p>Прохождений: %1, средний результат: %2%</p>")
                     .arg(list.size())
                     .arg(int(std::lround(double(percentSum) / double(list.size()))));
-        html += QStringLiteral("<table border=\"1\" cellspacing=\"0\"><tr><th>Ученик</th><th>Начало</th>"
+        html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>Ученик</th><th>Начало</th>"
                                "<th>Длительность</th><th>Правильно</th><th>%</th></tr>");
         for (const RunRecord &r : list) {
             html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4 из %5</td><td>%6</td></tr>")
@@ -97,7 +97,7 @@ QString ClassSheetHtml(const QString &bookName, const QList<RunRecord> &runs)
                         .arg(r.percent);
         }
         html += QStringLiteral("</table><h2>Доля правильных ответов по вопросам</h2>"
-                               "<table border=\"1\" cellspacing=\"0\"><tr><th>Вопрос</th><th>Название</th>"
+                               "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>Вопрос</th><th>Название</th>"
                                "<th>Правильно</th><th>%</th></tr>");
         for (const QuestionShare &s : QuestionShares(list, it.key())) {
             html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3 из %4</td><td>%5</td></tr>")
