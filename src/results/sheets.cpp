@@ -36,7 +36,7 @@ QString TakerSheetHtml(const RunRecord &run, bool withQuestions)
 {
     QString html = QStringLiteral("<html><head>") + SheetStyle + QStringLiteral("</head><body>");
     html += QStringLiteral("<h1>") + esc(run.bookName) + QStringLiteral("</h1>");
-    html += QStringLiteral("<table>");
+    html += QStringLiteral("<table cellpadding=\"3\">");
     const auto row = [&](const QString &title, const QString &value) {
         html += QStringLiteral("<tr><td>") + esc(title) + QStringLiteral("</td><td><b>") + esc(value)
             + QStringLiteral("</b></td></tr>");
