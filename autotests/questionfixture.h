@@ -26,7 +26,7 @@ struct QuestionWindow {
     explicit QuestionWindow(bool editing = true)
     {
         state->session.TestEditMode = editing;
-        form = std::make_unique<Tdesignform>(*state);
+        form = std::make_unique<Tdesignform>(state->tests, state->session, state->run);
     }
 
     bool show()
@@ -39,7 +39,7 @@ struct QuestionWindow {
 
     TestComponent *place(ComponentKind kind, int x = 20, int y = 20)
     {
-        return form->controlOfRecord(form->PlaceNewComponent(int(kind), x, y));
+        return form->controlOfRecord(form->PlaceNewComponent(kind, x, y));
     }
     TComponentRec &rec(int i) { return form->LiveComponents()[i]; }
     TComponentRec &rec(const TestComponent *c) { return rec(c->RecIndex); }

@@ -6,15 +6,16 @@
 #include "book/session.h"
 #include "quiz/editor/questionwindow.h"
 #include "quiz/model/componentrules.h"
+#include "quiz/model/runsequence.h"
 #include "quiz/run/analysis.h"
 #include "quiz/run/organizer.h"
 #include "quiz/run/results.h"
 #include "quiz/run/testpassword.h"
 #include "quiz/run/testrunner.h"
 #include "quiz/run/testtaking.h"
-#include "quiz/run/windowparts.h"
 #include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
+#include "widgets/windowparts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -104,8 +105,8 @@ struct TakingRig {
     explicit TakingRig(const TestPackage &package = FixturePackage())
     {
         state->tests = package;
-        taking = std::make_unique<TestTaking>(*state);
-        form = std::make_unique<Tdesignform>(*state);
+        taking = std::make_unique<TestTaking>(state->tests, state->run, state->session);
+        form = std::make_unique<Tdesignform>(state->tests, state->session, state->run);
         taking->attachQuestionWindow(*form);
         run().setQuestionPause(0);
     }
@@ -115,7 +116,7 @@ struct TakingRig {
         form.reset();
     }
 
-    TestRunner &run() const { return *taking->run(); }
+    RunSequence &run() const { return *taking->run(); }
     Ttestorganizer &organizer() const { return taking->organizer(); }
     TTestresults &results() const { return *taking->results(); }
     TAnalisForm &navigator() const { return taking->navigator(); }
@@ -151,7 +152,7 @@ struct TakingRig {
         QAbstractButton *b = choices().at(k);
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
     }
-    // "NextQ"; the next question comes with the organizer's next tick.
+    // "NextQ"; the next question comes once the event loop is back.
     void next() const
     {
         QAbstractButton *b = static_cast<QAbstractButton *>(form->TestButtons().first());

@@ -131,7 +131,7 @@ void TestBookTree::init()
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_area->resize(240, 600);
     m_services = FakeServices();
-    m_tree = std::make_unique<BookTree>(*m_state, m_area.get(), &m_services);
+    m_tree = std::make_unique<BookTree>(m_state->book, m_state->session, m_area.get(), &m_services);
 }
 
 void TestBookTree::cleanup()
@@ -398,27 +398,27 @@ void TestBookTree::testLink_data()
 {
     QTest::addColumn<int>("link");
     QTest::addColumn<QList<int>>("opened");
-    QTest::addColumn<int>("currentTest");
 
-    QTest::newRow("none") << NoTestLink << QList<int> {} << -1;
-    QTest::newRow("all tests") << AllTestsLink << QList<int> { AllTestsLink } << -1;
-    QTest::newRow("a test") << 1 << QList<int> { 1 } << 1;
-    QTest::newRow("past the last test") << 2 << QList<int> {} << -1;
+    // The test taking decides what a link opens (a link past the last test
+    // opens nothing); the tree reports every link it meets.
+    QTest::newRow("none") << NoTestLink << QList<int> {};
+    QTest::newRow("all tests") << AllTestsLink << QList<int> { AllTestsLink };
+    QTest::newRow("a test") << 1 << QList<int> { 1 };
+    QTest::newRow("past the last test") << 2 << QList<int> { 2 };
 }
 
 void TestBookTree::testLink()
 {
     QFETCH(int, link);
     QFETCH(QList<int>, opened);
-    QFETCH(int, currentTest);
     m_state->tests = PackageBuilder().test(QStringLiteral("Первый")).test(QStringLiteral("Второй")).package();
     record("B").testLink = link;
     m_state->session.TestEditMode = true;
     build();
     clickCaption(QStringLiteral("B"));
     QCOMPARE(m_services.testsOpened, opened);
-    QCOMPARE(m_state->tests.CurrentTest, currentTest);
-    QCOMPARE(m_state->session.TestEditMode, opened.isEmpty());
+    QCOMPARE(m_state->tests.CurrentTest, -1); // left to the test taking
+    QVERIFY(m_state->session.TestEditMode);
 }
 
 void TestBookTree::allTestsLink_opensTheOrganizerOnEverySelection()

@@ -11,11 +11,9 @@ Q_DECLARE_METATYPE(zorvo::ComponentKind)
 
 namespace {
 
-struct FakeRun : TestRunActions {
-    int nextQuestions = 0;
+struct FakeRun : QuestionCloseRule {
     int closeRequests = 0;
     bool allowClose = true;
-    void NextQuestionClicked() override { ++nextQuestions; }
     bool QuestionWindowCloseRequested() override
     {
         ++closeRequests;
@@ -324,14 +322,15 @@ void TestComponents::buttonActions_onlyDuringATest()
     QFETCH(QString, action);
     QuestionWindow w(editing);
     FakeRun run;
-    w.form->setRunActions(&run);
+    w.form->setCloseRule(&run);
+    QSignalSpy nextQuestions(w.form.get(), &Tdesignform::nextQuestionClicked);
     TComponentRec button = RecordOfKind(K::Button);
     button.Action.setText(action);
     w.form->ParkedComponents = { button };
     w.form->RestoreComponents();
     QVERIFY(w.show());
     QTest::mouseClick(w.form->TestButtons().first(), Qt::LeftButton, {}, QPoint(10, 10));
-    QTEST(run.nextQuestions, "nextQuestions");
+    QTEST(int(nextQuestions.count()), "nextQuestions");
     QTEST(run.closeRequests, "closeRequests");
     QCOMPARE(w.form->isVisible(), run.closeRequests == 0);
 }
@@ -340,7 +339,7 @@ void TestComponents::closeBox_refusedWhileEditing()
 {
     QuestionWindow w(true);
     FakeRun run;
-    w.form->setRunActions(&run);
+    w.form->setCloseRule(&run);
     QVERIFY(w.show());
     QVERIFY(!w.form->close());
     QVERIFY(w.form->isVisible());

@@ -46,7 +46,7 @@ struct ResultsRig : TakingRig {
         keeper = std::make_unique<ClassResults>(*state);
         keeper->setMessageSink([this](const QString &m) { messages << m; });
         keeper->start(logPath());
-        keeper->attach(run(), TakingRig::results(), &organizer());
+        keeper->attach(run(), *taking->runner(), TakingRig::results(), &organizer());
     }
     ~ResultsRig() { keeper.reset(); }
     QString logPath() const { return dir.filePath(QStringLiteral("log/results.sqlite")); }

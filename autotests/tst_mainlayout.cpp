@@ -156,17 +156,17 @@ void TestMainLayout::hiddenPanels_moveTheBrowser()
 {
     MainLayout layout = defaultLook({ 1024, 768 });
     layout.TopPanelShown = false;
-    layout.AlignBrowserSizeExecute(0);
+    layout.AlignBrowserSizeExecute(BrowserAlign::FollowPanels);
     QCOMPARE(layout[C::BrowserTopLine].top, 2);
     QCOMPARE(layout[C::BrowserLeftLine].height, 768 - 2 - 2);
 
     layout.TreeShown = false;
     layout[C::TreePanel].left = -211; // slid out, only the strip showing
-    layout.AlignBrowserSizeExecute(0);
+    layout.AlignBrowserSizeExecute(BrowserAlign::FollowPanels);
     QCOMPARE(layout[C::BrowserTopLine].left, 26);
     QVERIFY(layout.browserVisible);
 
-    layout.AlignBrowserSizeExecute(2);
+    layout.AlignBrowserSizeExecute(BrowserAlign::TreePanelTop);
     QCOMPARE(layout[C::BrowserTopLine].top, 70);
     QCOMPARE(layout[C::BrowserTopLine].left, 26);
 }

@@ -29,12 +29,17 @@ struct FakeServices : MainFormServices {
     int editor = 0;
     int trees = 0;
     int contentsMoves = 0;
+    int navButtons = 0;
+    int splashHidden = 0;
     bool navigationVisible = false;
     QStringList synced;
 
     void showTestOrganizer() override { ++organizer; }
     void showTestEditor() override { ++editor; }
     bool navigationWindowVisible() const override { return navigationVisible; }
+    void showNavButtons() override { ++navButtons; }
+    bool splashExists() const override { return true; }
+    void hideSplash() override { ++splashHidden; }
     void buildTree() override { ++trees; }
     void contents() override { ++contentsMoves; }
     void browserSync(const QString &page) override { synced.append(page); }
@@ -59,6 +64,8 @@ private slots:
     void treeMenu_testEditorAndAbout();
     void lookWindow_changesTakeEffectAndCount();
     void window_neverSmallerThanItsMinimum();
+    void timers_stopOnceTheirJobIsDone_data();
+    void timers_stopOnceTheirJobIsDone();
 
 private:
     void makeForm();
@@ -93,7 +100,8 @@ void TestMainForm::cleanup()
 
 void TestMainForm::makeForm()
 {
-    m_form = std::make_unique<TMainForm>(*m_state, *m_look, [](QWidget *p) { return new FakeBrowser(p); });
+    m_form = std::make_unique<TMainForm>(m_state->book, m_state->session, *m_look,
+                                         [](QWidget *p) { return new FakeBrowser(p); });
     m_form->setServices(&m_services);
     m_look->ApplyAllLookElements();
     m_form->resize(1024, 768);
@@ -147,10 +155,8 @@ void TestMainForm::buttons_startPassiveAndLightUpOnHover()
 void TestMainForm::buttons_clicks()
 {
     makeForm();
-    m_state->session.TestEditMode = true;
     QTest::mouseClick(ctl<RxLabel>(C::TestRX), Qt::LeftButton);
     QCOMPARE(m_services.organizer, 1);
-    QVERIFY(!m_state->session.TestEditMode);
 
     // Minimising waits until the navigation window is there.
     QTest::mouseClick(ctl<RxLabel>(C::MinRX), Qt::LeftButton);
@@ -233,7 +239,6 @@ void TestMainForm::treeMenu_testEditorAndAbout()
     QAction *editor = m_form->treePopupMenu()->findChild<QAction *>(QStringLiteral("N13"));
     QVERIFY(editor);
     editor->trigger();
-    QVERIFY(m_state->session.TestEditMode);
     QCOMPARE(m_services.editor, 1);
 
     m_form->treePopupMenu()->findChild<QAction *>(QStringLiteral("N8"))->trigger();
@@ -291,8 +296,8 @@ void TestMainForm::lookWindow_changesTakeEffectAndCount()
 
     // A picture taller than the preview box scrolls in it.
     m_state->book.Pictures.append(QImage(100, 400, QImage::Format_RGB32));
-    m_state->book.Look.pictures[26] = 1;
-    m_look->ApplyLookElement(26, 1);
+    m_state->book.Look.pictures[int(LookId::BookImage)] = 1;
+    m_look->ApplyLookElement(LookId::BookImage, LookApply::WithPreview);
     QCOMPARE(m_look->previewImage()->geometry(), QRect(130, 0, 100, 400));
     QVERIFY(m_look->previewImage()->parentWidget()->height() >= 400);
 
@@ -308,6 +313,30 @@ void TestMainForm::window_neverSmallerThanItsMinimum()
     m_form->resize(500, 400);
     QCOMPARE(m_form->size(), QSize(795, 572));
     QCOMPARE(m_form->layoutModel().window, QSize(795, 572));
+}
+
+void TestMainForm::timers_stopOnceTheirJobIsDone_data()
+{
+    QTest::addColumn<bool>("splash");
+    QTest::newRow("with a splash") << true;
+    QTest::newRow("without a splash") << false;
+}
+
+void TestMainForm::timers_stopOnceTheirJobIsDone()
+{
+    QFETCH(bool, splash);
+    m_state->book.Settings.showSplash = splash;
+    makeForm();
+    QVERIFY(m_form->splashTimer()->isActive() && m_form->navigationTimer()->isActive());
+    m_form->splashTimer()->setInterval(5);
+    m_form->navigationTimer()->setInterval(5);
+    QTRY_VERIFY(!m_form->splashTimer()->isActive());
+    QTRY_VERIFY(!m_form->navigationTimer()->isActive());
+    QCOMPARE(m_services.splashHidden, splash ? 1 : 0);
+    QCOMPARE(m_services.navButtons, 1);
+    QTest::qWait(30); // neither comes back
+    QVERIFY(!m_form->splashTimer()->isActive() && !m_form->navigationTimer()->isActive());
+    QCOMPARE(m_services.navButtons, 1);
 }
 
 QTEST_MAIN(TestMainForm)

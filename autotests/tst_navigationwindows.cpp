@@ -126,7 +126,7 @@ void TestNavigationWindows::cleanup()
 
 void TestNavigationWindows::makeNavi()
 {
-    m_navi = std::make_unique<TNaviForm>(*m_state, fixtureFace());
+    m_navi = std::make_unique<TNaviForm>(m_state->book.Settings, fixtureFace());
 }
 
 void TestNavigationWindows::face_recolour_data()
@@ -461,15 +461,15 @@ void TestNavigationWindows::splash_takesElementZeroAndHidesOnClick()
     QImage picture(300, 200, QImage::Format_RGB32);
     picture.fill(QColor(0x33, 0x66, 0x99));
     m_state->book.Pictures = { picture };
-    m_state->book.Look.pictures[SplashElement] = 0;
+    m_state->book.Look.pictures[int(LookId::Splash)] = 0;
     Tdefimage defaults;
     Toutimageform look(m_state->book, defaults);
     look.setSplashTarget(&splash);
-    look.ApplyLookElement(SplashElement, 1);
+    look.ApplyLookElement(LookId::Splash, LookApply::WithPreview);
     QCOMPARE(splash.image()->picture(), picture);
     QCOMPARE(splash.image()->geometry(), QRect(0, 0, 300, 200));
     QCOMPARE(splash.size(), QSize(300, 200));
-    splash.setLookPicture(5, QImage(10, 10, QImage::Format_RGB32)); // not the splash's element
+    splash.setLookPicture(LookId::TopDownRightRound, QImage(10, 10, QImage::Format_RGB32)); // not the splash's
     QCOMPARE(splash.size(), QSize(300, 200));
 
     splash.show();
@@ -512,7 +512,7 @@ void TestNavigationWindows::help_scrollAdvancesAndCycles()
     QCOMPARE(panel->objectName(), QStringLiteral("SecretPanel1"));
     QCOMPARE(panel->geometry(), window.rect());
     QCOMPARE(panel->scrollInterval(), 60);
-    QVERIFY(panel->timer()->isActive());
+    QVERIFY(!panel->timer()->isActive()); // nothing moves before it is shown
 
     panel->setLines({ QStringLiteral("Первая строка помощи"), QString(), QStringLiteral("Последняя строка") });
     QCOMPARE(panel->shownLines().size(), 3);
@@ -547,18 +547,25 @@ void TestNavigationWindows::help_scrollAdvancesAndCycles()
     panel->step();
     QCOMPARE(panel->scrollOffset(), 0); // and starts over
 
-    // The timer does the stepping.
+    // While shown, the timer does the stepping.
+    QVERIFY(!panel->timer()->isActive());
     panel->setScrollInterval(1);
-    QTRY_VERIFY(panel->scrollOffset() > 3);
-
-    // A click closes the window.
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(panel->timer()->isActive());
+    QTRY_VERIFY(panel->scrollOffset() > 3);
+    panel->setLines({}); // no text: nothing to move
+    QVERIFY(!panel->timer()->isActive());
+    panel->setLines({ QStringLiteral("Строка") });
+    QVERIFY(panel->timer()->isActive());
+
+    // A click closes the window.
     QCOMPARE(window.pos() - screenOrigin(&window), CentredTopLeft(window.screen()->geometry().size(), QSize(547, 222)));
     QSignalSpy accepted(&window, &QDialog::accepted);
     QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(200, 100));
     QCOMPARE(accepted.count(), 1);
     QVERIFY(!window.isVisible());
+    QVERIFY(!panel->timer()->isActive());
 }
 
 void TestNavigationWindows::help_showHelpWindow_data()
@@ -587,7 +594,7 @@ void TestNavigationWindows::help_showHelpWindow()
         QVERIFY(window->isModal());
         QTest::mouseClick(window->panel(), Qt::LeftButton);
     });
-    TfrmAbout::ShowHelpWindow(*m_state, &owner);
+    TfrmAbout::ShowHelpWindow(m_state->book, &owner);
     QVERIFY(seen);
     QCOMPARE(shownLines, lines);
     QVERIFY(!owner.findChild<TfrmAbout *>()); // destroyed once closed

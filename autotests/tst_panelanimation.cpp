@@ -47,7 +47,8 @@ void TestPanelAnimation::init()
     useStandInLook(m_state->book);
     m_defaults = std::make_unique<Tdefimage>();
     m_look = std::make_unique<Toutimageform>(m_state->book, *m_defaults);
-    m_form = std::make_unique<TMainForm>(*m_state, *m_look, [](QWidget *p) { return new FakeBrowser(p); });
+    m_form = std::make_unique<TMainForm>(m_state->book, m_state->session, *m_look,
+                                         [](QWidget *p) { return new FakeBrowser(p); });
     m_form->panelAnimation().setPauseScale(0.1);
     m_look->ApplyAllLookElements();
     m_form->resize(1024, 768);

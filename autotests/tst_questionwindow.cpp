@@ -51,9 +51,9 @@ int ComponentChildren(const QWidget *form)
 }
 
 struct FakeEditor : DesignFormEditor {
-    int paletteKind = -1;
+    std::optional<ComponentKind> paletteKind;
     std::optional<QPoint> dock;
-    int TakePaletteKind() override { return std::exchange(paletteKind, -1); }
+    std::optional<ComponentKind> TakePaletteKind() override { return std::exchange(paletteKind, std::nullopt); }
     std::optional<QPoint> DockPosition() const override { return dock; }
 };
 
@@ -96,9 +96,7 @@ void TestDesignForm::window_hasItsLookMenuAndTimeStrip()
     QVERIFY(f.TimePanel()->isHidden());
     QCOMPARE(f.TimePanel()->height(), 16);
     QVERIFY(f.Label1()->font().bold());
-    QCOMPARE(f.QuestionTimer()->interval(), 1000);
-    QVERIFY(!f.QuestionTimer()->isActive());
-    QVERIFY(f.designformtimer()->isActive());
+    QVERIFY(!f.findChild<QTimer *>()); // nothing runs while the window waits
     QCOMPARE(f.defaultPicture().size(), QSize(105, 105));
 }
 
@@ -117,7 +115,7 @@ void TestDesignForm::editor_placesDocksAndSizesTheWindow()
     QVERIFY(w.show());
     QCOMPARE(w.form->size(), QSize(300, 220));
 
-    editor.paletteKind = int(K::CheckBox);
+    editor.paletteKind = K::CheckBox;
     QTest::mouseClick(w.form.get(), Qt::LeftButton, {}, QPoint(40, 60));
     QCOMPARE(w.form->LiveComponents().size(), 1);
     QCOMPARE(w.rec(0).kind(), K::CheckBox);
@@ -125,13 +123,21 @@ void TestDesignForm::editor_placesDocksAndSizesTheWindow()
     QTest::mouseClick(w.form.get(), Qt::LeftButton, {}, QPoint(150, 150)); // one component per choice
     QCOMPARE(w.form->LiveComponents().size(), 1);
     // A press on a component is the component's.
-    editor.paletteKind = int(K::Button);
+    editor.paletteKind = K::Button;
     TestComponent *image = w.place(K::Image, 150, 20);
     QTest::mouseClick(image->widget(), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(w.form->LiveComponents().size(), 2);
 
+    // Docked when the editor asks, as it moves or changes its size; never
+    // while tests are taken.
     editor.dock = QPoint(120, 140);
+    w.form->DockToEditor();
     QTRY_COMPARE(w.form->pos(), QPoint(120, 140));
+    w.state->session.TestEditMode = false;
+    editor.dock = QPoint(160, 180);
+    w.form->DockToEditor();
+    QTest::qWait(20);
+    QCOMPARE(w.form->pos(), QPoint(120, 140));
 }
 
 void TestDesignForm::placeNew_takesTheDefaultsOfItsKind_data()

@@ -1,6 +1,9 @@
 #include "book/bookrecords.h"
 #include "quiz/model/componentrecord.h"
 #include "quiz/model/testrecords.h"
+#include "records/rounding.h"
+
+#include <cfenv>
 
 #include <QTest>
 
@@ -29,6 +32,9 @@ private slots:
     void componentKind_matchesNamesExactly_data();
     void componentKind_matchesNamesExactly();
     void resetTestPackage_emptiesEverything();
+    void roundHalfEven_data();
+    void roundHalfEven();
+    void centredStart_roundsEachHalf();
 };
 
 void TestRecords::shortString_russianRoundTripsThroughCp1251()
@@ -257,6 +263,46 @@ void TestRecords::resetTestPackage_emptiesEverything()
     QCOMPARE(p.PackageHeader.ReservedInt2, 0);
     QCOMPARE(int(p.PackageHeader.ReservedBool1), 1);
     QCOMPARE(int(p.PackageHeader.ReservedBool2), 1);
+}
+
+void TestRecords::roundHalfEven_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("rounded");
+    QTest::newRow("2.5 down to even") << 2.5 << 2;
+    QTest::newRow("3.5 up to even") << 3.5 << 4;
+    QTest::newRow("0.5") << 0.5 << 0;
+    QTest::newRow("-2.5") << -2.5 << -2;
+    QTest::newRow("-3.5") << -3.5 << -4;
+    QTest::newRow("12.5 (1 of 8 in percent)") << 12.5 << 12;
+    QTest::newRow("37.5 (3 of 8 in percent)") << 37.5 << 38;
+    QTest::newRow("below a half") << 2.49 << 2;
+    QTest::newRow("above a half") << 2.51 << 3;
+    QTest::newRow("whole") << 7.0 << 7;
+}
+
+void TestRecords::roundHalfEven()
+{
+    QFETCH(double, value);
+    QFETCH(int, rounded);
+    QCOMPARE(RoundHalfEven(value), rounded);
+    // The rounding mode of the process does not change it.
+    const int saved = std::fegetround();
+    std::fesetround(FE_UPWARD);
+    const int upward = RoundHalfEven(value);
+    std::fesetround(FE_TOWARDZERO);
+    const int towardZero = RoundHalfEven(value);
+    std::fesetround(saved);
+    QCOMPARE(upward, rounded);
+    QCOMPARE(towardZero, rounded);
+}
+
+void TestRecords::centredStart_roundsEachHalf()
+{
+    QCOMPARE(CentredStart(1024, 201), 512 - 100); // 100.5 rounds to 100
+    QCOMPARE(CentredStart(1024, 203), 512 - 102); // 101.5 rounds to 102
+    QCOMPARE(CentredStart(185, 60), 92 - 30); // 92.5 rounds to 92
+    QCOMPARE(CentredStart(10, 10), 0);
 }
 
 QTEST_GUILESS_MAIN(TestRecords)

@@ -136,11 +136,16 @@ void TestTestResults::results_blinks()
     TakingRig rig;
     TTestresults &r = rig.results();
     QCOMPARE(r.Timer1()->interval(), 500);
-    QVERIFY(r.Timer1()->isActive());
+    QVERIFY(!r.Timer1()->isActive()); // it blinks only while it is shown
     QCOMPARE(r.resultColor(), QColor(Qt::red));
     r.Timer1()->setInterval(5);
+    r.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r));
+    QVERIFY(r.Timer1()->isActive());
     QTRY_COMPARE(r.resultColor(), QColor(Qt::black));
     QTRY_COMPARE(r.resultColor(), QColor(Qt::red));
+    r.hide();
+    QVERIFY(!r.Timer1()->isActive());
 }
 
 void TestTestResults::results_passwordGuardsEveryWayOut_data()
@@ -225,13 +230,15 @@ void TestTestResults::analysis_ticksAndBounds()
         QVERIFY(f.isVisible());
         QVERIFY(rig.runState().AnalysisMode);
         QTRY_VERIFY(nav.AnalysisStarted());
+        QVERIFY(nav.Timer1()->isActive());
+        QVERIFY(!rig.results().Timer1()->isActive());
         QCOMPARE(rig.runState().Position, 0);
         QCOMPARE(rig.state->tests.CurrentQuestion, 0);
         QCOMPARE(f.windowTitle(), QStringLiteral("Тест:Арифметика Вопрос №1 из 4"));
         for (QAbstractButton *b : rig.choices()) {
             QVERIFY(b->isChecked()); // the answer key
         }
-        QTRY_COMPARE(nav.marksOverlay()->marks().size(), 2);
+        QTRY_COMPARE(rig.taking->runner()->marksOverlay()->marks().size(), 2);
         QCOMPARE(tickAt(20, 20), TickColor(AnswerMark::Right)); // checked and correct: green
         QCOMPARE(tickAt(20, 60), TickColor(AnswerMark::Missed)); // correct, not checked: blue
         QCOMPARE(groundAt(20, 20), f.windowColor()); // white lets the window show
@@ -243,7 +250,7 @@ void TestTestResults::analysis_ticksAndBounds()
         QCOMPARE(rig.runState().Position, 1);
         QCOMPARE(rig.state->tests.CurrentQuestion, 1);
         QCOMPARE(f.windowTitle(), QStringLiteral("Тест:Арифметика Вопрос №2 из 4"));
-        QTRY_COMPARE(nav.marksOverlay()->marks().size(), 2);
+        QTRY_COMPARE(rig.taking->runner()->marksOverlay()->marks().size(), 2);
         QCOMPARE(tickAt(20, 80), TickColor(AnswerMark::Wrong)); // the taker's wrong choice: red
         QCOMPARE(tickAt(20, 50), TickColor(AnswerMark::Missed)); // the designed one: blue
         const QColor none = tickAt(20, 20);
@@ -253,13 +260,14 @@ void TestTestResults::analysis_ticksAndBounds()
         QTest::mouseClick(nav.SpeedButton2(), Qt::LeftButton);
         QTest::mouseClick(nav.SpeedButton2(), Qt::LeftButton);
         QCOMPARE(rig.runState().Position, 3);
-        QTRY_VERIFY(nav.marksOverlay()->marks().isEmpty()); // a label question has no ticks
+        QTRY_VERIFY(rig.taking->runner()->marksOverlay()->marks().isEmpty()); // a label question has no ticks
         QTest::mouseClick(nav.SpeedButton2(), Qt::LeftButton);
         QCOMPARE(rig.runState().Position, 3); // nothing after the last
         QCOMPARE(rig.state->tests.CurrentQuestion, 3);
 
         QTest::mouseClick(nav.SpeedButton3(), Qt::LeftButton);
         QVERIFY(!nav.isVisible());
+        QVERIFY(!nav.Timer1()->isActive()); // nothing runs once the analysis is over
         QVERIFY(!f.isVisible());
         QVERIFY(!rig.runState().AnalysisMode);
         QVERIFY(rig.results().isVisible());
@@ -276,7 +284,7 @@ void TestTestResults::analysis_buttonsOfTheQuestionDoNothing()
     const QList<bool> recorded = rig.runState().PositionCorrect;
     QTest::mouseClick(rig.results().RxLabel2(), Qt::LeftButton, {}, QPoint(3, 3));
     QTRY_VERIFY(rig.navigator().AnalysisStarted());
-    QVERIFY(!rig.form->QuestionTimer()->isActive());
+    QVERIFY(!rig.run().questionTimer().isActive());
 
     // A "NextQ" and a "Quit" button, reached past the navigator's modality.
     rig.form->TestButtons().first()->Click();

@@ -7,12 +7,16 @@
 #include "book/session.h"
 #include "quiz/model/testpackage.h"
 #include "shell/authoringpassword.h"
+#include "shell/lookcontrols.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
 #include "widgets/messageboxes.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -84,6 +88,7 @@ private slots:
     void passwordWindow_centresAndMasks();
     void packagePassword_isAskedOnlyWhileEditing_data();
     void packagePassword_isAskedOnlyWhileEditing();
+    void testButtonTakesTests_testEditorEditsThem();
 
 private:
     bool start(bool editMode);
@@ -421,6 +426,36 @@ void TestStartup::packagePassword_isAskedOnlyWhileEditing()
     QCOMPARE(read.CurrentTest, -1);
     QTest::qWait(50);
     QVERIFY(!box.seen); // a wrong password is refused without a message
+}
+
+// The main window only reports its test button and the tree menu's test
+// editor; start-up's test taking and editor decide what the test windows show.
+void TestStartup::testButtonTakesTests_testEditorEditsThem()
+{
+    QDir(m_dir->path()).mkdir(QStringLiteral("book"));
+    BookBuilder b;
+    b.root(QStringLiteral("start.html")).item(QStringLiteral("Глава"), QStringLiteral("ch.html"));
+    QVERIFY(SaveBook(b.book(), b.package(), m_dir->filePath(QStringLiteral("book/bookconfig.ful"))));
+    QVERIFY(start(false));
+    TMainForm *form = m_startup->mainForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+
+    m_state->session.TestEditMode = true;
+    QTest::mouseClick(form->control(MainControl::TestRX), Qt::LeftButton);
+    QVERIFY(!m_state->session.TestEditMode);
+    QWidget *organizer = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("testorganizer")) {
+            organizer = w;
+        }
+    }
+    QVERIFY(organizer);
+    QTRY_VERIFY(organizer->isVisible());
+    QVERIFY(organizer->close());
+
+    form->treePopupMenu()->findChild<QAction *>(QStringLiteral("N13"))->trigger();
+    QVERIFY(m_state->session.TestEditMode);
 }
 
 QTEST_MAIN(TestStartup)

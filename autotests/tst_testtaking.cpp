@@ -34,6 +34,23 @@ void ClickNode(OrganizerTree *tree, QTreeWidgetItem *node)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
 }
 
+// The timers of every window and of the run that are running now.
+QStringList RunningTimers(const TakingRig &rig)
+{
+    QStringList running;
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        for (const QTimer *t : w->findChildren<QTimer *>()) {
+            if (t->isActive()) {
+                running << w->objectName() + QLatin1Char('/') + t->objectName();
+            }
+        }
+    }
+    if (rig.run().questionTimer().isActive()) {
+        running << QStringLiteral("run/QTimer");
+    }
+    return running;
+}
+
 QPoint CentredOnScreen(const QWidget &w)
 {
     return CentredTopLeft(w.screen()->geometry().size(), w.frameGeometry().size());
@@ -70,6 +87,7 @@ private slots:
     void run_abandon_data();
     void run_abandon();
     void run_timeOutClosesThePasswordWindow();
+    void idle_noTimerRunsWhileNothingIsDue();
 };
 
 void TestTestTaking::organizer_viewsOfEditingAndTaking_data()
@@ -141,8 +159,6 @@ void TestTestTaking::organizer_viewsOfEditingAndTaking()
         QCOMPARE(o.pos(), CentredOnScreen(o));
     }
     QCOMPARE(o.width(), 282);
-    QVERIFY(o.Timer1()->isActive());
-    QCOMPARE(o.Timer1()->interval(), 1);
     QVERIFY(!o.Timer2()->isActive());
     o.close();
     QVERIFY(!o.isVisible());
@@ -381,28 +397,31 @@ void TestTestTaking::run_timeModes()
     rig.test().TimeMode = mode;
     rig.test().TestTime = seconds;
     QVERIFY(rig.start());
-    rig.run().setTimerInterval(3600 * 1000); // no tick while the test looks
+    rig.run().setTickInterval(3600 * 1000); // no tick while the test looks
     Tdesignform &f = *rig.form;
     const bool timed = mode != TimeUnlimited;
     QCOMPARE(f.TimePanel()->isVisible(), timed);
-    QCOMPARE(f.QuestionTimer()->isActive(), timed);
+    QCOMPARE(rig.run().questionTimer().isActive(), timed);
     QCOMPARE(f.size(), QSize(300, 200 + (timed ? 16 : 0)));
     QCOMPARE(f.minimumSize(), f.maximumSize()); // a fixed border
     QCOMPARE(f.pos(), CentredOnScreen(f));
     if (timed) {
         QCOMPARE(f.Label1()->text(), label);
-        QCOMPARE(f.questionTimerTag, seconds);
+        QCOMPARE(rig.run().remainingSeconds(), seconds);
         QCOMPARE(f.TimePanel()->geometry().bottom(), f.height() - 1); // the strip lies under the question
     }
     // A question built later restarts only the per-question count-down.
-    f.questionTimerTag = 7;
+    rig.run().QTimerTimer();
+    const int counted = timed ? seconds - 1 : rig.run().remainingSeconds();
     rig.next();
     QVERIFY(rig.waitForNextQuestion());
-    QCOMPARE(f.questionTimerTag, mode == TimePerQuestion ? seconds : 7);
+    if (timed) {
+        QCOMPARE(rig.run().remainingSeconds(), mode == TimePerQuestion ? seconds : counted);
+    }
     rig.form->close();
     QVERIFY(rig.results().isVisible());
     QVERIFY(f.TimePanel()->isHidden());
-    QVERIFY(!f.QuestionTimer()->isActive());
+    QVERIFY(!rig.run().questionTimer().isActive());
     QVERIFY(f.minimumSize() != f.maximumSize()); // resizable again for the editor
 }
 
@@ -416,7 +435,7 @@ void TestTestTaking::run_wholeTestTimeEndsTheRun()
     rig.choose(1);
     rig.next(); // the first question is answered correctly
     QVERIFY(rig.waitForNextQuestion());
-    rig.run().setTimerInterval(5);
+    rig.run().setTickInterval(5);
     QTRY_VERIFY(rig.results().isVisible());
     QVERIFY(!rig.form->isVisible());
     QCOMPARE(rig.runState().PositionCorrect, (QList<bool> { true, false, false, false }));
@@ -434,12 +453,12 @@ void TestTestTaking::run_questionTimeScoresWhatIsCheckedAndMovesOn()
     QCOMPARE(rig.form->Label1()->text(), QStringLiteral("время вопроса 00:02"));
     rig.choose(0);
     rig.choose(1);
-    rig.run().setTimerInterval(5);
+    rig.run().setTickInterval(5);
     QTRY_COMPARE(rig.state->tests.CurrentQuestion, 1);
     QVERIFY(rig.waitForNextQuestion());
     QCOMPARE(rig.runState().PositionCorrect[0], true);
     QCOMPARE(rig.runState().Answers[0], (Tboo { true, true, false }));
-    QVERIFY(rig.form->questionTimerTag > 99000); // restarted for the next question
+    QVERIFY(rig.run().remainingSeconds() > 99000); // restarted for the next question
     QVERIFY(rig.run().running());
 }
 
@@ -475,7 +494,7 @@ void TestTestTaking::run_scoring()
         // No button to leave by: the question's time runs out.
         rig.test().TimeMode = TimePerQuestion;
         rig.test().Questions[0].AnswerTime = 1;
-        rig.run().setTimerInterval(5);
+        rig.run().setTickInterval(5);
     }
     QVERIFY(rig.start());
     for (QAbstractButton *b : rig.choices()) {
@@ -548,7 +567,7 @@ void TestTestTaking::run_abandon()
     QCOMPARE(rig.results().isVisible(), ends);
     QCOMPARE(rig.form->isVisible(), !ends);
     QCOMPARE(rig.run().running(), !ends);
-    QCOMPARE(rig.form->QuestionTimer()->isActive(), !ends); // a refused close keeps the time running
+    QCOMPARE(rig.run().questionTimer().isActive(), !ends); // a refused close keeps the time running
     if (ends) {
         // The shown question and those after it are not answered.
         QCOMPARE(rig.runState().PositionCorrect, (QList<bool> { true, false, false, false }));
@@ -569,7 +588,7 @@ void TestTestTaking::run_timeOutClosesThePasswordWindow()
     answerNext<Tpass>([&](Tpass *p) {
         asked = true;
         typeText(p->PassEdit(), QStringLiteral("секрет")); // typed, never confirmed
-        rig.run().setTimerInterval(5);
+        rig.run().setTickInterval(5);
     });
     QVERIFY(!rig.form->close()); // returns once the time has closed the password window
     QVERIFY(asked);
@@ -578,6 +597,25 @@ void TestTestTaking::run_timeOutClosesThePasswordWindow()
     QVERIFY(!rig.form->isVisible());
     QVERIFY(!rig.run().running());
     QCOMPARE(rig.runState().PositionCorrect, QList<bool>(4, false));
+}
+
+void TestTestTaking::idle_noTimerRunsWhileNothingIsDue()
+{
+    TakingRig rig;
+    rig.test().TimeMode = TimePerQuestion;
+    QCOMPARE(RunningTimers(rig), QStringList());
+    rig.taking->showOrganizer();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.organizer()));
+    QCOMPARE(RunningTimers(rig), QStringList()); // the organizer waits without polling
+
+    QVERIFY(rig.start());
+    QCOMPARE(RunningTimers(rig), QStringList { "run/QTimer" }); // a timed run keeps its time
+    QVERIFY(rig.form->close());
+    QVERIFY(rig.results().isVisible());
+    QCOMPARE(RunningTimers(rig), QStringList { "Testresults/Timer1" }); // the percentage blinks
+    QVERIFY(rig.results().close());
+    QVERIFY(rig.organizer().close());
+    QCOMPARE(RunningTimers(rig), QStringList());
 }
 
 QTEST_MAIN(TestTestTaking)

@@ -152,7 +152,7 @@ int main(int argc, char **argv)
     state.session.TestEditMode = false; // a test run shows the question
     const Tcomponents question = BuildQuestion(state.tests);
 
-    Tdesignform form(state);
+    Tdesignform form(state.tests, state.session, state.run);
     form.resize(760, 400);
     form.show();
     QWidget direct;

@@ -71,7 +71,7 @@ struct TreeSide {
 
     void build()
     {
-        tree = std::make_unique<BookTree>(state, &area);
+        tree = std::make_unique<BookTree>(state.book, state.session, &area);
         tree->Build();
     }
     void show()

@@ -4,8 +4,10 @@
 #include "takername.h"
 
 #include "book/session.h"
-#include "quiz/run/results.h"
 #include "quiz/editor/questionwindow.h"
+#include "quiz/model/runsequence.h"
+#include "quiz/run/analysis.h"
+#include "quiz/run/results.h"
 #include "quiz/run/testrunner.h"
 #include "results/delivery.h"
 #include "results/resultslog.h"
@@ -79,14 +81,15 @@ bool ClassResults::openLog()
     return true;
 }
 
-void ClassResults::attach(TestRunner &run, TTestresults &results, QWidget *nameOwner)
+void ClassResults::attach(RunSequence &run, TestRunner &runner, TTestresults &results, QWidget *nameOwner)
 {
     m_run = &run;
+    m_runner = &runner;
     m_results = &results;
     m_nameOwner = nameOwner;
     run.setStartGate([this] { return askName(); });
-    connect(&run, &TestRunner::runStarted, this, &ClassResults::runStarted);
-    connect(&run, &TestRunner::runEnded, this, &ClassResults::runEnded);
+    connect(&run, &RunSequence::started, this, &ClassResults::runStarted);
+    connect(&run, &RunSequence::finished, this, &ClassResults::runEnded);
     connect(&results, &TTestresults::printRequested, this, &ClassResults::printSheet);
     connect(&results, &TTestresults::savePdfRequested, this, [this] { saveSheetPdf(); });
 }
@@ -113,8 +116,8 @@ bool ClassResults::askName()
     // The window system gives the focus back to the window under the name
     // window once it is gone: the run's first question comes up over it.
     QTimer::singleShot(0, this, [this] {
-        if (m_run && m_run->running()) {
-            QWidget &form = m_run->questionWindow();
+        if (m_run && m_run->running() && m_runner) {
+            QWidget &form = m_runner->questionWindow();
             form.raise();
             form.activateWindow();
         }
@@ -130,8 +133,11 @@ void ClassResults::runStarted()
     }
 }
 
-void ClassResults::runEnded(const QString &ending)
+void ClassResults::runEnded()
 {
+    if (!m_started.isValid()) {
+        return; // no run of this object's seeing
+    }
     if (m_bookHash.isNull()) {
         m_bookHash = FileHash(m_state.session.bookFilePath());
         if (m_bookHash.isNull()) {
@@ -143,9 +149,19 @@ void ClassResults::runEnded(const QString &ending)
     context.bookHash = m_bookHash;
     context.taker = m_settings.askName ? m_taker : QString();
     context.machine = QSysInfo::machineHostName();
-    context.started = m_started.isValid() ? m_started : QDateTime::currentDateTimeUtc();
+    context.started = std::exchange(m_started, QDateTime());
     context.ended = QDateTime::currentDateTimeUtc();
-    context.ending = ending;
+    switch (m_run->ending()) {
+    case RunSequence::Ending::Finished:
+        context.ending = RunFinished;
+        break;
+    case RunSequence::Ending::Closed:
+        context.ending = RunClosed;
+        break;
+    case RunSequence::Ending::TimedOut:
+        context.ending = RunTimedOut;
+        break;
+    }
     m_last = BuildRunRecord(context, m_state.tests, m_state.tests.CurrentTest, m_state.run);
     if (m_delivery) {
         openLog(); // the first run on this computer makes the log

@@ -18,6 +18,7 @@ namespace zorvo {
 struct AppState;
 class ResultsDelivery;
 class ResultsLog;
+class RunSequence;
 class TakerNameWindow;
 class TestRunner;
 class TTestresults;
@@ -42,7 +43,9 @@ public:
     // Reads class.json, opens the log and sends what waits from earlier runs.
     // In authoring mode runs stay in the local log.
     void start(const QString &logPath);
-    void attach(TestRunner &run, TTestresults &results, QWidget *nameOwner);
+    // The run, the question window's side of it, and the results window;
+    // the name window is transient for nameOwner.
+    void attach(RunSequence &run, TestRunner &runner, TTestresults &results, QWidget *nameOwner);
 
     const ClassSettings &settings() const { return m_settings; }
     ResultsLog *log() const { return m_log.get(); }
@@ -63,7 +66,7 @@ private:
     bool openLog();
     bool askName();
     void runStarted();
-    void runEnded(const QString &ending);
+    void runEnded();
     void show(const QString &text);
     bool questionsMayShow();
 
@@ -73,7 +76,8 @@ private:
     std::unique_ptr<ResultsDelivery> m_delivery;
     std::unique_ptr<TakerNameWindow> m_nameWindow;
     QPointer<QWidget> m_nameOwner;
-    TestRunner *m_run = nullptr;
+    RunSequence *m_run = nullptr;
+    TestRunner *m_runner = nullptr;
     QPointer<TTestresults> m_results;
     MessageSink m_sink;
     QString m_taker;

@@ -2,6 +2,11 @@
 
 namespace zorvo {
 
+QString WindowFontFamily()
+{
+    return QStringLiteral("MS Sans Serif");
+}
+
 TFont FontFromRec(const TFontRec &rec)
 {
     TFont f;

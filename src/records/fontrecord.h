@@ -43,6 +43,10 @@ struct TFont {
     std::uint8_t charset = 1;
 };
 
+// The face of the program's own windows, which the components placed on the
+// question window take as well.
+QString WindowFontFamily();
+
 TFont FontFromRec(const TFontRec &rec);
 TFontRec FontToRec(const TFont &font);
 

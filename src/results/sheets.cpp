@@ -51,8 +51,9 @@ QString TakerSheetHtml(const RunRecord &run, bool withQuestions)
     }
     html += QStringLiteral("</table>");
     if (withQuestions) {
-        html += QStringLiteral("<h2>Вопросы</h2><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>№</th><th>Вопрос</th>"
-                               "<th>Ответ</th></tr>");
+        html += QStringLiteral(
+            "<h2>Вопросы</h2><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>№</th><th>Вопрос</th>"
+            "<th>Ответ</th></tr>");
         for (const AnswerRecord &a : run.answers) {
             html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>")
                         .arg(a.position + 1)
@@ -86,8 +87,9 @@ QString ClassSheetHtml(const QString &bookName, const QList<RunRecord> &runs)
         html += QStringLiteral("<p>Прохождений: %1, средний результат: %2%</p>")
                     .arg(list.size())
                     .arg(int(std::lround(double(percentSum) / double(list.size()))));
-        html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>Ученик</th><th>Начало</th>"
-                               "<th>Длительность</th><th>Правильно</th><th>%</th></tr>");
+        html += QStringLiteral(
+            "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>Ученик</th><th>Начало</th>"
+            "<th>Длительность</th><th>Правильно</th><th>%</th></tr>");
         for (const RunRecord &r : list) {
             html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4 из %5</td><td>%6</td></tr>")
                         .arg(esc(r.taker.isEmpty() ? QStringLiteral("—") : r.taker), LocalTimeText(r.started),
@@ -96,9 +98,10 @@ QString ClassSheetHtml(const QString &bookName, const QList<RunRecord> &runs)
                         .arg(r.maximum)
                         .arg(r.percent);
         }
-        html += QStringLiteral("</table><h2>Доля правильных ответов по вопросам</h2>"
-                               "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>Вопрос</th><th>Название</th>"
-                               "<th>Правильно</th><th>%</th></tr>");
+        html += QStringLiteral(
+            "</table><h2>Доля правильных ответов по вопросам</h2>"
+            "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>Вопрос</th><th>Название</th>"
+            "<th>Правильно</th><th>%</th></tr>");
         for (const QuestionShare &s : QuestionShares(list, it.key())) {
             html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3 из %4</td><td>%5</td></tr>")
                         .arg(s.question + 1)

@@ -336,9 +336,10 @@ void Tarmypanel::mouseReleaseEvent(QMouseEvent *event)
 
 // --- The tree ---
 
-BookTree::BookTree(AppState &state, QScrollArea *themesList, TreeServices *services, QObject *parent)
+BookTree::BookTree(Book &book, const Session &session, QScrollArea *themesList, TreeServices *services, QObject *parent)
     : QObject(parent)
-    , m_state(state)
+    , m_book(book)
+    , m_session(session)
     , m_themesList(themesList)
 {
     setServices(services);
@@ -360,7 +361,7 @@ BookTree::~BookTree()
 
 bool BookTree::valid(int r) const
 {
-    return r >= 0 && r < m_state.book.Treearray.size();
+    return r >= 0 && r < m_book.Treearray.size();
 }
 
 TFont BookTree::fontOf(const TFontRec &rec)
@@ -395,20 +396,20 @@ QImage BookTree::pictureFor(const TTreeItem &item, std::int32_t state) const
         const QList<QImage> &images = TreeImageList();
         return state >= 0 && state < images.size() ? images[state] : QImage();
     }
-    if (index >= 0 && index < m_state.book.Pictures.size()) {
-        return m_state.book.Pictures[index];
+    if (index >= 0 && index < m_book.Pictures.size()) {
+        return m_book.Pictures[index];
     }
     return QImage(); // none, or a picture the store does not have
 }
 
 QString BookTree::captionOf(int r) const
 {
-    return valid(r) ? m_state.book.Treearray[r].caption.text() : QString();
+    return valid(r) ? m_book.Treearray[r].caption.text() : QString();
 }
 
 Tmainpanel *BookTree::createRow(Tmainpanel *holder, int r)
 {
-    const TTreeItem &item = m_state.book.Treearray[r];
+    const TTreeItem &item = m_book.Treearray[r];
     auto *row = new Tmainpanel(*this, r, holder);
     row->holderPanel = holder;
     row->kind = item.kind;
@@ -461,7 +462,7 @@ void BookTree::clearRows()
 
 void BookTree::Build()
 {
-    Treearray &items = m_state.book.Treearray;
+    Treearray &items = m_book.Treearray;
     RecomputeStates(items);
     clearRows();
     if (items.isEmpty() || !m_top) {
@@ -519,7 +520,7 @@ Tmainpanel *BookTree::BuildRow(Tmainpanel *holder, int r)
     if (!holder || !valid(r)) {
         return holder;
     }
-    const Treearray &items = m_state.book.Treearray;
+    const Treearray &items = m_book.Treearray;
     Tmainpanel *row = createRow(holder, r);
     const auto below = [&](int index) -> qsizetype {
         const qsizetype at = holder->held.indexOf(this->row(index));
@@ -575,7 +576,7 @@ void BookTree::SetState(int r, std::int32_t state)
     if (!valid(r)) {
         return;
     }
-    TTreeItem &item = m_state.book.Treearray[r];
+    TTreeItem &item = m_book.Treearray[r];
     const bool changed = item.state != state;
     item.state = state;
     Tmainpanel *panel = row(r);
@@ -618,7 +619,7 @@ void BookTree::setRowColour(int r, std::int32_t colour)
 
 void BookTree::CloseLists(int r)
 {
-    Treearray &items = m_state.book.Treearray;
+    Treearray &items = m_book.Treearray;
     QList<bool> seen(items.size(), false);
     QList<int> pending { r };
     while (!pending.isEmpty()) {
@@ -647,7 +648,7 @@ void BookTree::CloseLists(int r)
 
 void BookTree::ResetColours(int chain)
 {
-    const Treearray &items = m_state.book.Treearray;
+    const Treearray &items = m_book.Treearray;
     const int start = chain == TopChain ? 0 : chain;
     if (!valid(start)) {
         return;
@@ -669,7 +670,7 @@ void BookTree::Mark(int a)
 
 void BookTree::markPath(int a, int depth)
 {
-    Treearray &items = m_state.book.Treearray;
+    Treearray &items = m_book.Treearray;
     const int chain = ChainOf(items, a);
 
     int open = -1;
@@ -725,13 +726,9 @@ void BookTree::scrollIntoView(int r)
 
 void BookTree::followTestLink(int r)
 {
-    const std::int32_t link = m_state.book.Treearray[r].testLink;
-    if (link == AllTestsLink) {
-        m_state.session.TestEditMode = false;
-        m_services->OpenTestFromItem(AllTestsLink);
-    } else if (link >= 0 && link < m_state.tests.Tests.size()) {
-        m_state.session.TestEditMode = false;
-        m_state.tests.CurrentTest = link;
+    // The test taking decides what the link opens.
+    const std::int32_t link = m_book.Treearray[r].testLink;
+    if (link != NoTestLink) {
         m_services->OpenTestFromItem(link);
     }
 }
@@ -744,7 +741,7 @@ void BookTree::Select(int a)
     Mark(a); // leaves every shown sub-list fitted to what it shows
     CurrentItem = a;
     scrollIntoView(a);
-    const Treearray &items = m_state.book.Treearray;
+    const Treearray &items = m_book.Treearray;
     m_services->SetNavigationHints(captionOf(BackTarget(items, a)), captionOf(ForwardTarget(items, a)),
                                    captionOf(ContentsTarget(items, a)));
     followTestLink(a);
@@ -755,16 +752,16 @@ void BookTree::Click(int r)
     if (!valid(r)) {
         return;
     }
-    const ShortString &page = m_state.book.Treearray[r].page;
+    const ShortString &page = m_book.Treearray[r].page;
     if (!page.isEmpty()) {
-        m_services->ShowPage(m_state.session.ProgramDir + page.text());
+        m_services->ShowPage(m_session.ProgramDir + page.text());
     }
     Select(r);
 }
 
 void BookTree::Forward()
 {
-    const Treearray &items = m_state.book.Treearray;
+    const Treearray &items = m_book.Treearray;
     if (items.isEmpty()) {
         return;
     }
@@ -774,7 +771,7 @@ void BookTree::Forward()
 
 void BookTree::Back()
 {
-    const Treearray &items = m_state.book.Treearray;
+    const Treearray &items = m_book.Treearray;
     if (items.isEmpty()) {
         return;
     }
@@ -784,7 +781,7 @@ void BookTree::Back()
 
 void BookTree::Contents()
 {
-    const Treearray &items = m_state.book.Treearray;
+    const Treearray &items = m_book.Treearray;
     if (items.isEmpty()) {
         return;
     }
@@ -794,14 +791,14 @@ void BookTree::Contents()
 
 void BookTree::BrowserSync(const QString &url)
 {
-    const Treearray &items = m_state.book.Treearray;
+    const Treearray &items = m_book.Treearray;
     if (items.isEmpty()) {
         return;
     }
     // Pages compare as text, ignoring case: the browser reports them in the
     // form they were shown in.
     const QString reached = url.toLower();
-    const QString &dir = m_state.session.ProgramDir;
+    const QString &dir = m_session.ProgramDir;
     if (valid(CurrentItem) && reached == (dir + items[CurrentItem].page.text()).toLower()) {
         return;
     }
@@ -815,7 +812,7 @@ void BookTree::BrowserSync(const QString &url)
 
 void BookTree::rowMenuRequested(int r, const QPoint &globalPos)
 {
-    if (m_state.session.EditMode) {
+    if (m_session.EditMode) {
         m_services->PopupTreeMenu(globalPos, r);
     }
 }
@@ -825,7 +822,7 @@ void BookTree::rowHovered(Tmainpanel &panel, bool hovered)
     if (!valid(panel.Tag)) {
         return;
     }
-    const TTreeItem &item = m_state.book.Treearray[panel.Tag];
+    const TTreeItem &item = m_book.Treearray[panel.Tag];
     if (hovered) {
         const Qt::CursorShape cursor = CursorFromCode(item.cursor);
         panel.textArea.cursor = cursor;

@@ -14,7 +14,8 @@ class QScrollArea;
 
 namespace zorvo {
 
-struct AppState;
+struct Book;
+struct Session;
 class BookTree;
 class Tmainpanel;
 
@@ -33,8 +34,8 @@ public:
         Q_UNUSED(forward)
         Q_UNUSED(contents)
     }
-    // Opens the test organizer for an item's test link: -1 the whole list,
-    // n >= 0 test n, which the tree has made the current one.
+    // An item with a test link was selected: -1 the whole list, n >= 0 test
+    // n; a link that names no test opens nothing.
     virtual void OpenTestFromItem(int testLink) { Q_UNUSED(testLink) }
     // The authoring menu of the tree, for the record with index tag.
     virtual void PopupTreeMenu(const QPoint &globalPos, int tag)
@@ -183,7 +184,10 @@ class BookTree : public QObject {
     Q_OBJECT
 
 public:
-    BookTree(AppState &state, QScrollArea *themesList, TreeServices *services = nullptr, QObject *parent = nullptr);
+    // It shows the book's tree records; the session gives the mode and the
+    // folder the pages lie in.
+    BookTree(Book &book, const Session &session, QScrollArea *themesList, TreeServices *services = nullptr,
+             QObject *parent = nullptr);
     ~BookTree() override;
 
     void setServices(TreeServices *services) { m_services = services ? services : &m_noServices; }
@@ -225,7 +229,6 @@ public:
     QScrollArea *themesList() const { return m_themesList; }
 
     // Used by the rows.
-    const AppState &state() const { return m_state; }
     void rowMenuRequested(int r, const QPoint &globalPos);
     void rowHovered(Tmainpanel &row, bool hovered);
     void syncScrollArea();
@@ -245,7 +248,8 @@ private:
 
     friend class Tmainpanel;
 
-    AppState &m_state;
+    Book &m_book;
+    const Session &m_session;
     QScrollArea *m_themesList;
     TreeServices m_noServices;
     TreeServices *m_services = &m_noServices;

@@ -4,61 +4,79 @@ namespace zorvo {
 
 using C = MainControl;
 
-// Element 0's control is not used: its picture goes to the splash window.
-const std::array<LookElement, 52> LookElements = { {
-    { u"Сплэш заставка", C::Count, "splash" },
-    { u"Верхняя панель - левый верхний угол", C::TopTopLeftRound, "NoImage" },
-    { u"Верхняя панель - верхняя полоса", C::TopTopLine, "tbl" },
-    { u"Верхняя панель - правый верхний угол", C::TopTopRightRound, "NoImage" },
-    { u"Верхняя панель - правая полоса", C::TopRightLine, "NoImage" },
-    { u"Верхняя панель - правый нижний угол", C::TopDownRightRound, "NoImage" },
-    { u"Верхняя панель - нижняя полоса", C::TopDownLine, "tbl" },
-    { u"Верхняя панель - левый нижний угол", C::TopDownLeftRound, "NoImage" },
-    { u"Верхняя панель - левая полоса", C::TopLeftLine, "lbl" },
-    { u"Верхняя панель - верхняя часть выступа", C::TopAddTop, "rtlr" },
-    { u"Верхняя панель - наполнитель выступа", C::TopAddmidle, "fill" },
-    { u"Верхняя панель - нижняя часть выступа", C::TopAddDown, "rtdr" },
-    { u"Верхняя панель - основная тема", C::ThemeImage, "Themepic" },
-    { u"Верхняя панель - фон", C::FonImage, "NoImage" },
-    { u"Левая панель - левый верхний угол", C::TreeTopLeftRound, "NoImage" },
-    { u"Левая панель - верхняя полоса", C::TreeTopLine, "tbl" },
-    { u"Левая панель - правый верхний угол", C::TreeTopRightRound, "NoImage" },
-    { u"Левая панель - правая сторона", C::TreeRightLine, "NoImage" },
-    { u"Левая панель - правый нижний угол", C::TreeDownRightRound, "NoImage" },
-    { u"Левая панель - нижняя полоса", C::TreeDownLine, "tbl" },
-    { u"Левая панель - левый нижний угол", C::TreeDownLeftRound, "NoImage" },
-    { u"Левая панель - левая полоса", C::TreeLeftLine, "lbl" },
-    { u"Левая панель - верхняя часть выступа", C::TreeAddTop, "rtlr" },
-    { u"Левая панель - содержание", C::TreeAddCont, "cont" },
-    { u"Левая панель - наполнитель выступа", C::TreeAddMidle, "fill" },
-    { u"Левая панель - нижняя часть выступа", C::TreeAddDown, "rtdr" },
-    { u"Левая панель - тематика", C::BookImage, "Theme" },
-    { u"Левая панель - логотип", C::KelName, "kel" },
-    { u"Обозреватель - левый верхний угол", C::BrowserTopLeftRound, "ltbr" },
-    { u"Обозреватель - верхняя полоса", C::BrowserTopLine, "tbl" },
-    { u"Обозреватель - правый верхний угол", C::BrowserTopRightRound, "rtbr" },
-    { u"Обозреватель - правая полоса", C::BrowserRightLine, "lbl" },
-    { u"Обозреватель - правый нижний угол", C::BrowserDownRightRound, "rdbr" },
-    { u"Обозреватель - нижняя полоса", C::BrowserDownLine, "tbl" },
-    { u"Обозреватель - левый нижний угол", C::BrowserDownLeftRound, "ldbr" },
-    { u"Обозреватель - левая полоса", C::BrowserLeftLine, "lbl" },
-    { u"Минимизация верхней панели - актив", C::TopHidePic, "hideac" },
-    { u"Минимизация верхней панели - пассив", C::TopHidePic, "hidepas" },
-    { u"Востановление верхней панели - актив", C::TopHidePic, "maxac" },
-    { u"Востановление верхней панели - пассив", C::TopHidePic, "maxpas" },
-    { u"Закрытие - актив", C::ClosePic, "closeac" },
-    { u"Закрытие - пассив", C::ClosePic, "closepas" },
-    { u"Минимизация программы - актив", C::MinPic, "minac" },
-    { u"Минимизация программы - пассив", C::MinPic, "minpas" },
-    { u"Помощь - актив", C::HelpPic, "helpac" },
-    { u"Помощь - пассив", C::HelpPic, "helppas" },
-    { u"Тест - актив", C::TestPic, "testac" },
-    { u"Тест - пассив", C::TestPic, "testpas" },
-    { u"Минимизация левой панели - актив", C::TreeHidePic, "hideac" },
-    { u"Минимизация левой панели - пассив", C::TreeHidePic, "hidepas" },
-    { u"Востановление левой панели - актив", C::TreeHidePic, "maxac" },
-    { u"Востановление левой панели - пассив", C::TreeHidePic, "maxpas" },
+namespace {
+
+// The splash element's control is not used: its picture goes to the splash window.
+constexpr std::array<LookElement, LookElementCount> Table = { {
+    { LookId::Splash, u"Сплэш заставка", C::Count, "splash" },
+    { LookId::TopTopLeftRound, u"Верхняя панель - левый верхний угол", C::TopTopLeftRound, "NoImage" },
+    { LookId::TopTopLine, u"Верхняя панель - верхняя полоса", C::TopTopLine, "tbl" },
+    { LookId::TopTopRightRound, u"Верхняя панель - правый верхний угол", C::TopTopRightRound, "NoImage" },
+    { LookId::TopRightLine, u"Верхняя панель - правая полоса", C::TopRightLine, "NoImage" },
+    { LookId::TopDownRightRound, u"Верхняя панель - правый нижний угол", C::TopDownRightRound, "NoImage" },
+    { LookId::TopDownLine, u"Верхняя панель - нижняя полоса", C::TopDownLine, "tbl" },
+    { LookId::TopDownLeftRound, u"Верхняя панель - левый нижний угол", C::TopDownLeftRound, "NoImage" },
+    { LookId::TopLeftLine, u"Верхняя панель - левая полоса", C::TopLeftLine, "lbl" },
+    { LookId::TopAddTop, u"Верхняя панель - верхняя часть выступа", C::TopAddTop, "rtlr" },
+    { LookId::TopAddMiddle, u"Верхняя панель - наполнитель выступа", C::TopAddmidle, "fill" },
+    { LookId::TopAddDown, u"Верхняя панель - нижняя часть выступа", C::TopAddDown, "rtdr" },
+    { LookId::Theme, u"Верхняя панель - основная тема", C::ThemeImage, "Themepic" },
+    { LookId::TopBackground, u"Верхняя панель - фон", C::FonImage, "NoImage" },
+    { LookId::TreeTopLeftRound, u"Левая панель - левый верхний угол", C::TreeTopLeftRound, "NoImage" },
+    { LookId::TreeTopLine, u"Левая панель - верхняя полоса", C::TreeTopLine, "tbl" },
+    { LookId::TreeTopRightRound, u"Левая панель - правый верхний угол", C::TreeTopRightRound, "NoImage" },
+    { LookId::TreeRightLine, u"Левая панель - правая сторона", C::TreeRightLine, "NoImage" },
+    { LookId::TreeDownRightRound, u"Левая панель - правый нижний угол", C::TreeDownRightRound, "NoImage" },
+    { LookId::TreeDownLine, u"Левая панель - нижняя полоса", C::TreeDownLine, "tbl" },
+    { LookId::TreeDownLeftRound, u"Левая панель - левый нижний угол", C::TreeDownLeftRound, "NoImage" },
+    { LookId::TreeLeftLine, u"Левая панель - левая полоса", C::TreeLeftLine, "lbl" },
+    { LookId::TreeAddTop, u"Левая панель - верхняя часть выступа", C::TreeAddTop, "rtlr" },
+    { LookId::TreeContents, u"Левая панель - содержание", C::TreeAddCont, "cont" },
+    { LookId::TreeAddMiddle, u"Левая панель - наполнитель выступа", C::TreeAddMidle, "fill" },
+    { LookId::TreeAddDown, u"Левая панель - нижняя часть выступа", C::TreeAddDown, "rtdr" },
+    { LookId::BookImage, u"Левая панель - тематика", C::BookImage, "Theme" },
+    { LookId::Logo, u"Левая панель - логотип", C::KelName, "kel" },
+    { LookId::BrowserTopLeftRound, u"Обозреватель - левый верхний угол", C::BrowserTopLeftRound, "ltbr" },
+    { LookId::BrowserTopLine, u"Обозреватель - верхняя полоса", C::BrowserTopLine, "tbl" },
+    { LookId::BrowserTopRightRound, u"Обозреватель - правый верхний угол", C::BrowserTopRightRound, "rtbr" },
+    { LookId::BrowserRightLine, u"Обозреватель - правая полоса", C::BrowserRightLine, "lbl" },
+    { LookId::BrowserDownRightRound, u"Обозреватель - правый нижний угол", C::BrowserDownRightRound, "rdbr" },
+    { LookId::BrowserDownLine, u"Обозреватель - нижняя полоса", C::BrowserDownLine, "tbl" },
+    { LookId::BrowserDownLeftRound, u"Обозреватель - левый нижний угол", C::BrowserDownLeftRound, "ldbr" },
+    { LookId::BrowserLeftLine, u"Обозреватель - левая полоса", C::BrowserLeftLine, "lbl" },
+    { LookId::TopHideActive, u"Минимизация верхней панели - актив", C::TopHidePic, "hideac" },
+    { LookId::TopHidePassive, u"Минимизация верхней панели - пассив", C::TopHidePic, "hidepas" },
+    { LookId::TopRestoreActive, u"Востановление верхней панели - актив", C::TopHidePic, "maxac" },
+    { LookId::TopRestorePassive, u"Востановление верхней панели - пассив", C::TopHidePic, "maxpas" },
+    { LookId::CloseActive, u"Закрытие - актив", C::ClosePic, "closeac" },
+    { LookId::ClosePassive, u"Закрытие - пассив", C::ClosePic, "closepas" },
+    { LookId::MinimizeActive, u"Минимизация программы - актив", C::MinPic, "minac" },
+    { LookId::MinimizePassive, u"Минимизация программы - пассив", C::MinPic, "minpas" },
+    { LookId::HelpActive, u"Помощь - актив", C::HelpPic, "helpac" },
+    { LookId::HelpPassive, u"Помощь - пассив", C::HelpPic, "helppas" },
+    { LookId::TestActive, u"Тест - актив", C::TestPic, "testac" },
+    { LookId::TestPassive, u"Тест - пассив", C::TestPic, "testpas" },
+    { LookId::TreeHideActive, u"Минимизация левой панели - актив", C::TreeHidePic, "hideac" },
+    { LookId::TreeHidePassive, u"Минимизация левой панели - пассив", C::TreeHidePic, "hidepas" },
+    { LookId::TreeRestoreActive, u"Востановление левой панели - актив", C::TreeHidePic, "maxac" },
+    { LookId::TreeRestorePassive, u"Востановление левой панели - пассив", C::TreeHidePic, "maxpas" },
 } };
+
+// The table's rows lie in the order of their names.
+constexpr bool inIdOrder()
+{
+    for (std::size_t i = 0; i < Table.size(); ++i) {
+        if (Table[i].id != LookId(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(inIdOrder());
+
+} // namespace
+
+const std::array<LookElement, LookElementCount> LookElements = Table;
 
 QStringList Tdefimage::pictureNames()
 {

@@ -2,6 +2,8 @@
 
 #include "mainlayout.h"
 
+#include "book/bookrecords.h"
+
 #include <QHash>
 #include <QImage>
 #include <QWidget>
@@ -10,16 +12,79 @@
 
 namespace zorvo {
 
+// The 52 look elements by name, in the order of the configuration list and
+// of the stored block of picture indexes.
+enum class LookId : int {
+    Splash,
+    TopTopLeftRound,
+    TopTopLine,
+    TopTopRightRound,
+    TopRightLine,
+    TopDownRightRound,
+    TopDownLine,
+    TopDownLeftRound,
+    TopLeftLine,
+    TopAddTop,
+    TopAddMiddle,
+    TopAddDown,
+    Theme,
+    TopBackground,
+    TreeTopLeftRound,
+    TreeTopLine,
+    TreeTopRightRound,
+    TreeRightLine,
+    TreeDownRightRound,
+    TreeDownLine,
+    TreeDownLeftRound,
+    TreeLeftLine,
+    TreeAddTop,
+    TreeContents,
+    TreeAddMiddle,
+    TreeAddDown,
+    BookImage,
+    Logo,
+    BrowserTopLeftRound,
+    BrowserTopLine,
+    BrowserTopRightRound,
+    BrowserRightLine,
+    BrowserDownRightRound,
+    BrowserDownLine,
+    BrowserDownLeftRound,
+    BrowserLeftLine,
+    TopHideActive,
+    TopHidePassive,
+    TopRestoreActive,
+    TopRestorePassive,
+    CloseActive,
+    ClosePassive,
+    MinimizeActive,
+    MinimizePassive,
+    HelpActive,
+    HelpPassive,
+    TestActive,
+    TestPassive,
+    TreeHideActive,
+    TreeHidePassive,
+    TreeRestoreActive,
+    TreeRestorePassive,
+    Count
+};
+static_assert(int(LookId::Count) == LookElementCount);
+
 // One look element: its caption in the configuration list, the control it
-// skins (element 0 skins the splash window) and its built-in picture.
+// skins (the splash element skins the splash window) and its built-in picture.
 struct LookElement {
+    LookId id;
     const char16_t *caption;
     MainControl control;
     const char *defaultPicture;
 };
 
-constexpr int SplashElement = 0;
-extern const std::array<LookElement, 52> LookElements;
+extern const std::array<LookElement, LookElementCount> LookElements;
+inline const LookElement &lookElement(LookId id)
+{
+    return LookElements[std::size_t(id)];
+}
 
 // The built-in pictures, kept by a window that is never shown.
 class Tdefimage : public QWidget {

@@ -1,6 +1,7 @@
 #include "helpwindow.h"
 
-#include "book/session.h"
+#include "book/book.h"
+#include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
 
 #include <QMouseEvent>
@@ -60,7 +61,6 @@ SecretPanel::SecretPanel(QWidget *parent)
     m_timer = new QTimer(this);
     m_timer->setInterval(DefaultInterval);
     connect(m_timer, &QTimer::timeout, this, &SecretPanel::step);
-    m_timer->start();
 }
 
 void SecretPanel::setLines(const QStringList &lines)
@@ -68,7 +68,30 @@ void SecretPanel::setLines(const QStringList &lines)
     m_lines = lines;
     m_offset = 0;
     wrapLines();
+    updateTimer();
     update();
+}
+
+void SecretPanel::updateTimer()
+{
+    const bool moving = isVisible() && !m_shown.isEmpty();
+    if (moving && !m_timer->isActive()) {
+        m_timer->start();
+    } else if (!moving) {
+        m_timer->stop();
+    }
+}
+
+void SecretPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateTimer();
+}
+
+void SecretPanel::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    updateTimer();
 }
 
 int SecretPanel::scrollInterval() const
@@ -164,9 +187,7 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("О проекте"));
     setFixedSize(547, 222);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(11);
-    setFont(f);
+    setFont(WindowFont());
 
     m_panel = new SecretPanel(this);
     m_panel->setObjectName(QStringLiteral("SecretPanel1"));
@@ -188,11 +209,11 @@ QStringList TfrmAbout::HelpLines(const QString &text)
     return normal.split(QLatin1Char('\n'));
 }
 
-void TfrmAbout::ShowHelpWindow(AppState &state, QWidget *owner)
+void TfrmAbout::ShowHelpWindow(const Book &book, QWidget *owner)
 {
     TfrmAbout window(owner);
-    if (!state.book.Treearray.isEmpty()) {
-        window.panel()->setLines(HelpLines(state.book.HelpText));
+    if (!book.Treearray.isEmpty()) {
+        window.panel()->setLines(HelpLines(book.HelpText));
     }
     window.exec();
 }

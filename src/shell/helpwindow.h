@@ -7,11 +7,12 @@ class QTimer;
 
 namespace zorvo {
 
-struct AppState;
+struct Book;
 
 // A white panel, raised outside and lowered inside, whose lines of text rise
 // through it continuously, one pixel per timer step, drawn engraved. After
 // the last line has left the top the text comes in from the bottom again.
+// The timer runs only while the panel is shown with text to move.
 class SecretPanel : public QWidget {
     Q_OBJECT
 
@@ -45,10 +46,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QRect textArea() const;
     void wrapLines();
+    void updateTimer();
 
     QStringList m_lines;
     QStringList m_shown;
@@ -70,7 +74,7 @@ public:
     static QStringList HelpLines(const QString &text);
     // The main window's help button: a fresh window with the book's help
     // text (none while the book has no items), shown modally, then gone.
-    static void ShowHelpWindow(AppState &state, QWidget *owner);
+    static void ShowHelpWindow(const Book &book, QWidget *owner);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "book/book.h"
 #include "defaultlook.h"
+#include "records/rounding.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -11,16 +12,10 @@
 #include <QScrollArea>
 
 #include <algorithm>
-#include <cmath>
 
 namespace zorvo {
 
 namespace {
-
-int roundHalfEven(double value)
-{
-    return int(std::nearbyint(value));
-}
 
 // The preview: a click on it chooses a picture, like the menu entry.
 class PreviewLabel : public QLabel {
@@ -45,10 +40,10 @@ QRect PreviewPlacement(QSize picture, QSize box)
     const int w = picture.width();
     const int h = picture.height();
     if (w > box.width()) {
-        return { 0, 0, box.width(), roundHalfEven(h / (double(w) / box.width())) };
+        return { 0, 0, box.width(), RoundHalfEven(h / (double(w) / box.width())) };
     }
-    const int top = h > box.height() ? 0 : roundHalfEven(box.height() / 2.0 - h / 2.0);
-    return { roundHalfEven(box.width() / 2.0 - w / 2.0), top, w, h };
+    const int top = h > box.height() ? 0 : RoundHalfEven(box.height() / 2.0 - h / 2.0);
+    return { RoundHalfEven(box.width() / 2.0 - w / 2.0), top, w, h };
 }
 
 Toutimageform::Toutimageform(Book &book, const Tdefimage &defaults, QWidget *parent)
@@ -72,7 +67,7 @@ void Toutimageform::setupControls()
     m_list->setObjectName(QStringLiteral("ImageListBox"));
     m_list->setGeometry(16, 24, 361, 81);
     connect(m_list, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { ApplyLookElementAndLayout(m_list->row(item)); });
+            [this](QListWidgetItem *item) { ApplyLookElementAndLayout(LookId(m_list->row(item))); });
 
     m_previewBox = new QScrollArea(group);
     m_previewBox->setObjectName(QStringLiteral("PreviewScrollBox"));
@@ -112,11 +107,11 @@ void Toutimageform::setupMenu()
     }
 }
 
-QImage Toutimageform::lookPicture(int index) const
+QImage Toutimageform::lookPicture(LookId element) const
 {
-    const int r = m_book.Look.pictures[index];
+    const int r = m_book.Look.pictures[std::size_t(element)];
     if (r == DefaultPicture) {
-        return m_defaults.picture(QString::fromLatin1(LookElements[std::size_t(index)].defaultPicture));
+        return m_defaults.picture(QString::fromLatin1(lookElement(element).defaultPicture));
     }
     if (r >= 0 && r < m_book.Pictures.size()) {
         return m_book.Pictures[r];
@@ -131,14 +126,14 @@ void Toutimageform::clearPreview()
     m_preview->parentWidget()->resize(m_previewBox->size());
 }
 
-void Toutimageform::ApplyLookElement(int index, int mode)
+void Toutimageform::ApplyLookElement(LookId element, LookApply mode)
 {
-    if (index < 0 || index >= int(LookElements.size())) {
+    if (int(element) < 0 || int(element) >= LookElementCount) {
         return;
     }
-    m_tempImage = lookPicture(index);
+    m_tempImage = lookPicture(element);
 
-    if (mode == 1) {
+    if (mode == LookApply::WithPreview) {
         clearPreview();
         if (!m_tempImage.isNull() && m_tempImage.width() > 0 && m_tempImage.height() > 0) {
             m_preview->setPixmap(QPixmap::fromImage(m_tempImage));
@@ -150,15 +145,15 @@ void Toutimageform::ApplyLookElement(int index, int mode)
         }
     }
 
-    LookTarget *target = index == SplashElement ? m_splash : m_main;
+    LookTarget *target = element == LookId::Splash ? m_splash : m_main;
     if (target) {
-        target->setLookPicture(index, m_tempImage);
+        target->setLookPicture(element, m_tempImage);
     }
 }
 
-void Toutimageform::ApplyLookElementAndLayout(int index)
+void Toutimageform::ApplyLookElementAndLayout(LookId element)
 {
-    ApplyLookElement(index, 1);
+    ApplyLookElement(element, LookApply::WithPreview);
     if (m_main) {
         m_main->PositionControlsExecute();
     }
@@ -166,8 +161,8 @@ void Toutimageform::ApplyLookElementAndLayout(int index)
 
 void Toutimageform::ApplyAllLookElements()
 {
-    for (int i = 1; i < int(LookElements.size()); ++i) {
-        ApplyLookElementAndLayout(i);
+    for (int i = int(LookId::Splash) + 1; i < LookElementCount; ++i) {
+        ApplyLookElementAndLayout(LookId(i));
     }
     clearPreview();
 }
@@ -188,7 +183,7 @@ void Toutimageform::assignSelected(int pictureIndex)
         return;
     }
     m_book.Look.pictures[s] = pictureIndex;
-    ApplyLookElementAndLayout(s);
+    ApplyLookElementAndLayout(LookId(s));
 }
 
 void Toutimageform::choosePicture()

@@ -15,15 +15,20 @@ namespace zorvo {
 
 struct Book;
 class Tdefimage;
+enum class LookId : int;
 
-// Where a look element's picture goes: the main window (elements 1 to 51)
-// and the splash window (element 0).
+// Where a look element's picture goes: the main window (every element but
+// the splash) and the splash window.
 class LookTarget {
 public:
     virtual ~LookTarget() = default;
-    virtual void setLookPicture(int element, const QImage &picture) = 0;
+    virtual void setLookPicture(LookId element, const QImage &picture) = 0;
     virtual void PositionControlsExecute() = 0;
 };
+
+// How ApplyLookElement puts an element's picture on: also in the
+// configuration window's preview, or on its control alone.
+enum class LookApply { WithPreview, ControlOnly };
 
 // The preview's place in its box: scaled to the box's width when wider,
 // otherwise at its natural size and centred (at the top when taller).
@@ -47,10 +52,10 @@ public:
     }
 
     // The element's picture as its assignment names it (null for none).
-    QImage lookPicture(int index) const;
+    QImage lookPicture(LookId element) const;
 
-    void ApplyLookElement(int index, int mode);
-    void ApplyLookElementAndLayout(int index);
+    void ApplyLookElement(LookId element, LookApply mode);
+    void ApplyLookElementAndLayout(LookId element);
     void ApplyAllLookElements();
     void FillLookElementList();
 

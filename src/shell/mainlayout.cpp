@@ -269,7 +269,7 @@ void MainLayout::PositionTreePanelExecute()
     L[C::TreeHideRx] = hide;
 }
 
-void MainLayout::AlignBrowserSizeExecute(int kind)
+void MainLayout::AlignBrowserSizeExecute(BrowserAlign align)
 {
     using C = MainControl;
     auto &L = *this;
@@ -278,7 +278,8 @@ void MainLayout::AlignBrowserSizeExecute(int kind)
     Box &downLine = L[C::BrowserDownLine];
     Box &rightLine = L[C::BrowserRightLine];
 
-    if (kind == 0) {
+    switch (align) {
+    case BrowserAlign::FollowPanels:
         topLine.top = TopPanelShown ? L[C::TreePanel].top : L[C::TopPanel].top;
         if (TreeShown) {
             topLine.left = L[C::TreePanel].width;
@@ -289,10 +290,13 @@ void MainLayout::AlignBrowserSizeExecute(int kind)
             topLine.left = L[C::TreePanel].right();
             browserVisible = false;
         }
-    } else if (kind == 1) {
+        break;
+    case BrowserAlign::TopPanelTop:
         topLine.top = L[C::TopPanel].top;
-    } else if (kind == 2) {
+        break;
+    case BrowserAlign::TreePanelTop:
         topLine.top = L[C::TreePanel].top;
+        break;
     }
 
     topLine.width = window.width() - topLine.left - 2;
@@ -340,7 +344,7 @@ void MainLayout::PositionControlsExecute()
 {
     PositionTopPanelExecute();
     PositionTreePanelExecute();
-    AlignBrowserSizeExecute(0);
+    AlignBrowserSizeExecute(BrowserAlign::FollowPanels);
 }
 
 } // namespace zorvo

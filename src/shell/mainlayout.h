@@ -87,6 +87,12 @@ struct Box {
     friend bool operator==(const Box &, const Box &) = default;
 };
 
+// Where AlignBrowserSizeExecute puts the top of the browser's frame: where
+// the panels' state puts it (its left edge as well), at the top panel's top
+// while that panel slides away, or at the tree panel's top as it comes back.
+// The last two keep the left edge.
+enum class BrowserAlign { FollowPanels, TopPanelTop, TreePanelTop };
+
 // The main window's geometry and the state the layout reads.
 struct MainLayout {
     static constexpr int ThemesListWidth = 200;
@@ -115,7 +121,7 @@ struct MainLayout {
 
     void PositionTopPanelExecute();
     void PositionTreePanelExecute();
-    void AlignBrowserSizeExecute(int kind);
+    void AlignBrowserSizeExecute(BrowserAlign align);
     void PositionControlsExecute();
 };
 

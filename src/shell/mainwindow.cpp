@@ -1,10 +1,12 @@
 #include "mainwindow.h"
 
+#include "book/book.h"
 #include "book/session.h"
 #include "contentbrowser.h"
 #include "defaultlook.h"
 #include "lookcontrols.h"
 #include "panelanimation.h"
+#include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
 
 #include <QAction>
@@ -25,29 +27,32 @@ using C = MainControl;
 // The hover pictures of the six buttons: the element when hovered and when
 // not, and the hint, by the state of the panel the button belongs to.
 struct ButtonLook {
-    int hovered;
-    int normal;
+    LookId hovered;
+    LookId normal;
     const ShortString TBookSettings::*hint;
 };
 
 ButtonLook buttonLook(C picture, const MainLayout &layout)
 {
+    using L = LookId;
     switch (picture) {
     case C::TopHidePic:
-        return layout.TopPanelShown ? ButtonLook { 36, 37, &TBookSettings::topHideHintOpen }
-                                    : ButtonLook { 38, 39, &TBookSettings::topHideHintHidden };
+        return layout.TopPanelShown
+            ? ButtonLook { L::TopHideActive, L::TopHidePassive, &TBookSettings::topHideHintOpen }
+            : ButtonLook { L::TopRestoreActive, L::TopRestorePassive, &TBookSettings::topHideHintHidden };
     case C::ClosePic:
-        return { 40, 41, &TBookSettings::closeButtonHint };
+        return { L::CloseActive, L::ClosePassive, &TBookSettings::closeButtonHint };
     case C::MinPic:
-        return { 42, 43, &TBookSettings::minimizeButtonHint };
+        return { L::MinimizeActive, L::MinimizePassive, &TBookSettings::minimizeButtonHint };
     case C::HelpPic:
-        return { 44, 45, &TBookSettings::helpButtonHint };
+        return { L::HelpActive, L::HelpPassive, &TBookSettings::helpButtonHint };
     case C::TestPic:
-        return { 46, 47, &TBookSettings::testButtonHint };
+        return { L::TestActive, L::TestPassive, &TBookSettings::testButtonHint };
     case C::TreeHidePic:
     default:
-        return layout.TreeShown ? ButtonLook { 48, 49, &TBookSettings::treeHideHintOpen }
-                                : ButtonLook { 50, 51, &TBookSettings::treeHideHintHidden };
+        return layout.TreeShown
+            ? ButtonLook { L::TreeHideActive, L::TreeHidePassive, &TBookSettings::treeHideHintOpen }
+            : ButtonLook { L::TreeRestoreActive, L::TreeRestorePassive, &TBookSettings::treeHideHintHidden };
     }
 }
 
@@ -87,9 +92,11 @@ protected:
 
 } // namespace
 
-TMainForm::TMainForm(AppState &state, Toutimageform &look, BrowserFactory browserFactory, QWidget *parent)
+TMainForm::TMainForm(const Book &book, const Session &session, Toutimageform &look, BrowserFactory browserFactory,
+                     QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
-    , m_state(state)
+    , m_book(book)
+    , m_session(session)
     , m_look(look)
 {
     setObjectName(QStringLiteral("MainForm"));
@@ -98,9 +105,7 @@ TMainForm::TMainForm(AppState &state, Toutimageform &look, BrowserFactory browse
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(11);
-    setFont(f);
+    setFont(WindowFont());
 
     QPalette tips = QToolTip::palette();
     tips.setColor(QPalette::ToolTipBase, QColor(0xF8, 0xF8, 0xF8));
@@ -118,7 +123,7 @@ TMainForm::TMainForm(AppState &state, Toutimageform &look, BrowserFactory browse
     setupTreeMenu();
     setupButtons();
     setupTimers();
-    setWindowTitle(m_state.book.Settings.bookName.text());
+    setWindowTitle(m_book.Settings.bookName.text());
     readButtonFlags();
 
     m_layout.TopPanelShown = true;
@@ -182,7 +187,7 @@ void TMainForm::setupControls()
                        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"));
     whitePanel(list->viewport());
     list->rightClicked = [this](const QPoint &at) {
-        if (m_state.session.EditMode) {
+        if (m_session.EditMode) {
             popupTreeMenu(at, -1);
         }
     };
@@ -288,27 +293,19 @@ void TMainForm::setupTreeMenu()
             continue;
         }
         if (itemName == QLatin1String("N13")) {
-            connect(action, &QAction::triggered, this, [this] {
-                m_state.session.TestEditMode = true;
-                m_services->showTestEditor();
-            });
+            connect(action, &QAction::triggered, this, [this] { m_services->showTestEditor(); });
         } else if (itemName == QLatin1String("N8")) {
             connect(action, &QAction::triggered, this, [this] {
                 m_look.show();
                 m_look.raise();
             });
         } else if (itemName == QLatin1String("About1")) {
-            connect(action, &QAction::triggered, this, [this] { ShowInformationBox(aboutText(), this); });
+            connect(action, &QAction::triggered, this, [this] { ShowAboutBox(this); });
         } else {
             connect(action, &QAction::triggered, this,
                     [this, itemName] { m_services->treeMenuCommand(itemName, m_treeMenuTag); });
         }
     }
-}
-
-QString TMainForm::aboutText()
-{
-    return QStringLiteral("Zorvo — электронный учебник с тестами\nРазработчики Zorvo, 2026");
 }
 
 void TMainForm::popupTreeMenu(const QPoint &globalPos, int tag)
@@ -320,10 +317,7 @@ void TMainForm::popupTreeMenu(const QPoint &globalPos, int tag)
 void TMainForm::setupButtons()
 {
     const auto label = [this](C c) { return static_cast<RxLabel *>(control(c)); };
-    connect(label(C::TestRX), &RxLabel::clicked, this, [this] {
-        m_state.session.TestEditMode = false;
-        m_services->showTestOrganizer();
-    });
+    connect(label(C::TestRX), &RxLabel::clicked, this, [this] { m_services->showTestOrganizer(); });
     connect(label(C::HelpRx), &RxLabel::clicked, this, [this] { m_services->showHelpWindow(); });
     connect(label(C::MinRX), &RxLabel::clicked, this, [this] {
         if (m_services->navigationWindowVisible()) {
@@ -347,13 +341,16 @@ void TMainForm::setupButtons()
 
 void TMainForm::setupTimers()
 {
+    // Each runs only until its job is done: the splash goes once, 4 s after
+    // the window was made (when there is a splash to hide); the navigation
+    // window comes at the first tick that finds this window shown.
     m_splashTimer = new QTimer(this);
     m_splashTimer->setObjectName(QStringLiteral("SplashTimer"));
     m_splashTimer->setInterval(4000);
+    m_splashTimer->setSingleShot(true);
     connect(m_splashTimer, &QTimer::timeout, this, [this] {
-        if (m_services->splashExists() && m_state.book.Settings.showSplash) {
+        if (m_services->splashExists() && m_book.Settings.showSplash) {
             m_services->hideSplash();
-            m_splashTimer->stop();
         }
     });
     m_timer1 = new QTimer(this);
@@ -371,7 +368,7 @@ void TMainForm::setupTimers()
 
 void TMainForm::readButtonFlags()
 {
-    const TBookSettings &s = m_state.book.Settings;
+    const TBookSettings &s = m_book.Settings;
     m_layout.testButtonShown = s.testButtonShown;
     m_layout.helpButtonShown = s.helpButtonShown;
     m_layout.minimizeButtonShown = s.minimizeButtonShown;
@@ -403,10 +400,10 @@ void TMainForm::PositionTreePanelExecute()
     syncGeometry();
 }
 
-void TMainForm::AlignBrowserSizeExecute(int kind)
+void TMainForm::AlignBrowserSizeExecute(BrowserAlign align)
 {
     m_layout.window = size();
-    m_layout.AlignBrowserSizeExecute(kind);
+    m_layout.AlignBrowserSizeExecute(align);
     syncGeometry();
     update();
 }
@@ -415,12 +412,12 @@ void TMainForm::PositionControlsExecute()
 {
     PositionTopPanelExecute();
     PositionTreePanelExecute();
-    AlignBrowserSizeExecute(0);
+    AlignBrowserSizeExecute(BrowserAlign::FollowPanels);
 }
 
-void TMainForm::setLookPicture(int element, const QImage &picture)
+void TMainForm::setLookPicture(LookId element, const QImage &picture)
 {
-    const C c = LookElements[std::size_t(element)].control;
+    const C c = lookElement(element).control;
     auto *box = static_cast<PictureBox *>(control(c));
     box->setPicture(picture);
     m_layout.setPicture(c, picture.size());
@@ -429,8 +426,8 @@ void TMainForm::setLookPicture(int element, const QImage &picture)
 void TMainForm::UpdateSystemButton(MainControl picture, bool hovered)
 {
     const ButtonLook look = buttonLook(picture, m_layout);
-    control(labelOf(picture))->setToolTip((m_state.book.Settings.*look.hint).text());
-    m_look.ApplyLookElement(hovered ? look.hovered : look.normal, 2);
+    control(labelOf(picture))->setToolTip((m_book.Settings.*look.hint).text());
+    m_look.ApplyLookElement(hovered ? look.hovered : look.normal, LookApply::ControlOnly);
 }
 
 void TMainForm::ShowPage(const QString &page)
@@ -440,8 +437,8 @@ void TMainForm::ShowPage(const QString &page)
 
 void TMainForm::showStartPage()
 {
-    if (!m_state.book.Treearray.isEmpty()) {
-        ShowPage(m_state.session.ProgramDir + m_state.book.Treearray.first().page.text());
+    if (!m_book.Treearray.isEmpty()) {
+        ShowPage(m_session.ProgramDir + m_book.Treearray.first().page.text());
     }
 }
 
@@ -465,10 +462,10 @@ void TMainForm::firstShow()
     PositionControlsExecute();
     UpdateSystemButton(C::TopHidePic, false);
     UpdateSystemButton(C::TreeHidePic, false);
-    if (m_state.book.BookLoaded) {
+    if (m_book.BookLoaded) {
         m_services->buildTree();
         showStartPage();
-        if (!m_state.book.Treearray.isEmpty()) {
+        if (!m_book.Treearray.isEmpty()) {
             m_services->contents();
         }
     }

@@ -15,7 +15,8 @@ class QTimer;
 
 namespace zorvo {
 
-struct AppState;
+struct Book;
+struct Session;
 class ContentBrowser;
 class PanelAnimation;
 class PictureBox;
@@ -52,7 +53,10 @@ class TMainForm : public QWidget, public LookTarget {
 public:
     using BrowserFactory = std::function<ContentBrowser *(QWidget *parent)>;
 
-    TMainForm(AppState &state, Toutimageform &look, BrowserFactory browserFactory = {}, QWidget *parent = nullptr);
+    // It shows the book with the settings' buttons and hints; the session
+    // gives the mode and the folder the pages lie in.
+    TMainForm(const Book &book, const Session &session, Toutimageform &look, BrowserFactory browserFactory = {},
+              QWidget *parent = nullptr);
     ~TMainForm() override;
 
     void setServices(MainFormServices *services) { m_services = services ? services : &m_noServices; }
@@ -71,17 +75,15 @@ public:
 
     void PositionTopPanelExecute();
     void PositionTreePanelExecute();
-    void AlignBrowserSizeExecute(int kind);
+    void AlignBrowserSizeExecute(BrowserAlign align);
     void PositionControlsExecute() override;
-    void setLookPicture(int element, const QImage &picture) override;
+    void setLookPicture(LookId element, const QImage &picture) override;
 
     void ShowPage(const QString &page);
     void UpdateSystemButton(MainControl picture, bool hovered);
     void showStartPage();
     // Pops the tree menu up at a screen position for a record (-1 = none).
     void popupTreeMenu(const QPoint &globalPos, int tag);
-
-    static QString aboutText();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -97,7 +99,8 @@ private:
     void syncGeometry();
     void firstShow();
 
-    AppState &m_state;
+    const Book &m_book;
+    const Session &m_session;
     Toutimageform &m_look;
     MainFormServices m_noServices;
     MainFormServices *m_services = &m_noServices;

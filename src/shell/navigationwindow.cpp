@@ -1,6 +1,6 @@
 #include "navigationwindow.h"
 
-#include "book/session.h"
+#include "book/bookrecords.h"
 #include "lookcontrols.h"
 #include "records/colour.h"
 
@@ -74,9 +74,9 @@ QPoint NavigationFirstPlace(const QRect &mainWindowFrame, const QSize &window)
              mainWindowFrame.top() + mainWindowFrame.height() - window.height() - 10 };
 }
 
-TNaviForm::TNaviForm(AppState &state, const QImage &navBut, QWidget *parent)
+TNaviForm::TNaviForm(const TBookSettings &settings, const QImage &navBut, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    , m_state(state)
+    , m_settings(settings)
     , m_navBut(navBut)
 {
     setObjectName(QStringLiteral("NaviForm"));
@@ -118,7 +118,7 @@ RxLabel *TNaviForm::makeButton(const char *name, const QRect &geometry, const QS
 
 QImage TNaviForm::colouredFace() const
 {
-    return RecolouredFace(m_navBut, TColor::toQColor(m_state.book.Settings.navButtonsColor));
+    return RecolouredFace(m_navBut, TColor::toQColor(m_settings.navButtonsColor));
 }
 
 void TNaviForm::ShowNavButtons(const QRect &mainWindowFrame)
@@ -186,7 +186,7 @@ void TNaviForm::mouseMoveEvent(QMouseEvent *event)
     if (m_dragging && (event->buttons() & Qt::LeftButton)) {
         move(event->globalPosition().toPoint() - m_dragOffset);
     }
-    QString hint = m_state.book.Settings.navButtonsHint.text();
+    QString hint = m_settings.navButtonsHint.text();
     hint.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     hint.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     setToolTip(hint);

@@ -11,7 +11,7 @@ class QMenu;
 
 namespace zorvo {
 
-struct AppState;
+struct TBookSettings;
 class RxLabel;
 
 // The navigation face in the given colour: every pixel that is not pure
@@ -38,7 +38,7 @@ public:
 
     // navBut is the built-in face picture; the colour and the hint come from
     // the book's settings whenever they are needed.
-    TNaviForm(AppState &state, const QImage &navBut, QWidget *parent = nullptr);
+    TNaviForm(const TBookSettings &settings, const QImage &navBut, QWidget *parent = nullptr);
 
     const QImage &faceBitmap() const { return m_face; }
     QMenu *popupMenu() const { return m_menu; }
@@ -71,7 +71,7 @@ private:
     QImage colouredFace() const;
     RxLabel *makeButton(const char *name, const QRect &geometry, const QString &hint);
 
-    AppState &m_state;
+    const TBookSettings &m_settings;
     QImage m_navBut;
     QImage m_face; // FaceBitmap
     RxLabel *m_back = nullptr;

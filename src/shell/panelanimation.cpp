@@ -89,7 +89,7 @@ void PanelAnimation::TopPanelShowAnimation()
     ++m_guiSlides;
     int x = layout[C::TopPanel].left;
     layout.TopPanelShown = true;
-    m_form.AlignBrowserSizeExecute(2);
+    m_form.AlignBrowserSizeExecute(BrowserAlign::TreePanelTop);
     bool treeDone = false;
     for (int step = 1; x < -Step && !m_stopping; ++step) {
         movePanel(C::TopPanel, Step);

@@ -48,7 +48,7 @@ void TTopPanelHide::run()
                     return false;
                 }
                 if (layout.TreeShown) {
-                    form.AlignBrowserSizeExecute(1);
+                    form.AlignBrowserSizeExecute(BrowserAlign::TopPanelTop);
                     form.generalAction(QStringLiteral("HideTree"))->trigger();
                 }
                 return true;
@@ -60,7 +60,7 @@ void TTopPanelHide::run()
         m_animation.movePanel(C::TopPanel, 0);
         layout.TopPanelShown = false;
         form.UpdateSystemButton(C::TopHidePic, false);
-        form.AlignBrowserSizeExecute(0);
+        form.AlignBrowserSizeExecute(BrowserAlign::FollowPanels);
     });
 }
 
@@ -82,7 +82,7 @@ void TTreeHideShow::run()
         m_animation.movePanel(C::TreePanel, 0);
         layout.TreeShown = false;
         form.UpdateSystemButton(C::TreeHidePic, false);
-        form.AlignBrowserSizeExecute(0);
+        form.AlignBrowserSizeExecute(BrowserAlign::FollowPanels);
     });
 }
 
@@ -95,7 +95,7 @@ void TTreeShow::run()
     // The browser narrows to the full panel's width before the panel moves.
     int x = gui([&] {
         layout.TreeShown = true;
-        form.AlignBrowserSizeExecute(0);
+        form.AlignBrowserSizeExecute(BrowserAlign::FollowPanels);
         return layout[C::TreePanel].left;
     });
     for (int step = 1; x < -PanelAnimation::Step && !stopping(); ++step) {

@@ -24,12 +24,12 @@ TSplashForm::TSplashForm(QWidget *parent)
     m_image = new PictureBox(this);
     m_image->setObjectName(QStringLiteral("Image1"));
     connect(m_image, &PictureBox::clicked, this, &QWidget::hide);
-    setLookPicture(SplashElement, QImage());
+    setLookPicture(LookId::Splash, QImage());
 }
 
-void TSplashForm::setLookPicture(int element, const QImage &picture)
+void TSplashForm::setLookPicture(LookId element, const QImage &picture)
 {
-    if (element != SplashElement) {
+    if (element != LookId::Splash) {
         return;
     }
     m_image->setPicture(picture);

@@ -24,7 +24,7 @@ public:
 
     PictureBox *image() const { return m_image; }
 
-    void setLookPicture(int element, const QImage &picture) override;
+    void setLookPicture(LookId element, const QImage &picture) override;
     void PositionControlsExecute() override { }
 
 protected:

@@ -65,7 +65,7 @@ void Startup::createSplash()
     m_splash = std::make_unique<TSplashForm>();
     m_lookForm->setSplashTarget(m_splash.get());
     if (m_state.book.Settings.showSplash) {
-        m_lookForm->ApplyLookElement(SplashElement, 1);
+        m_lookForm->ApplyLookElement(LookId::Splash, LookApply::WithPreview);
         m_splash->show();
         m_splash->repaint();
     }
@@ -73,7 +73,7 @@ void Startup::createSplash()
 
 void Startup::showHelpWindow()
 {
-    TfrmAbout::ShowHelpWindow(m_state, m_mainForm.get());
+    TfrmAbout::ShowHelpWindow(m_state.book, m_mainForm.get());
 }
 
 bool Startup::navigationWindowVisible() const
@@ -111,6 +111,11 @@ void Startup::browserSync(const QString &page)
 void Startup::showTestOrganizer()
 {
     m_testTaking->showOrganizer();
+}
+
+void Startup::showTestEditor()
+{
+    m_state.session.TestEditMode = true; // the test editor's windows come with it
 }
 
 void Startup::OpenTestFromItem(int testLink)
@@ -160,11 +165,12 @@ bool Startup::run(const Options &options)
     }
 
     createSplash();
-    m_navi = std::make_unique<TNaviForm>(m_state, m_defaultLook->picture(QStringLiteral("NavBut")));
+    m_navi = std::make_unique<TNaviForm>(m_state.book.Settings, m_defaultLook->picture(QStringLiteral("NavBut")));
 
-    m_mainForm = std::make_unique<TMainForm>(m_state, *m_lookForm, options.browserFactory);
+    m_mainForm = std::make_unique<TMainForm>(m_state.book, session, *m_lookForm, options.browserFactory);
     m_mainForm->setServices(this);
-    m_tree = std::make_unique<BookTree>(m_state, m_mainForm->themesList(), static_cast<TreeServices *>(this));
+    m_tree = std::make_unique<BookTree>(m_state.book, session, m_mainForm->themesList(),
+                                        static_cast<TreeServices *>(this));
     QObject::connect(m_navi.get(), &TNaviForm::backRequested, m_tree.get(), &BookTree::Back);
     QObject::connect(m_navi.get(), &TNaviForm::forwardRequested, m_tree.get(), &BookTree::Forward);
     QObject::connect(m_navi.get(), &TNaviForm::contentsRequested, m_tree.get(), &BookTree::Contents);
@@ -178,8 +184,8 @@ bool Startup::run(const Options &options)
 
     // The organizer, the analysis navigator and the test password window;
     // then the question window with its inspector; the run and the results last.
-    m_testTaking = std::make_unique<TestTaking>(m_state);
-    m_designForm = std::make_unique<Tdesignform>(m_state);
+    m_testTaking = std::make_unique<TestTaking>(m_state.tests, m_state.run, session);
+    m_designForm = std::make_unique<Tdesignform>(m_state.tests, session, m_state.run);
     m_testTaking->attachQuestionWindow(*m_designForm);
     setupClassResults(options);
     return true;
@@ -189,7 +195,8 @@ void Startup::setupClassResults(const Options &options)
 {
     m_resultsLogPath = options.resultsLogPath.isEmpty() ? ResultsLog::defaultPath() : options.resultsLogPath;
     m_classResults = std::make_unique<ClassResults>(m_state);
-    m_classResults->attach(*m_testTaking->run(), *m_testTaking->results(), &m_testTaking->organizer());
+    m_classResults->attach(*m_testTaking->run(), *m_testTaking->runner(), *m_testTaking->results(),
+                           &m_testTaking->organizer());
     m_classResults->start(m_resultsLogPath);
     if (m_state.session.EditMode) {
         QMenu *menu = m_mainForm->treePopupMenu();

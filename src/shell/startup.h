@@ -62,6 +62,7 @@ private:
     void contents() override;
     void browserSync(const QString &page) override;
     void showTestOrganizer() override;
+    void showTestEditor() override;
 
     // What the tree asks of the others.
     void ShowPage(const QString &path) override;

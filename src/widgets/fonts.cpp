@@ -1,9 +1,18 @@
 #include "fonts.h"
 
+#include "records/fontrecord.h"
+
 #include <QFont>
 #include <QStringList>
 
 namespace zorvo {
+
+QFont WindowFont(int pixelSize)
+{
+    QFont f(WindowFontFamily());
+    f.setPixelSize(pixelSize);
+    return f;
+}
 
 void InstallFontSubstitutions()
 {

@@ -1,11 +1,11 @@
 #include "messageboxes.h"
 
+#include "records/rounding.h"
+
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
-
-#include <cmath>
 
 namespace zorvo {
 
@@ -16,11 +16,6 @@ void showBox(QMessageBox::Icon icon, const QString &caption, const QString &text
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.exec();
-}
-
-int halfRounded(int value)
-{
-    return int(std::nearbyint(value / 2.0)); // the default rounding mode rounds halves to even
 }
 
 } // namespace
@@ -35,10 +30,19 @@ void ShowInformationBox(const QString &text, QWidget *parent)
     showBox(QMessageBox::Information, QStringLiteral("Information"), text, parent);
 }
 
+QString AboutText()
+{
+    return QStringLiteral("Zorvo — электронный учебник с тестами\nРазработчики Zorvo, 2026");
+}
+
+void ShowAboutBox(QWidget *parent)
+{
+    ShowInformationBox(AboutText(), parent);
+}
+
 QPoint CentredTopLeft(const QSize &screen, const QSize &window)
 {
-    return { halfRounded(screen.width()) - halfRounded(window.width()),
-             halfRounded(screen.height()) - halfRounded(window.height()) };
+    return { CentredStart(screen.width(), window.width()), CentredStart(screen.height(), window.height()) };
 }
 
 void CentreOnScreen(QWidget *window)

@@ -12,6 +12,10 @@ namespace zorvo {
 void ShowErrorBox(const QString &text, QWidget *parent = nullptr);
 void ShowInformationBox(const QString &text, QWidget *parent = nullptr);
 
+// The program's "About" box, shown from the tree menu and the organizer.
+QString AboutText();
+void ShowAboutBox(QWidget *parent = nullptr);
+
 // Where a self-centring window goes: half the screen less half the window,
 // each half rounded to the nearest integer with halves to even.
 QPoint CentredTopLeft(const QSize &screen, const QSize &window);

@@ -2,7 +2,6 @@
 
 #include "questionwindow.h"
 
-#include "book/session.h"
 #include "rtf/rtfcodec.h"
 #include "widgets/cursors.h"
 
@@ -105,7 +104,7 @@ void TestComponent::setBounds(const ComponentBounds &b)
 
 bool TestComponent::editing() const
 {
-    return m_form.state().session.TestEditMode;
+    return m_form.editing();
 }
 
 const TComponentRec *TestComponent::record() const
@@ -265,7 +264,7 @@ void testButton::Click()
     }
     const QByteArray action = rec->Action.rawText();
     if (action == "NextQ") {
-        m_form.runActions().NextQuestionClicked();
+        m_form.NextQClicked();
     } else if (action == "Quit") {
         m_form.close();
     }

@@ -25,21 +25,6 @@ namespace zorvo {
 
 class Tdesignform;
 
-// What a question's controls ask of the test run. The run fills it in; until
-// then nothing happens.
-class TestRunActions {
-public:
-    virtual ~TestRunActions() = default;
-    // A button whose Action is "NextQ" was clicked during a run.
-    virtual void NextQuestionClicked() { }
-    // The question window is asked to close while tests are taken (a "Quit"
-    // button, its close box). Returning false keeps it open.
-    virtual bool QuestionWindowCloseRequested() { return true; }
-    // The question window is being shown; while editing it has taken the
-    // current question's size already.
-    virtual void QuestionWindowShowing() { }
-};
-
 // The part every question component shares: its link to its record, its
 // pointer shape and font kept as the record stores them, and the mouse,
 // keyboard, focus and hover handling in the editor and during a test. The

@@ -2,9 +2,9 @@
 
 #include "questionwindow.h"
 
-#include "book/session.h"
 #include "quiz/model/componentrules.h"
 #include "quiz/model/inspectorrules.h"
+#include "widgets/fonts.h"
 
 #include <QDialogButtonBox>
 #include <QFontDialog>
@@ -23,13 +23,6 @@ namespace zorvo {
 namespace {
 
 constexpr int RowHeight = 21;
-
-QFont InspectorFont()
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(11);
-    return f;
-}
 
 // The sixteen colours of a Windows font dialog, as stored colour values.
 struct NamedColor {
@@ -221,14 +214,14 @@ TSimpleCombo::TSimpleCombo(TObjectInspector &inspector, QWidget *parent)
     connect(this, &QComboBox::currentIndexChanged, this, [&inspector] { inspector.ApplyInspector(); });
 }
 
-TObjectInspector::TObjectInspector(AppState &state, Tdesignform &form, QWidget *parent)
+TObjectInspector::TObjectInspector(const QList<stringstream> &rtfStrings, Tdesignform &form, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_state(state)
+    , m_rtfStrings(rtfStrings)
     , m_form(form)
 {
     setObjectName(QStringLiteral("ObjectInspector"));
     setWindowTitle(QStringLiteral("ObjectInspector"));
-    setFont(InspectorFont());
+    setFont(WindowFont());
     move(530, 106);
     resize(199, 305);
 
@@ -263,7 +256,7 @@ TObjectInspector::~TObjectInspector() = default;
 
 int TObjectInspector::rtfCount() const
 {
-    return int(m_state.tests.RtfStrings.size());
+    return int(m_rtfStrings.size());
 }
 
 const TComponentRec *TObjectInspector::inspectedRecord() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quiz/model/componentrecord.h"
+#include "quiz/model/testrecords.h"
 #include "records/fontrecord.h"
 
 #include <QComboBox>
@@ -17,7 +18,6 @@ class QToolButton;
 
 namespace zorvo {
 
-struct AppState;
 class TCaptionCombo;
 class TObjectInspector;
 class Tdesignform;
@@ -160,7 +160,9 @@ public:
     };
     static constexpr int RowCount = 10;
 
-    TObjectInspector(AppState &state, Tdesignform &form, QWidget *parent = nullptr);
+    // rtfStrings is the package's store of rich-text strings, whose count
+    // the caption field offers.
+    TObjectInspector(const QList<stringstream> &rtfStrings, Tdesignform &form, QWidget *parent = nullptr);
     ~TObjectInspector() override;
 
     void setChoosers(InspectorChoosers *choosers) { m_choosers = choosers ? choosers : &m_noChoosers; }
@@ -203,7 +205,7 @@ private:
     void createRows();
     void compnameChange(int index);
 
-    AppState &m_state;
+    const QList<stringstream> &m_rtfStrings;
     Tdesignform &m_form;
     InspectorChoosers m_noChoosers;
     InspectorChoosers *m_choosers = &m_noChoosers;

@@ -1,8 +1,7 @@
 #include "packagepassword.h"
 
-#include "quiz/run/windowparts.h"
-
 #include "quiz/model/testrecords.h"
+#include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
 
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 #include "objectinspector.h"
 
 #include "book/session.h"
-#include "quiz/model/rtfstore.h"
+#include "widgets/fonts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,13 +14,14 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 
 namespace zorvo {
 
-Tdesignform::Tdesignform(AppState &state, QWidget *parent)
+Tdesignform::Tdesignform(const TestPackage &tests, const Session &session, const TestRun &run, QWidget *parent)
     : QWidget(parent, Qt::Tool)
-    , m_state(state)
+    , m_tests(tests)
+    , m_session(session)
+    , m_run(run)
     , m_windowFont(DesignFormFontRec())
     , m_defaultPicture(drawDefaultPicture())
 {
@@ -32,9 +33,7 @@ Tdesignform::Tdesignform(AppState &state, QWidget *parent)
     p.setColor(QPalette::Window, TColor::toQColor(TColor::BtnFace));
     setPalette(p);
     setAutoFillBackground(true);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(11);
-    setFont(f);
+    setFont(WindowFont());
 
     m_popupMenu = new QMenu(this);
     m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
@@ -58,17 +57,7 @@ Tdesignform::Tdesignform(AppState &state, QWidget *parent)
     strip->addWidget(m_timeLabel);
     m_timePanel->hide();
 
-    m_questionTimer = new QTimer(this);
-    m_questionTimer->setObjectName(QStringLiteral("QTimer"));
-    m_questionTimer->setInterval(1000);
-
-    m_dockTimer = new QTimer(this);
-    m_dockTimer->setObjectName(QStringLiteral("designformtimer"));
-    m_dockTimer->setInterval(1);
-    connect(m_dockTimer, &QTimer::timeout, this, &Tdesignform::dock);
-    m_dockTimer->start();
-
-    m_inspector = std::make_unique<TObjectInspector>(state, *this);
+    m_inspector = std::make_unique<TObjectInspector>(tests.RtfStrings, *this);
 }
 
 Tdesignform::~Tdesignform()
@@ -90,12 +79,20 @@ QImage Tdesignform::drawDefaultPicture()
     painter.setPen(QColor(0x80, 0x80, 0x80));
     painter.drawRect(0, 0, picture.width() - 1, picture.height() - 1);
     painter.drawRect(3, 3, picture.width() - 7, picture.height() - 7);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    painter.setFont(font);
+    painter.setFont(WindowFont());
     painter.setPen(QColor(0x60, 0x60, 0x60));
     painter.drawText(picture.rect(), Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("нет рисунка"));
     return picture;
+}
+
+bool Tdesignform::editing() const
+{
+    return m_session.TestEditMode;
+}
+
+bool Tdesignform::showsAnswers() const
+{
+    return editing() || m_run.AnalysisMode;
 }
 
 QColor Tdesignform::windowColor() const
@@ -113,13 +110,12 @@ TestComponent *Tdesignform::controlOfRecord(int i) const
     return static_cast<TestComponent *>(m_links.controlOf(i));
 }
 
-int Tdesignform::PlaceNewComponent(int kind, int x, int y)
+int Tdesignform::PlaceNewComponent(ComponentKind kind, int x, int y)
 {
-    if (kind < 0 || kind > 5) {
+    if (kind == ComponentKind::Unknown) {
         return -1;
     }
-    const auto k = ComponentKind(kind);
-    return AddComponent(NewComponentRec(k, x, y, m_links.controlCount(k), m_windowFont));
+    return AddComponent(NewComponentRec(kind, x, y, m_links.controlCount(kind), m_windowFont));
 }
 
 int Tdesignform::AddComponent(const TComponentRec &record)
@@ -173,8 +169,7 @@ int Tdesignform::CreateControl(const TComponentRec &record, int recIndex)
     c->setCursorCode(record.Cursor);
     c->setComponentFont(record.Font);
 
-    const bool showAnswers = m_state.session.TestEditMode || m_state.run.AnalysisMode;
-    if (traits.checkable && showAnswers) {
+    if (traits.checkable && showsAnswers()) {
         c->setCheckState(record.Checked != 0); // during a test every answer starts clear
     }
     if (traits.richText) {
@@ -198,7 +193,7 @@ QColor Tdesignform::richBackground(ComponentKind kind, const TComponentRec &reco
 {
     // A white label takes the window's colour during a test: it reads as text
     // on the window rather than as a box.
-    if (kind == ComponentKind::Label && !m_state.session.TestEditMode && record.Font.Color == TColor::White) {
+    if (kind == ComponentKind::Label && !editing() && record.Font.Color == TColor::White) {
         return windowColor();
     }
     return TColor::toQColor(record.Font.Color);
@@ -282,9 +277,9 @@ void Tdesignform::ApplyComponentRec(int i, TComponentRec record)
 void Tdesignform::applyRichText(TestRichText &box, const TComponentRec &record)
 {
     if (!record.Caption.isEmpty()) {
-        const RtfStore store(m_state.tests.RtfStrings);
-        if (const auto n = CaptionListIndex(record.Caption, store.Count())) {
-            box.showRtf(*store.Entry(*n));
+        const QList<stringstream> &strings = m_tests.RtfStrings;
+        if (const auto n = CaptionListIndex(record.Caption, int(strings.size()))) {
+            box.showRtf(strings.at(*n));
         } else {
             box.clearContent(); // names no document: shows nothing
         }
@@ -295,7 +290,7 @@ void Tdesignform::applyRichText(TestRichText &box, const TComponentRec &record)
 void Tdesignform::applyPicture(TestImage &image, const TComponentRec &record)
 {
     image.PictureIndex = record.Caption.text();
-    const QList<QImage> &pictures = m_state.tests.TestPictures;
+    const QList<QImage> &pictures = m_tests.TestPictures;
     const auto n = CaptionListIndex(record.Caption, int(pictures.size()));
     image.showPicture(n ? pictures.at(*n) : m_defaultPicture);
     image.setComponentFont(record.Font);
@@ -344,17 +339,16 @@ void Tdesignform::popupComponentMenu(int recIndex, const QPoint &globalPos)
 void Tdesignform::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
-    const int kind = m_editor->TakePaletteKind();
-    if (kind >= 0 && kind <= 5) {
+    if (const std::optional<ComponentKind> kind = m_editor->TakePaletteKind()) {
         const QPoint p = event->position().toPoint();
-        PlaceNewComponent(kind, p.x(), p.y());
+        PlaceNewComponent(*kind, p.x(), p.y());
     }
 }
 
 void Tdesignform::closeEvent(QCloseEvent *event)
 {
     // While editing the window stays; it is hidden when the editor closes.
-    if (m_state.session.TestEditMode || !m_actions->QuestionWindowCloseRequested()) {
+    if (editing() || !m_closeRule->QuestionWindowCloseRequested()) {
         event->ignore();
         return;
     }
@@ -364,15 +358,15 @@ void Tdesignform::closeEvent(QCloseEvent *event)
 void Tdesignform::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    const TestPackage &p = m_state.tests;
-    if (m_state.session.TestEditMode && p.CurrentTest >= 0 && p.CurrentTest < p.Tests.size()) {
+    const TestPackage &p = m_tests;
+    if (editing() && p.CurrentTest >= 0 && p.CurrentTest < p.Tests.size()) {
         const Tqn_s &questions = p.Tests.at(p.CurrentTest).Questions;
         if (p.CurrentQuestion >= 0 && p.CurrentQuestion < questions.size()) {
             const oneq &q = questions.at(p.CurrentQuestion);
             resize(q.FormWidth, q.FormHeight);
         }
     }
-    m_actions->QuestionWindowShowing();
+    emit showing();
 }
 
 void Tdesignform::resizeEvent(QResizeEvent *event)
@@ -381,9 +375,9 @@ void Tdesignform::resizeEvent(QResizeEvent *event)
     m_timePanel->setGeometry(0, height() - m_timePanel->height(), width(), m_timePanel->height());
 }
 
-void Tdesignform::dock()
+void Tdesignform::DockToEditor()
 {
-    if (!m_state.session.TestEditMode) {
+    if (!editing()) {
         return;
     }
     if (const auto pos = m_editor->DockPosition(); pos && *pos != this->pos()) {

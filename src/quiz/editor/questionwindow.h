@@ -15,11 +15,12 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
-class QTimer;
 
 namespace zorvo {
 
-struct AppState;
+struct Session;
+struct TestPackage;
+struct TestRun;
 class TObjectInspector;
 
 // What the question window asks of the test editor while questions are
@@ -27,11 +28,20 @@ class TObjectInspector;
 class DesignFormEditor {
 public:
     virtual ~DesignFormEditor() = default;
-    // The kind (0-5) of the palette button that is down, which the editor
-    // then releases; -1 when none is down.
-    virtual int TakePaletteKind() { return -1; }
+    // The kind of the palette button that is down, which the editor then
+    // releases; none when no button is down.
+    virtual std::optional<ComponentKind> TakePaletteKind() { return std::nullopt; }
     // Where the window goes to stay docked under the editor, or none.
     virtual std::optional<QPoint> DockPosition() const { return std::nullopt; }
+};
+
+// What the question window asks before it closes while tests are taken (its
+// close box, a "Quit" button, the organizer's close). Returning false keeps
+// it open.
+class QuestionCloseRule {
+public:
+    virtual ~QuestionCloseRule() = default;
+    virtual bool QuestionWindowCloseRequested() { return true; }
 };
 
 // The question window: one question at a time, as records in LiveComponents
@@ -41,12 +51,14 @@ class Tdesignform : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Tdesignform(AppState &state, QWidget *parent = nullptr);
+    // It shows the package's questions, pictures and rich text; the session
+    // tells editing from taking, the run whether the analysis is shown.
+    Tdesignform(const TestPackage &tests, const Session &session, const TestRun &run, QWidget *parent = nullptr);
     ~Tdesignform() override;
 
-    AppState &state() const { return m_state; }
-    void setRunActions(TestRunActions *actions) { m_actions = actions ? actions : &m_noActions; }
-    TestRunActions &runActions() const { return *m_actions; }
+    // Tests are being edited rather than taken.
+    bool editing() const;
+    void setCloseRule(QuestionCloseRule *rule) { m_closeRule = rule ? rule : &m_noCloseRule; }
     void setEditor(DesignFormEditor *editor) { m_editor = editor ? editor : &m_noEditor; }
     // The inspector that every change of a component refreshes; it lives
     // as long as the window.
@@ -71,8 +83,9 @@ public:
     // True when every record and control link holds.
     bool linksConsistent() const { return m_links.consistent(); }
 
-    // A component of kind 0-5 with its defaults, top-left at x, y.
-    int PlaceNewComponent(int kind, int x, int y);
+    // A component of the kind with its defaults, top-left at x, y; returns
+    // its record index.
+    int PlaceNewComponent(ComponentKind kind, int x, int y);
     // Appends the record, creates its control and reads it back; returns
     // its record index.
     int AddComponent(const TComponentRec &record);
@@ -111,13 +124,22 @@ public:
     int popupTag() const { return m_popupTag; }
     void popupComponentMenu(int recIndex, const QPoint &globalPos);
 
-    // The time strip and the question timer of a run; hidden and stopped
-    // until a timed run uses them.
+    // The time strip of a run; hidden until a timed run shows it.
     QFrame *TimePanel() const { return m_timePanel; }
     QLabel *Label1() const { return m_timeLabel; }
-    QTimer *QuestionTimer() const { return m_questionTimer; }
-    int questionTimerTag = 0; // remaining seconds
-    QTimer *designformtimer() const { return m_dockTimer; }
+
+    // Moves the window to where the editor docks it, while tests are edited.
+    // The editor calls it when it moves or changes its size.
+    void DockToEditor();
+
+    // A button whose Action is "NextQ" was clicked during a run.
+    void NextQClicked() { emit nextQuestionClicked(); }
+
+signals:
+    void nextQuestionClicked();
+    // The window is being shown; while editing it has taken the current
+    // question's size already.
+    void showing();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -138,11 +160,13 @@ private:
     void applyRichText(TestRichText &box, const TComponentRec &record);
     void applyPicture(TestImage &image, const TComponentRec &record);
     QColor richBackground(ComponentKind kind, const TComponentRec &record) const;
-    void dock();
+    bool showsAnswers() const;
 
-    AppState &m_state;
-    TestRunActions m_noActions;
-    TestRunActions *m_actions = &m_noActions;
+    const TestPackage &m_tests;
+    const Session &m_session;
+    const TestRun &m_run;
+    QuestionCloseRule m_noCloseRule;
+    QuestionCloseRule *m_closeRule = &m_noCloseRule;
     DesignFormEditor m_noEditor;
     DesignFormEditor *m_editor = &m_noEditor;
     ComponentLinks m_links;
@@ -154,8 +178,6 @@ private:
     int m_popupTag = -1;
     QFrame *m_timePanel = nullptr;
     QLabel *m_timeLabel = nullptr;
-    QTimer *m_questionTimer = nullptr;
-    QTimer *m_dockTimer = nullptr;
     std::unique_ptr<TObjectInspector> m_inspector;
 };
 

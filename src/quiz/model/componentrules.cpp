@@ -30,7 +30,7 @@ TFontRec DesignFormFontRec()
     TFontRec font;
     font.Charset = 1;
     font.Color = TColor::WindowText;
-    font.Name.setText(QStringLiteral("MS Sans Serif"));
+    font.Name.setText(WindowFontFamily());
     font.Size = 8;
     font.Style = 0;
     return font;

@@ -37,7 +37,7 @@ const ComponentKindTraits &KindTraits(ComponentKind kind);
 constexpr std::int16_t HSplitCursor = -14;
 constexpr std::int16_t VSplitCursor = -15;
 
-// The question window's font, which placed components take: "MS Sans Serif",
+// The question window's font, which placed components take: WindowFontFamily(),
 // 8 points (11 pixels at 96 dots per inch), default charset, window text.
 TFontRec DesignFormFontRec();
 

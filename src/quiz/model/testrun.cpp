@@ -1,7 +1,8 @@
 #include "testrun.h"
 
+#include "records/rounding.h"
+
 #include <algorithm>
-#include <cmath>
 
 namespace zorvo {
 
@@ -80,7 +81,7 @@ int ResultPercent(const QList<bool> &positionCorrect)
         return 100;
     }
     const auto correct = positionCorrect.count(true);
-    return int(std::nearbyint(100.0 * double(correct) / double(positionCorrect.size())));
+    return RoundHalfEven(100.0 * double(correct) / double(positionCorrect.size()));
 }
 
 QString TimeLabelText(int timeMode, int seconds)
@@ -100,6 +101,22 @@ QString QuestionCaption(const QString &testName, int position, int count)
 AnswerMark MarkFor(bool checkedByTaker, bool correctAnswer)
 {
     return AnswerMark((checkedByTaker ? 1 : 0) + (correctAnswer ? 2 : 0));
+}
+
+QList<AnswerMarkPlace> AnswerMarks(const Tcomponents &stored, const Tboo &answers)
+{
+    QList<AnswerMarkPlace> marks;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const TComponentRec &r = stored.at(i);
+        if (r.kind() != ComponentKind::CheckBox && r.kind() != ComponentKind::RadioButton) {
+            continue;
+        }
+        const AnswerMark mark = MarkFor(i < answers.size() && answers.at(i), r.Checked == 1);
+        if (mark != AnswerMark::None) {
+            marks.append({ r.Left, r.Top, mark });
+        }
+    }
+    return marks;
 }
 
 } // namespace zorvo

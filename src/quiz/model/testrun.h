@@ -60,4 +60,17 @@ QString QuestionCaption(const QString &testName, int position, int count);
 enum class AnswerMark { None = 0, Wrong = 1, Missed = 2, Right = 3 };
 AnswerMark MarkFor(bool checkedByTaker, bool correctAnswer);
 
+// A tick of the analysis, beside the check box or radio button stored with
+// its top-left corner at left, top.
+struct AnswerMarkPlace {
+    int left = 0;
+    int top = 0;
+    AnswerMark mark = AnswerMark::None;
+    friend bool operator==(const AnswerMarkPlace &, const AnswerMarkPlace &) = default;
+};
+
+// The ticks of a question's stored records for the taker's recorded
+// answers (one flag per record); records that get no tick are left out.
+QList<AnswerMarkPlace> AnswerMarks(const Tcomponents &stored, const Tboo &answers);
+
 } // namespace zorvo

@@ -1,12 +1,8 @@
 #include "analysis.h"
 
-#include "results.h"
-#include "testrunner.h"
-#include "windowparts.h"
-
-#include "book/session.h"
-#include "quiz/editor/questionwindow.h"
+#include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
+#include "widgets/windowparts.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -51,9 +47,7 @@ QImage LegendPicture()
     QImage picture(141, 39, QImage::Format_ARGB32);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(11);
-    p.setFont(f);
+    p.setFont(WindowFont());
     const struct {
         AnswerMark mark;
         const char *text;
@@ -133,9 +127,8 @@ bool AnswerMarksOverlay::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-TAnalisForm::TAnalisForm(AppState &state, QWidget *parent)
+TAnalisForm::TAnalisForm(QWidget *parent)
     : QWidget(parent, Qt::Tool)
-    , m_state(state)
 {
     setObjectName(QStringLiteral("AnalisForm"));
     setWindowTitle(QStringLiteral("Навигатор"));
@@ -156,8 +149,8 @@ TAnalisForm::TAnalisForm(AppState &state, QWidget *parent)
     m_previous = button("SpeedButton1", 0, Glyph::ArrowLeft, QStringLiteral("Перейти к предыдущему вопросу"));
     m_next = button("SpeedButton2", 24, Glyph::ArrowRight, QStringLiteral("Перейти к следующему вопросу"));
     m_finish = button("SpeedButton3", 48, Glyph::Stop, QStringLiteral("Закончить анализ"));
-    connect(m_previous, &QToolButton::clicked, this, &TAnalisForm::PreviousClick);
-    connect(m_next, &QToolButton::clicked, this, &TAnalisForm::NextClick);
+    connect(m_previous, &QToolButton::clicked, this, &TAnalisForm::previousRequested);
+    connect(m_next, &QToolButton::clicked, this, &TAnalisForm::nextRequested);
     connect(m_finish, &QToolButton::clicked, this, &QWidget::close);
 
     m_legend = new QLabel(this);
@@ -169,15 +162,6 @@ TAnalisForm::TAnalisForm(AppState &state, QWidget *parent)
     m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setInterval(100);
     connect(m_timer1, &QTimer::timeout, this, &TAnalisForm::Timer1Timer);
-    m_timer1->start();
-}
-
-void TAnalisForm::attach(TestRunner *run, TTestresults *results)
-{
-    m_run = run;
-    m_results = results;
-    delete m_overlay;
-    m_overlay = run ? new AnswerMarksOverlay(&run->questionWindow()) : nullptr;
 }
 
 void TAnalisForm::showModal()
@@ -190,120 +174,30 @@ void TAnalisForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_analysisStarted = false;
-    m_state.run.AnalysisMode = true;
-    if (m_run) {
-        m_run->questionWindow().QuestionTimer()->stop();
-    }
+    emit analysisShown();
     CentreOnScreen(this);
+    m_timer1->start();
+}
+
+void TAnalisForm::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_timer1->stop();
 }
 
 void TAnalisForm::Timer1Timer()
 {
-    if (!m_run) {
-        return;
-    }
-    TestRun &run = m_state.run;
-    if (isVisible() && !m_analysisStarted) {
+    if (!m_analysisStarted) {
         m_analysisStarted = true;
-        run.Position = 0;
-        if (m_overlay) {
-            m_overlay->clearMarks();
-        }
-        m_run->questionWindow().repaint();
-        if (!run.QuestionOrder.isEmpty()) {
-            m_run->ShowQuestion(run.QuestionOrder.at(0));
-        }
-        m_run->UpdateQuestionCaption();
+        emit firstQuestionDue();
     }
-    if (run.AnalysisMode) {
-        DrawAnswerMarks();
-    }
-}
-
-void TAnalisForm::showPosition()
-{
-    TestRun &run = m_state.run;
-    if (!m_run || run.QuestionOrder.isEmpty()) {
-        return;
-    }
-    // The ticks of the question left go with the repaint.
-    if (m_overlay) {
-        m_overlay->clearMarks();
-    }
-    m_run->questionWindow().repaint();
-    run.AnalysisMode = true;
-    m_run->UpdateQuestionCaption();
-    m_run->ShowQuestion(run.QuestionOrder.at(run.Position));
-}
-
-void TAnalisForm::PreviousClick()
-{
-    if (m_state.run.Position == 0) {
-        return;
-    }
-    --m_state.run.Position;
-    showPosition();
-}
-
-void TAnalisForm::NextClick()
-{
-    TestRun &run = m_state.run;
-    ++run.Position;
-    const TestPackage &p = m_state.tests;
-    const int n
-        = p.CurrentTest >= 0 && p.CurrentTest < p.Tests.size() ? int(p.Tests.at(p.CurrentTest).Questions.size()) : 0;
-    if (run.Position >= n) {
-        run.Position = n - 1;
-        return;
-    }
-    showPosition();
-}
-
-void TAnalisForm::DrawAnswerMarks()
-{
-    const TestPackage &p = m_state.tests;
-    const TestRun &run = m_state.run;
-    if (!m_overlay || p.CurrentTest < 0 || p.CurrentTest >= p.Tests.size()) {
-        return;
-    }
-    const Tqn_s &questions = p.Tests.at(p.CurrentTest).Questions;
-    if (questions.isEmpty() || run.Position < 0 || run.Position >= run.QuestionOrder.size()) {
-        return;
-    }
-    const int q = run.QuestionOrder.at(run.Position);
-    if (q < 0 || q >= questions.size()) {
-        return;
-    }
-    const Tcomponents &stored = questions.at(q).Components;
-    const Tboo answers = q < run.Answers.size() ? run.Answers.at(q) : Tboo();
-    QList<AnswerMarksOverlay::Mark> marks;
-    for (qsizetype i = 0; i < stored.size(); ++i) {
-        const TComponentRec &r = stored.at(i);
-        if (r.kind() != ComponentKind::CheckBox && r.kind() != ComponentKind::RadioButton) {
-            continue;
-        }
-        const AnswerMark mark = MarkFor(i < answers.size() && answers.at(i), r.Checked == 1);
-        if (mark != AnswerMark::None) {
-            marks.append({ TickOrigin(r.Left, r.Top), mark });
-        }
-    }
-    m_overlay->setMarks(marks);
+    emit marksDue();
 }
 
 void TAnalisForm::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);
-    if (m_overlay) {
-        m_overlay->clearMarks();
-    }
-    if (m_run) {
-        m_run->questionWindow().hide();
-        TestRunner::SetQuestionWindowBorder(m_run->questionWindow(), false);
-    }
-    m_state.run.AnalysisMode = false;
-    if (m_results) {
-        m_results->show();
-    }
+    emit analysisClosed();
 }
 
 } // namespace zorvo

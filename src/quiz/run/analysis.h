@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
-#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -13,10 +12,6 @@ class QTimer;
 class QToolButton;
 
 namespace zorvo {
-
-struct AppState;
-class TTestresults;
-class TestRunner;
 
 // The tick pictures of the analysis: a 30 x 30 tick in red (checked, not an
 // answer), blue (an answer not checked) or green (an answer checked) on
@@ -63,15 +58,12 @@ private:
 // The analysis navigator: steps through the questions of the last run on the
 // question window, which shows each with its answer key checked and a tick
 // beside every check box and radio button telling how the taker answered.
+// It only reports: the run walks the questions.
 class TAnalisForm : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TAnalisForm(AppState &state, QWidget *parent = nullptr);
-
-    // The run whose question window shows the analysis, and the results
-    // window that comes back when it ends.
-    void attach(TestRunner *run, TTestresults *results);
+    explicit TAnalisForm(QWidget *parent = nullptr);
 
     // Shown modal to the whole application; the question window under it
     // takes no input.
@@ -82,26 +74,30 @@ public:
     QToolButton *SpeedButton2() const { return m_next; }
     QToolButton *SpeedButton3() const { return m_finish; }
     QLabel *Image2() const { return m_legend; }
+    // Runs while the navigator is shown: the first question on its first
+    // tick, the ticks of the shown question on every one.
     QTimer *Timer1() const { return m_timer1; }
-    AnswerMarksOverlay *marksOverlay() const { return m_overlay; }
 
-    void PreviousClick();
-    void NextClick();
-    // The ticks of the question at Position.
-    void DrawAnswerMarks();
+signals:
+    // Shown: the analysis begins.
+    void analysisShown();
+    // The first tick after showing: the first question is due.
+    void firstQuestionDue();
+    // Every tick: the ticks of the shown question are due.
+    void marksDue();
+    void previousRequested();
+    void nextRequested();
+    // Closed ("Закончить анализ" or its close box): the analysis ends.
+    void analysisClosed();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void Timer1Timer();
-    void showPosition();
 
-    AppState &m_state;
-    TestRunner *m_run = nullptr;
-    TTestresults *m_results = nullptr;
-    QPointer<AnswerMarksOverlay> m_overlay; // lives on the question window
     bool m_analysisStarted = true;
     QToolButton *m_previous = nullptr;
     QToolButton *m_next = nullptr;

@@ -1,14 +1,10 @@
 #include "organizer.h"
 
-#include "results.h"
-#include "testrunner.h"
-#include "windowparts.h"
-
 #include "book/session.h"
-#include "quiz/editor/objectinspector.h"
-#include "quiz/editor/questionwindow.h"
-#include "shell/mainwindow.h"
+#include "records/rounding.h"
+#include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
+#include "widgets/windowparts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,19 +17,12 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <cmath>
-
 namespace zorvo {
 
 namespace {
 
 constexpr int ClientWidth = 282;
 constexpr int ClientHeight = 409;
-
-int halfRounded(int value)
-{
-    return int(std::nearbyint(value / 2.0)); // halves to even
-}
 
 // Node depth as the organizer counts it: none 0, the root 1, a test 2, a
 // question 3.
@@ -104,9 +93,10 @@ void OrganizerTree::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
-Ttestorganizer::Ttestorganizer(AppState &state, QWidget *parent)
+Ttestorganizer::Ttestorganizer(TestPackage &tests, const Session &session, QWidget *parent)
     : QWidget(parent, Qt::Tool)
-    , m_state(state)
+    , m_tests(tests)
+    , m_session(session)
 {
     setObjectName(QStringLiteral("testorganizer"));
     setWindowTitle(QStringLiteral("Тест не выбран"));
@@ -114,12 +104,6 @@ Ttestorganizer::Ttestorganizer(AppState &state, QWidget *parent)
     setupMenu();
     setupControls();
     setFixedSize(ClientWidth, m_menuBar->sizeHint().height() + ClientHeight);
-
-    m_timer1 = new QTimer(this);
-    m_timer1->setObjectName(QStringLiteral("Timer1"));
-    m_timer1->setInterval(1);
-    connect(m_timer1, &QTimer::timeout, this, &Ttestorganizer::Timer1Timer);
-    m_timer1->start(); // also while the organizer is hidden
 
     m_timer2 = new QTimer(this);
     m_timer2->setObjectName(QStringLiteral("Timer2"));
@@ -137,18 +121,14 @@ void Ttestorganizer::setupMenu()
     m_open = m_fileMenu->addAction(QStringLiteral("Открыть"));
     m_open->setObjectName(QStringLiteral("Open1"));
     m_open->setVisible(false); // kept for the editor's open command; never reached
-    connect(m_open, &QAction::triggered, this, [this] {
-        if (OpenPackage) {
-            OpenPackage();
-        }
-    });
+    connect(m_open, &QAction::triggered, this, &Ttestorganizer::openPackageRequested);
     m_exit = m_fileMenu->addAction(QStringLiteral("Выход"));
     m_exit->setObjectName(QStringLiteral("Exit1"));
     connect(m_exit, &QAction::triggered, this, &QWidget::close);
     m_helpMenu = m_menuBar->addMenu(QStringLiteral("Помощь"));
     m_about = m_helpMenu->addAction(QStringLiteral("About"));
     m_about->setObjectName(QStringLiteral("About1"));
-    connect(m_about, &QAction::triggered, this, [this] { ShowInformationBox(TMainForm::aboutText(), this); });
+    connect(m_about, &QAction::triggered, this, [this] { ShowAboutBox(this); });
 }
 
 void Ttestorganizer::setupControls()
@@ -170,11 +150,7 @@ void Ttestorganizer::setupControls()
     m_link->setObjectName(QStringLiteral("RxLabel1"));
     m_link->move(113, 280);
     m_link->setToolTip(QStringLiteral("Выберите тест и нажмите на эту ссылку"));
-    connect(m_link, &LinkLabel::clicked, this, [this] {
-        if (m_run) {
-            m_run->StartTest();
-        }
-    });
+    connect(m_link, &LinkLabel::clicked, this, &Ttestorganizer::startRequested);
 
     const auto group = [this](const char *name, const QString &title, int left) {
         auto *g = new QGroupBox(title, m_client);
@@ -190,46 +166,35 @@ void Ttestorganizer::setupControls()
         QGroupBox *box;
         int top;
         const char *text;
-        void (OrganizerListCommands::*command)();
+        OrganizerCommand command;
     };
     const ButtonPlace places[] = {
-        { 6, m_testGroup, 24, "Добавить", &OrganizerListCommands::AddTest },
-        { 4, m_testGroup, 56, "Удалить", &OrganizerListCommands::DeleteTest },
-        { 5, m_testGroup, 88, "Изменить", &OrganizerListCommands::ChangeTest },
-        { 2, m_questionGroup, 24, "Добавить", &OrganizerListCommands::AddQuestion },
-        { 3, m_questionGroup, 56, "Удалить", &OrganizerListCommands::DeleteQuestion },
-        { 1, m_questionGroup, 88, "Изменить", &OrganizerListCommands::ChangeQuestion },
+        { 6, m_testGroup, 24, "Добавить", OrganizerCommand::AddTest },
+        { 4, m_testGroup, 56, "Удалить", OrganizerCommand::DeleteTest },
+        { 5, m_testGroup, 88, "Изменить", OrganizerCommand::ChangeTest },
+        { 2, m_questionGroup, 24, "Добавить", OrganizerCommand::AddQuestion },
+        { 3, m_questionGroup, 56, "Удалить", OrganizerCommand::DeleteQuestion },
+        { 1, m_questionGroup, 88, "Изменить", OrganizerCommand::ChangeQuestion },
     };
     for (const ButtonPlace &place : places) {
         auto *b = new QPushButton(QString::fromUtf8(place.text), place.box);
         b->setObjectName(QStringLiteral("Button") + QString::number(place.number));
         b->setGeometry(8, place.top, 100, 25);
-        connect(b, &QPushButton::clicked, this, [this, command = place.command] { (m_commands->*command)(); });
+        connect(b, &QPushButton::clicked, this, [this, command = place.command] { emit commandRequested(command); });
         m_buttons[place.number - 1] = b;
     }
 
-    const auto arrow = [this](const char *name, Glyph glyph, int top, void (OrganizerListCommands::*command)()) {
+    const auto arrow = [this](const char *name, Glyph glyph, int top, OrganizerCommand command) {
         auto *b = new QToolButton(m_client);
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(128, top, 33, 25);
         b->setIcon(QIcon(QPixmap::fromImage(GlyphPicture(glyph))));
         b->setIconSize(QSize(16, 16));
-        connect(b, &QToolButton::clicked, this, [this, command] { (m_commands->*command)(); });
+        connect(b, &QToolButton::clicked, this, [this, command] { emit commandRequested(command); });
         return b;
     };
-    m_up = arrow("BitBtn1", Glyph::ArrowUp, 296, &OrganizerListCommands::MoveTestUp);
-    m_down = arrow("BitBtn2", Glyph::ArrowDown, 328, &OrganizerListCommands::MoveTestDown);
-}
-
-void Ttestorganizer::attach(TestRunner *run, TTestresults *results)
-{
-    m_run = run;
-    m_results = results;
-}
-
-void Ttestorganizer::setListCommands(OrganizerListCommands *commands)
-{
-    m_commands = commands ? commands : &m_noCommands;
+    m_up = arrow("BitBtn1", Glyph::ArrowUp, 296, OrganizerCommand::MoveTestUp);
+    m_down = arrow("BitBtn2", Glyph::ArrowDown, 328, OrganizerCommand::MoveTestDown);
 }
 
 QPushButton *Ttestorganizer::button(int number) const
@@ -247,16 +212,9 @@ void Ttestorganizer::showModal()
     activateWindow();
 }
 
-void Ttestorganizer::OpenTestFromItem(int testLink)
+void Ttestorganizer::showForLinkedTest()
 {
-    if (testLink < -1 || testLink >= m_state.tests.Tests.size()) {
-        return;
-    }
-    m_state.session.TestEditMode = false;
-    if (testLink >= 0) {
-        m_state.tests.CurrentTest = testLink;
-        m_timer2->start();
-    }
+    m_timer2->start();
     showModal();
 }
 
@@ -264,7 +222,7 @@ void Ttestorganizer::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     const int frame = ToolWindowFrame.top() + ToolWindowFrame.bottom(); // the stored heights count it
-    if (m_state.session.TestEditMode) {
+    if (m_session.TestEditMode) {
         m_questionGroup->show();
         m_testGroup->show();
         m_up->show();
@@ -283,7 +241,7 @@ void Ttestorganizer::showEvent(QShowEvent *event)
         m_client->move(0, m_menuBar->height());
         m_link->show();
         m_link->adjustSize();
-        m_link->move(halfRounded(width()) - halfRounded(m_link->width()), m_link->y());
+        m_link->move(CentredStart(width(), m_link->width()), m_link->y());
         m_questionGroup->hide();
         m_testGroup->hide();
         m_up->hide();
@@ -296,10 +254,10 @@ void Ttestorganizer::showEvent(QShowEvent *event)
 
 void Ttestorganizer::UpdateOrganizerCaption()
 {
-    const TestPackage &p = m_state.tests;
+    const TestPackage &p = m_tests;
     if (p.CurrentTest == -1) {
         setWindowTitle(QStringLiteral("Тест не выбран"));
-    } else if (m_state.session.TestEditMode) {
+    } else if (m_session.TestEditMode) {
         QString caption = QStringLiteral("Тест #") + QString::number(p.CurrentTest);
         if (p.CurrentQuestion >= 0) {
             caption += QStringLiteral(" Вопрос #") + QString::number(p.CurrentQuestion);
@@ -317,8 +275,8 @@ void Ttestorganizer::RebuildTestTree()
     m_tree->clear();
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    const TestPackage &p = m_state.tests;
-    const bool editing = m_state.session.TestEditMode;
+    const TestPackage &p = m_tests;
+    const bool editing = m_session.TestEditMode;
     auto *root = new QTreeWidgetItem(m_tree, { QStringLiteral("Пакет тестов") });
     for (int i = 0; i < p.Tests.size(); ++i) {
         const Tts_s &test = p.Tests.at(i);
@@ -340,52 +298,31 @@ void Ttestorganizer::RebuildTestTree()
     m_tree->setEnabled(true);
 }
 
-void Ttestorganizer::parkQuestion()
-{
-    if (m_run) {
-        m_run->questionWindow().ParkComponents();
-    }
-}
-
 void Ttestorganizer::TreeView1Click()
 {
-    TestPackage &p = m_state.tests;
+    TestPackage &p = m_tests;
     QTreeWidgetItem *node = m_tree->currentItem();
     switch (depthOf(node)) {
     case 0:
     case 1:
         p.CurrentTest = -1;
         p.CurrentQuestion = -1;
-        parkQuestion();
+        emit questionDeselected();
         break;
     case 2:
         p.CurrentTest = node->parent()->indexOfChild(node);
         p.CurrentQuestion = -1;
-        if (!m_state.session.TestEditMode) {
-            parkQuestion();
+        if (!m_session.TestEditMode) {
+            emit questionDeselected();
         }
         break;
     default:
         p.CurrentQuestion = node->parent()->indexOfChild(node);
         p.CurrentTest = node->parent()->parent()->indexOfChild(node->parent());
-        if (m_run) {
-            m_run->ShowQuestion(p.CurrentQuestion);
-        }
+        emit questionSelected(p.CurrentQuestion);
         break;
     }
     UpdateOrganizerCaption();
-}
-
-void Ttestorganizer::Timer1Timer()
-{
-    TestRun &run = m_state.run;
-    if (!run.NextQuestionPending || !m_run) {
-        return;
-    }
-    if (run.Position >= 0 && run.Position < run.QuestionOrder.size()) {
-        m_run->ShowQuestion(run.QuestionOrder.at(run.Position));
-    }
-    run.NextQuestionPending = false;
 }
 
 void Ttestorganizer::Timer2Timer()
@@ -395,27 +332,13 @@ void Ttestorganizer::Timer2Timer()
     }
     m_timer2->stop();
     hide();
-    if (m_run) {
-        m_run->StartTest();
-    }
-    if (!m_run || !m_run->running()) {
-        // A linked test that cannot start (no questions): the organizer comes
-        // back, so that the windows it keeps locked can be reached again.
-        showModal();
-    }
+    emit linkedTestDue();
 }
 
 void Ttestorganizer::closeEvent(QCloseEvent *event)
 {
-    const bool editing = m_state.session.TestEditMode;
-    Tdesignform *form = m_run ? &m_run->questionWindow() : nullptr;
-    const bool refused = !editing && ((m_results && m_results->isVisible()) || (form && form->isVisible()));
-    if (form && form->objectInspector().isVisible()) {
-        form->objectInspector().close();
-    }
-    if (form && form->isVisible()) {
-        form->close(); // during a run: the password, then the results
-    }
+    const bool refused = !m_session.TestEditMode && m_closeRule->runWindowsShown();
+    emit closing();
     if (refused) {
         event->ignore();
         return;

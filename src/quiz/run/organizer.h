@@ -4,8 +4,6 @@
 #include <QTreeWidget>
 #include <QWidget>
 
-#include <functional>
-
 class QAction;
 class QGroupBox;
 class QMenu;
@@ -16,26 +14,29 @@ class QToolButton;
 
 namespace zorvo {
 
-struct AppState;
+struct Session;
+struct TestPackage;
 class LinkLabel;
-class TTestresults;
-class Tdesignform;
-class TestRunner;
 
-// The operations on the lists of tests and questions behind the organizer's
-// buttons and arrows while tests are edited. Each does nothing until the
-// list operations fill it in.
-class OrganizerListCommands {
+// The operations on the lists of tests and questions that the organizer's
+// buttons and arrows ask for while tests are edited.
+enum class OrganizerCommand {
+    AddTest,
+    ChangeTest,
+    DeleteTest,
+    AddQuestion,
+    ChangeQuestion,
+    DeleteQuestion,
+    MoveTestUp,
+    MoveTestDown
+};
+
+// What the organizer asks before it closes while tests are taken: the close
+// is refused while the windows of a run or of its results are shown.
+class OrganizerCloseRule {
 public:
-    virtual ~OrganizerListCommands() = default;
-    virtual void AddTest() { }
-    virtual void ChangeTest() { }
-    virtual void DeleteTest() { }
-    virtual void AddQuestion() { }
-    virtual void ChangeQuestion() { }
-    virtual void DeleteQuestion() { }
-    virtual void MoveTestUp() { }
-    virtual void MoveTestDown() { }
+    virtual ~OrganizerCloseRule() = default;
+    virtual bool runWindowsShown() const { return false; }
 };
 
 // The organizer's tree: a click anywhere on it reports, whatever it hit.
@@ -77,28 +78,25 @@ protected:
 // The test organizer: the tests of the package as a tree. A reader picks a
 // test and starts it with "Пройти тест"; an author, in the test editor,
 // picks the test and question to work on. TestEditMode decides which of
-// the two views it shows. It also owns the timer that builds the next
-// question of a running test.
+// the two views it shows. What the reader or the author chose it reports
+// through its signals.
 class Ttestorganizer : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Ttestorganizer(AppState &state, QWidget *parent = nullptr);
+    // It lists the package's tests and makes the one chosen current; the
+    // session tells editing from taking.
+    Ttestorganizer(TestPackage &tests, const Session &session, QWidget *parent = nullptr);
     ~Ttestorganizer() override;
 
-    // The run, its question window and the results window; until they are
-    // given, the link and the tree show nothing.
-    void attach(TestRunner *run, TTestresults *results);
-    void setListCommands(OrganizerListCommands *commands);
-    // The test editor's open-package command, behind the hidden "Открыть".
-    std::function<void()> OpenPackage;
+    void setCloseRule(OrganizerCloseRule *rule) { m_closeRule = rule ? rule : &m_noCloseRule; }
 
     // Shown modal to the whole application while tests are taken: it stays
     // modal while hidden during a run, until it is closed.
     void showModal();
-    // A tree item's test link: -1 the whole list, n >= 0 test n, started at
-    // once; anything else does nothing.
-    void OpenTestFromItem(int testLink);
+    // Shown modal for a test opened from a tree item: as soon as it shows it
+    // hides again and reports linkedTestDue.
+    void showForLinkedTest();
     void RebuildTestTree();
     void UpdateOrganizerCaption();
 
@@ -115,11 +113,26 @@ public:
     QAction *openAction() const { return m_open; }
     QAction *exitAction() const { return m_exit; }
     QAction *aboutAction() const { return m_about; }
-    QTimer *Timer1() const { return m_timer1; }
     QTimer *Timer2() const { return m_timer2; }
 
     // The tree's click: the depth of the current node decides.
     void TreeView1Click();
+
+signals:
+    // "Пройти тест": the current test is to start.
+    void startRequested();
+    // A test opened from a tree item is to start now.
+    void linkedTestDue();
+    // A question of the current test was chosen while tests are edited.
+    void questionSelected(int question);
+    // No question is chosen any more: the question window is to be emptied.
+    void questionDeselected();
+    // The organizer closes: the inspector and the question window close with
+    // it (during a run that asks for the password and ends the run).
+    void closing();
+    void commandRequested(OrganizerCommand command);
+    // The test editor's open-package command, behind the hidden "Открыть".
+    void openPackageRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -129,15 +142,12 @@ protected:
 private:
     void setupControls();
     void setupMenu();
-    void Timer1Timer();
     void Timer2Timer();
-    void parkQuestion();
 
-    AppState &m_state;
-    TestRunner *m_run = nullptr;
-    TTestresults *m_results = nullptr;
-    OrganizerListCommands m_noCommands;
-    OrganizerListCommands *m_commands = &m_noCommands;
+    TestPackage &m_tests;
+    const Session &m_session;
+    OrganizerCloseRule m_noCloseRule;
+    OrganizerCloseRule *m_closeRule = &m_noCloseRule;
     QMenuBar *m_menuBar = nullptr;
     QMenu *m_fileMenu = nullptr;
     QMenu *m_helpMenu = nullptr;
@@ -152,7 +162,6 @@ private:
     QPushButton *m_buttons[6] {};
     QToolButton *m_up = nullptr;
     QToolButton *m_down = nullptr;
-    QTimer *m_timer1 = nullptr;
     QTimer *m_timer2 = nullptr;
     bool m_closing = false;
     WindowInputLock m_lock;

@@ -1,14 +1,10 @@
 #include "results.h"
 
-#include "analysis.h"
-#include "organizer.h"
-#include "quiz/model/testrun.h"
-#include "testrunner.h"
-#include "windowparts.h"
-
-#include "book/session.h"
-#include "quiz/editor/questionwindow.h"
+#include "quiz/model/runsequence.h"
+#include "records/rounding.h"
+#include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
+#include "widgets/windowparts.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -17,30 +13,25 @@
 #include <QShortcut>
 #include <QTimer>
 
-#include <cmath>
-
 namespace zorvo {
 
 namespace {
 
-QFont pixelFont(const QString &family, int pixels, bool bold = false)
-{
-    QFont f(family);
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
+// The big texts of the window are 19 pixels high.
+constexpr int TextPixels = 19;
 
-int halfRounded(int value)
+QFont resultFont()
 {
-    return int(std::nearbyint(value / 2.0)); // halves to even
+    QFont f(QStringLiteral("Times New Roman"));
+    f.setPixelSize(53);
+    f.setBold(true);
+    return f;
 }
 
 } // namespace
 
-TTestresults::TTestresults(AppState &state, TestRunner &run, QWidget *parent)
+TTestresults::TTestresults(RunSequence &run, QWidget *parent)
     : QWidget(parent, Qt::Tool)
-    , m_state(state)
     , m_run(run)
 {
     setObjectName(QStringLiteral("Testresults"));
@@ -55,20 +46,20 @@ TTestresults::TTestresults(AppState &state, TestRunner &run, QWidget *parent)
     // The runs of blanks are part of the text: they break it into three lines.
     m_label1 = new QLabel(QStringLiteral("Вы прошли тест    и правильно       ответили на"), m_group);
     m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 19));
+    m_label1->setFont(WindowFont(TextPixels));
     m_label1->setWordWrap(true);
     m_label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_label1->setGeometry(16, 16, 144, 72);
 
     m_result = new QLabel(m_group);
     m_result->setObjectName(QStringLiteral("ResultLabel"));
-    m_result->setFont(pixelFont(QStringLiteral("Times New Roman"), 53, true));
+    m_result->setFont(resultFont());
     m_result->move(0, 104);
     setResultColor(Qt::red);
 
     m_label3 = new QLabel(QStringLiteral("вопросов"), m_group);
     m_label3->setObjectName(QStringLiteral("Label3"));
-    m_label3->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 19));
+    m_label3->setFont(WindowFont(TextPixels));
     m_label3->move(48, 184);
     m_label3->adjustSize();
 
@@ -102,13 +93,6 @@ TTestresults::TTestresults(AppState &state, TestRunner &run, QWidget *parent)
     m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setInterval(500);
     connect(m_timer1, &QTimer::timeout, this, &TTestresults::Timer1Timer);
-    m_timer1->start();
-}
-
-void TTestresults::attach(Ttestorganizer *organizer, TAnalisForm *navigator)
-{
-    m_organizer = organizer;
-    m_navigator = navigator;
 }
 
 void TTestresults::setTakerName(const QString &name)
@@ -131,14 +115,20 @@ void TTestresults::setResultColor(const QColor &color)
 void TTestresults::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    const TestPackage &p = m_state.tests;
-    if (p.CurrentTest >= 0 && p.CurrentTest < p.Tests.size()) {
-        setWindowTitle(p.Tests.at(p.CurrentTest).Name.text());
+    if (const Tts_s *test = m_run.currentTest()) {
+        setWindowTitle(test->Name.text());
     }
     CentreOnScreen(this);
-    m_result->setText(QString::number(ResultPercent(m_state.run.PositionCorrect)) + QLatin1Char('%'));
+    m_result->setText(QString::number(ResultPercent(m_run.state().PositionCorrect)) + QLatin1Char('%'));
     m_result->adjustSize();
-    m_result->move(halfRounded(m_group->width()) - halfRounded(m_result->width()), m_result->y());
+    m_result->move(CentredStart(m_group->width(), m_result->width()), m_result->y());
+    m_timer1->start(); // the percentage blinks while it is shown
+}
+
+void TTestresults::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_timer1->stop();
 }
 
 void TTestresults::Timer1Timer()
@@ -151,9 +141,7 @@ void TTestresults::ToListClick()
     if (!m_run.CheckTestPassword()) {
         return;
     }
-    if (m_organizer) {
-        m_organizer->showModal();
-    }
+    emit testListRequested();
     close(); // asks for the password once more
 }
 
@@ -163,9 +151,7 @@ void TTestresults::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (m_organizer) {
-        m_organizer->showModal();
-    }
+    emit testListRequested();
     event->accept();
 }
 
@@ -174,13 +160,7 @@ void TTestresults::AnalysisClick()
     if (!m_run.CheckTestPassword()) {
         return;
     }
-    Tdesignform &form = m_run.questionWindow();
-    form.ParkComponents();
-    hide();
-    form.show();
-    if (m_navigator) {
-        m_navigator->showModal();
-    }
+    emit analysisRequested();
 }
 
 } // namespace zorvo

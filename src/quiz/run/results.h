@@ -8,11 +8,8 @@ class QTimer;
 
 namespace zorvo {
 
-struct AppState;
 class LinkLabel;
-class TAnalisForm;
-class TestRunner;
-class Ttestorganizer;
+class RunSequence;
 
 // The results window: the share of correctly answered questions of the last
 // run as a blinking percentage, with the ways back to the test list and on
@@ -21,9 +18,8 @@ class TTestresults : public QWidget {
     Q_OBJECT
 
 public:
-    TTestresults(AppState &state, TestRunner &run, QWidget *parent = nullptr);
-
-    void attach(Ttestorganizer *organizer, TAnalisForm *navigator);
+    // It shows the run's score and asks the run for the test's password.
+    explicit TTestresults(RunSequence &run, QWidget *parent = nullptr);
 
     QGroupBox *TextGroupBox() const { return m_group; }
     QLabel *Label1() const { return m_label1; }
@@ -44,22 +40,24 @@ public:
     void AnalysisClick();
 
 signals:
+    // The password was given on the way back: the organizer is due.
+    void testListRequested();
+    // The password was given for the analysis.
+    void analysisRequested();
     // "Печать" and "Сохранить в PDF": the taker's sheet of the run.
     void printRequested();
     void savePdfRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void Timer1Timer();
     void setResultColor(const QColor &color);
 
-    AppState &m_state;
-    TestRunner &m_run;
-    Ttestorganizer *m_organizer = nullptr;
-    TAnalisForm *m_navigator = nullptr;
+    RunSequence &m_run;
     QGroupBox *m_group = nullptr;
     QLabel *m_label1 = nullptr;
     QLabel *m_result = nullptr;

@@ -1,8 +1,7 @@
 #include "testpassword.h"
 
-#include "windowparts.h"
-
 #include "book/session.h"
+#include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
 
 #include <QGroupBox>

@@ -1,106 +1,50 @@
 #pragma once
 
-#include "quiz/editor/components.h"
+#include "quiz/model/runsequence.h"
 
-#include <QObject>
 #include <QPointer>
-#include <QTime>
-
-#include <functional>
 
 namespace zorvo {
 
-struct AppState;
-struct Tts_s;
+class AnswerMarksOverlay;
 class Tdesignform;
 class Tpass;
 
-// What a run asks of the windows around it; each does nothing until
-// filled in.
-class RunWindows {
+// The window side of a test run: the question window shows each question,
+// its time strip and the analysis's ticks, and the test password window
+// asks for the password, as the run (runsequence.h) decides.
+class TestRunner : public RunFrontend {
 public:
-    virtual ~RunWindows() = default;
-    virtual void hideOrganizer() { }
-    virtual void showResults() { }
-};
-
-// The window side of a test run on the question window: it starts the run,
-// builds each question, keeps the time, scores every question as the taker
-// leaves it and hands over to the results. The decisions themselves are
-// those of testrun.h. The buttons of a question reach it through
-// TestRunActions.
-class TestRunner : public QObject, public TestRunActions {
-    Q_OBJECT
-
-public:
-    // The UTC time of day that seeds a random order.
-    using Clock = std::function<QTime()>;
-    // Asked as a run is about to start; false leaves it unstarted.
-    using StartGate = std::function<bool()>;
-
-    static constexpr int DefaultQuestionPause = 500; // ms the GUI thread sleeps before building a question
-    static constexpr int DefaultTimerInterval = 1000; // ms per tick of QTimer
-
-    TestRunner(AppState &state, Tdesignform &form, Tpass &pass, QObject *parent = nullptr);
+    TestRunner(Tdesignform &form, Tpass &pass);
     ~TestRunner() override;
 
-    void setWindows(RunWindows *windows) { m_windows = windows ? windows : &m_noWindows; }
-    void setClock(Clock clock);
-    void setStartGate(StartGate gate) { m_startGate = std::move(gate); }
-    void setQuestionPause(int ms) { m_pause = ms; }
-    int questionPause() const { return m_pause; }
-    void setTimerInterval(int ms);
+    TestRunner(const TestRunner &) = delete;
+    TestRunner &operator=(const TestRunner &) = delete;
 
     Tdesignform &questionWindow() const { return m_form; }
-    // From StartTest until the results are shown.
-    bool running() const { return m_running; }
+    // The sheet of ticks over the question window.
+    AnswerMarksOverlay *marksOverlay() const { return m_marks; }
 
-    // Starts a run of the current test; does nothing without a current test
-    // that has questions.
-    void StartTest();
-    void BuildQuestionOrder();
-    // Builds question q of the current test on the question window: for the
-    // editor, the run and the analysis alike.
-    void ShowQuestion(int q);
-    void UpdateQuestionCaption();
-    // Counts QTimer's tag down by one and shows the time that is left.
-    void UpdateTimeLabel();
-    void NextQuestion();
-    void ScoreQuestion();
-    void FinishTest();
-    void ShowResults();
-    // True when the current test has no password or it was typed.
-    bool CheckTestPassword();
-
-    // A fixed border while tests are taken, a resizable one in the editor.
-    static void SetQuestionWindowBorder(Tdesignform &form, bool fixed);
-
-    void NextQuestionClicked() override;
-    bool QuestionWindowCloseRequested() override;
-    void QuestionWindowShowing() override;
-
-signals:
-    void runStarted();
-    // Just before the results show; ending says how ("finished", "closed",
-    // "timed out", as in runrecord.h).
-    void runEnded(const QString &ending);
+    void clearQuestion() override;
+    void buildQuestion(const Tcomponents &components) override;
+    const Tcomponents &answeredComponents() const override;
+    void setQuestionCaption(const QString &caption) override;
+    void fitQuestionWindow(QSize designed, bool fixedBorder, bool withTimeStrip) override;
+    void centreQuestionWindow() override;
+    void showTime(const QString &text) override;
+    void showQuestionWindow() override;
+    void hideQuestionWindow() override;
+    void showAnswerMarks(const QList<AnswerMarkPlace> &marks) override;
+    std::optional<QString> askPassword() override;
+    void closePasswordForTimeOut() override;
 
 private:
-    void QTimerTimer();
-    const Tts_s *currentTest() const;
-    void sizeWindow(int width, int height);
+    // A fixed border while tests are taken, a resizable one in the editor.
+    void setFixedBorder(bool fixed);
 
-    AppState &m_state;
     Tdesignform &m_form;
-    QPointer<Tdesignform> m_formAlive;
     Tpass &m_pass;
-    RunWindows m_noWindows;
-    RunWindows *m_windows = &m_noWindows;
-    Clock m_clock;
-    StartGate m_startGate;
-    QString m_ending;
-    int m_pause = DefaultQuestionPause;
-    bool m_running = false;
+    QPointer<AnswerMarksOverlay> m_marks; // lives on the question window
 };
 
 } // namespace zorvo

@@ -1,74 +1,168 @@
 #include "testtaking.h"
 
 #include "analysis.h"
-#include "organizer.h"
 #include "results.h"
 #include "testpassword.h"
 #include "testrunner.h"
 
 #include "book/session.h"
-#include "quiz/editor/questionwindow.h"
+#include "quiz/editor/objectinspector.h"
+#include "quiz/model/runsequence.h"
 
 namespace zorvo {
 
-// What the run asks of the organizer and the results window.
-class TestTaking::Windows : public RunWindows {
-public:
-    explicit Windows(TestTaking &owner)
-        : m_owner(owner)
-    {
-    }
-    void hideOrganizer() override { m_owner.m_organizer->hide(); }
-    void showResults() override
-    {
-        if (m_owner.m_results) {
-            m_owner.m_results->show();
-        }
-    }
-
-private:
-    TestTaking &m_owner;
-};
-
-TestTaking::TestTaking(AppState &state)
-    : m_state(state)
-    , m_organizer(std::make_unique<Ttestorganizer>(state))
-    , m_navigator(std::make_unique<TAnalisForm>(state))
-    , m_pass(std::make_unique<Tpass>(state.session))
-    , m_windows(std::make_unique<Windows>(*this))
+TestTaking::TestTaking(TestPackage &tests, TestRun &run, Session &session, QObject *parent)
+    : QObject(parent)
+    , m_tests(tests)
+    , m_record(run)
+    , m_session(session)
+    , m_organizer(std::make_unique<Ttestorganizer>(tests, session))
+    , m_navigator(std::make_unique<TAnalisForm>())
+    , m_pass(std::make_unique<Tpass>(session))
 {
+    setupOrganizer();
 }
 
 TestTaking::~TestTaking()
 {
-    m_organizer->attach(nullptr, nullptr);
-    m_navigator->attach(nullptr, nullptr);
+    m_organizer->setCloseRule(nullptr);
     if (m_form) {
-        m_form->setRunActions(nullptr);
+        m_form->setCloseRule(nullptr);
     }
+    // The windows go before the run that their signals reach.
     m_results.reset();
-    m_run.reset();
+    m_navigator.reset();
+    m_organizer.reset();
 }
 
 void TestTaking::attachQuestionWindow(Tdesignform &form)
 {
     m_form = &form;
-    m_run = std::make_unique<TestRunner>(m_state, form, *m_pass);
-    m_run->setWindows(m_windows.get());
-    m_results = std::make_unique<TTestresults>(m_state, *m_run);
-    m_results->attach(m_organizer.get(), m_navigator.get());
-    m_organizer->attach(m_run.get(), m_results.get());
-    m_navigator->attach(m_run.get(), m_results.get());
+    m_runner = std::make_unique<TestRunner>(form, *m_pass);
+    m_run = std::make_unique<RunSequence>(m_tests, m_record, m_session.TestEditMode, *m_runner);
+    m_results = std::make_unique<TTestresults>(*m_run);
+    setupRun();
+    setupResults();
+    setupNavigator();
+    setupQuestionWindow();
+}
+
+void TestTaking::setupOrganizer()
+{
+    Ttestorganizer *o = m_organizer.get();
+    o->setCloseRule(this);
+    connect(o, &Ttestorganizer::startRequested, this, [this] {
+        if (m_run) {
+            m_run->StartTest();
+        }
+    });
+    connect(o, &Ttestorganizer::linkedTestDue, this, &TestTaking::startLinkedTest);
+    connect(o, &Ttestorganizer::questionSelected, this, [this](int q) {
+        if (m_run) {
+            m_run->ShowQuestion(q);
+        }
+    });
+    connect(o, &Ttestorganizer::questionDeselected, this, [this] {
+        if (m_form) {
+            m_form->ParkComponents();
+        }
+    });
+    connect(o, &Ttestorganizer::closing, this, &TestTaking::closeQuestionWindows);
+}
+
+void TestTaking::setupRun()
+{
+    connect(m_run.get(), &RunSequence::started, m_organizer.get(), &QWidget::hide);
+    connect(m_run.get(), &RunSequence::finished, m_results.get(), &QWidget::show);
+    connect(m_run.get(), &RunSequence::analysisEnded, m_results.get(), &QWidget::show);
+}
+
+void TestTaking::setupResults()
+{
+    connect(m_results.get(), &TTestresults::testListRequested, m_organizer.get(), &Ttestorganizer::showModal);
+    connect(m_results.get(), &TTestresults::analysisRequested, this, &TestTaking::openAnalysis);
+}
+
+void TestTaking::setupNavigator()
+{
+    RunSequence *run = m_run.get();
+    TAnalisForm *n = m_navigator.get();
+    connect(n, &TAnalisForm::analysisShown, run, &RunSequence::BeginAnalysis);
+    connect(n, &TAnalisForm::firstQuestionDue, run, &RunSequence::ShowFirstAnalysisQuestion);
+    connect(n, &TAnalisForm::marksDue, run, &RunSequence::DrawAnswerMarks);
+    connect(n, &TAnalisForm::previousRequested, run, &RunSequence::PreviousAnalysisQuestion);
+    connect(n, &TAnalisForm::nextRequested, run, &RunSequence::NextAnalysisQuestion);
+    connect(n, &TAnalisForm::analysisClosed, run, &RunSequence::EndAnalysis);
+}
+
+void TestTaking::setupQuestionWindow()
+{
+    m_form->setCloseRule(this);
+    connect(m_form, &Tdesignform::nextQuestionClicked, m_run.get(), &RunSequence::NextQuestionClicked);
+    connect(m_form, &Tdesignform::showing, m_run.get(), &RunSequence::QuestionWindowShowing);
 }
 
 void TestTaking::showOrganizer()
 {
+    m_session.TestEditMode = false;
     m_organizer->showModal();
 }
 
 void TestTaking::openTestFromItem(int testLink)
 {
-    m_organizer->OpenTestFromItem(testLink);
+    if (testLink < -1 || testLink >= m_tests.Tests.size()) {
+        return;
+    }
+    m_session.TestEditMode = false;
+    if (testLink == -1) {
+        m_organizer->showModal();
+        return;
+    }
+    m_tests.CurrentTest = testLink;
+    m_organizer->showForLinkedTest();
+}
+
+void TestTaking::startLinkedTest()
+{
+    if (m_run) {
+        m_run->StartTest();
+    }
+    if (!m_run || !m_run->running()) {
+        // A linked test that cannot start (no questions): the organizer comes
+        // back, so that the windows it keeps locked can be reached again.
+        m_organizer->showModal();
+    }
+}
+
+void TestTaking::openAnalysis()
+{
+    m_form->ParkComponents();
+    m_results->hide();
+    m_form->show();
+    m_navigator->showModal();
+}
+
+void TestTaking::closeQuestionWindows()
+{
+    if (!m_form) {
+        return;
+    }
+    if (m_form->objectInspector().isVisible()) {
+        m_form->objectInspector().close();
+    }
+    if (m_form->isVisible()) {
+        m_form->close(); // during a run: the password, then the results
+    }
+}
+
+bool TestTaking::runWindowsShown() const
+{
+    return (m_results && m_results->isVisible()) || (m_form && m_form->isVisible());
+}
+
+bool TestTaking::QuestionWindowCloseRequested()
+{
+    return !m_run || m_run->QuestionWindowCloseRequested();
 }
 
 } // namespace zorvo

@@ -1,59 +1,81 @@
 #pragma once
 
+#include "organizer.h"
+
+#include "quiz/editor/questionwindow.h"
+
+#include <QObject>
 #include <QPointer>
 
 #include <memory>
 
 namespace zorvo {
 
-struct AppState;
+struct Session;
+struct TestPackage;
+struct TestRun;
+class RunSequence;
 class TAnalisForm;
 class TTestresults;
-class Tdesignform;
 class TestRunner;
 class Tpass;
-class Ttestorganizer;
 
-// The windows of test taking and what ties them together: the organizer,
-// the analysis navigator and the test password window from the start, and,
-// once the question window exists, the run and the results window. All of
-// them live as long as this object.
-class TestTaking {
+// The windows of test taking and the one place that ties them together: the
+// organizer, the analysis navigator and the test password window from the
+// start and, once the question window exists, the run and the results
+// window. Each window reports what happened through its signals, and the
+// connections here decide what follows. All of them live as long as this
+// object.
+class TestTaking : public QObject, private OrganizerCloseRule, private QuestionCloseRule {
+    Q_OBJECT
+
 public:
     // Creates the organizer, the analysis navigator and the test password
     // window, in that order.
-    explicit TestTaking(AppState &state);
-    ~TestTaking();
+    TestTaking(TestPackage &tests, TestRun &run, Session &session, QObject *parent = nullptr);
+    ~TestTaking() override;
 
-    TestTaking(const TestTaking &) = delete;
-    TestTaking &operator=(const TestTaking &) = delete;
-
-    // Takes the question window for the runs and creates the results window.
-    // Until then the organizer lists the tests but starts none.
+    // Takes the question window for the runs and creates the run and the
+    // results window. Until then the organizer lists the tests but starts none.
     void attachQuestionWindow(Tdesignform &form);
 
-    // The main window's test button, after it cleared TestEditMode.
+    // The main window's test button: tests are taken from the whole list.
     void showOrganizer();
-    // A tree item's test link.
+    // A tree item's test link: -1 the whole list, n >= 0 test n, started at
+    // once; anything else does nothing.
     void openTestFromItem(int testLink);
 
     Ttestorganizer &organizer() const { return *m_organizer; }
     TAnalisForm &navigator() const { return *m_navigator; }
     Tpass &passwordWindow() const { return *m_pass; }
     // Null until the question window is attached.
-    TestRunner *run() const { return m_run.get(); }
+    RunSequence *run() const { return m_run.get(); }
+    TestRunner *runner() const { return m_runner.get(); }
     TTestresults *results() const { return m_results.get(); }
 
 private:
-    class Windows;
+    void setupOrganizer();
+    void setupRun();
+    void setupResults();
+    void setupNavigator();
+    void setupQuestionWindow();
 
-    AppState &m_state;
+    void startLinkedTest();
+    void openAnalysis();
+    void closeQuestionWindows();
+
+    bool runWindowsShown() const override;
+    bool QuestionWindowCloseRequested() override;
+
+    TestPackage &m_tests;
+    TestRun &m_record;
+    Session &m_session;
     std::unique_ptr<Ttestorganizer> m_organizer;
     std::unique_ptr<TAnalisForm> m_navigator;
     std::unique_ptr<Tpass> m_pass;
-    std::unique_ptr<TestRunner> m_run;
+    std::unique_ptr<TestRunner> m_runner;
+    std::unique_ptr<RunSequence> m_run;
     std::unique_ptr<TTestresults> m_results;
-    std::unique_ptr<Windows> m_windows;
     QPointer<Tdesignform> m_form;
 };
 

@@ -10,14 +10,13 @@ class QMouseEvent;
 
 namespace zorvo {
 
+// The parts the test windows share: the frame they lay out with, their
+// link labels and the pictures of their small buttons.
+
 // The frame of a fixed tool window as the stored sizes and positions count
 // it: a 3-pixel border and a 16-pixel caption. The windows here lay out
 // their client area with it, whatever frame the desktop draws around them.
 inline constexpr QMargins ToolWindowFrame { 3, 19, 3, 3 };
-
-// The font of these windows, as the question window has it: "MS Sans
-// Serif", 11 pixels.
-QFont WindowFont();
 
 // The link colours: blue at rest, red while the pointer is over it.
 inline const QColor LinkColor { 0, 0, 255 };
