@@ -324,6 +324,18 @@ void TestGradebook::resultsBook_asksTheTeachersAddressOnce()
     again.reload();
     QCOMPARE(asked, 1);
     QVERIFY(!again.StatusLabel()->text().contains(QStringLiteral("pupil")));
+
+    // Changing the address keeps the password unless a new one is typed.
+    QVERIFY(teacher.setAddress(QStringLiteral("postgresql://teacher:old-secret@127.0.0.1:1/school")));
+    answerNext<ResultsAddressWindow>([&](ResultsAddressWindow *w) {
+        QCOMPARE(w->UserEdit()->text(), QStringLiteral("teacher"));
+        QVERIFY(w->PasswordEdit()->text().isEmpty()); // never shown
+        QVERIFY(!w->AddressEdit()->text().contains(QStringLiteral("old-secret")));
+        w->AddressEdit()->setText(QStringLiteral("postgresql://127.0.0.1:2/school"));
+        QTest::keyClick(w->AddressEdit(), Qt::Key_Return);
+    });
+    again.changeAddress();
+    QCOMPARE(teacher.address(), QStringLiteral("postgresql://teacher:old-secret@127.0.0.1:2/school"));
 }
 
 void TestGradebook::classJsonProblems_areSaidAndRunsStayLocal()

@@ -75,6 +75,9 @@ void ResultsAddressWindow::setSuggestion(const ResultsDestination &classDestinat
         url = classDestination.url;
         url.setUserName(QString());
     }
+    m_keptPassword = current.isEmpty() ? QString() : url.password();
+    m_password->setPlaceholderText(m_keptPassword.isEmpty() ? QString()
+                                                            : QStringLiteral("пусто: прежний пароль"));
     if (url.scheme().startsWith(QLatin1String("postgres"))) {
         m_user->setText(url.userName());
         url.setUserName(QString());
@@ -98,6 +101,8 @@ QString ResultsAddressWindow::address() const
     }
     if (!m_password->text().isEmpty()) {
         url.setPassword(m_password->text());
+    } else if (!m_keptPassword.isEmpty()) {
+        url.setPassword(m_keptPassword);
     }
     return url.toString();
 }

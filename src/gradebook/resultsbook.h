@@ -40,6 +40,7 @@ private:
     QLineEdit *m_address = nullptr;
     QLineEdit *m_user = nullptr;
     QLineEdit *m_password = nullptr;
+    QString m_keptPassword; // of the address kept before; an empty field keeps it
 };
 
 // "Результаты": the class's runs of this book as a table the teacher can
