@@ -76,8 +76,7 @@ void ResultsAddressWindow::setSuggestion(const ResultsDestination &classDestinat
         url.setUserName(QString());
     }
     m_keptPassword = current.isEmpty() ? QString() : url.password();
-    m_password->setPlaceholderText(m_keptPassword.isEmpty() ? QString()
-                                                            : QStringLiteral("пусто: прежний пароль"));
+    m_password->setPlaceholderText(m_keptPassword.isEmpty() ? QString() : QStringLiteral("пусто: прежний пароль"));
     if (url.scheme().startsWith(QLatin1String("postgres"))) {
         m_user->setText(url.userName());
         url.setUserName(QString());
