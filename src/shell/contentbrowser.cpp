@@ -1,8 +1,17 @@
 #include "contentbrowser.h"
 
 #include <QDir>
+#include <QEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
 #include <QVBoxLayout>
+#include <QWebEngineFindTextResult>
+#include <QWebEngineScript>
 #include <QWebEngineView>
+#include <QWheelEvent>
 
 namespace zorvo {
 
@@ -49,8 +58,158 @@ WebContentBrowser::WebContentBrowser(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
-    connect(m_view, &QWebEngineView::loadFinished, this,
-            [this](bool) { emit navigationComplete(PageTextFromUrl(m_view->url())); });
+    connect(m_view, &QWebEngineView::loadFinished, this, [this](bool) {
+        if (!qFuzzyCompare(m_view->zoomFactor(), m_zoom)) {
+            m_view->setZoomFactor(m_zoom);
+        }
+        emit navigationComplete(PageTextFromUrl(m_view->url()));
+    });
+    connect(m_view, &QWebEngineView::printFinished, this, [this](bool ok) {
+        if (auto done = std::exchange(m_printed, {})) {
+            done(ok);
+        }
+    });
+    // The page's own widget comes and goes with the renderer: Ctrl and the
+    // wheel over it are the reader's zoom, not the engine's.
+    m_view->installEventFilter(this);
+}
+
+bool WebContentBrowser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::ChildAdded) {
+        if (QObject *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType()) {
+            child->installEventFilter(this);
+        }
+    } else if (event->type() == QEvent::Wheel) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const int dy = wheel->angleDelta().y();
+            if (dy != 0) {
+                emit zoomStepRequested(dy > 0 ? 1 : -1);
+            }
+            return true;
+        }
+    }
+    return ContentBrowser::eventFilter(watched, event);
+}
+
+void WebContentBrowser::setZoomFactor(double factor)
+{
+    m_zoom = factor;
+    m_view->setZoomFactor(factor);
+}
+
+void WebContentBrowser::findText(const QString &text, bool backward, std::function<void(int, int)> found)
+{
+    const QWebEnginePage::FindFlags flags = backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags();
+    m_view->findText(text, flags, [found](const QWebEngineFindTextResult &result) {
+        if (found) {
+            found(result.activeMatch(), result.numberOfMatches());
+        }
+    });
+}
+
+namespace {
+
+// Marks the words in the page's text, split and folded as the index splits
+// and folds them; earlier marks go first.
+const char HighlightScript[] = R"JS(
+(function (words) {
+    var wanted = new Set(words);
+    document.querySelectorAll('mark.zorvo-search-hit').forEach(function (m) {
+        var parent = m.parentNode;
+        parent.replaceChild(document.createTextNode(m.textContent), m);
+        parent.normalize();
+    });
+    if (!wanted.size || !document.body) { return 0; }
+    function kind(c) {
+        if (c >= 0x30 && c <= 0x39) { return 0; }
+        if (c >= 0x400 && c <= 0x4FF) { return 1; }
+        if (c >= 0x300 && c <= 0x36F) { return -1; }
+        return 2;
+    }
+    function fold(w) { return w.normalize('NFC').toLowerCase().replace(/ё/g, 'е'); }
+    var run = /[\p{L}\p{N}\p{M}]+/gu;
+    var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT, { acceptNode: function (n) {
+        for (var p = n.parentNode; p; p = p.parentNode) {
+            if (/^(SCRIPT|STYLE|TEXTAREA|NOSCRIPT)$/.test(p.nodeName)) { return NodeFilter.FILTER_REJECT; }
+        }
+        return NodeFilter.FILTER_ACCEPT;
+    } });
+    var nodes = [];
+    while (walker.nextNode()) { nodes.push(walker.currentNode); }
+    var count = 0, first = null;
+    nodes.forEach(function (node) {
+        var text = node.nodeValue, last = 0, pieces = null, m;
+        run.lastIndex = 0;
+        while ((m = run.exec(text)) !== null) {
+            var word = m[0], start = 0, k = null;
+            var chars = Array.from(word), offset = 0, parts = [];
+            for (var i = 0; i < chars.length; ++i) {
+                var c = kind(chars[i].codePointAt(0));
+                if (k !== null && c !== -1 && c !== k) { parts.push([start, offset]); start = offset; }
+                if (c !== -1) { k = c; }
+                offset += chars[i].length;
+            }
+            parts.push([start, offset]);
+            parts.forEach(function (part) {
+                var piece = word.slice(part[0], part[1]);
+                if (!wanted.has(fold(piece))) { return; }
+                var at = m.index + part[0];
+                if (!pieces) { pieces = document.createDocumentFragment(); }
+                pieces.appendChild(document.createTextNode(text.slice(last, at)));
+                var mark = document.createElement('mark');
+                mark.className = 'zorvo-search-hit';
+                mark.style.cssText = 'background:#ffe36e;color:inherit;border-radius:2px;box-shadow:0 0 0 1px #e0b800';
+                mark.textContent = piece;
+                pieces.appendChild(mark);
+                first = first || mark;
+                ++count;
+                last = at + piece.length;
+            });
+        }
+        if (pieces) {
+            pieces.appendChild(document.createTextNode(text.slice(last)));
+            node.parentNode.replaceChild(pieces, node);
+        }
+    });
+    if (first) { first.scrollIntoView({ block: 'center' }); }
+    return count;
+})(%1)
+)JS";
+
+} // namespace
+
+void WebContentBrowser::highlightWords(const QStringList &words, std::function<void(int)> marked)
+{
+    const QString array
+        = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(words)).toJson(QJsonDocument::Compact));
+    m_view->page()->runJavaScript(QString::fromUtf8(HighlightScript).arg(array), QWebEngineScript::ApplicationWorld,
+                                  [marked](const QVariant &result) {
+                                      if (marked) {
+                                          marked(result.toInt());
+                                      }
+                                  });
+}
+
+void WebContentBrowser::print(QPrinter *printer, std::function<void(bool)> done)
+{
+    m_printed = std::move(done);
+    m_view->print(printer);
+}
+
+void WebContentBrowser::printToPdf(const QString &file, std::function<void(bool)> done)
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(m_view->page(), &QWebEnginePage::pdfPrintingFinished, this,
+                          [connection, done](const QString &, bool ok) {
+                              QObject::disconnect(*connection);
+                              if (done) {
+                                  done(ok);
+                              }
+                          });
+    m_view->page()->printToPdf(file,
+                               QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15)));
 }
 
 void WebContentBrowser::navigate(const QUrl &url)

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
+
+class QPrinter;
 class QWebEngineView;
 
 namespace zorvo {
@@ -18,6 +22,43 @@ public:
 
     void ShowPage(const QString &page) { navigate(UrlFromPageText(page)); }
 
+    // The reader's tools over the page. The defaults do nothing, for
+    // stand-ins that show no page.
+    virtual void setZoomFactor(double factor) { Q_UNUSED(factor) }
+    // Finds text in the page, backwards or forwards from the last match;
+    // found(active, count) follows. An empty text clears the marks.
+    virtual void findText(const QString &text, bool backward, std::function<void(int active, int count)> found)
+    {
+        Q_UNUSED(text)
+        Q_UNUSED(backward)
+        if (found) {
+            found(0, 0);
+        }
+    }
+    // Marks every occurrence of these folded words in the page and scrolls to
+    // the first; marked(count) follows.
+    virtual void highlightWords(const QStringList &words, std::function<void(int count)> marked)
+    {
+        Q_UNUSED(words)
+        if (marked) {
+            marked(0);
+        }
+    }
+    virtual void print(QPrinter *printer, std::function<void(bool ok)> done)
+    {
+        Q_UNUSED(printer)
+        if (done) {
+            done(false);
+        }
+    }
+    virtual void printToPdf(const QString &file, std::function<void(bool ok)> done)
+    {
+        Q_UNUSED(file)
+        if (done) {
+            done(false);
+        }
+    }
+
     // A file path, optionally with "#anchor", or an address with a scheme.
     static QUrl UrlFromPageText(const QString &page);
     // The reverse: a local file as its path (and "#anchor"), others as they stand.
@@ -25,6 +66,8 @@ public:
 
 signals:
     void navigationComplete(const QString &page);
+    // Ctrl and the wheel over the page: +1 a step nearer, -1 a step back.
+    void zoomStepRequested(int step);
 
 protected:
     virtual void navigate(const QUrl &url) = 0;
@@ -37,11 +80,21 @@ class WebContentBrowser : public ContentBrowser {
 public:
     explicit WebContentBrowser(QWidget *parent = nullptr);
 
+    QWebEngineView *view() const { return m_view; }
+    void setZoomFactor(double factor) override;
+    void findText(const QString &text, bool backward, std::function<void(int active, int count)> found) override;
+    void highlightWords(const QStringList &words, std::function<void(int count)> marked) override;
+    void print(QPrinter *printer, std::function<void(bool ok)> done) override;
+    void printToPdf(const QString &file, std::function<void(bool ok)> done) override;
+
 protected:
     void navigate(const QUrl &url) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWebEngineView *m_view = nullptr;
+    double m_zoom = 1.0;
+    std::function<void(bool)> m_printed;
 };
 
 } // namespace zorvo

@@ -16,6 +16,7 @@
 #include "quiz/run/organizer.h"
 #include "quiz/run/results.h"
 #include "quiz/run/testtaking.h"
+#include "readertools.h"
 #include "results/resultslog.h"
 #include "results/teacheraddress.h"
 #include "splash.h"
@@ -101,6 +102,7 @@ void Startup::buildTree()
 void Startup::contents()
 {
     m_tree->Contents();
+    m_readerTools->resume();
 }
 
 void Startup::browserSync(const QString &page)
@@ -178,6 +180,7 @@ bool Startup::run(const Options &options)
     hiddenPictureCounter().setForm(m_hiddenPicture.get());
     m_testSecForm = std::make_unique<TTestSecForm>(m_state.tests);
     m_lookForm->ApplyAllLookElements();
+    m_readerTools = std::make_unique<ReaderTools>(m_state, *m_mainForm, *m_tree);
 
     m_state.run.AnalysisMode = false;
     session.TestEditMode = false;

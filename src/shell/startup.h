@@ -21,6 +21,7 @@ class TTestSecForm;
 class Tdefimage;
 class THiddenPictureForm;
 class TNaviForm;
+class ReaderTools;
 class Toutimageform;
 class TSplashForm;
 
@@ -47,6 +48,8 @@ public:
     TBookpwdForm *passwordForm() const { return m_passwordForm.get(); }
     Toutimageform *lookForm() const { return m_lookForm.get(); }
     TMainForm *mainForm() const { return m_mainForm.get(); }
+    ReaderTools *readerTools() const { return m_readerTools.get(); }
+    BookTree *tree() const { return m_tree.get(); }
     ClassResults *classResults() const { return m_classResults.get(); }
     // "Результаты" of the authoring menu; created when first opened.
     ResultsBookWindow *showResultsBook();
@@ -85,6 +88,7 @@ private:
     std::unique_ptr<TNaviForm> m_navi;
     std::unique_ptr<TMainForm> m_mainForm;
     std::unique_ptr<BookTree> m_tree;
+    std::unique_ptr<ReaderTools> m_readerTools;
     std::unique_ptr<THiddenPictureForm> m_hiddenPicture;
     std::unique_ptr<TTestSecForm> m_testSecForm;
     std::unique_ptr<TestTaking> m_testTaking;

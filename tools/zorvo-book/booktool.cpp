@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "results.h"
+#include "search.h"
 
 namespace zorvo::booktool {
 
@@ -13,7 +14,9 @@ const char Usage[] = "usage:\n"
                      "  zorvo-book pack-tests SRC_DIR -o FILE.qzm   build a test package from SRC_DIR/tests.json\n"
                      "  zorvo-book unpack-tests FILE.qzm -o DIR     write a test package out as a source folder\n"
                      "  zorvo-book info FILE                        summarise a book file or a test package\n"
-                     "  zorvo-book check FILE                       list what is wrong with a book file or package";
+                     "  zorvo-book check FILE                       list what is wrong with a book file or package\n"
+                     "  zorvo-book index BOOK                       bring the book's search index up to date\n"
+                     "  zorvo-book search BOOK QUERY...             print what a search finds: caption, page, snippet";
 
 struct Command {
     QString name;
@@ -84,6 +87,9 @@ int RunBookTool(const QStringList &arguments, const ToolIo &io)
             || arguments[0] == QLatin1String("help"))) {
         io.out(QString::fromUtf8(Usage) + QLatin1Char('\n') + ResultsCommandsUsage());
         return ExitOk;
+    }
+    if (!arguments.isEmpty() && (arguments[0] == QLatin1String("index") || arguments[0] == QLatin1String("search"))) {
+        return RunSearchCommand(arguments, io, QString::fromUtf8(Usage));
     }
     if (const std::optional<int> status = RunResultsCommand(arguments, io)) {
         return *status;

@@ -40,6 +40,15 @@ bool RtfStore::Write(int n, const QTextDocument &document)
     return true;
 }
 
+int RtfStore::StoreEdited(int tag, const QTextDocument &edited)
+{
+    const stringstream *entry = Entry(tag);
+    const bool sameWording = entry && RtfPlainText(*entry) == edited.toPlainText();
+    const int n = sameWording ? tag : Append();
+    Write(n, edited);
+    return n;
+}
+
 const stringstream *RtfStore::Entry(int n) const
 {
     return n >= 0 && n < m_strings.size() ? &m_strings.at(n) : nullptr;

@@ -27,6 +27,13 @@ public:
     // nothing, when there is no n.
     bool Write(int n, const QTextDocument &document);
     int Count() const { return int(m_strings.size()); }
+    // The string editor's "Ok" for document tag (-1 for a field that has
+    // none yet): stores the edited text and returns the number of the
+    // document that holds it. A new text, or a text whose wording differs
+    // from document tag, is appended as a new document, so that the old
+    // one stays for the components that show it; a change of formatting
+    // alone rewrites document tag in place, for every component showing it.
+    int StoreEdited(int tag, const QTextDocument &edited);
     // The bytes of document n, or null when there is no n.
     const stringstream *Entry(int n) const;
 

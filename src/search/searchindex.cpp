@@ -1,0 +1,573 @@
+#include "searchindex.h"
+
+#include "htmltext.h"
+#include "searchquery.h"
+#include "stemtokenizer.h"
+#include "wordfold.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QVariant>
+
+#include <algorithm>
+#include <atomic>
+
+namespace zorvo::search {
+
+namespace {
+
+constexpr int PagesPerCommit = 256;
+const QString TokenizerVersion = QStringLiteral("stem-ru-en-1");
+
+bool isIndexable(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == u"html" || suffix == u"htm" || suffix == u"xhtml" || suffix == u"shtml" || suffix == u"txt";
+}
+
+QString connectionName()
+{
+    static std::atomic<int> counter { 0 };
+    return QStringLiteral("zorvo-search-%1").arg(++counter);
+}
+
+bool exec(QSqlQuery &q, const QString &sql)
+{
+    return q.exec(sql);
+}
+
+// The words inside the marks of a highlighted text.
+void collectMarked(const QString &text, QSet<QString> &words)
+{
+    qsizetype at = 0;
+    while ((at = text.indexOf(QChar(MatchStart), at)) >= 0) {
+        const qsizetype end = text.indexOf(QChar(MatchEnd), at + 1);
+        if (end < 0) {
+            break;
+        }
+        const QByteArray span = text.mid(at + 1, end - at - 1).toUtf8();
+        ForEachWord(std::string_view(span.constData(), std::size_t(span.size())),
+                    [&](std::size_t, std::size_t, std::string_view folded) {
+                        words.insert(QString::fromUtf8(folded.data(), qsizetype(folded.size())));
+                    });
+        at = end + 1;
+    }
+}
+
+} // namespace
+
+QString BookRelativePath(const QString &page, const QString &fromPage)
+{
+    QString path = page.trimmed();
+    if (path.isEmpty()) {
+        return {};
+    }
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const qsizetype colon = path.indexOf(QLatin1Char(':'));
+    const qsizetype slash = path.indexOf(QLatin1Char('/'));
+    if (colon > 0 && (slash < 0 || colon < slash)) {
+        return {}; // a web address, mail, script, or a drive letter
+    }
+    for (QChar cut : { QLatin1Char('#'), QLatin1Char('?') }) {
+        const qsizetype at = path.indexOf(cut);
+        if (at >= 0) {
+            path.truncate(at);
+        }
+    }
+    if (!fromPage.isNull()) {
+        path = QUrl::fromPercentEncoding(path.toUtf8()); // links are written as URLs, page fields as paths
+    }
+    if (path.isEmpty() || path.startsWith(QLatin1Char('/'))) {
+        return {};
+    }
+    if (!fromPage.isEmpty()) {
+        const qsizetype dir = fromPage.lastIndexOf(QLatin1Char('/'));
+        if (dir >= 0) {
+            path = fromPage.left(dir + 1) + path;
+        }
+    }
+    path = QDir::cleanPath(path);
+    if (path == u"." || path == u".." || path.startsWith(QLatin1String("../"))) {
+        return {};
+    }
+    return path;
+}
+
+QList<BookPage> TreePages(const Treearray &items)
+{
+    QList<BookPage> pages;
+    QHash<QString, qsizetype> byPath;
+    for (const TTreeItem &item : items) {
+        if (item.kind == KindContainer || item.page.isEmpty()) {
+            continue;
+        }
+        const QString path = BookRelativePath(item.page.text());
+        if (path.isEmpty()) {
+            continue;
+        }
+        const auto it = byPath.constFind(path);
+        const QString caption = item.caption.text();
+        if (it != byPath.constEnd()) {
+            if (!caption.isEmpty()) {
+                pages[*it].captions.append(caption);
+            }
+            continue;
+        }
+        byPath.insert(path, pages.size());
+        pages.append({ path, caption.isEmpty() ? QStringList() : QStringList { caption } });
+    }
+    return pages;
+}
+
+QString IndexFileFor(const QString &bookFile)
+{
+    const QString absolute = QFileInfo(bookFile).absoluteFilePath();
+    const QByteArray key = QCryptographicHash::hash(absolute.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/zorvo/search/")
+        + QString::fromLatin1(key) + QStringLiteral(".sqlite");
+}
+
+SearchIndex::SearchIndex(const QString &indexFile, const QString &bookFolder, const QString &bookFile)
+    : m_file(indexFile)
+    , m_folder(QDir(bookFolder).absolutePath() + QLatin1Char('/'))
+    , m_canonicalFolder(QFileInfo(bookFolder).canonicalFilePath())
+    , m_bookFile(QFileInfo(bookFile).absoluteFilePath())
+{
+}
+
+SearchIndex::~SearchIndex()
+{
+    disconnect();
+}
+
+QString SearchIndex::startOf(const QString &word)
+{
+    constexpr qsizetype Shortest = 2; // a single letter would gather half the book
+    if (!m_stemmer) {
+        m_stemmer = std::make_unique<Stemmer>();
+    }
+    const QString stem = m_stemmer->stem(word);
+    const qsizetype stop = word.startsWith(stem) ? std::max(stem.size(), Shortest) : word.size();
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT term FROM temp.terms WHERE term >= ? ORDER BY term LIMIT 1"));
+    for (qsizetype length = word.size(); length >= stop; --length) {
+        const QString start = word.left(length);
+        q.addBindValue(start);
+        if (q.exec() && q.next() && q.value(0).toString().startsWith(start)) {
+            return start;
+        }
+    }
+    return word.startsWith(stem) ? word : stem;
+}
+
+QString SearchIndex::matchExpression(const SearchQuery &query)
+{
+    return query.matchExpression([this](const QString &word) { return startOf(word); });
+}
+
+bool SearchIndex::fail(const QString &message)
+{
+    m_error = message;
+    return false;
+}
+
+bool SearchIndex::isOpen() const
+{
+    return !m_connection.isEmpty() && QSqlDatabase::database(m_connection, false).isOpen();
+}
+
+bool SearchIndex::connect()
+{
+    disconnect();
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+        return fail(QStringLiteral("Qt's SQLite driver is not installed"));
+    }
+    m_connection = connectionName();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    db.setDatabaseName(m_file);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) {
+        return fail(db.lastError().text());
+    }
+    QString error;
+    if (!RegisterStemTokenizer(db, &error)) {
+        return fail(error);
+    }
+    // The words of the index, for the starts of words a query asks for.
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.terms USING fts5vocab(main, 'content', 'row')"));
+    return true;
+}
+
+void SearchIndex::disconnect()
+{
+    if (m_connection.isEmpty()) {
+        return;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+    m_connection.clear();
+}
+
+void SearchIndex::removeFiles()
+{
+    for (const QString &suffix :
+         { QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal") }) {
+        QFile::remove(m_file + suffix);
+    }
+}
+
+bool SearchIndex::trusted()
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    if (!exec(q, QStringLiteral("PRAGMA quick_check")) || !q.next() || q.value(0).toString() != u"ok") {
+        return false;
+    }
+    QHash<QString, QString> meta;
+    if (!exec(q, QStringLiteral("SELECT key, value FROM meta"))) {
+        return false;
+    }
+    while (q.next()) {
+        meta.insert(q.value(0).toString(), q.value(1).toString());
+    }
+    if (meta.value(QStringLiteral("format")) != QString::number(FormatVersion)
+        || meta.value(QStringLiteral("tokenizer")) != TokenizerVersion
+        || meta.value(QStringLiteral("book")) != m_bookFile) {
+        return false;
+    }
+    // The tables answer as this program made them.
+    return exec(q, QStringLiteral("SELECT id, path, size, mtime, caption, named, links FROM pages LIMIT 1"))
+        && exec(q, QStringLiteral("SELECT rowid, caption, body FROM content LIMIT 1"));
+}
+
+bool SearchIndex::createSchema()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    QSqlQuery q(db);
+    const QStringList statements = {
+        QStringLiteral("PRAGMA journal_mode=WAL"),
+        QStringLiteral("CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT)"),
+        QStringLiteral("CREATE TABLE pages(id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, size INTEGER, "
+                       "mtime INTEGER, caption TEXT, named INTEGER, links TEXT)"),
+        QStringLiteral("CREATE VIRTUAL TABLE content USING fts5(caption, body, tokenize='%1')")
+            .arg(QLatin1String(StemTokenizerName)),
+        // A word in an item's caption weighs as much as eight in its page.
+        QStringLiteral("INSERT INTO content(content, rank) VALUES('rank', 'bm25(8.0, 1.0)')"),
+    };
+    for (const QString &sql : statements) {
+        if (!exec(q, sql)) {
+            return fail(q.lastError().text());
+        }
+    }
+    q.prepare(QStringLiteral("INSERT INTO meta(key, value) VALUES(?, ?)"));
+    const std::pair<QString, QString> meta[] = {
+        { QStringLiteral("format"), QString::number(FormatVersion) },
+        { QStringLiteral("tokenizer"), TokenizerVersion },
+        { QStringLiteral("book"), m_bookFile },
+    };
+    for (const auto &[key, value] : meta) {
+        q.addBindValue(key);
+        q.addBindValue(value);
+        if (!q.exec()) {
+            return fail(q.lastError().text());
+        }
+    }
+    return true;
+}
+
+bool SearchIndex::open()
+{
+    m_rebuilt = false;
+    QDir().mkpath(QFileInfo(m_file).absolutePath());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (QFileInfo::exists(m_file)) {
+            if (connect() && trusted()) {
+                QSqlQuery q(QSqlDatabase::database(m_connection));
+                exec(q, QStringLiteral("PRAGMA journal_mode=WAL"));
+                exec(q, QStringLiteral("PRAGMA synchronous=NORMAL"));
+                return true;
+            }
+            disconnect();
+            removeFiles();
+            m_rebuilt = true;
+        }
+        if (connect() && createSchema()) {
+            QSqlQuery q(QSqlDatabase::database(m_connection));
+            exec(q, QStringLiteral("PRAGMA synchronous=NORMAL"));
+            return true;
+        }
+        disconnect();
+        removeFiles();
+    }
+    return false;
+}
+
+bool SearchIndex::openForSearch()
+{
+    if (!QFileInfo::exists(m_file)) {
+        return fail(QStringLiteral("the index has not been made yet"));
+    }
+    if (!connect()) {
+        return false;
+    }
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    if (!exec(q, QStringLiteral("SELECT count(*) FROM pages"))) {
+        fail(q.lastError().text());
+        disconnect();
+        return false;
+    }
+    return true;
+}
+
+int SearchIndex::pageCount()
+{
+    if (!isOpen()) {
+        return 0;
+    }
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    return exec(q, QStringLiteral("SELECT count(*) FROM pages")) && q.next() ? q.value(0).toInt() : 0;
+}
+
+SearchIndex::UpdateResult SearchIndex::update(const QList<BookPage> &treePages, const Progress &progress,
+                                              const std::atomic<bool> *cancel)
+{
+    UpdateResult result;
+    if (!isOpen()) {
+        result.ok = false;
+        return result;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+
+    struct Stored {
+        qint64 id;
+        qint64 size;
+        qint64 mtime;
+        QString caption;
+        bool named;
+        QStringList links;
+    };
+    QHash<QString, Stored> stored;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!exec(q, QStringLiteral("SELECT id, path, size, mtime, caption, named, links FROM pages"))) {
+            fail(q.lastError().text());
+            result.ok = false;
+            return result;
+        }
+        while (q.next()) {
+            const QString links = q.value(6).toString();
+            stored.insert(q.value(1).toString(),
+                          { q.value(0).toLongLong(), q.value(2).toLongLong(), q.value(3).toLongLong(),
+                            q.value(4).toString(), q.value(5).toBool(),
+                            links.isEmpty() ? QStringList() : links.split(QLatin1Char('\n')) });
+        }
+    }
+
+    struct Pending {
+        QString path;
+        QString caption; // the tree's captions, one a line; empty for a linked page
+        bool named;
+    };
+    QList<Pending> queue;
+    QSet<QString> seen;
+    for (const BookPage &page : treePages) {
+        if (!seen.contains(page.path) && isIndexable(page.path)) {
+            seen.insert(page.path);
+            queue.append({ page.path, page.captions.join(QLatin1Char('\n')), true });
+        }
+    }
+    // Links are kept as paths inside the folder, made from the linking page.
+    const auto follow = [&](const QStringList &links) {
+        for (const QString &path : links) {
+            if (!seen.contains(path) && seen.size() < MaxPages) {
+                seen.insert(path);
+                queue.append({ path, QString(), false });
+            }
+        }
+    };
+
+    QSqlQuery insertPage(db);
+    insertPage.prepare(QStringLiteral("INSERT INTO pages(path, size, mtime, caption, named, links) "
+                                      "VALUES(?, ?, ?, ?, ?, ?)"));
+    QSqlQuery insertContent(db);
+    insertContent.prepare(QStringLiteral("INSERT INTO content(rowid, caption, body) VALUES(?, ?, ?)"));
+    QSqlQuery deletePage(db);
+    deletePage.prepare(QStringLiteral("DELETE FROM pages WHERE id = ?"));
+    QSqlQuery deleteContent(db);
+    deleteContent.prepare(QStringLiteral("DELETE FROM content WHERE rowid = ?"));
+
+    const auto removeStored = [&](qint64 id) {
+        deleteContent.addBindValue(id);
+        deletePage.addBindValue(id);
+        return deleteContent.exec() && deletePage.exec();
+    };
+
+    QSet<QString> kept;
+    bool inTransaction = db.transaction();
+    int sinceCommit = 0;
+    bool ok = true;
+    for (qsizetype i = 0; i < queue.size() && ok; ++i) {
+        if (cancel && cancel->load()) {
+            result.cancelled = true;
+            break;
+        }
+        if (progress) {
+            progress(int(i), int(queue.size()));
+        }
+        const Pending page = queue[i];
+        const QFileInfo info(m_folder + page.path);
+        const QString canonical = info.canonicalFilePath();
+        if (!info.isFile() || canonical.isEmpty() || !canonical.startsWith(m_canonicalFolder + QLatin1Char('/'))) {
+            continue; // missing, or a link that leads out of the folder
+        }
+        const qint64 size = info.size();
+        const qint64 mtime = info.lastModified().toMSecsSinceEpoch();
+        const auto old = stored.constFind(page.path);
+        if (old != stored.constEnd() && old->size == size && old->mtime == mtime && old->named == page.named
+            && (!page.named || old->caption == page.caption)) {
+            kept.insert(page.path);
+            ++result.unchanged;
+            follow(old->links);
+            continue;
+        }
+
+        PageText text;
+        if (size <= MaxPageBytes) {
+            QFile file(info.absoluteFilePath());
+            if (file.open(QIODevice::ReadOnly)) {
+                const QByteArray bytes = file.read(MaxPageBytes);
+                if (info.suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0) {
+                    text.text = DecodePage(bytes);
+                } else {
+                    text = ExtractPageText(bytes);
+                }
+            }
+        }
+        QString caption = page.caption;
+        if (caption.isEmpty()) {
+            caption = text.title.isEmpty() ? info.completeBaseName() : text.title;
+        }
+        QStringList links;
+        for (const QString &link : std::as_const(text.links)) {
+            const QString path = BookRelativePath(link, page.path);
+            if (!path.isEmpty() && isIndexable(path) && !links.contains(path)) {
+                links.append(path);
+            }
+        }
+
+        if (old != stored.constEnd()) {
+            ok = removeStored(old->id);
+        }
+        insertPage.addBindValue(page.path);
+        insertPage.addBindValue(size);
+        insertPage.addBindValue(mtime);
+        insertPage.addBindValue(caption);
+        insertPage.addBindValue(page.named);
+        insertPage.addBindValue(links.join(QLatin1Char('\n')));
+        ok = ok && insertPage.exec();
+        if (ok) {
+            insertContent.addBindValue(insertPage.lastInsertId());
+            insertContent.addBindValue(caption);
+            insertContent.addBindValue(text.text);
+            ok = insertContent.exec();
+        }
+        if (!ok) {
+            fail((insertPage.lastError().isValid() ? insertPage.lastError() : insertContent.lastError()).text());
+            break;
+        }
+        kept.insert(page.path);
+        ++result.indexed;
+        follow(links);
+        if (++sinceCommit >= PagesPerCommit && inTransaction) {
+            // Others see the pages done so far.
+            ok = db.commit();
+            inTransaction = ok && db.transaction();
+            sinceCommit = 0;
+        }
+    }
+
+    if (ok && !result.cancelled) {
+        for (auto it = stored.constBegin(); it != stored.constEnd() && ok; ++it) {
+            if (!kept.contains(it.key())) {
+                ok = removeStored(it->id);
+                ++result.removed;
+            }
+        }
+    }
+    if (inTransaction) {
+        ok = (ok ? db.commit() : db.rollback()) && ok;
+    }
+    if (progress && ok) {
+        progress(int(queue.size()), int(queue.size()));
+    }
+    result.ok = ok;
+    return result;
+}
+
+QList<SearchHit> SearchIndex::search(const SearchQuery &query, int limit)
+{
+    QList<SearchHit> hits;
+    if (query.isEmpty() || !isOpen() || limit <= 0) {
+        return hits;
+    }
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT pages.path, pages.caption, best.snip FROM "
+                             "(SELECT rowid AS id, rank AS r, snippet(content, 1, char(2), char(3), '…', 24) AS snip "
+                             " FROM content WHERE content MATCH ? ORDER BY rank LIMIT ?) AS best "
+                             "JOIN pages ON pages.id = best.id ORDER BY best.r"));
+    q.addBindValue(matchExpression(query));
+    q.addBindValue(limit);
+    if (!q.exec()) {
+        fail(q.lastError().text());
+        return hits;
+    }
+    while (q.next()) {
+        const QString captions = q.value(1).toString();
+        const qsizetype line = captions.indexOf(QLatin1Char('\n'));
+        hits.append({ q.value(0).toString(), line < 0 ? captions : captions.left(line), q.value(2).toString() });
+    }
+    return hits;
+}
+
+QStringList SearchIndex::matchedWords(const SearchQuery &query, const QString &path)
+{
+    if (query.isEmpty() || !isOpen()) {
+        return {};
+    }
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT highlight(content, 0, char(2), char(3)), highlight(content, 1, char(2), char(3)) "
+                             "FROM content WHERE content MATCH ? AND rowid = (SELECT id FROM pages WHERE path = ?)"));
+    q.addBindValue(matchExpression(query));
+    q.addBindValue(path);
+    if (!q.exec()) {
+        fail(q.lastError().text());
+        return {};
+    }
+    QSet<QString> words;
+    while (q.next()) {
+        collectMarked(q.value(0).toString(), words);
+        collectMarked(q.value(1).toString(), words);
+    }
+    QStringList list(words.begin(), words.end());
+    list.sort();
+    return list;
+}
+
+} // namespace zorvo::search
