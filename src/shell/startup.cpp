@@ -5,20 +5,28 @@
 #include "book/bookfile.h"
 #include "book/session.h"
 #include "defaultlook.h"
+#include "gradebook/classresults.h"
+#include "gradebook/resultsbook.h"
 #include "helpwindow.h"
 #include "hiddenpicture.h"
 #include "mainwindow.h"
 #include "navigationwindow.h"
 #include "quiz/editor/packagepassword.h"
 #include "quiz/editor/questionwindow.h"
+#include "quiz/run/organizer.h"
+#include "quiz/run/results.h"
 #include "quiz/run/testtaking.h"
 #include "readertools.h"
+#include "results/resultslog.h"
+#include "results/teacheraddress.h"
 #include "splash.h"
 #include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 
 namespace zorvo {
 
@@ -45,6 +53,8 @@ Startup::Startup(AppState &state, const AuthoringPassword &authoringPassword)
 
 Startup::~Startup()
 {
+    m_resultsBook.reset();
+    m_classResults.reset();
     hiddenPictureCounter().setForm(nullptr);
     if (m_lookForm) {
         m_lookForm->setSplashTarget(nullptr);
@@ -198,7 +208,39 @@ bool Startup::run(const Options &options)
     m_testTaking = std::make_unique<TestTaking>(m_state.tests, m_state.run, session);
     m_designForm = std::make_unique<Tdesignform>(m_state.tests, session, m_state.run);
     m_testTaking->attachQuestionWindow(*m_designForm);
+    setupClassResults(options);
     return true;
+}
+
+void Startup::setupClassResults(const Options &options)
+{
+    m_resultsLogPath = options.resultsLogPath.isEmpty() ? ResultsLog::defaultPath() : options.resultsLogPath;
+    m_classResults = std::make_unique<ClassResults>(m_state);
+    m_classResults->attach(*m_testTaking->run(), *m_testTaking->runner(), *m_testTaking->results(),
+                           &m_testTaking->organizer());
+    m_classResults->start(m_resultsLogPath);
+    if (m_state.session.EditMode) {
+        QMenu *menu = m_mainForm->treePopupMenu();
+        QAction *before = menu->findChild<QAction *>(QStringLiteral("N12"));
+        auto *action = new QAction(QStringLiteral("Результаты"), menu);
+        action->setObjectName(QStringLiteral("ResultsItem"));
+        menu->insertAction(before, action);
+        QObject::connect(action, &QAction::triggered, menu, [this] { showResultsBook(); });
+    }
+}
+
+ResultsBookWindow *Startup::showResultsBook()
+{
+    if (!m_resultsBook) {
+        m_teacherAddress = std::make_unique<TeacherAddress>();
+        m_resultsBook = std::make_unique<ResultsBookWindow>(m_state, m_classResults->settings(), m_resultsLogPath,
+                                                            *m_teacherAddress);
+    }
+    m_resultsBook->show();
+    m_resultsBook->raise();
+    m_resultsBook->activateWindow();
+    m_resultsBook->reload();
+    return m_resultsBook.get();
 }
 
 bool Startup::askAuthoringPassword()

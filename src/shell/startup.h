@@ -11,6 +11,9 @@ namespace zorvo {
 
 struct AppState;
 class AuthoringPassword;
+class ClassResults;
+class ResultsBookWindow;
+class TeacherAddress;
 class TBookpwdForm;
 class Tdesignform;
 class TestTaking;
@@ -31,6 +34,7 @@ public:
         bool editMode = false;
         QString programDir; // with or without a trailing separator
         TMainForm::BrowserFactory browserFactory; // the web engine when empty
+        QString resultsLogPath; // the user's data folder when empty
     };
 
     Startup(AppState &state, const AuthoringPassword &authoringPassword);
@@ -46,6 +50,9 @@ public:
     TMainForm *mainForm() const { return m_mainForm.get(); }
     ReaderTools *readerTools() const { return m_readerTools.get(); }
     BookTree *tree() const { return m_tree.get(); }
+    ClassResults *classResults() const { return m_classResults.get(); }
+    // "Результаты" of the authoring menu; created when first opened.
+    ResultsBookWindow *showResultsBook();
 
 private:
     // What the main window asks of the others.
@@ -69,6 +76,7 @@ private:
 
     void saveBookFile();
     void createSplash();
+    void setupClassResults(const Options &options);
     bool askAuthoringPassword();
     bool loadBookFile();
     bool askBookPassword();
@@ -87,6 +95,10 @@ private:
     std::unique_ptr<TTestSecForm> m_testSecForm;
     std::unique_ptr<TestTaking> m_testTaking;
     std::unique_ptr<Tdesignform> m_designForm;
+    std::unique_ptr<ClassResults> m_classResults;
+    std::unique_ptr<TeacherAddress> m_teacherAddress;
+    std::unique_ptr<ResultsBookWindow> m_resultsBook;
+    QString m_resultsLogPath;
 };
 
 } // namespace zorvo

@@ -1,6 +1,7 @@
 #include "booktool.h"
 
 #include "commands.h"
+#include "results.h"
 #include "search.h"
 
 namespace zorvo::booktool {
@@ -92,11 +93,14 @@ int RunBookTool(const QStringList &arguments, const ToolIo &io)
     if (arguments.size() == 1
         && (arguments[0] == QLatin1String("-h") || arguments[0] == QLatin1String("--help")
             || arguments[0] == QLatin1String("help"))) {
-        io.out(QString::fromUtf8(Usage));
+        io.out(QString::fromUtf8(Usage) + QLatin1Char('\n') + ResultsCommandsUsage());
         return ExitOk;
     }
     if (!arguments.isEmpty() && (arguments[0] == QLatin1String("index") || arguments[0] == QLatin1String("search"))) {
         return RunSearchCommand(arguments, io, QString::fromUtf8(Usage));
+    }
+    if (const std::optional<int> status = RunResultsCommand(arguments, io)) {
+        return *status;
     }
     QString error;
     const std::optional<Command> command = parse(arguments, error);

@@ -56,8 +56,12 @@ void RunSequence::StartTest()
     if (!test || test->Questions.isEmpty()) {
         return;
     }
+    if (m_startGate && !m_startGate()) {
+        return;
+    }
     const int n = int(test->Questions.size());
     m_running = true;
+    m_ending = Ending::Finished;
     m_run.NextQuestionPending = false;
     BuildQuestionOrder();
     m_run.Position = 0;
@@ -142,6 +146,7 @@ void RunSequence::QTimerTimer()
     m_frontend.closePasswordForTimeOut();
     const Tts_s *test = currentTest();
     if (test && test->TimeMode == TimeWholeTest) {
+        m_ending = Ending::TimedOut;
         FinishTest();
     } else if (test && test->TimeMode == TimePerQuestion) {
         NextQuestion();
@@ -250,6 +255,7 @@ bool RunSequence::QuestionWindowCloseRequested()
         return false; // a wrong password, or the time ran out meanwhile
     }
     m_timer.stop();
+    m_ending = Ending::Closed;
     FinishTest();
     return true;
 }
