@@ -3,6 +3,7 @@
 #include "book/session.h"
 #include "book/treenavigation.h"
 #include "records/colour.h"
+#include "records/controlvalues.h"
 #include "treeaccessibility.h"
 #include "widgets/cursors.h"
 
@@ -140,7 +141,7 @@ bool Tmainpanel::isVisible() const
 int Tmainpanel::indentation() const
 {
     const Tmainpanel *item = holderPanel ? holderPanel->owner : nullptr;
-    return item ? item->indentation() + item->picture.picture.width() : 0;
+    return item ? std::min(item->indentation() + item->picture.picture.width(), ControlLimits::MaxCoordinate) : 0;
 }
 
 void Tmainpanel::update()
@@ -157,19 +158,20 @@ void Tmainpanel::Resize()
     }
     m_stale = false;
     const int indent = indentation();
+    const QSize pictureSize = ControlSize(picture.picture.size());
     switch (kind) {
     case KindItem: {
-        picture.geometry = QRect(QPoint(indent, 0), picture.picture.size());
-        const int left = indent + picture.picture.width();
+        picture.geometry = QRect(QPoint(indent, 0), pictureSize);
+        const int left = indent + pictureSize.width();
         const int width = std::max(0, m_width - left);
-        const int captionHeight = m_tree.captionHeight(caption, width);
+        const int captionHeight = std::min(m_tree.captionHeight(caption, width), ControlLimits::MaxExtent);
         caption.geometry = QRect(left, 0, width, captionHeight);
-        textArea.geometry = QRect(left, 0, width, std::max(captionHeight, picture.picture.height()));
+        textArea.geometry = QRect(left, 0, width, std::max(captionHeight, pictureSize.height()));
         m_rowHeight = textArea.geometry.top() + textArea.geometry.height() + m_tree.RowGap;
         break;
     }
     case KindPictureRow:
-        picture.geometry = QRect(indent, 0, std::max(0, m_width - indent), picture.picture.height());
+        picture.geometry = QRect(indent, 0, std::max(0, m_width - indent), pictureSize.height());
         m_rowHeight = picture.geometry.top() + picture.geometry.height() + m_tree.RowGap;
         break;
     case KindSeparator: {
@@ -215,7 +217,7 @@ int Tmainpanel::restack(int y, int width, QList<Tmainpanel *> &stacked)
             row->stackedIndex = int(stacked.size());
             stacked.append(row);
         }
-        y += row->m_rowHeight;
+        y = std::min(y + row->m_rowHeight, QWIDGETSIZE_MAX); // no taller than a widget can be
     }
     return y - start;
 }
@@ -613,10 +615,7 @@ QImage BookTree::pictureFor(const TTreeItem &item, std::int32_t state) const
         const QList<QImage> &images = TreeImageList();
         return state >= 0 && state < images.size() ? images[state] : QImage();
     }
-    if (index >= 0 && index < m_book.Pictures.size()) {
-        return m_book.Pictures[index];
-    }
-    return QImage(); // none, or a picture the store does not have
+    return m_book.Pictures.picture(index); // null for none, or a picture the store cannot show
 }
 
 QString BookTree::captionOf(int r) const

@@ -11,6 +11,9 @@ namespace zorvo {
 
 struct AppState;
 class AuthoringPassword;
+class ClassResults;
+class ResultsBookWindow;
+class TeacherAddress;
 class TBookpwdForm;
 class Tdesignform;
 class TestTaking;
@@ -32,6 +35,7 @@ public:
         bool editMode = false;
         QString programDir; // with or without a trailing separator
         TMainForm::BrowserFactory browserFactory; // the web engine when empty
+        QString resultsLogPath; // the user's data folder when empty
     };
 
     Startup(AppState &state, const AuthoringPassword &authoringPassword);
@@ -48,6 +52,9 @@ public:
     ReaderTools *readerTools() const { return m_readerTools.get(); }
     BookTree *tree() const { return m_tree.get(); }
     TreeCommands *treeCommands() const { return m_treeCommands.get(); }
+    ClassResults *classResults() const { return m_classResults.get(); }
+    // "Результаты" of the authoring menu; created when first opened.
+    ResultsBookWindow *showResultsBook();
 
 private:
     // What the main window asks of the others.
@@ -69,7 +76,9 @@ private:
     void PopupTreeMenu(const QPoint &globalPos, int tag) override;
     void OpenTestFromItem(int testLink) override;
 
+    void saveBookFile();
     void createSplash();
+    void setupClassResults(const Options &options);
     bool askAuthoringPassword();
     bool loadBookFile();
     bool askBookPassword();
@@ -89,6 +98,10 @@ private:
     std::unique_ptr<TTestSecForm> m_testSecForm;
     std::unique_ptr<TestTaking> m_testTaking;
     std::unique_ptr<Tdesignform> m_designForm;
+    std::unique_ptr<ClassResults> m_classResults;
+    std::unique_ptr<TeacherAddress> m_teacherAddress;
+    std::unique_ptr<ResultsBookWindow> m_resultsBook;
+    QString m_resultsLogPath;
 };
 
 } // namespace zorvo
