@@ -42,10 +42,12 @@ constexpr qint64 StillForMs = 1500;
 constexpr double StillCpuSeconds = 0.02;
 constexpr qint64 GiveUpMs = 60000;
 
-// User and system time of a process, all its threads, in seconds; -1 once it is gone.
-double cpuSeconds(qint64 pid)
+// User and system time of a process (all its threads, or its main thread
+// alone), in seconds; -1 once it is gone.
+double cpuSeconds(qint64 pid, bool mainThreadOnly = false)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    QFile stat(mainThreadOnly ? QStringLiteral("/proc/%1/task/%1/stat").arg(pid)
+                              : QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly)) {
         return -1;
     }
@@ -60,8 +62,40 @@ double cpuSeconds(qint64 pid)
     return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
-// Seconds from the start of the process to the end of its start-up burst.
-double timeToReady(const QString &program, const QStringList &arguments)
+// Seconds from the start of the process to the end of its start-up burst,
+// and to the end of its main thread's.
+struct Ready {
+    double process = -1;
+    double mainThread = -1;
+};
+
+// The earliest moment since which the CPU time grew by at most StillCpu,
+// once that has held for StillFor; -1 while it has not.
+struct Burst {
+    struct Sample {
+        qint64 ms;
+        double cpu;
+    };
+    std::vector<Sample> samples;
+    double end = -1;
+
+    void add(qint64 now, double cpu)
+    {
+        if (end >= 0) {
+            return;
+        }
+        samples.push_back({ now, cpu });
+        std::size_t k = samples.size() - 1;
+        while (k > 0 && cpu - samples[k - 1].cpu <= StillCpuSeconds) {
+            --k;
+        }
+        if (now - samples[k].ms >= StillForMs) {
+            end = double(samples[k].ms) / 1000.0;
+        }
+    }
+};
+
+Ready timeToReady(const QString &program, const QStringList &arguments)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -71,39 +105,28 @@ double timeToReady(const QString &program, const QStringList &arguments)
     child.start(program, arguments);
     if (!child.waitForStarted(10000)) {
         std::fprintf(stderr, "startup-big: %s did not start\n", qPrintable(program));
-        return -1;
+        return {};
     }
-    struct Sample {
-        qint64 ms;
-        double cpu;
-    };
-    std::vector<Sample> samples;
-    double ready = -1;
-    while (clock.elapsed() < GiveUpMs) {
+    Burst process, mainThread;
+    while (clock.elapsed() < GiveUpMs && (process.end < 0 || mainThread.end < 0)) {
         const double cpu = cpuSeconds(child.processId());
-        if (cpu < 0 || child.state() != QProcess::Running) {
+        const double mainCpu = cpuSeconds(child.processId(), true);
+        if (cpu < 0 || mainCpu < 0 || child.state() != QProcess::Running) {
             std::fprintf(stderr, "startup-big: %s ended during start-up\n", qPrintable(program));
-            return -1;
+            return {};
         }
         const qint64 now = clock.elapsed();
-        samples.push_back({ now, cpu });
-        // The earliest moment since which the process used at most StillCpu.
-        std::size_t k = samples.size() - 1;
-        while (k > 0 && cpu - samples[k - 1].cpu <= StillCpuSeconds) {
-            --k;
-        }
-        if (now - samples[k].ms >= StillForMs) {
-            ready = double(samples[k].ms) / 1000.0;
-            break;
-        }
+        process.add(now, cpu);
+        mainThread.add(now, mainCpu);
         QThread::msleep(5);
     }
     child.kill();
     child.waitForFinished(10000);
-    if (ready < 0) {
+    if (process.end < 0 || mainThread.end < 0) {
         std::fprintf(stderr, "startup-big: %s never settled\n", qPrintable(program));
+        return {};
     }
-    return ready;
+    return { process.end, mainThread.end };
 }
 
 // The big book in dir: its file and its start page.
@@ -156,18 +179,24 @@ int main(int argc, char *argv[])
     const QStringList floor { QStringLiteral("floor"), dir.path() };
     timeToReady(child, floor); // warm the caches once
     timeToReady(child, reader);
-    std::vector<double> floors, readers;
+    std::vector<double> floors, readers, floorMains, readerMains;
     for (int i = 0; i < runs; ++i) {
-        const double f = timeToReady(child, floor);
-        const double r = timeToReady(child, reader);
-        if (f < 0 || r < 0) {
+        const Ready f = timeToReady(child, floor);
+        const Ready r = timeToReady(child, reader);
+        if (f.process < 0 || r.process < 0) {
             return 1;
         }
-        floors.push_back(f);
-        readers.push_back(r);
+        floors.push_back(f.process);
+        readers.push_back(r.process);
+        floorMains.push_back(f.mainThread);
+        readerMains.push_back(r.mainThread);
     }
     std::printf("records   %d, book file %lld bytes\n", Records,
                 static_cast<long long>(QFileInfo(dir.filePath(BookFileName)).size()));
+    // The main thread's own burst: the windows' start-up without the work
+    // the program does on threads of its own meanwhile.
+    bench::printTimes("floor-gui", floorMains);
+    bench::printTimes("reader-gui", readerMains);
     bench::printTimes("floor", floors);
     bench::printTimes("reader", readers);
     bench::printResult("startup-big", "ratio", bench::median(readers) / bench::median(floors), 1.2);

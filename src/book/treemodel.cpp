@@ -478,6 +478,14 @@ QList<int> TreeModel::itemsShowingPage(const QString &page) const
 int TreeModel::syncTarget(const QString &url, int current) const
 {
     const PageKey link = NormalisedPage(PageLocation(m_programDir, url));
+    if (valid(current) && m_items[current].kind != KindContainer) {
+        // The current item's own page, fragment and all: no need of the map
+        // (the start page, a page shown by a click).
+        const PageKey shown = NormalisedPage(PageLocation(m_programDir, m_items[current].page.text()));
+        if (shown.path == link.path && shown.fragment == link.fragment) {
+            return -1;
+        }
+    }
     ensurePages();
     const int first = m_pageHead.value(link.path, -1);
     if (first < 0) {
