@@ -233,8 +233,9 @@ private:
     // The window is on top of the main window, is the active one and shows
     // something of itself rather than black.
     // A shaped window is judged by the pixels inside its shape.
-    bool onTop(const QWidget *w, QString *why, const QRegion &shape = {}) const;
-    void verifyOnTop(const QWidget *w, const QRegion &shape = {});
+    // The keyboard is with `keyboard` (the window itself unless said).
+    bool onTop(const QWidget *w, QString *why, const QRegion &shape = {}, const QWidget *keyboard = nullptr) const;
+    void verifyOnTop(const QWidget *w, const QRegion &shape = {}, const QWidget *keyboard = nullptr);
     bool waitOnTop(const QWidget *w, QString *why) const;
     void startTest(int test);
 
@@ -278,16 +279,19 @@ void TestDesktop::cleanup()
     m_display.reset();
 }
 
-bool TestDesktop::onTop(const QWidget *w, QString *why, const QRegion &shape) const
+bool TestDesktop::onTop(const QWidget *w, QString *why, const QRegion &shape, const QWidget *keyboard) const
 {
+    if (!keyboard) {
+        keyboard = w;
+    }
     const QList<quint32> stacking = m_display->stacking();
     const qsizetype at = stacking.indexOf(idOf(w));
     if (at < 0 || at < stacking.indexOf(idOf(m_main))) {
         *why = QStringLiteral("below the main window");
         return false;
     }
-    if (m_display->active() != idOf(w)) {
-        *why = QStringLiteral("not active");
+    if (m_display->active() != idOf(keyboard)) {
+        *why = keyboard->objectName() + QLatin1String(" not active");
         for (QWidget *t : QApplication::topLevelWidgets()) {
             if (t->testAttribute(Qt::WA_WState_Created) && idOf(t) == m_display->active()) {
                 *why += QLatin1String(", ") + t->objectName() + QLatin1String(" is");
@@ -297,7 +301,7 @@ bool TestDesktop::onTop(const QWidget *w, QString *why, const QRegion &shape) co
     }
     // The program has heard of it too: no request of its own about the
     // window is still on its way to the window manager.
-    if (!w->isActiveWindow()) {
+    if (!keyboard->isActiveWindow()) {
         *why = QStringLiteral("active, but the program does not know yet");
         return false;
     }
@@ -314,10 +318,11 @@ bool TestDesktop::waitOnTop(const QWidget *w, QString *why) const
     return QTest::qWaitFor([&] { return onTop(w, why); }, 10000);
 }
 
-void TestDesktop::verifyOnTop(const QWidget *w, const QRegion &shape)
+void TestDesktop::verifyOnTop(const QWidget *w, const QRegion &shape, const QWidget *keyboard)
 {
     QString why;
-    QTRY_VERIFY2_WITH_TIMEOUT(onTop(w, &why, shape), qPrintable(w->objectName() + QLatin1String(": ") + why), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(onTop(w, &why, shape, keyboard), qPrintable(w->objectName() + QLatin1String(": ") + why),
+                              10000);
 }
 
 void TestDesktop::startTest(int test)
@@ -339,15 +344,15 @@ void TestDesktop::navigationButtons_floatAboveAndShowTheirHints()
 {
     auto *navi = window<TNaviForm>();
     QVERIFY(navi);
-    m_main->generalAction(QStringLiteral("ShowNavButtons"))->trigger();
-    verifyOnTop(navi, FaceRegion(navi->faceBitmap()));
-    QVERIFY(m_display->hasState(idOf(navi), "_NET_WM_STATE_ABOVE"));
-
-    // Back in the main window, the buttons still show their hints.
+    // The buttons come above the page and leave the keyboard where the
+    // reader has it; their hints show while the main window is active.
     m_display->activate(idOf(m_main));
     QTRY_COMPARE_WITH_TIMEOUT(m_display->active(), idOf(m_main), 10000);
-    QTRY_VERIFY(m_main->isActiveWindow());
-    QVERIFY(m_display->stacking().indexOf(idOf(navi)) > m_display->stacking().indexOf(idOf(m_main)));
+    m_main->generalAction(QStringLiteral("ShowNavButtons"))->trigger();
+    verifyOnTop(navi, FaceRegion(navi->faceBitmap()), m_main);
+    QVERIFY(m_display->hasState(idOf(navi), "_NET_WM_STATE_ABOVE"));
+    QTest::qWait(300);
+    QCOMPARE(m_display->active(), idOf(m_main));
     RxLabel *back = navi->backButton();
     QCursor::setPos(back->mapToGlobal(back->rect().center()));
     QTest::mouseMove(back, back->rect().center());
@@ -443,7 +448,7 @@ void TestDesktop::minimising_takesTheSecondaryWindowsAlong()
 {
     auto *navi = window<TNaviForm>();
     m_main->generalAction(QStringLiteral("ShowNavButtons"))->trigger();
-    verifyOnTop(navi, FaceRegion(navi->faceBitmap()));
+    verifyOnTop(navi, FaceRegion(navi->faceBitmap()), m_main);
 
     m_main->showMinimized();
     QTRY_VERIFY_WITH_TIMEOUT(!m_display->viewable(idOf(m_main)), 10000);

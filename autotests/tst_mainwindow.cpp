@@ -8,6 +8,7 @@
 #include "shell/lookcontrols.h"
 #include "shell/mainwindow.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QListWidget>
@@ -42,6 +43,11 @@ struct FakeServices : MainFormServices {
     void hideSplash() override { ++splashHidden; }
     void buildTree() override { ++trees; }
     void contents() override { ++contentsMoves; }
+    void back() override { moves.append(QStringLiteral("back")); }
+    void forward() override { moves.append(QStringLiteral("forward")); }
+    void toContents() override { moves.append(QStringLiteral("contents")); }
+    void showHelpWindow() override { moves.append(QStringLiteral("help")); }
+    QStringList moves;
     void browserSync(const QString &page) override { synced.append(page); }
 };
 
@@ -57,6 +63,9 @@ private slots:
     void controls_followTheLayout();
     void buttons_startPassiveAndLightUpOnHover();
     void buttons_clicks();
+    void keys_ofTheWholeWindow_data();
+    void keys_ofTheWholeWindow();
+    void buttons_tabOrderAndKeys();
     void bookImage_showsTheStartPage();
     void firstShow_buildsTheTreeOfALoadedBook();
     void treeMenu_hasEveryEntryInOrder();
@@ -164,6 +173,65 @@ void TestMainForm::buttons_clicks()
 
     QTest::mouseClick(ctl<RxLabel>(C::CloseRx), Qt::LeftButton);
     QTRY_VERIFY(!m_form->isVisible());
+}
+
+void TestMainForm::keys_ofTheWholeWindow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("move");
+    QTest::newRow("Alt+Left") << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::AltModifier) << "back";
+    QTest::newRow("Alt+Right") << int(Qt::Key_Right) << Qt::KeyboardModifiers(Qt::AltModifier) << "forward";
+    QTest::newRow("Alt+Home") << int(Qt::Key_Home) << Qt::KeyboardModifiers(Qt::AltModifier) << "contents";
+    QTest::newRow("F1") << int(Qt::Key_F1) << Qt::KeyboardModifiers() << "help";
+    QTest::newRow("Left alone") << int(Qt::Key_Left) << Qt::KeyboardModifiers() << "";
+    QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << Qt::KeyboardModifiers(Qt::ControlModifier) << "";
+}
+
+void TestMainForm::keys_ofTheWholeWindow()
+{
+    // Wherever the focus is, the page or the tree, the window takes these
+    // keys first: the page would use Alt+Left for its own history.
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, move);
+    makeForm();
+    const QStringList expected = move.isEmpty() ? QStringList() : QStringList { move };
+    for (QWidget *target : { static_cast<QWidget *>(browser()), static_cast<QWidget *>(m_form->themesList()) }) {
+        m_services.moves.clear();
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+        QCOMPARE(m_services.moves, expected);
+    }
+}
+
+void TestMainForm::buttons_tabOrderAndKeys()
+{
+    m_state->book.Settings.testButtonHint.setText(QStringLiteral("Тестирование"));
+    makeForm();
+    // Tab runs from the tree through the six buttons to the page.
+    const C order[] = { C::TestRX, C::HelpRx, C::MinRX, C::CloseRx, C::TopHideRX, C::TreeHideRx };
+    QWidget *at = m_form->control(C::ThemesList);
+    for (C button : order) {
+        at = at->nextInFocusChain();
+        while (at->focusPolicy() == Qt::NoFocus || !at->isVisibleTo(m_form.get())) {
+            at = at->nextInFocusChain();
+        }
+        QCOMPARE(at, m_form->control(button));
+    }
+    // Enter and Space press them; a screen reader sees buttons named by their hints.
+    auto *test = ctl<RxLabel>(C::TestRX);
+    QTest::keyClick(test, Qt::Key_Return);
+    QTest::keyClick(test, Qt::Key_Space);
+    QTest::keyClick(test, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(m_services.organizer, 3);
+    QTest::keyClick(test, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(m_services.organizer, 3);
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(test);
+    QVERIFY(reader);
+    QCOMPARE(reader->role(), QAccessible::Button);
+    QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("Тестирование"));
+    reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(m_services.organizer, 4);
 }
 
 void TestMainForm::bookImage_showsTheStartPage()

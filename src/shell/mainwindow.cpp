@@ -393,6 +393,8 @@ bool TMainForm::handleKey(const QKeyEvent *key, bool act)
         command = &MainFormServices::back;
     } else if (mods == Qt::AltModifier && key->key() == Qt::Key_Right) {
         command = &MainFormServices::forward;
+    } else if (mods == Qt::AltModifier && key->key() == Qt::Key_Home) {
+        command = &MainFormServices::toContents;
     } else if (mods == Qt::NoModifier && key->key() == Qt::Key_F1) {
         command = &MainFormServices::showHelpWindow;
     }

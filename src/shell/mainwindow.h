@@ -38,8 +38,10 @@ public:
     virtual void hideSplash() { }
     virtual void buildTree() { }
     virtual void contents() { }
+    // The reading order's moves of the navigation buttons.
     virtual void back() { }
     virtual void forward() { }
+    virtual void toContents() { }
     virtual void browserSync(const QString &page) { Q_UNUSED(page) }
     virtual void treeMenuCommand(const QString &item, int tag)
     {

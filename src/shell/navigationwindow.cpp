@@ -83,8 +83,11 @@ TNaviForm::TNaviForm(const TBookSettings &settings, const QImage &navBut, QWidge
     // The buttons go away with the application; they never keep it running.
     setAttribute(Qt::WA_QuitOnClose, false);
     setMouseTracking(true);
-    // The hints show while the reader works in the main window too.
+    // The hints show while the reader works in the main window too, and the
+    // buttons coming on screen leave the keyboard where the reader has it
+    // (in the page, say); the main window has the buttons' keys.
     setAttribute(Qt::WA_AlwaysShowToolTips);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Навигация"));
     resize(DesignSize);
 

@@ -24,6 +24,7 @@
 #include "treecommands.h"
 #include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
+#include "widgets/windowaccessibility.h"
 #include "widgets/windowstacking.h"
 
 #include <QAction>
@@ -118,6 +119,11 @@ void Startup::forward()
     m_tree->Forward();
 }
 
+void Startup::toContents()
+{
+    m_tree->Contents();
+}
+
 void Startup::browserSync(const QString &page)
 {
     m_tree->BrowserSync(page);
@@ -180,6 +186,7 @@ bool Startup::run(const Options &options)
     session.ProgramDir = withTrailingSeparator(options.programDir);
     InstallFontSubstitutions();
     WindowStacking::install();
+    InstallWindowAccessibility();
 
     // The built-in look comes first: the configuration window draws on it.
     m_defaultLook = std::make_unique<Tdefimage>();

@@ -68,6 +68,7 @@ private:
     void contents() override;
     void back() override;
     void forward() override;
+    void toContents() override;
     void browserSync(const QString &page) override;
     void showTestOrganizer() override;
     void treeMenuCommand(const QString &item, int tag) override;

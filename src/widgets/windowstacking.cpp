@@ -133,8 +133,9 @@ void WindowStacking::shown(QWidget *window)
     // A window that floats on top of the others (the navigation buttons,
     // the splash) takes the keyboard only while no test or dialog is open
     // for the reader to work in.
-    bool activate = true;
-    if (floating(window)) {
+    // A palette that shows without taking the keyboard never takes it.
+    bool activate = !window->testAttribute(Qt::WA_ShowWithoutActivating);
+    if (activate && floating(window)) {
         for (const QWidget *w : QApplication::topLevelWidgets()) {
             if (w != window && w->isVisible() && isSecondary(w) && !floating(w)) {
                 activate = false;

@@ -6,6 +6,7 @@
 #include "rtf/rtfcodec.h"
 #include "widgets/cursors.h"
 
+#include <QAccessibleWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -88,6 +89,9 @@ void TestComponent::setHintText(const QString &hint)
 {
     if (m_widget->toolTip() != hint) {
         m_widget->setToolTip(hint);
+        if (m_kind == ComponentKind::Image) {
+            m_widget->setAccessibleName(hint); // a picture has no caption of its own to be read by
+        }
     }
 }
 
@@ -328,6 +332,9 @@ void TestRichText::showRtf(const QByteArray &rtf)
     ReadRtf(rtf, *document());
     m_shownRtf = rtf;
     m_showsRtf = true;
+    // A screen reader reads the text by name: the box never keeps the focus
+    // during a test, so its content is all there is to it.
+    setAccessibleName(document()->toPlainText().simplified());
 }
 
 void TestRichText::clearContent()
@@ -335,6 +342,7 @@ void TestRichText::clearContent()
     document()->clear();
     m_shownRtf.clear();
     m_showsRtf = false;
+    setAccessibleName(QString());
 }
 
 QColor TestRichText::backgroundColor() const
@@ -358,9 +366,27 @@ TestEdit::TestEdit(Tdesignform &form, QWidget *parent)
 {
 }
 
+namespace {
+
+// A label's text is read as text on the window, not as a field to type in.
+QAccessibleInterface *labelAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("zorvo::TestLabel") && object && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::StaticText);
+    }
+    return nullptr;
+}
+
+} // namespace
+
 TestLabel::TestLabel(Tdesignform &form, QWidget *parent)
     : TestRichText(form, ComponentKind::Label, parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(labelAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled)
     setFrameShape(QFrame::NoFrame);
     document()->setDocumentMargin(1);
 }
