@@ -108,6 +108,7 @@ WebContentBrowser::WebContentBrowser(QWidget *parent)
     // page.
     m_view->setUrl(QUrl(QStringLiteral("about:blank")));
 
+    setFocusProxy(m_view); // the page takes the keyboard given to the pane
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, &WebContentBrowser::popupPageMenu);
     m_view->installEventFilter(this);

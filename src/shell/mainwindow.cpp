@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -373,16 +374,62 @@ void TMainForm::setupTimers()
 
 void TMainForm::setupKeyboard()
 {
-    // Tab runs through the tree, the buttons of the top panel, the tree
-    // panel's button and the page.
-    const C order[] = { C::ThemesList, C::TestRX, C::HelpRx, C::MinRX, C::CloseRx, C::TopHideRX, C::TreeHideRx };
-    for (std::size_t i = 1; i < std::size(order); ++i) {
-        setTabOrder(control(order[i - 1]), control(order[i]));
-    }
-    setTabOrder(control(C::TreeHideRx), m_browser);
+    orderKeyboard();
     // The keys of the whole window are seen before the page or the tree
     // take them: the page would use Alt+Left for its own history.
     qApp->installEventFilter(this);
+}
+
+QList<QWidget *> TMainForm::keyboardAreas() const
+{
+    // The tree's view, once there is one; a field of the top panel (the
+    // search field, where there is one); the page.
+    QList<QWidget *> areas;
+    QWidget *view = m_themesList->widget();
+    areas << (view && view->focusPolicy() != Qt::NoFocus ? view : m_themesList);
+    const auto fields = control(C::TopPanel)->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly);
+    for (QLineEdit *field : fields) {
+        areas << field;
+    }
+    areas << m_browser;
+    return areas;
+}
+
+void TMainForm::orderKeyboard()
+{
+    // Tab runs from the tree through the top panel's field and buttons and
+    // the tree panel's button to the page, and on from the page's links.
+    QList<QWidget *> order = keyboardAreas();
+    QWidget *page = order.takeLast();
+    for (C label : { C::TestRX, C::HelpRx, C::MinRX, C::CloseRx, C::TopHideRX, C::TreeHideRx }) {
+        order << control(label);
+    }
+    order << page;
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+}
+
+void TMainForm::moveToArea(int step)
+{
+    // F6 and Shift+F6: to the next or the previous of the tree, the field
+    // and the page, as a browser moves between its bar and its page. The
+    // page keeps Tab for its own links.
+    const QList<QWidget *> areas = keyboardAreas();
+    const QWidget *focused = QApplication::focusWidget();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < areas.size(); ++i) {
+        if (focused && (focused == areas[i] || areas[i]->isAncestorOf(focused))) {
+            at = i;
+        }
+    }
+    for (qsizetype k = 1; k <= areas.size(); ++k) {
+        QWidget *next = areas[((at < 0 ? (step > 0 ? -1 : 0) : at) + step * k + areas.size() * 2) % areas.size()];
+        if (next->isVisible() && next->isEnabled()) {
+            next->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
 }
 
 bool TMainForm::handleKey(const QKeyEvent *key, bool act)
@@ -397,6 +444,11 @@ bool TMainForm::handleKey(const QKeyEvent *key, bool act)
         command = &MainFormServices::toContents;
     } else if (mods == Qt::NoModifier && key->key() == Qt::Key_F1) {
         command = &MainFormServices::showHelpWindow;
+    } else if (key->key() == Qt::Key_F6 && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
+        if (act) {
+            moveToArea(mods == Qt::ShiftModifier ? -1 : 1);
+        }
+        return true;
     }
     if (command && act) {
         (m_services->*command)();
@@ -548,6 +600,9 @@ void TMainForm::firstShow()
             m_services->contents();
         }
     }
+    // The reader starts in the contents, the tree's view now made.
+    orderKeyboard();
+    keyboardAreas().constFirst()->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace zorvo

@@ -106,6 +106,9 @@ private:
     void setupButtons();
     void setupTimers();
     void setupKeyboard();
+    QList<QWidget *> keyboardAreas() const;
+    void orderKeyboard();
+    void moveToArea(int step);
     bool handleKey(const QKeyEvent *key, bool act);
     void readButtonFlags();
     void syncGeometry();

@@ -3,6 +3,7 @@
 #include "analysis.h"
 #include "testpassword.h"
 
+#include "quiz/editor/components.h"
 #include "quiz/editor/questionwindow.h"
 #include "widgets/messageboxes.h"
 
@@ -39,6 +40,33 @@ void TestRunner::buildQuestion(const Tcomponents &components)
 {
     m_form.ParkedComponents = components;
     m_form.RestoreComponents();
+    if (!m_form.editing()) {
+        focusFirstControl();
+    }
+}
+
+void TestRunner::focusFirstControl()
+{
+    // The keyboard starts on the question's first choice, or its first
+    // button where it has none, so that the taker (and a screen reader)
+    // begins with the answer, not with nothing.
+    TestComponent *first = nullptr;
+    for (int i = 0; i < m_form.LiveComponents().size(); ++i) {
+        TestComponent *c = m_form.controlOfRecord(i);
+        if (!c || !(c->widget()->focusPolicy() & Qt::TabFocus) || !c->widget()->isEnabled() || c->traits().richText) {
+            continue;
+        }
+        if (c->traits().checkable) {
+            first = c;
+            break;
+        }
+        if (!first) {
+            first = c;
+        }
+    }
+    if (first) {
+        first->widget()->setFocus(Qt::TabFocusReason);
+    }
 }
 
 const Tcomponents &TestRunner::answeredComponents() const

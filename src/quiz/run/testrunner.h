@@ -41,6 +41,7 @@ public:
 private:
     // A fixed border while tests are taken, a resizable one in the editor.
     void setFixedBorder(bool fixed);
+    void focusFirstControl();
 
     Tdesignform &m_form;
     Tpass &m_pass;
