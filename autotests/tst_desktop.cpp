@@ -13,7 +13,10 @@
 #include "quiz/run/results.h"
 #include "quiz/run/testpassword.h"
 #include "quiz/run/testtaking.h"
+#include "records/rounding.h"
 #include "shell/authoringpassword.h"
+#include "shell/booktree.h"
+#include "shell/contentbrowser.h"
 #include "shell/helpwindow.h"
 #include "shell/lookcontrols.h"
 #include "shell/mainwindow.h"
@@ -25,14 +28,17 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWebEngineView>
 
 #include <xcb/xcb.h>
 
@@ -228,6 +234,7 @@ private slots:
     void resultsAndAnalysis_comeUpOnTop();
     void minimising_takesTheSecondaryWindowsAlong();
     void minimisedEarly_windowsShownMeanwhileWait();
+    void keyboardAlone_readsThreePagesAndTakesTheFirstTest();
 
 private:
     // The window is on top of the main window, is the active one and shows
@@ -481,6 +488,119 @@ void TestDesktop::minimisedEarly_windowsShownMeanwhileWait()
     QTRY_VERIFY_WITH_TIMEOUT(m_display->viewable(idOf(navi)), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(m_display->stacking().indexOf(idOf(navi)) > m_display->stacking().indexOf(idOf(m_main)),
                              10000);
+}
+
+namespace {
+
+// A key to whatever has the keyboard, as the taker would press it.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY2(focused, "nothing has the keyboard");
+    QTest::keyClick(focused, key, modifiers);
+}
+
+} // namespace
+
+void TestDesktop::keyboardAlone_readsThreePagesAndTakesTheFirstTest()
+{
+    // The reader starts in the tree; the Down key shows the next item's page
+    // and Alt+Right goes on in reading order.
+    QWidget *view = m_main->themesList()->widget();
+    QTRY_VERIFY_WITH_TIMEOUT(m_main->isActiveWindow() && QApplication::focusWidget() == view, 10000);
+    auto *page = m_main->contentBrowser()->findChild<QWebEngineView *>();
+    QVERIFY(page);
+    const Treearray &items = m_state->book.Treearray;
+    BookTree &tree = *m_startup->tree();
+    QStringList read;
+    for (const auto &[key, modifiers] : { std::pair { Qt::Key_Down, Qt::NoModifier },
+                                          { Qt::Key_Down, Qt::NoModifier },
+                                          { Qt::Key_Right, Qt::AltModifier } }) {
+        const int before = tree.CurrentItem;
+        press(key, modifiers);
+        QTRY_VERIFY(tree.CurrentItem != before);
+        const QString shown = QFileInfo(items[tree.CurrentItem].page.text()).fileName();
+        QTRY_COMPARE_WITH_TIMEOUT(page->url().fileName(), shown, 10000);
+        read << shown;
+    }
+    QCOMPARE(read.size(), 3);
+    QCOMPARE(QSet<QString>(read.cbegin(), read.cend()).size(), 3);
+
+    // Back in the tree, down to the first test's item, and Enter starts it.
+    QVERIFY(QTest::qWaitFor([&] {
+        if (QApplication::focusWidget() != view) {
+            press(Qt::Key_F6);
+        }
+        return QApplication::focusWidget() == view;
+    }));
+    for (int guard = 0; guard < 20 && items[tree.CurrentItem].caption.text() != QStringLiteral("Тест «Основы сетей»");
+         ++guard) {
+        press(Qt::Key_Down);
+    }
+    QCOMPARE(items[tree.CurrentItem].caption.text(), QStringLiteral("Тест «Основы сетей»"));
+    press(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(visibleWindow<Tdesignform>(), 10000);
+    auto *form = visibleWindow<Tdesignform>();
+    verifyOnTop(form);
+
+    // Every other question answered right, the rest wrong, all by keys.
+    const Tts_s &test = m_state->tests.Tests[0];
+    auto *results = window<TTestresults>();
+    QList<bool> expected;
+    for (int guard = 0; guard < 50 && !results->isVisible(); ++guard) {
+        QTRY_VERIFY_WITH_TIMEOUT(form->isActiveWindow() && !m_state->run.NextQuestionPending, 10000);
+        const int position = m_state->run.Position;
+        const Tcomponents &key = test.Questions[m_state->run.QuestionOrder[position]].Components;
+        const bool right = position % 2 == 0;
+        QList<int> radios;
+        QList<int> boxes;
+        for (int i = 0; i < key.size(); ++i) {
+            if (key[i].kind() == ComponentKind::RadioButton) {
+                radios << i;
+            } else if (key[i].kind() == ComponentKind::CheckBox) {
+                boxes << i;
+            }
+        }
+        // The keyboard starts on the first choice.
+        QVERIFY(form->controlOfRecord(radios.isEmpty() ? boxes.value(0) : radios.first())->widget()->hasFocus());
+        if (!radios.isEmpty()) {
+            int designed = 0;
+            while (designed < radios.size() && !key[radios[designed]].Checked) {
+                ++designed;
+            }
+            const int chosen = right ? designed : (designed + 1) % int(radios.size());
+            press(Qt::Key_Space);
+            for (int k = 0; k < chosen; ++k) {
+                press(Qt::Key_Down);
+            }
+        } else {
+            for (int k = 0; k < boxes.size(); ++k) {
+                const bool wanted = (key[boxes[k]].Checked != 0) != (!right && k == 0);
+                if (wanted) {
+                    press(Qt::Key_Space);
+                }
+                press(Qt::Key_Tab);
+            }
+        }
+        expected << right;
+        // On to "Далее" with Tab, and Enter presses it.
+        for (int tabs = 0; tabs < 20; ++tabs) {
+            const auto *b = qobject_cast<const testButton *>(QApplication::focusWidget());
+            if (b && b->text() == QStringLiteral("Далее")) {
+                break;
+            }
+            press(Qt::Key_Tab);
+        }
+        QCOMPARE(qobject_cast<const testButton *>(QApplication::focusWidget())->text(), QStringLiteral("Далее"));
+        press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(results->isVisible() || m_state->run.Position == position + 1, 10000);
+    }
+    QTRY_VERIFY(results->isVisible());
+    QCOMPARE(m_state->run.PositionCorrect, expected);
+    const qsizetype right = expected.count(true);
+    QCOMPARE(results->ResultLabel()->text(),
+             QString::number(RoundHalfEven(100.0 * double(right) / double(expected.size()))) + QLatin1Char('%'));
+    verifyOnTop(results);
 }
 
 QTEST_MAIN(TestDesktop)
