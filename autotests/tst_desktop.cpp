@@ -440,14 +440,25 @@ void TestDesktop::resultsAndAnalysis_comeUpOnTop()
     bool seen = false;
     bool onTopThen = false;
     QString why;
-    answerNext<TAnalisForm>([this, &seen, &onTopThen, &why, navigator](TAnalisForm *) {
+    bool beside = false;
+    answerNext<TAnalisForm>([this, &seen, &onTopThen, &why, &beside, navigator, form](TAnalisForm *) {
         seen = true;
         onTopThen = waitOnTop(navigator, &why);
+        // The navigator leaves the question it reviews in view, on the screen.
+        const QRect screen = m_main->screen()->availableGeometry();
+        beside = QTest::qWaitFor(
+            [&] {
+                const QRect question = m_display->outer(idOf(form));
+                const QRect nav = m_display->outer(idOf(navigator));
+                return !form->LiveComponents().isEmpty() && !nav.intersects(question) && screen.contains(nav);
+            },
+            10000);
         navigator->SpeedButton3()->click();
     });
     emit results->RxLabel2()->clicked();
     QTRY_VERIFY_WITH_TIMEOUT(seen, 10000);
     QVERIFY2(onTopThen, qPrintable(QLatin1String("navigator: ") + why));
+    QVERIFY(beside);
     verifyOnTop(results);
 }
 

@@ -53,6 +53,12 @@ private:
 // outside a dialog a button takes only Space.
 void PressButtonsOnEnter(QWidget *window);
 
+// A tool window's frame: a caption and a close box only. Nothing minimises
+// one test window apart from the others, nor maximises a window whose size
+// the test fixes.
+inline constexpr Qt::WindowFlags ToolWindowFlags
+    = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
 // Enter or Return without modifiers (the keypad's Enter too).
 bool IsEnterKey(const QKeyEvent *event);
 

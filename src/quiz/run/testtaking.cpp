@@ -10,6 +10,11 @@
 #include "quiz/model/runsequence.h"
 #include "widgets/windowparts.h"
 
+#include <QEvent>
+#include <QScreen>
+
+#include <algorithm>
+
 namespace zorvo {
 
 TestTaking::TestTaking(TestPackage &tests, TestRun &run, Session &session, QObject *parent)
@@ -22,9 +27,16 @@ TestTaking::TestTaking(TestPackage &tests, TestRun &run, Session &session, QObje
     , m_pass(std::make_unique<Tpass>(session))
 {
     setupOrganizer();
-    // Enter presses the focused button of every window of a run, as Space does.
-    PressButtonsOnEnter(m_organizer.get());
-    PressButtonsOnEnter(m_navigator.get());
+    prepareWindow(m_organizer.get());
+    prepareWindow(m_navigator.get());
+}
+
+void TestTaking::prepareWindow(QWidget *window)
+{
+    // Every window of a run is a tool window with its caption and close box,
+    // and Enter presses its focused button as Space does.
+    window->setWindowFlags(ToolWindowFlags);
+    PressButtonsOnEnter(window);
 }
 
 TestTaking::~TestTaking()
@@ -45,8 +57,8 @@ void TestTaking::attachQuestionWindow(Tdesignform &form)
     m_runner = std::make_unique<TestRunner>(form, *m_pass);
     m_run = std::make_unique<RunSequence>(m_tests, m_record, m_session.TestEditMode, *m_runner);
     m_results = std::make_unique<TTestresults>(*m_run);
-    PressButtonsOnEnter(&form);
-    PressButtonsOnEnter(m_results.get());
+    prepareWindow(&form);
+    prepareWindow(m_results.get());
     setupRun();
     setupResults();
     setupNavigator();
@@ -104,6 +116,7 @@ void TestTaking::setupNavigator()
 void TestTaking::setupQuestionWindow()
 {
     m_form->setCloseRule(this);
+    m_form->installEventFilter(this);
     connect(m_form, &Tdesignform::nextQuestionClicked, m_run.get(), &RunSequence::NextQuestionClicked);
     connect(m_form, &Tdesignform::showing, m_run.get(), &RunSequence::QuestionWindowShowing);
 }
@@ -146,6 +159,39 @@ void TestTaking::openAnalysis()
     m_results->hide();
     m_form->show();
     m_navigator->showModal();
+    placeNavigator();
+}
+
+void TestTaking::placeNavigator()
+{
+    // The navigator would lie over the middle of the question it reviews:
+    // it goes just under the question window, or over it, where the screen
+    // has room, and stays in the middle of the screen only where it has none.
+    if (!m_navigator->isVisible() || !m_form || !m_form->isVisible()) {
+        return;
+    }
+    const QScreen *screen = m_form->screen();
+    if (!screen) {
+        return;
+    }
+    const QRect free = screen->availableGeometry();
+    const QRect question = m_form->frameGeometry();
+    const QSize size = m_navigator->frameGeometry().size();
+    const int left = std::clamp(question.center().x() - size.width() / 2, free.left(), free.right() - size.width() + 1);
+    for (const int top : { question.bottom() + 1 + 4, question.top() - 4 - size.height() }) {
+        if (top >= free.top() && top + size.height() <= free.bottom() + 1) {
+            m_navigator->move(left, top);
+            return;
+        }
+    }
+}
+
+bool TestTaking::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_form && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        placeNavigator();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TestTaking::closeQuestionWindows()

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace zorvo {
 
 struct Session;
@@ -53,7 +55,12 @@ public:
     TestRunner *runner() const { return m_runner.get(); }
     TTestresults *results() const { return m_results.get(); }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    static void prepareWindow(QWidget *window);
+    void placeNavigator();
     void setupOrganizer();
     void setupRun();
     void setupResults();
