@@ -241,7 +241,11 @@ def question_rtf(text):
 
 # ---------------------------------------------------------------- layout
 
+# The question's own area; the window is as large again as the frame of a
+# tool window (3-pixel borders and a 16-pixel caption), which the stored
+# window size includes.
 FORM_W, FORM_H = 520, 320
+FRAME_W, FRAME_H = 3 + 3, 3 + 16 + 3
 MARGIN = 12
 LABEL_H = 70
 OPTION_H, OPTION_STEP = 22, 30
@@ -304,7 +308,7 @@ def build():
             path = "tests/rtf/%s-q%d.rtf" % (test["rtf"], n)
             with open(os.path.join(SAMPLE, path), "wb") as f:
                 f.write(question_rtf(text).encode("ascii"))
-            q = {"name": "Вопрос %d" % n, "formWidth": FORM_W, "formHeight": FORM_H}
+            q = {"name": "Вопрос %d" % n, "formWidth": FORM_W + FRAME_W, "formHeight": FORM_H + FRAME_H}
             if answer_time:
                 q["answerTime"] = answer_time
             q["components"] = layout(len(rtf_files), picture, kind, answers, caption_base)

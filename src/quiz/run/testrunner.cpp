@@ -66,6 +66,7 @@ void TestRunner::focusFirstControl()
     }
     if (first) {
         first->widget()->setFocus(Qt::TabFocusReason);
+        m_form.setAttribute(Qt::WA_KeyboardFocusChange); // its focus mark shows where the keys act
     }
 }
 
