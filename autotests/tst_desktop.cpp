@@ -549,6 +549,12 @@ void TestDesktop::keyboardAlone_readsThreePagesAndTakesTheFirstTest()
         press(Qt::Key_Down);
     }
     QCOMPARE(items[tree.CurrentItem].caption.text(), QStringLiteral("Тест «Основы сетей»"));
+    // Passing over a test's item starts nothing, and the pages asked for on
+    // the way, arriving late, do not move the tree back.
+    const int chosen = tree.CurrentItem;
+    QTest::qWait(1000);
+    QVERIFY(!visibleWindow<Tdesignform>());
+    QCOMPARE(tree.CurrentItem, chosen);
     press(Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(visibleWindow<Tdesignform>(), 10000);
     auto *form = visibleWindow<Tdesignform>();

@@ -996,7 +996,7 @@ void BookTree::followTestLink(int r)
     }
 }
 
-void BookTree::finishSelection(int a)
+void BookTree::finishSelection(int a, bool startsTests)
 {
     CurrentItem = a;
     m_focus = a;
@@ -1008,7 +1008,9 @@ void BookTree::finishSelection(int a)
         TreeFocusMoved(m_top, a);
     }
     emit selected(a);
-    followTestLink(a);
+    if (startsTests) {
+        followTestLink(a);
+    }
 }
 
 void BookTree::Select(int a)
@@ -1031,7 +1033,9 @@ void BookTree::selectByKey(int r)
     if (!page.isEmpty()) {
         m_services->ShowPage(PageLocation(m_session.ProgramDir, page.text()));
     }
-    finishSelection(r);
+    // Passing over a test's item on the way down the tree starts nothing:
+    // Enter or Space on it does, as a click does.
+    finishSelection(r, false);
 }
 
 void BookTree::Click(int r)

@@ -349,7 +349,7 @@ private:
     void drawState(int r, bool blankFirst);
     void scrollIntoView(int r);
     void followTestLink(int r);
-    void finishSelection(int a);
+    void finishSelection(int a, bool startsTests = true);
     void followEdit(const TreeEdit &edit);
     void openList(int r);
     QString captionOf(int r) const;

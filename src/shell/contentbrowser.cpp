@@ -71,6 +71,19 @@ QString ContentBrowser::PageTextFromUrl(const QUrl &url)
     return text;
 }
 
+namespace {
+
+// One page whatever its encoding and place in it.
+bool SamePage(const QUrl &a, const QUrl &b)
+{
+    const auto key = [](const QUrl &u) {
+        return u.adjusted(QUrl::RemoveFragment | QUrl::NormalizePathSegments).toEncoded(QUrl::FullyEncoded);
+    };
+    return key(a) == key(b);
+}
+
+} // namespace
+
 WebContentBrowser::WebContentBrowser(QWidget *parent)
     : ContentBrowser(parent)
     , m_view(new QWebEngineView(this))
@@ -80,7 +93,9 @@ WebContentBrowser::WebContentBrowser(QWidget *parent)
     layout->addWidget(m_view);
     // Each finished load reports its own address: the view's current one
     // may already be the next page's, and the empty first page is no page
-    // of the book. A load stopped by the next one never showed its page.
+    // of the book. A load stopped by the next one never showed its page, and
+    // one that ends while a newer page is asked for is passed over too: the
+    // reader moving on quickly is not sent back to it.
     connect(m_view->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &load) {
         if (load.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
             return;
@@ -91,8 +106,19 @@ WebContentBrowser::WebContentBrowser(QWidget *parent)
         if (std::exchange(m_blankFirst, false) && load.url() == QUrl(QStringLiteral("about:blank"))) {
             return;
         }
+        if (!m_asked.isEmpty() && !SamePage(load.url(), m_asked)) {
+            return;
+        }
+        m_asked.clear();
         if (load.status() != QWebEngineLoadingInfo::LoadStoppedStatus) {
             emit navigationComplete(PageTextFromUrl(load.url()));
+        }
+    });
+    // The page asked for is there once the view shows its address (a move
+    // within the same page loads nothing).
+    connect(m_view, &QWebEngineView::urlChanged, this, [this](const QUrl &url) {
+        if (!m_asked.isEmpty() && SamePage(url, m_asked) && !m_view->page()->isLoading()) {
+            m_asked.clear();
         }
     });
     connect(m_view, &QWebEngineView::printFinished, this, [this](bool ok) {
@@ -254,6 +280,7 @@ void WebContentBrowser::printToPdf(const QString &file, std::function<void(bool)
 
 void WebContentBrowser::navigate(const QUrl &url)
 {
+    m_asked = url;
     m_view->load(url);
 }
 

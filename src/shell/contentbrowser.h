@@ -105,6 +105,7 @@ private:
 
     QWebEngineView *m_view = nullptr;
     bool m_blankFirst = true; // the empty first page is not reported
+    QUrl m_asked; // the page last asked for, until it has come
     double m_zoom = 1.0;
     std::function<void(bool)> m_printed;
 };

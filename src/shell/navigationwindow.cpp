@@ -75,7 +75,7 @@ QPoint NavigationFirstPlace(const QRect &mainWindowFrame, const QSize &window)
 }
 
 TNaviForm::TNaviForm(const TBookSettings &settings, const QImage &navBut, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
     , m_settings(settings)
     , m_navBut(navBut)
 {
@@ -83,9 +83,10 @@ TNaviForm::TNaviForm(const TBookSettings &settings, const QImage &navBut, QWidge
     // The buttons go away with the application; they never keep it running.
     setAttribute(Qt::WA_QuitOnClose, false);
     setMouseTracking(true);
-    // The hints show while the reader works in the main window too, and the
-    // buttons coming on screen leave the keyboard where the reader has it
-    // (in the page, say); the main window has the buttons' keys.
+    // A palette: the hints show while the reader works in the main window,
+    // and neither the buttons coming on screen nor a click on them takes the
+    // keyboard from where the reader has it (in the page, say). The main
+    // window has the buttons' keys: Alt+Left, Alt+Right and Alt+Home.
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Навигация"));
