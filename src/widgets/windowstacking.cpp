@@ -130,10 +130,10 @@ void WindowStacking::shown(QWidget *window)
         takeDown(window);
         return;
     }
-    // A window that floats on top of the others (the navigation buttons,
-    // the splash) takes the keyboard only while no test or dialog is open
-    // for the reader to work in.
-    // A palette that shows without taking the keyboard never takes it.
+    // A palette that shows without taking the keyboard (the navigation
+    // buttons) never takes it; another window that floats on top of the
+    // others (the splash) takes it only while no test or dialog is open for
+    // the reader to work in.
     bool activate = !window->testAttribute(Qt::WA_ShowWithoutActivating);
     if (activate && floating(window)) {
         for (const QWidget *w : QApplication::topLevelWidgets()) {

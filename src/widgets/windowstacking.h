@@ -11,8 +11,10 @@ namespace zorvo {
 // transient for the window that opened it (the active window then, or the
 // main window), so the window manager keeps it above that window and
 // minimises and restores it with the main window; it is raised and
-// activated; and when it goes away the window that was active before it
-// gets the keyboard back. Menus and tooltips are left to the toolkit.
+// activated (a palette shown without activating is only raised); and when
+// it goes away the window that opened it gets the keyboard back. A window
+// shown while the main window is minimised waits, minimised, with it.
+// Menus and tooltips are left to the toolkit.
 class WindowStacking : public QObject {
     Q_OBJECT
 
