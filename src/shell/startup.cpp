@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "authoring/authoringwindows.h"
 #include "authoring/bookpassword.h"
 #include "authoringpassword.h"
 #include "book/bookfile.h"
@@ -110,6 +111,13 @@ void Startup::showTestEditor()
     m_state.session.TestEditMode = true; // the test editor's windows come with it
 }
 
+void Startup::treeMenuCommand(const QString &item, int tag)
+{
+    if (m_authoring) {
+        m_authoring->run(item, tag);
+    }
+}
+
 void Startup::OpenTestFromItem(int testLink)
 {
     m_testTaking->openTestFromItem(testLink);
@@ -180,7 +188,21 @@ bool Startup::run(const Options &options)
     m_testTaking = std::make_unique<TestTaking>(m_state.tests, m_state.run, session);
     m_designForm = std::make_unique<Tdesignform>(m_state.tests, session, m_state.run);
     m_testTaking->attachQuestionWindow(*m_designForm);
+    if (session.EditMode) {
+        createAuthoringWindows();
+    }
     return true;
+}
+
+void Startup::createAuthoringWindows()
+{
+    m_authoring = std::make_unique<AuthoringWindows>(m_state, m_mainForm.get(), TreeImageList());
+    QObject::connect(m_lookForm.get(), &Toutimageform::lookChanged, m_authoring.get(),
+                     &AuthoringWindows::bookChanged);
+    QObject::connect(m_authoring.get(), &AuthoringWindows::settingsChanged, m_mainForm.get(), [this] {
+        m_mainForm->PositionControlsExecute();
+        m_navi->RecolourNavigationFace();
+    });
 }
 
 bool Startup::askAuthoringPassword()

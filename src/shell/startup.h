@@ -10,6 +10,7 @@
 namespace zorvo {
 
 struct AppState;
+class AuthoringWindows;
 class AuthoringPassword;
 class TBookpwdForm;
 class Tdesignform;
@@ -46,6 +47,8 @@ public:
     TMainForm *mainForm() const { return m_mainForm.get(); }
     ReaderTools *readerTools() const { return m_readerTools.get(); }
     BookTree *tree() const { return m_tree.get(); }
+    // The authoring windows and commands; none in reading mode.
+    AuthoringWindows *authoring() const { return m_authoring.get(); }
 
 private:
     // What the main window asks of the others.
@@ -59,6 +62,7 @@ private:
     void browserSync(const QString &page) override;
     void showTestOrganizer() override;
     void showTestEditor() override;
+    void treeMenuCommand(const QString &item, int tag) override;
 
     // What the tree asks of the others.
     void ShowPage(const QString &path) override;
@@ -70,6 +74,7 @@ private:
     bool askAuthoringPassword();
     bool loadBookFile();
     bool askBookPassword();
+    void createAuthoringWindows();
 
     AppState &m_state;
     const AuthoringPassword &m_authoringPassword;
@@ -85,6 +90,7 @@ private:
     std::unique_ptr<TTestSecForm> m_testSecForm;
     std::unique_ptr<TestTaking> m_testTaking;
     std::unique_ptr<Tdesignform> m_designForm;
+    std::unique_ptr<AuthoringWindows> m_authoring;
 };
 
 } // namespace zorvo

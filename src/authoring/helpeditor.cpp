@@ -1,0 +1,71 @@
+#include "helpeditor.h"
+
+#include "book/book.h"
+#include "memotext.h"
+#include "widgets/fonts.h"
+#include "widgets/messageboxes.h"
+
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace zorvo {
+
+THelpEntrer::THelpEntrer(Book &book, QWidget *parent)
+    : QDialog(parent, Qt::Tool)
+    , m_book(book)
+{
+    setObjectName(QStringLiteral("HelpEntrer"));
+    setWindowTitle(QStringLiteral("Ввод текста помощи"));
+    setFont(WindowFont());
+    setFixedSize(360, 205);
+    setModal(false);
+
+    auto *frame = new QGroupBox(QStringLiteral("Текст помощи"), this);
+    frame->setObjectName(QStringLiteral("GroupBox1"));
+    frame->setGeometry(16, 16, 321, 145);
+    m_memo = new QPlainTextEdit(frame);
+    m_memo->setObjectName(QStringLiteral("Memo1"));
+    m_memo->setGeometry(8, 16, 305, 121);
+    m_memo->setTabChangesFocus(true);
+    m_memo->setAccessibleName(frame->title());
+
+    m_ok = new QPushButton(QStringLiteral("Ok"), this);
+    m_ok->setObjectName(QStringLiteral("OkButton"));
+    m_ok->setGeometry(144, 176, 75, 25);
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("CancelButton"));
+    m_cancel->setGeometry(240, 176, 75, 25);
+
+    connect(m_ok, &QPushButton::clicked, this, &THelpEntrer::confirm);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter breaks a line in the text; Ctrl+Enter confirms.
+    auto *confirmKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
+    connect(confirmKey, &QShortcut::activated, this, &THelpEntrer::confirm);
+}
+
+void THelpEntrer::showEvent(QShowEvent *event)
+{
+    // The whole text: the root's copy holds only its first 255 characters.
+    m_memo->setPlainText(FromWindowsLines(m_book.HelpText));
+    QDialog::showEvent(event);
+    CentreOnScreen(this);
+    raise();
+    activateWindow();
+    m_memo->setFocus();
+}
+
+void THelpEntrer::confirm()
+{
+    const QString text = ToWindowsLines(m_memo->toPlainText());
+    if (!m_book.Treearray.isEmpty()) {
+        m_book.Treearray.first().helpCopy.setText(text);
+    }
+    m_book.HelpText = text;
+    accept();
+    emit helpChanged();
+}
+
+} // namespace zorvo
