@@ -68,11 +68,10 @@ THelpEntrer &AuthoringWindows::helpEditor() const
 
 void AuthoringWindows::setupSignals()
 {
-    connect(m_itemDialog, &Taddpunkt::itemAccepted, this,
-            [this](const TTreeItem &staging, int tag, int mode) {
-                emit itemAccepted(staging, tag, mode);
-                bookChanged();
-            });
+    connect(m_itemDialog, &Taddpunkt::itemAccepted, this, [this](const TTreeItem &staging, int tag, int mode) {
+        emit itemAccepted(staging, tag, mode);
+        bookChanged();
+    });
     connect(m_itemDialog, &Taddpunkt::recordChanged, this, [this](int tag) {
         emit recordChanged(tag);
         bookChanged();

@@ -128,13 +128,12 @@ void Taddpunkt::setupControls()
     connect(m_pasFont, &TButtonEdit::buttonClicked, this, [this] { chooseFont(m_pasFont, m_normalFont); });
     connect(m_acFont, &TButtonEdit::buttonClicked, this, [this] { chooseFont(m_acFont, m_hoverFont); });
 
-    QGroupBox *pictureGroup
-        = groupBox("GroupBox7", QStringLiteral("Указатели/Состояния"), { 416, 16, 137, 233 }, this);
+    QGroupBox *pictureGroup = groupBox("GroupBox7", QStringLiteral("Указатели/Состояния"), { 416, 16, 137, 233 }, this);
     m_imageCombo = new QComboBox(pictureGroup);
     m_imageCombo->setObjectName(QStringLiteral("ImageComboBox"));
     m_imageCombo->setGeometry(8, 24, 121, 21);
-    m_imageCombo->addItems({ QStringLiteral("пункт открыт"), QStringLiteral("пункт закрыт"),
-                             QStringLiteral("подпунктов нет") });
+    m_imageCombo->addItems(
+        { QStringLiteral("пункт открыт"), QStringLiteral("пункт закрыт"), QStringLiteral("подпунктов нет") });
     m_imageCombo->setAccessibleName(QStringLiteral("Состояние"));
     connect(m_imageCombo, &QComboBox::currentIndexChanged, this, &Taddpunkt::RefreshPreview);
 
@@ -199,8 +198,8 @@ void Taddpunkt::setupPictureMenu()
 
 void Taddpunkt::setupTabOrder()
 {
-    const QList<QWidget *> order = { m_textMemo, m_urlEdit, m_testCombo, m_pasColor,   m_pasFont, m_acColor,
-                                     m_acFont,   m_cursorEdit, m_imageCombo, m_preview, m_ok,      m_cancel };
+    const QList<QWidget *> order = { m_textMemo, m_urlEdit,    m_testCombo,  m_pasColor, m_pasFont, m_acColor,
+                                     m_acFont,   m_cursorEdit, m_imageCombo, m_preview,  m_ok,      m_cancel };
     for (qsizetype i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }

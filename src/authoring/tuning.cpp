@@ -136,8 +136,8 @@ void TTuning::setupControls()
 
     // Down the left column, then down the right one, then the buttons.
     const QList<QWidget *> order
-        = { m_bookName,    m_butColor,     m_butHint,      m_splashCheck,   m_minCheck,      m_closeEdit,
-            m_minEdit,     m_helpCheck,    m_helpEdit,     m_testCheck,     m_testEdit,      m_topOpenHint,
+        = { m_bookName,     m_butColor,     m_butHint,       m_splashCheck, m_minCheck, m_closeEdit,
+            m_minEdit,      m_helpCheck,    m_helpEdit,      m_testCheck,   m_testEdit, m_topOpenHint,
             m_topCloseHint, m_treeOpenHint, m_treeCloseHint, m_ok,          m_cancel };
     for (qsizetype i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);

@@ -197,8 +197,7 @@ bool Startup::run(const Options &options)
 void Startup::createAuthoringWindows()
 {
     m_authoring = std::make_unique<AuthoringWindows>(m_state, m_mainForm.get(), TreeImageList());
-    QObject::connect(m_lookForm.get(), &Toutimageform::lookChanged, m_authoring.get(),
-                     &AuthoringWindows::bookChanged);
+    QObject::connect(m_lookForm.get(), &Toutimageform::lookChanged, m_authoring.get(), &AuthoringWindows::bookChanged);
     QObject::connect(m_authoring.get(), &AuthoringWindows::settingsChanged, m_mainForm.get(), [this] {
         m_mainForm->PositionControlsExecute();
         m_navi->RecolourNavigationFace();
