@@ -35,22 +35,6 @@ QString quoted(const char16_t *text)
     return QLatin1Char('"') + QString::fromUtf16(text) + QLatin1Char('"');
 }
 
-// The navigation hint breaks its line with a CR, which a one-line field
-// would lose: the field shows it as a line separator and gives it back.
-QString hintForField(const ShortString &hint)
-{
-    QString text = hint.text();
-    text.replace(QLatin1Char('\r'), QChar::LineSeparator);
-    return text;
-}
-
-void setHint(ShortString &hint, const QLineEdit *field)
-{
-    QString text = field->text();
-    text.replace(QChar::LineSeparator, QLatin1Char('\r'));
-    hint.setText(text);
-}
-
 } // namespace
 
 TTuning::TTuning(TBookSettings &settings, QWidget *parent)
@@ -173,7 +157,7 @@ void TTuning::readSettings()
     m_treeCloseHint->setText(s.treeHideHintHidden.text());
     m_navColor = s.navButtonsColor;
     m_butColor->setColor(TColor::toQColor(m_navColor));
-    m_butHint->setText(hintForField(s.navButtonsHint));
+    m_butHint->setText(s.navButtonsHint.text()); // its line break (CR) stays in the text
     m_splashCheck->setChecked(s.showSplash);
 }
 
@@ -196,7 +180,7 @@ void TTuning::writeSettings()
     s.treeHideHintOpen.setText(m_treeOpenHint->text());
     s.treeHideHintHidden.setText(m_treeCloseHint->text());
     s.navButtonsColor = m_navColor;
-    setHint(s.navButtonsHint, m_butHint);
+    s.navButtonsHint.setText(m_butHint->text());
     s.showSplash = m_splashCheck->isChecked();
 }
 
