@@ -173,14 +173,27 @@ void TestAuthoringModel::pageField_data()
     QTest::addColumn<QString>("programDir");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("in the folder") << "/books/net/" << "/books/net/intro.html" << "intro.html";
-    QTest::newRow("folder without separator") << "/books/net" << "/books/net/intro.html" << "intro.html";
-    QTest::newRow("in a sub-folder") << "/books/net/" << "/books/net/главы/два.html" << "главы/два.html";
-    QTest::newRow("outside: the full path") << "/books/net/" << "/home/t/page.htm" << "/home/t/page.htm";
-    QTest::newRow("a folder that starts alike") << "/books/net/" << "/books/network/a.html"
+    QTest::newRow("in the folder") << "/books/net/"
+                                   << "/books/net/intro.html"
+                                   << "intro.html";
+    QTest::newRow("folder without separator") << "/books/net"
+                                              << "/books/net/intro.html"
+                                              << "intro.html";
+    QTest::newRow("in a sub-folder") << "/books/net/"
+                                     << "/books/net/главы/два.html"
+                                     << "главы/два.html";
+    QTest::newRow("outside: the full path") << "/books/net/"
+                                            << "/home/t/page.htm"
+                                            << "/home/t/page.htm";
+    QTest::newRow("a folder that starts alike") << "/books/net/"
+                                                << "/books/network/a.html"
                                                 << "/books/network/a.html";
-    QTest::newRow("another folder by letter case") << "/books/net/" << "/books/Net/a.html" << "/books/Net/a.html";
-    QTest::newRow("dots resolved") << "/books/net/" << "/books/net/x/../a.html" << "a.html";
+    QTest::newRow("another folder by letter case") << "/books/net/"
+                                                   << "/books/Net/a.html"
+                                                   << "/books/Net/a.html";
+    QTest::newRow("dots resolved") << "/books/net/"
+                                   << "/books/net/x/../a.html"
+                                   << "a.html";
 }
 
 void TestAuthoringModel::pageField()

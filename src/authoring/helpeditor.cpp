@@ -6,9 +6,9 @@
 #include "widgets/messageboxes.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 
 namespace zorvo {
 
@@ -41,9 +41,20 @@ THelpEntrer::THelpEntrer(Book &book, QWidget *parent)
 
     connect(m_ok, &QPushButton::clicked, this, &THelpEntrer::confirm);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_memo->installEventFilter(this);
+}
+
+bool THelpEntrer::eventFilter(QObject *watched, QEvent *event)
+{
     // Enter breaks a line in the text; Ctrl+Enter confirms.
-    auto *confirmKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
-    connect(confirmKey, &QShortcut::activated, this, &THelpEntrer::confirm);
+    if (watched == m_memo && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() & Qt::ControlModifier) {
+            confirm();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void THelpEntrer::showEvent(QShowEvent *event)
