@@ -88,7 +88,7 @@ void TestAuthoringModel::deleteMiddleOfThree_lowersLaterReferencesOnly()
     std::array<std::int32_t, 3> working { 2, DefaultPicture, 0 };
 
     QCOMPARE(BookPictureLinkCount(book, 1, working), 0);
-    book.Pictures.removeAt(1);
+    book.Pictures.remove(1);
     RenumberBookPictures(book, 1, working);
 
     QCOMPARE(book.Treearray[1].openPicture, 1);
@@ -100,7 +100,7 @@ void TestAuthoringModel::deleteMiddleOfThree_lowersLaterReferencesOnly()
     QCOMPARE(book.Look.pictures[2], DefaultPicture);
     QCOMPARE(working, (std::array<std::int32_t, 3> { 1, DefaultPicture, 0 }));
     QCOMPARE(book.Pictures.size(), 2);
-    QCOMPARE(book.Pictures[1].width(), 3); // the former third picture
+    QCOMPARE(book.Pictures.picture(1).width(), 3); // the former third picture
 }
 
 void TestAuthoringModel::pictureIndexAfterDelete_data()

@@ -115,7 +115,8 @@ void TestBookTree::init()
     m_state->book.Treearray = fixtureTree();
     // Book picture 0 is taller than a caption; C shows it while closed and
     // nothing while open; B asks for a picture the store does not have.
-    m_state->book.Pictures = { checkerPicture(30, 40, qRgb(0, 0, 0), qRgb(255, 0, 0)) };
+    m_state->book.Pictures.clear();
+    m_state->book.Pictures.append(checkerPicture(30, 40, qRgb(0, 0, 0), qRgb(255, 0, 0)));
     record("D").leafPicture = 0;
     record("picA").leafPicture = 0;
     record("C").closedPicture = 0;
@@ -256,7 +257,7 @@ void TestBookTree::mark()
 void TestBookTree::stateChange_blanksThePictureFirst()
 {
     build();
-    QCOMPARE(rowOf("C")->picture.picture, m_state->book.Pictures[0]);
+    QCOMPARE(rowOf("C")->picture.picture, m_state->book.Pictures.picture(0));
     clickCaption(QStringLiteral("C"));
     // Opened with no open picture: the closed one is whited out, size kept.
     QImage white(30, 40, QImage::Format_RGB32);
@@ -264,7 +265,7 @@ void TestBookTree::stateChange_blanksThePictureFirst()
     QCOMPARE(rowOf("C")->picture.picture, white);
     QCOMPARE(rowOf("C1")->textArea.geometry.left(), 30 + 16);
     clickCaption(QStringLiteral("C"));
-    QCOMPARE(rowOf("C")->picture.picture, m_state->book.Pictures[0]);
+    QCOMPARE(rowOf("C")->picture.picture, m_state->book.Pictures.picture(0));
 }
 
 void TestBookTree::fewerThanTwoRecords_changeNoColours()

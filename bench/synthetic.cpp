@@ -479,4 +479,70 @@ SyntheticBook makeSyntheticBook(const SyntheticSize &size)
     return result;
 }
 
+QByteArray makeRlePicture(int width, int height, std::uint64_t seed)
+{
+    Random rng(seed);
+    constexpr int Colours = 16;
+    const int band = std::max(1, std::min(width, height) / 8);
+    QByteArray pixels;
+    auto put = [&pixels](int a, int b) { pixels.append(char(a)).append(char(b)); };
+    for (int y = 0; y < height; ++y) { // bottom-up, as BMP rows lie
+        for (int x = 0; x < width;) {
+            const int colour = ((x + y) / band) % Colours;
+            const int bandEnd = ((x + y) / band + 1) * band - y;
+            int run = std::min({ 255, width - x, std::max(1, bandEnd - x) });
+            put(run, colour);
+            x += run;
+        }
+        put(0, 0); // end of the row
+    }
+    put(0, 1); // end of the picture
+
+    QByteArray bmp;
+    auto put16 = [&bmp](int v) { bmp.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    auto put32 = [&bmp](qint64 v) {
+        for (int i = 0; i < 4; ++i) {
+            bmp.append(char((v >> (8 * i)) & 0xFF));
+        }
+    };
+    const int headers = 14 + 40 + 4 * Colours;
+    bmp.append("BM");
+    put32(headers + pixels.size());
+    put32(0);
+    put32(headers);
+    put32(40);
+    put32(width);
+    put32(height);
+    put16(1);
+    put16(8);
+    put32(1); // BI_RLE8
+    put32(pixels.size());
+    put32(2835);
+    put32(2835);
+    put32(Colours);
+    put32(0);
+    for (int i = 0; i < Colours; ++i) {
+        bmp.append(char(rng.below(256))).append(char(rng.below(256))).append(char(rng.below(256))).append('\0');
+    }
+    return bmp + pixels;
+}
+
+SyntheticBook makePictureBomb(int count, int side)
+{
+    SyntheticBook result;
+    Book &book = result.book;
+    book.Treearray.append(TTreeItem::newRoot());
+    book.Treearray[0].page.setText(QStringLiteral("index.html"));
+    for (int i = 0; i < count; ++i) {
+        book.Pictures.appendStored(makeRlePicture(side, side, std::uint64_t(i) + 1));
+    }
+    for (int i = 0; i < LookElementCount; ++i) {
+        book.Look.pictures[i] = count > 0 ? 0 : DefaultPicture;
+    }
+    book.Look.count = book.Look.assignedCount();
+    ResetTestPackage(result.package);
+    book.BookLoaded = true;
+    return result;
+}
+
 } // namespace zorvo

@@ -34,4 +34,12 @@ SyntheticBook makeSyntheticBook(const SyntheticSize &size = {});
 // trivially compressible.
 QImage makeSyntheticPicture(int side, std::uint64_t seed);
 
+// An 8-bit run-length compressed BMP file of diagonal bands: a few bytes a
+// row on disk, width × height pixels once decoded.
+QByteArray makeRlePicture(int width, int height, std::uint64_t seed);
+
+// A small book whose pictures are `count` such files of side × side pixels;
+// every look element shows the first one.
+SyntheticBook makePictureBomb(int count = 100, int side = 5600);
+
 } // namespace zorvo

@@ -323,7 +323,7 @@ void Taddpunkt::RefreshPreview()
         const int image = treeImageOfState[state];
         m_preview->setPicture(image < m_treeImages.size() ? m_treeImages[image] : QImage());
     } else if (picture >= 0) {
-        m_preview->setPicture(m_book.Pictures.value(picture));
+        m_preview->setPicture(m_book.Pictures.picture(picture));
     }
 }
 

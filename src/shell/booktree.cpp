@@ -5,6 +5,7 @@
 
 #include "book/treenavigation.h"
 #include "records/colour.h"
+#include "records/controlvalues.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -126,7 +127,7 @@ Tmainpanel::Tmainpanel(BookTree &tree, int tag, QWidget *holder)
 int Tmainpanel::indentation() const
 {
     const Tmainpanel *item = holderPanel ? holderPanel->owner : nullptr;
-    return item ? item->indentation() + item->picture.picture.width() : 0;
+    return item ? std::min(item->indentation() + item->picture.picture.width(), ControlLimits::MaxCoordinate) : 0;
 }
 
 void Tmainpanel::Resize()
@@ -136,19 +137,20 @@ void Tmainpanel::Resize()
     }
     m_stale = false;
     const int indent = indentation();
+    const QSize shown = ControlSize(picture.picture.size());
     switch (kind) {
     case KindItem: {
-        picture.geometry = QRect(QPoint(indent, 0), picture.picture.size());
-        const int left = indent + picture.picture.width();
+        picture.geometry = QRect(QPoint(indent, 0), shown);
+        const int left = indent + shown.width();
         const int width = std::max(0, m_width - left);
-        const int captionHeight = m_tree.captionHeight(caption, width);
+        const int captionHeight = std::min(m_tree.captionHeight(caption, width), ControlLimits::MaxExtent);
         caption.geometry = QRect(left, 0, width, captionHeight);
-        textArea.geometry = QRect(left, 0, width, std::max(captionHeight, picture.picture.height()));
+        textArea.geometry = QRect(left, 0, width, std::max(captionHeight, shown.height()));
         m_rowHeight = textArea.geometry.top() + textArea.geometry.height() + m_tree.RowGap;
         break;
     }
     case KindPictureRow:
-        picture.geometry = QRect(indent, 0, std::max(0, m_width - indent), picture.picture.height());
+        picture.geometry = QRect(indent, 0, std::max(0, m_width - indent), shown.height());
         m_rowHeight = picture.geometry.top() + picture.geometry.height() + m_tree.RowGap;
         break;
     case KindSeparator: {
@@ -192,7 +194,7 @@ int Tmainpanel::restack(int width)
         }
         const int height = row->fitTo(width);
         row->setGeometry(0, y, width, height);
-        y += height;
+        y = std::min(y + height, QWIDGETSIZE_MAX); // no taller than a widget can be
     }
     return y;
 }
@@ -396,10 +398,7 @@ QImage BookTree::pictureFor(const TTreeItem &item, std::int32_t state) const
         const QList<QImage> &images = TreeImageList();
         return state >= 0 && state < images.size() ? images[state] : QImage();
     }
-    if (index >= 0 && index < m_book.Pictures.size()) {
-        return m_book.Pictures[index];
-    }
-    return QImage(); // none, or a picture the store does not have
+    return m_book.Pictures.picture(index); // null for none, or a picture the store cannot show
 }
 
 QString BookTree::captionOf(int r) const

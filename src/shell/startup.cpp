@@ -6,20 +6,28 @@
 #include "book/bookfile.h"
 #include "book/session.h"
 #include "defaultlook.h"
+#include "gradebook/classresults.h"
+#include "gradebook/resultsbook.h"
 #include "helpwindow.h"
 #include "hiddenpicture.h"
 #include "mainwindow.h"
 #include "navigationwindow.h"
 #include "quiz/editor/packagepassword.h"
 #include "quiz/editor/questionwindow.h"
+#include "quiz/run/organizer.h"
+#include "quiz/run/results.h"
 #include "quiz/run/testtaking.h"
 #include "readertools.h"
+#include "results/resultslog.h"
+#include "results/teacheraddress.h"
 #include "splash.h"
 #include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 
 namespace zorvo {
 
@@ -46,6 +54,8 @@ Startup::Startup(AppState &state, const AuthoringPassword &authoringPassword)
 
 Startup::~Startup()
 {
+    m_resultsBook.reset();
+    m_classResults.reset();
     hiddenPictureCounter().setForm(nullptr);
     if (m_lookForm) {
         m_lookForm->setSplashTarget(nullptr);
@@ -188,6 +198,7 @@ bool Startup::run(const Options &options)
     m_testTaking = std::make_unique<TestTaking>(m_state.tests, m_state.run, session);
     m_designForm = std::make_unique<Tdesignform>(m_state.tests, session, m_state.run);
     m_testTaking->attachQuestionWindow(*m_designForm);
+    setupClassResults(options);
     if (session.EditMode) {
         createAuthoringWindows();
     }
@@ -204,13 +215,44 @@ void Startup::createAuthoringWindows()
     });
 }
 
+void Startup::setupClassResults(const Options &options)
+{
+    m_resultsLogPath = options.resultsLogPath.isEmpty() ? ResultsLog::defaultPath() : options.resultsLogPath;
+    m_classResults = std::make_unique<ClassResults>(m_state);
+    m_classResults->attach(*m_testTaking->run(), *m_testTaking->runner(), *m_testTaking->results(),
+                           &m_testTaking->organizer());
+    m_classResults->start(m_resultsLogPath);
+    if (m_state.session.EditMode) {
+        QMenu *menu = m_mainForm->treePopupMenu();
+        QAction *before = menu->findChild<QAction *>(QStringLiteral("N12"));
+        auto *action = new QAction(QStringLiteral("Результаты"), menu);
+        action->setObjectName(QStringLiteral("ResultsItem"));
+        menu->insertAction(before, action);
+        QObject::connect(action, &QAction::triggered, menu, [this] { showResultsBook(); });
+    }
+}
+
+ResultsBookWindow *Startup::showResultsBook()
+{
+    if (!m_resultsBook) {
+        m_teacherAddress = std::make_unique<TeacherAddress>();
+        m_resultsBook = std::make_unique<ResultsBookWindow>(m_state, m_classResults->settings(), m_resultsLogPath,
+                                                            *m_teacherAddress);
+    }
+    m_resultsBook->show();
+    m_resultsBook->raise();
+    m_resultsBook->activateWindow();
+    m_resultsBook->reload();
+    return m_resultsBook.get();
+}
+
 bool Startup::askAuthoringPassword()
 {
     if (!m_state.session.EditMode) {
         return true;
     }
-    const ShortString entered
-        = m_passwordForm->ask(QStringLiteral("Введите пожалуйста пароль на вход в систему"), true);
+    const QString entered
+        = m_passwordForm->askText(QStringLiteral("Введите пожалуйста пароль на вход в систему"), true);
     if (!m_authoringPassword.matches(entered)) {
         ShowErrorBox(WrongPasswordMessage);
         return false;

@@ -12,6 +12,9 @@ namespace zorvo {
 struct AppState;
 class AuthoringWindows;
 class AuthoringPassword;
+class ClassResults;
+class ResultsBookWindow;
+class TeacherAddress;
 class TBookpwdForm;
 class Tdesignform;
 class TestTaking;
@@ -32,6 +35,7 @@ public:
         bool editMode = false;
         QString programDir; // with or without a trailing separator
         TMainForm::BrowserFactory browserFactory; // the web engine when empty
+        QString resultsLogPath; // the user's data folder when empty
     };
 
     Startup(AppState &state, const AuthoringPassword &authoringPassword);
@@ -49,6 +53,9 @@ public:
     BookTree *tree() const { return m_tree.get(); }
     // The authoring windows and commands; none in reading mode.
     AuthoringWindows *authoring() const { return m_authoring.get(); }
+    ClassResults *classResults() const { return m_classResults.get(); }
+    // "Результаты" of the authoring menu; created when first opened.
+    ResultsBookWindow *showResultsBook();
 
 private:
     // What the main window asks of the others.
@@ -71,6 +78,7 @@ private:
     void OpenTestFromItem(int testLink) override;
 
     void createSplash();
+    void setupClassResults(const Options &options);
     bool askAuthoringPassword();
     bool loadBookFile();
     bool askBookPassword();
@@ -91,6 +99,10 @@ private:
     std::unique_ptr<TestTaking> m_testTaking;
     std::unique_ptr<Tdesignform> m_designForm;
     std::unique_ptr<AuthoringWindows> m_authoring;
+    std::unique_ptr<ClassResults> m_classResults;
+    std::unique_ptr<TeacherAddress> m_teacherAddress;
+    std::unique_ptr<ResultsBookWindow> m_resultsBook;
+    QString m_resultsLogPath;
 };
 
 } // namespace zorvo
