@@ -413,10 +413,7 @@ void TestAuthoringWindows::itemDialog_pageBrowsing_keepsPagesInTheBookRelative()
     QDir(m_dir->path()).mkdir(QStringLiteral("главы"));
     const QString inside = m_dir->filePath(QStringLiteral("главы/два.html"));
     QFile(inside).open(QIODevice::WriteOnly);
-    answerNext<QFileDialog>([&](QFileDialog *files) {
-        files->selectFile(inside);
-        QMetaObject::invokeMethod(files, "accept");
-    });
+    answerNext<QFileDialog>([&](QFileDialog *files) { acceptFileDialog(files, inside); });
     QTest::keyClick(child<TButtonEdit>(&dialog, "UrlEdit"), Qt::Key_F4);
     QCOMPARE(child<TButtonEdit>(&dialog, "UrlEdit")->text(), QStringLiteral("главы/два.html"));
     QCOMPARE(QDir(dialog.openDialog()->directory()).absolutePath(), QFileInfo(inside).absolutePath());

@@ -4,6 +4,7 @@
 #include "book/session.h"
 #include "helpeditor.h"
 #include "itemdialog.h"
+#include "picturestorewindow.h"
 #include "security.h"
 #include "tuning.h"
 #include "widgets/messageboxes.h"
@@ -25,6 +26,11 @@ AuthoringWindows::AuthoringWindows(AppState &state, QWidget *mainWindow, QList<Q
     m_tuning = new TTuning(state.book.Settings, mainWindow);
     m_security = new TSecurityForm(state.book.Settings, mainWindow);
     m_helpEditor = new THelpEntrer(state.book, mainWindow);
+    m_bookPictures = new TImageStoreForm(state.book, state.session.ProgramDir, mainWindow);
+    m_bookPictures->setItemDialog(m_itemDialog);
+    m_testPictures = new TTestImageStoreForm(state.tests, state.session.ProgramDir, mainWindow);
+    m_itemDialog->setPictureChooser(
+        [this](int current, const QString &mode) { return m_bookPictures->OpenBookPictureStore(current, mode); });
     setupSignals();
 
     // The book as it was read, or the empty book an author starts from.
@@ -44,6 +50,8 @@ AuthoringWindows::~AuthoringWindows()
     delete m_tuning.data();
     delete m_security.data();
     delete m_helpEditor.data();
+    delete m_bookPictures.data();
+    delete m_testPictures.data();
 }
 
 Taddpunkt &AuthoringWindows::itemDialog() const
@@ -66,6 +74,22 @@ THelpEntrer &AuthoringWindows::helpEditor() const
     return *m_helpEditor;
 }
 
+TImageStoreForm &AuthoringWindows::bookPictures() const
+{
+    return *m_bookPictures;
+}
+
+TTestImageStoreForm &AuthoringWindows::testPictures() const
+{
+    return *m_testPictures;
+}
+
+int AuthoringWindows::chooseLookPicture(int current, const QString &mode)
+{
+    const std::optional<int> chosen = m_bookPictures->OpenBookPictureStore(current, mode);
+    return chosen ? *chosen : m_bookPictures->openingIndex();
+}
+
 void AuthoringWindows::setupSignals()
 {
     connect(m_itemDialog, &Taddpunkt::itemAccepted, this, [this](const TTreeItem &staging, int tag, int mode) {
@@ -82,6 +106,12 @@ void AuthoringWindows::setupSignals()
     });
     connect(m_security, &TSecurityForm::passwordChanged, this, &AuthoringWindows::bookChanged);
     connect(m_helpEditor, &THelpEntrer::helpChanged, this, &AuthoringWindows::bookChanged);
+    connect(m_bookPictures, &PictureStoreWindow::picturesChanged, this, [this] {
+        m_itemDialog->RefreshPreview();
+        bookChanged();
+        emit picturesChanged();
+    });
+    connect(m_testPictures, &PictureStoreWindow::picturesChanged, this, &AuthoringWindows::updateTitle);
 }
 
 bool AuthoringWindows::run(const QString &item, int tag)

@@ -15,7 +15,9 @@ namespace zorvo {
 struct AppState;
 class Taddpunkt;
 class THelpEntrer;
+class TImageStoreForm;
 class TSecurityForm;
+class TTestImageStoreForm;
 class TTuning;
 
 // The authoring windows of a book and the tree menu's commands that open
@@ -58,12 +60,20 @@ public:
     TTuning &tuning() const;
     TSecurityForm &security() const;
     THelpEntrer &helpEditor() const;
+    TImageStoreForm &bookPictures() const;
+    TTestImageStoreForm &testPictures() const;
+    // The book picture store as the look configuration's chooser: the picture
+    // chosen, or the element's picture as it then stands.
+    int chooseLookPicture(int current, const QString &mode);
 
 signals:
     // "Ok" in the item dialog: Add(staging, tag, mode) on the tree.
     void itemAccepted(const TTreeItem &staging, int tag, int mode);
     // A field of record tag changed from the item dialog; its row follows.
     void recordChanged(int tag);
+    // Pictures were added to or deleted from a store; the references to
+    // later book pictures were renumbered.
+    void picturesChanged();
     // The settings changed: the title, the layout and the navigation face follow.
     void settingsChanged();
 
@@ -83,6 +93,8 @@ private:
     QPointer<TTuning> m_tuning;
     QPointer<TSecurityForm> m_security;
     QPointer<THelpEntrer> m_helpEditor;
+    QPointer<TImageStoreForm> m_bookPictures;
+    QPointer<TTestImageStoreForm> m_testPictures;
 };
 
 } // namespace zorvo

@@ -29,7 +29,7 @@ PictureView::PictureView(QWidget *parent)
     m_image->resize(0, 0);
     m_image->installEventFilter(this);
     setWidget(m_canvas);
-    m_canvas->resize(viewport()->size());
+    m_canvas->resize(maximumViewportSize());
 }
 
 void PictureView::setPicture(const QImage &picture)
@@ -45,7 +45,7 @@ void PictureView::clear()
 
 void PictureView::place()
 {
-    const QSize box = viewport()->size();
+    const QSize box = maximumViewportSize(); // known before the box is first shown
     if (m_picture.isNull() || m_picture.width() <= 0 || m_picture.height() <= 0) {
         m_image->setPixmap(QPixmap());
         m_image->setGeometry(0, 0, 0, 0);

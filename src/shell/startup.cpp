@@ -2,6 +2,7 @@
 
 #include "authoring/authoringwindows.h"
 #include "authoring/bookpassword.h"
+#include "authoring/picturestorewindow.h"
 #include "authoringpassword.h"
 #include "book/bookfile.h"
 #include "book/session.h"
@@ -208,6 +209,10 @@ bool Startup::run(const Options &options)
 void Startup::createAuthoringWindows()
 {
     m_authoring = std::make_unique<AuthoringWindows>(m_state, m_mainForm.get(), TreeImageList());
+    m_authoring->testPictures().setQuestionWindow(m_designForm.get());
+    m_designForm->setDefaultPicture(m_authoring->testPictures().DefaultImage());
+    m_lookForm->setPictureChooser(
+        [this](int current, const QString &mode) { return m_authoring->chooseLookPicture(current, mode); });
     QObject::connect(m_lookForm.get(), &Toutimageform::lookChanged, m_authoring.get(), &AuthoringWindows::bookChanged);
     QObject::connect(m_authoring.get(), &AuthoringWindows::settingsChanged, m_mainForm.get(), [this] {
         m_mainForm->PositionControlsExecute();
