@@ -156,19 +156,42 @@ void Taddpunkt::setupControls()
     connect(m_ok, &QPushButton::clicked, this, &Taddpunkt::confirm);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_openDialog = new QFileDialog(this);
-    m_openDialog->setObjectName(QStringLiteral("OpenDialog1"));
-    m_openDialog->setOption(QFileDialog::DontUseNativeDialog);
-    m_openDialog->setFileMode(QFileDialog::ExistingFile);
-    m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    m_openDialog->setNameFilters({ QStringLiteral("HTML files (*.html)"), QStringLiteral("HTM files (*.htm)") });
-    m_openDialog->setDirectory(m_session.ProgramDir);
+    m_openFolder = m_session.ProgramDir;
+}
 
-    m_colorDialog = new QColorDialog(this);
-    m_colorDialog->setObjectName(QStringLiteral("ColorDialog"));
-    m_colorDialog->setOption(QColorDialog::DontUseNativeDialog);
-    m_fontDialog = new TFontDialog(this);
-    m_fontDialog->setObjectName(QStringLiteral("FontDialog"));
+// The file, colour and font dialogs are made when first wanted: the
+// toolkit's file and colour dialogs read and write settings of their own.
+QFileDialog *Taddpunkt::openDialog()
+{
+    if (!m_openDialog) {
+        m_openDialog = new QFileDialog(this);
+        m_openDialog->setObjectName(QStringLiteral("OpenDialog1"));
+        m_openDialog->setOption(QFileDialog::DontUseNativeDialog);
+        m_openDialog->setFileMode(QFileDialog::ExistingFile);
+        m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
+        m_openDialog->setNameFilters({ QStringLiteral("HTML files (*.html)"), QStringLiteral("HTM files (*.htm)") });
+    }
+    m_openDialog->setDirectory(m_openFolder);
+    return m_openDialog;
+}
+
+QColorDialog *Taddpunkt::colorDialog()
+{
+    if (!m_colorDialog) {
+        m_colorDialog = new QColorDialog(this);
+        m_colorDialog->setObjectName(QStringLiteral("ColorDialog"));
+        m_colorDialog->setOption(QColorDialog::DontUseNativeDialog);
+    }
+    return m_colorDialog;
+}
+
+TFontDialog *Taddpunkt::fontDialog()
+{
+    if (!m_fontDialog) {
+        m_fontDialog = new TFontDialog(this);
+        m_fontDialog->setObjectName(QStringLiteral("FontDialog"));
+    }
+    return m_fontDialog;
 }
 
 void Taddpunkt::setupPictureMenu()
@@ -354,24 +377,26 @@ void Taddpunkt::choosePicture()
 
 void Taddpunkt::browsePage()
 {
-    if (m_openDialog->exec() == QDialog::Accepted && !m_openDialog->selectedFiles().isEmpty()) {
-        choosePageFile(m_openDialog->selectedFiles().constFirst());
+    QFileDialog *files = openDialog();
+    if (files->exec() == QDialog::Accepted && !files->selectedFiles().isEmpty()) {
+        choosePageFile(files->selectedFiles().constFirst());
     }
 }
 
 void Taddpunkt::choosePageFile(const QString &file)
 {
     m_urlEdit->setText(PageFieldForFile(m_session.ProgramDir, file));
-    m_openDialog->setDirectory(QFileInfo(file).absolutePath());
+    m_openFolder = QFileInfo(file).absolutePath();
 }
 
 void Taddpunkt::chooseColor(TButtonEdit *field, std::int32_t &value)
 {
-    m_colorDialog->setCurrentColor(field->color());
-    if (m_colorDialog->exec() == QDialog::Accepted) {
+    QColorDialog *colors = colorDialog();
+    colors->setCurrentColor(field->color());
+    if (colors->exec() == QDialog::Accepted) {
         // A colour left as it was keeps its stored value (a system colour stays one).
-        if (m_colorDialog->currentColor() != field->color()) {
-            value = TColor::fromQColor(m_colorDialog->currentColor());
+        if (colors->currentColor() != field->color()) {
+            value = TColor::fromQColor(colors->currentColor());
         }
         field->setColor(TColor::toQColor(value));
     }
@@ -379,9 +404,10 @@ void Taddpunkt::chooseColor(TButtonEdit *field, std::int32_t &value)
 
 void Taddpunkt::chooseFont(TButtonEdit *field, TFontRec &font)
 {
-    m_fontDialog->setComponentFont(font);
-    if (m_fontDialog->exec() == QDialog::Accepted) {
-        setFontField(field, font, m_fontDialog->componentFont());
+    TFontDialog *fonts = fontDialog();
+    fonts->setComponentFont(font);
+    if (fonts->exec() == QDialog::Accepted) {
+        setFontField(field, font, fonts->componentFont());
     }
 }
 

@@ -74,9 +74,9 @@ public:
     // The page field for a chosen file, and the next folder the browser opens in.
     void choosePageFile(const QString &file);
 
-    QFileDialog *openDialog() const { return m_openDialog; }
-    QColorDialog *colorDialog() const { return m_colorDialog; }
-    TFontDialog *fontDialog() const { return m_fontDialog; }
+    QFileDialog *openDialog();
+    QColorDialog *colorDialog();
+    TFontDialog *fontDialog();
     QMenu *imagePopupMenu() const { return m_imageMenu; }
 
 signals:
@@ -131,6 +131,7 @@ private:
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
     QMenu *m_imageMenu = nullptr;
+    QString m_openFolder; // where page browsing starts
     QFileDialog *m_openDialog = nullptr;
     QColorDialog *m_colorDialog = nullptr;
     TFontDialog *m_fontDialog = nullptr;

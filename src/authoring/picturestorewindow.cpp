@@ -33,8 +33,7 @@ namespace {
 
 const QString UnsupportedFormatMessage = QStringLiteral("Неподдерживаемый формат файла");
 const QString FileSystemErrorMessage = QStringLiteral("Ошибка файловой системы");
-const QString LinkedMessage
-    = QStringLiteral("Рисунок нельзя удалить т.к. имеется связь с объектом. Всего объектов - ");
+const QString LinkedMessage = QStringLiteral("Рисунок нельзя удалить т.к. имеется связь с объектом. Всего объектов - ");
 
 constexpr int SpacerHeight = 5;
 // The client area the stored places are counted in; the window grows from it.
@@ -197,8 +196,8 @@ PictureStoreWindow::PictureStoreWindow(PictureStore &store, const QString &progr
     resize(BaseClientSize);
     setMinimumSize(BaseClientSize);
     setupControls(buttons);
-    m_openDialog->setDirectory(programDir);
-    m_saveDialog->setDirectory(programDir);
+    m_openFolder = programDir;
+    m_saveFolder = programDir;
 }
 
 PictureStoreWindow::~PictureStoreWindow() = default;
@@ -255,25 +254,42 @@ void PictureStoreWindow::setupControls(const ButtonPlaces &buttons)
 
     m_defaultImage = hiddenPicture("DefaultImage", Tdesignform::drawDefaultPicture(), this);
 
-    m_openDialog = new QFileDialog(this);
-    m_openDialog->setObjectName(QStringLiteral("ImageOpenDialog"));
-    m_openDialog->setOption(QFileDialog::DontUseNativeDialog);
-    m_openDialog->setFileMode(QFileDialog::ExistingFile);
-    m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    m_openDialog->setNameFilter(QStringLiteral("*.bmp,*.jpg (*.bmp *.jpg *.jpeg *.BMP *.JPG *.JPEG)"));
-    m_saveDialog = new QFileDialog(this);
-    m_saveDialog->setObjectName(QStringLiteral("ImageSaveDialog"));
-    m_saveDialog->setOption(QFileDialog::DontUseNativeDialog);
-    m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    m_saveDialog->setFileMode(QFileDialog::AnyFile);
-    m_saveDialog->setDefaultSuffix(QStringLiteral("bmp"));
-    m_saveDialog->setNameFilter(QStringLiteral("Bitmap files (*.bmp)"));
-
     setTabOrder(m_list, m_load);
     setTabOrder(m_load, m_save);
     setTabOrder(m_save, m_delete);
     setTabOrder(m_delete, m_ok);
     setTabOrder(m_ok, m_cancel);
+}
+
+// The file dialogs are made when first wanted: they read and write settings
+// of their own.
+QFileDialog *PictureStoreWindow::openDialog()
+{
+    if (!m_openDialog) {
+        m_openDialog = new QFileDialog(this);
+        m_openDialog->setObjectName(QStringLiteral("ImageOpenDialog"));
+        m_openDialog->setOption(QFileDialog::DontUseNativeDialog);
+        m_openDialog->setFileMode(QFileDialog::ExistingFile);
+        m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
+        m_openDialog->setNameFilter(QStringLiteral("*.bmp,*.jpg (*.bmp *.jpg *.jpeg *.BMP *.JPG *.JPEG)"));
+    }
+    m_openDialog->setDirectory(m_openFolder);
+    return m_openDialog;
+}
+
+QFileDialog *PictureStoreWindow::saveDialog()
+{
+    if (!m_saveDialog) {
+        m_saveDialog = new QFileDialog(this);
+        m_saveDialog->setObjectName(QStringLiteral("ImageSaveDialog"));
+        m_saveDialog->setOption(QFileDialog::DontUseNativeDialog);
+        m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
+        m_saveDialog->setFileMode(QFileDialog::AnyFile);
+        m_saveDialog->setDefaultSuffix(QStringLiteral("bmp"));
+        m_saveDialog->setNameFilter(QStringLiteral("Bitmap files (*.bmp)"));
+    }
+    m_saveDialog->setDirectory(m_saveFolder);
+    return m_saveDialog;
 }
 
 void PictureStoreWindow::resizeEvent(QResizeEvent *event)
@@ -341,9 +357,10 @@ void PictureStoreWindow::selectPicture(int index)
 
 void PictureStoreWindow::chooseFileToLoad()
 {
-    if (m_openDialog->exec() == QDialog::Accepted && !m_openDialog->selectedFiles().isEmpty()) {
-        const QString path = m_openDialog->selectedFiles().constFirst();
-        m_openDialog->setDirectory(QFileInfo(path).absolutePath());
+    QFileDialog *files = openDialog();
+    if (files->exec() == QDialog::Accepted && !files->selectedFiles().isEmpty()) {
+        const QString path = files->selectedFiles().constFirst();
+        m_openFolder = QFileInfo(path).absolutePath();
         loadPictureFile(path);
     }
 }
@@ -390,9 +407,10 @@ void PictureStoreWindow::chooseFileToSave()
     if (!m_store.contains(m_selected)) {
         return;
     }
-    if (m_saveDialog->exec() == QDialog::Accepted && !m_saveDialog->selectedFiles().isEmpty()) {
-        const QString path = m_saveDialog->selectedFiles().constFirst();
-        m_saveDialog->setDirectory(QFileInfo(path).absolutePath());
+    QFileDialog *files = saveDialog();
+    if (files->exec() == QDialog::Accepted && !files->selectedFiles().isEmpty()) {
+        const QString path = files->selectedFiles().constFirst();
+        m_saveFolder = QFileInfo(path).absolutePath();
         saveSelectedPicture(path);
     }
 }

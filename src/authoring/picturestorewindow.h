@@ -55,8 +55,8 @@ public:
     QListView *imageList() const { return m_list; }
     PictureView *selectedImage() const { return m_selectedImage; }
     QLabel *sizeLabel() const { return m_sizeLabel; }
-    QFileDialog *openDialog() const { return m_openDialog; }
-    QFileDialog *saveDialog() const { return m_saveDialog; }
+    QFileDialog *openDialog();
+    QFileDialog *saveDialog();
     QGroupBox *selectedGroup() const { return m_selectedGroup; }
 
 signals:
@@ -68,8 +68,7 @@ protected:
     struct ButtonPlaces {
         QRect load, save, remove;
     };
-    PictureStoreWindow(PictureStore &store, const QString &programDir, const ButtonPlaces &buttons,
-                       QWidget *parent);
+    PictureStoreWindow(PictureStore &store, const QString &programDir, const ButtonPlaces &buttons, QWidget *parent);
 
     // Opens modally on a picture; returns whether "OK" closed it.
     bool openOn(int index, bool clearSizeLabel);
@@ -102,6 +101,8 @@ private:
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
     QLabel *m_defaultImage = nullptr;
+    QString m_openFolder;
+    QString m_saveFolder;
     QFileDialog *m_openDialog = nullptr;
     QFileDialog *m_saveDialog = nullptr;
 };

@@ -114,10 +114,6 @@ void TTuning::setupControls()
     });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_colorDialog = new QColorDialog(this);
-    m_colorDialog->setObjectName(QStringLiteral("ColorDialog"));
-    m_colorDialog->setOption(QColorDialog::DontUseNativeDialog);
-
     // Down the left column, then down the right one, then the buttons.
     const QList<QWidget *> order
         = { m_bookName,     m_butColor,     m_butHint,       m_splashCheck, m_minCheck, m_closeEdit,
@@ -184,12 +180,24 @@ void TTuning::writeSettings()
     s.showSplash = m_splashCheck->isChecked();
 }
 
+QColorDialog *TTuning::colorDialog()
+{
+    // Made when first wanted: it reads and writes settings of its own.
+    if (!m_colorDialog) {
+        m_colorDialog = new QColorDialog(this);
+        m_colorDialog->setObjectName(QStringLiteral("ColorDialog"));
+        m_colorDialog->setOption(QColorDialog::DontUseNativeDialog);
+    }
+    return m_colorDialog;
+}
+
 void TTuning::chooseColor()
 {
-    m_colorDialog->setCurrentColor(m_butColor->color());
-    if (m_colorDialog->exec() == QDialog::Accepted) {
-        if (m_colorDialog->currentColor() != m_butColor->color()) {
-            m_navColor = TColor::fromQColor(m_colorDialog->currentColor());
+    QColorDialog *colors = colorDialog();
+    colors->setCurrentColor(m_butColor->color());
+    if (colors->exec() == QDialog::Accepted) {
+        if (colors->currentColor() != m_butColor->color()) {
+            m_navColor = TColor::fromQColor(colors->currentColor());
         }
         m_butColor->setColor(TColor::toQColor(m_navColor));
     }

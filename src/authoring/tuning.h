@@ -22,7 +22,7 @@ class TTuning : public QDialog {
 public:
     explicit TTuning(TBookSettings &settings, QWidget *parent = nullptr);
 
-    QColorDialog *colorDialog() const { return m_colorDialog; }
+    QColorDialog *colorDialog();
 
 signals:
     void settingsChanged();
