@@ -1,5 +1,6 @@
 #include "bookbuilder.h"
 #include "modalhelper.h"
+#include "smalldisk.h"
 
 #include "authoring/authoringwindows.h"
 #include "authoring/buttonedit.h"
@@ -150,7 +151,8 @@ private slots:
     void helpEditor_keepsTheWholeTextAndTheRootCopy();
 
     void commands_needTheRecordsTheyEdit();
-    void save_ontoReadOnlyFolder_saysWhyKeepsOldFileAndBook();
+    void save_ontoUnwritableFolder_saysWhyKeepsOldFileAndBook_data();
+    void save_ontoUnwritableFolder_saysWhyKeepsOldFileAndBook();
     void title_marksUnsavedChangesOfBookAndTests();
     void close_withUnsavedChanges_asksToSave_data();
     void close_withUnsavedChanges_asksToSave();
@@ -611,30 +613,61 @@ void TestAuthoringWindows::commands_needTheRecordsTheyEdit()
     QCOMPARE(authoring.itemDialog().Tag(), 2);
 }
 
-void TestAuthoringWindows::save_ontoReadOnlyFolder_saysWhyKeepsOldFileAndBook()
+void TestAuthoringWindows::save_ontoUnwritableFolder_saysWhyKeepsOldFileAndBook_data()
 {
+    QTest::addColumn<bool>("fullDisk");
+    QTest::newRow("read-only folder") << false;
+    QTest::newRow("full disk") << true;
+}
+
+void TestAuthoringWindows::save_ontoUnwritableFolder_saysWhyKeepsOldFileAndBook()
+{
+    QFETCH(bool, fullDisk);
     makeBook();
     TestPackage oldPackage;
     Book oldBook;
     const QByteArray oldBytes = WriteBook(oldBook, oldPackage);
-    ReadOnlyFolder folder(oldBytes);
-    if (!folder.whyNot().isEmpty()) {
-        QSKIP(qPrintable(folder.whyNot()));
+    std::unique_ptr<ReadOnlyFolder> readOnly;
+    std::unique_ptr<SmallDisk> disk;
+    QString folder;
+    if (fullDisk) {
+        disk = std::make_unique<SmallDisk>(64 * 1024);
+        if (!disk->isMounted()) {
+            QSKIP(qPrintable(disk->whyNot()));
+        }
+        QFile file(disk->filePath(BookFileName));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(oldBytes) == oldBytes.size());
+        file.close();
+        QVERIFY(disk->fill());
+        folder = disk->path() + QLatin1Char('/');
+    } else {
+        readOnly = std::make_unique<ReadOnlyFolder>(oldBytes);
+        if (!readOnly->whyNot().isEmpty()) {
+            QSKIP(qPrintable(readOnly->whyNot()));
+        }
+        folder = readOnly->path();
     }
-    m_state->session.ProgramDir = folder.path();
+    m_state->session.ProgramDir = folder;
     AuthoringWindows authoring(*m_state, m_main.get(), fakeTreeImages());
     authoring.bookChanged();
 
     SeenBox box;
     answerNextBox(&box);
-    QVERIFY(!authoring.saveBook());
+    QVERIFY(authoring.run(QStringLiteral("N4"), -1)); // "Сохранить"
     QVERIFY(box.seen);
     QCOMPARE(box.caption, QStringLiteral("Error"));
     QCOMPARE(box.icon, QMessageBox::Critical);
-    QVERIFY2(box.text.startsWith(QDir::toNativeSeparators(folder.path() + BookFileName) + QStringLiteral(": ")),
-             qPrintable(box.text));
-    QVERIFY2(box.text.size() > folder.path().size() + BookFileName.size() + 2, "the box says why");
-    QCOMPARE(folder.bookBytes(), oldBytes);
+    const QString prefix = QDir::toNativeSeparators(folder + BookFileName) + QStringLiteral(": ");
+    QVERIFY2(box.text.startsWith(prefix), qPrintable(box.text));
+    if (fullDisk) {
+        QCOMPARE(box.text, prefix + DiskFullText());
+    } else {
+        QVERIFY2(box.text.size() > prefix.size(), "the box says why");
+    }
+    QFile old(folder + BookFileName);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), oldBytes);
+    QCOMPARE(QDir(folder).entryList({ QStringLiteral("bookconfig*") }, QDir::Files), QStringList(BookFileName));
     QVERIFY(authoring.modified());
     QVERIFY(m_main->isWindowModified());
 
