@@ -206,7 +206,8 @@ bool TestAuthoringDesktop::start(bool editMode)
     options.browserFactory = [](QWidget *parent) { return new FakeBrowser(parent); };
     if (editMode) {
         // No authoring password is set: Enter at the prompt.
-        answerNext<TBookpwdForm>([](TBookpwdForm *form) { QTest::keyClick(focused() ? focused() : form, Qt::Key_Return); });
+        answerNext<TBookpwdForm>(
+            [](TBookpwdForm *form) { QTest::keyClick(focused() ? focused() : form, Qt::Key_Return); });
     }
     if (!m_startup->run(options)) {
         return false;
@@ -366,8 +367,8 @@ void TestAuthoringDesktop::checkTheFile()
     QVERIFY2(report.trimmed().endsWith("OK"), report.constData());
 
     const QString source = m_dir->filePath(QStringLiteral("source"));
-    const QByteArray unpacked
-        = runTool({ QStringLiteral("unpack"), file, QStringLiteral("-o"), source }, BookPassword.toUtf8() + '\n', &status);
+    const QByteArray unpacked = runTool({ QStringLiteral("unpack"), file, QStringLiteral("-o"), source },
+                                        BookPassword.toUtf8() + '\n', &status);
     QVERIFY2(status == 0, unpacked.constData());
     QFile manifestFile(source + QStringLiteral("/book.json"));
     QVERIFY(manifestFile.open(QIODevice::ReadOnly));

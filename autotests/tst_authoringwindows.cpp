@@ -471,6 +471,14 @@ void TestAuthoringWindows::itemDialog_keyboard_enterConfirmsEscapeCancels()
     QTest::keyClick(child<TButtonEdit>(&dialog, "UrlEdit"), Qt::Key_Return);
     QCOMPARE(accepted.size(), 1);
     QCOMPARE(accepted[0][0].value<TTreeItem>().page.text(), QStringLiteral("t.html"));
+
+    // The picture's menu from the keyboard: Shift+F10 on the preview box.
+    dialog.showFor(1, AddAfterMode);
+    auto *preview = child<PictureView>(&dialog, "PreviewScrollBox");
+    preview->setFocus();
+    QTest::keyClick(preview, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(dialog.imagePopupMenu()->isVisible());
+    dialog.imagePopupMenu()->close();
 }
 
 void TestAuthoringWindows::tuning_okWritesEverySettingAndTells()

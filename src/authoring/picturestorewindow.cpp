@@ -14,6 +14,7 @@
 #include "widgets/messageboxes.h"
 
 #include <QAbstractListModel>
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollBar>
@@ -332,7 +334,14 @@ bool PictureStoreWindow::openOn(int index, bool clearSizeLabel)
         m_sizeLabel->clear();
     }
     selectPicture(index);
-    return exec() == QDialog::Accepted;
+    // The window that opened the store (the item dialog, the look window,
+    // the inspector) has the keyboard again afterwards.
+    const QPointer<QWidget> opener = QApplication::activeWindow();
+    const bool ok = exec() == QDialog::Accepted;
+    if (opener && opener->isVisible()) {
+        opener->activateWindow();
+    }
+    return ok;
 }
 
 void PictureStoreWindow::selectPicture(int index)

@@ -2,7 +2,10 @@
 
 #include "records/rounding.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace zorvo {
@@ -70,6 +73,18 @@ bool PictureView::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QScrollArea::eventFilter(watched, event);
+}
+
+void PictureView::keyPressEvent(QKeyEvent *event)
+{
+    // Shift+F10 opens the pop-up menu, as the menu key does.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, viewport()->rect().center(),
+                               viewport()->mapToGlobal(viewport()->rect().center()));
+        QApplication::sendEvent(this, &menu);
+        return;
+    }
+    QScrollArea::keyPressEvent(event);
 }
 
 void PictureView::resizeEvent(QResizeEvent *event)
