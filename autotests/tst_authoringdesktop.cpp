@@ -3,6 +3,10 @@
 // program's own windows, saved, checked and unpacked with the book tool, and
 // opened again in reading mode.
 
+// Mouse events go through the windows as the desktop's do, so that a right
+// click also makes the pop-up menu's request.
+#define QTEST_QPA_MOUSE_HANDLING
+
 #include "fakebrowser.h"
 #include "modalhelper.h"
 
@@ -27,6 +31,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
@@ -98,11 +103,19 @@ template<typename T> T *child(QWidget *w, const char *name)
     return w->findChild<T *>(QString::fromLatin1(name));
 }
 
+// The window is the active one and the field has the keyboard, as the
+// desktop settles after a menu closed.
+bool hasKeyboard(QWidget *window, QWidget *field = nullptr)
+{
+    return QTest::qWaitFor([&] { return window->isActiveWindow() && (!field || focused() == field) && focused(); },
+                           5000);
+}
+
 // Types into the item dialog as an author would: the caption first (it has
 // the keyboard when the dialog opens), then Tab to the page.
 bool typeItem(Taddpunkt &dialog, const QString &caption, const QString &page)
 {
-    if (!QTest::qWaitForWindowActive(&dialog) || focused() != child<QPlainTextEdit>(&dialog, "TextMemo")) {
+    if (!hasKeyboard(&dialog, child<QPlainTextEdit>(&dialog, "TextMemo"))) {
         return false;
     }
     typeText(focused(), caption);
@@ -206,8 +219,10 @@ bool TestAuthoringDesktop::start(bool editMode)
     options.browserFactory = [](QWidget *parent) { return new FakeBrowser(parent); };
     if (editMode) {
         // No authoring password is set: Enter at the prompt.
-        answerNext<TBookpwdForm>(
-            [](TBookpwdForm *form) { QTest::keyClick(focused() ? focused() : form, Qt::Key_Return); });
+        answerNext<TBookpwdForm>([](TBookpwdForm *form) {
+            hasKeyboard(form, form->findChild<QLineEdit *>(QStringLiteral("PassEdit")));
+            QTest::keyClick(focused() ? focused() : form, Qt::Key_Return);
+        });
     }
     if (!m_startup->run(options)) {
         return false;
@@ -316,24 +331,36 @@ void TestAuthoringDesktop::makeTheBook()
     QCOMPARE(elements->currentRow(), 12);
     answerNext<TImageStoreForm>([](TImageStoreForm *store) {
         QListView *list = store->imageList();
+        if (!hasKeyboard(store, list)) {
+            store->reject();
+            return;
+        }
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
         QTest::keyClick(list, Qt::Key_Return);
     });
-    auto *lookPreview = look->findChild<QScrollArea *>(QStringLiteral("PreviewScrollBox"));
-    QTest::mouseClick(lookPreview->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    QVERIFY(!look->previewImage()->size().isEmpty()); // the element's built-in picture
+    QTest::mouseClick(look->previewImage(), Qt::RightButton);
     QVERIFY(menuEntry(look->findChild<QMenu *>(QStringLiteral("PopupMenu1")), "N3"));
     QTRY_COMPARE(m_state->book.Look.pictures[12], 0);
     look->close();
 
     // The book's name, its password and the help text.
     answerNext<TTuning>([](TTuning *tuning) {
+        if (!hasKeyboard(tuning, child<QLineEdit>(tuning, "BookNameEdit"))) {
+            tuning->reject();
+            return;
+        }
         QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
         typeText(focused(), QStringLiteral("Сети"));
         QTest::keyClick(focused(), Qt::Key_Return);
     });
     QVERIFY(treeCommand(s, chapter1, "N9"));
     QTRY_COMPARE(m_state->book.Settings.bookName.text(), QStringLiteral("Сети"));
-    answerNext<TSecurityForm>([](TSecurityForm *) {
+    answerNext<TSecurityForm>([](TSecurityForm *security) {
+        if (!hasKeyboard(security, security->passwordEdit())) {
+            security->reject();
+            return;
+        }
         typeText(focused(), BookPassword);
         QTest::keyClick(focused(), Qt::Key_Return);
     });
@@ -342,7 +369,7 @@ void TestAuthoringDesktop::makeTheBook()
     QVERIFY(treeCommand(s, chapter1, "N7"));
     THelpEntrer &help = authoring.helpEditor();
     QTRY_VERIFY(help.isVisible());
-    QVERIFY(QTest::qWaitForWindowActive(&help));
+    QVERIFY(hasKeyboard(&help, help.memo()));
     typeText(focused(), QStringLiteral("Щёлкните пункт содержания."));
     QTest::keyClick(focused(), Qt::Key_Return, Qt::ControlModifier);
     QTRY_VERIFY(!help.isVisible());

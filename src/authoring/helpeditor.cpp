@@ -1,5 +1,7 @@
 #include "helpeditor.h"
 
+#include "windowactivation.h"
+
 #include "book/book.h"
 #include "memotext.h"
 #include "widgets/fonts.h"
@@ -63,8 +65,7 @@ void THelpEntrer::showEvent(QShowEvent *event)
     m_memo->setPlainText(FromWindowsLines(m_book.HelpText));
     QDialog::showEvent(event);
     CentreOnScreen(this);
-    raise();
-    activateWindow();
+    RaiseAndActivate(this);
     m_memo->setFocus();
 }
 

@@ -1,5 +1,7 @@
 #include "itemdialog.h"
 
+#include "windowactivation.h"
+
 #include "book/book.h"
 #include "book/pagefield.h"
 #include "book/session.h"
@@ -237,8 +239,7 @@ void Taddpunkt::showFor(int tag, int mode)
     m_mode = mode;
     prepare();
     show();
-    raise();
-    activateWindow();
+    RaiseAndActivate(this);
 }
 
 void Taddpunkt::showEvent(QShowEvent *event)

@@ -1,5 +1,7 @@
 #include "picturestorewindow.h"
 
+#include "windowactivation.h"
+
 #include "book/book.h"
 #include "book/picturelinks.h"
 #include "itemdialog.h"
@@ -320,8 +322,7 @@ void PictureStoreWindow::resizeEvent(QResizeEvent *event)
 void PictureStoreWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    raise();
-    activateWindow();
+    RaiseAndActivate(this);
     m_list->setFocus();
 }
 

@@ -1,5 +1,7 @@
 #include "security.h"
 
+#include "windowactivation.h"
+
 #include "book/bookrecords.h"
 #include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
@@ -51,8 +53,7 @@ void TSecurityForm::showEvent(QShowEvent *event)
     m_passwordEdit->setText(m_settings.bookPassword.text());
     QDialog::showEvent(event);
     CentreOnScreen(this);
-    raise();
-    activateWindow();
+    RaiseAndActivate(this);
     m_passwordEdit->setFocus();
     m_passwordEdit->selectAll();
 }

@@ -1,5 +1,7 @@
 #include "tuning.h"
 
+#include "windowactivation.h"
+
 #include "book/bookrecords.h"
 #include "buttonedit.h"
 #include "records/colour.h"
@@ -128,8 +130,7 @@ void TTuning::showEvent(QShowEvent *event)
 {
     readSettings();
     QDialog::showEvent(event);
-    raise();
-    activateWindow();
+    RaiseAndActivate(this);
     m_bookName->setFocus();
 }
 

@@ -2,10 +2,12 @@
 
 #include "authoring/authoringwindows.h"
 #include "authoring/bookpassword.h"
+#include "authoring/itemdialog.h"
 #include "authoring/picturestorewindow.h"
 #include "authoringpassword.h"
 #include "book/bookfile.h"
 #include "book/session.h"
+#include "book/treenavigation.h"
 #include "defaultlook.h"
 #include "gradebook/classresults.h"
 #include "gradebook/resultsbook.h"
@@ -22,6 +24,7 @@
 #include "results/resultslog.h"
 #include "results/teacheraddress.h"
 #include "splash.h"
+#include "treecommands.h"
 #include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
 
@@ -29,6 +32,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QScrollArea>
 
 namespace zorvo {
 
@@ -124,9 +128,23 @@ void Startup::showTestEditor()
 
 void Startup::treeMenuCommand(const QString &item, int tag)
 {
+    if (m_treeCommands->run(item, tag)) {
+        return; // add an item, add a sub-item, delete an item
+    }
     if (m_authoring) {
         m_authoring->run(item, tag);
     }
+}
+
+void Startup::treeMenuFromKeyboard()
+{
+    // Beside the item with the keyboard's mark, or at the tree's corner.
+    const int item = m_tree->focusItem();
+    QWidget *surface = m_tree->top() ? static_cast<QWidget *>(m_tree->top()) : m_mainForm->themesList()->viewport();
+    const Tmainpanel *row = m_tree->row(item);
+    const QPoint at
+        = row && row->isVisible() ? QPoint(row->geometry().left() + 20, row->geometry().bottom()) : QPoint(10, 10);
+    m_mainForm->popupTreeMenu(surface->mapToGlobal(at), item);
 }
 
 void Startup::OpenTestFromItem(int testLink)
@@ -180,8 +198,12 @@ bool Startup::run(const Options &options)
 
     m_mainForm = std::make_unique<TMainForm>(m_state.book, session, *m_lookForm, options.browserFactory);
     m_mainForm->setServices(this);
+    if (m_state.book.BookLoaded) {
+        m_mainForm->showStartPage(); // the page loads while the rest is made
+    }
     m_tree = std::make_unique<BookTree>(m_state.book, session, m_mainForm->themesList(),
                                         static_cast<TreeServices *>(this));
+    m_treeCommands = std::make_unique<TreeCommands>(*m_tree, m_mainForm.get());
     QObject::connect(m_navi.get(), &TNaviForm::backRequested, m_tree.get(), &BookTree::Back);
     QObject::connect(m_navi.get(), &TNaviForm::forwardRequested, m_tree.get(), &BookTree::Forward);
     QObject::connect(m_navi.get(), &TNaviForm::contentsRequested, m_tree.get(), &BookTree::Contents);
@@ -218,6 +240,16 @@ void Startup::createAuthoringWindows()
         m_mainForm->PositionControlsExecute();
         m_navi->RecolourNavigationFace();
     });
+
+    // The item dialog adds and edits through the tree, whose rows follow.
+    m_treeCommands->setItemDialog(
+        [this](int index, AddMode mode) { m_authoring->itemDialog().showFor(index, int(mode)); });
+    QObject::connect(
+        m_authoring.get(), &AuthoringWindows::itemAccepted, m_tree.get(),
+        [this](const TTreeItem &staging, int tag, int mode) { m_tree->addItem(staging, tag, AddMode(mode)); });
+    QObject::connect(m_authoring.get(), &AuthoringWindows::recordChanged, m_tree.get(), &BookTree::refreshRows);
+    QObject::connect(m_authoring.get(), &AuthoringWindows::picturesChanged, m_tree.get(), &BookTree::refreshRows);
+    QObject::connect(m_tree.get(), &BookTree::bookChanged, m_authoring.get(), &AuthoringWindows::bookChanged);
 }
 
 void Startup::setupClassResults(const Options &options)
@@ -285,6 +317,11 @@ bool Startup::loadBookFile()
         ShowErrorBox(error);
         break;
     case BookLoadResult::Loaded:
+        // Every list closed, as the tree will show it. Done now, while the
+        // records are this process's alone: once the web engine has started
+        // its processes, every page of records written is first copied.
+        RecomputeStates(m_state.book.Treearray);
+        break;
     case BookLoadResult::Empty:
         break;
     }

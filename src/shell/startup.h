@@ -25,6 +25,7 @@ class TNaviForm;
 class ReaderTools;
 class Toutimageform;
 class TSplashForm;
+class TreeCommands;
 
 // Start-up: fixes the mode, creates the windows in their order, sets the
 // defaults, reads the book and asks for the passwords the mode requires.
@@ -53,6 +54,7 @@ public:
     BookTree *tree() const { return m_tree.get(); }
     // The authoring windows and commands; none in reading mode.
     AuthoringWindows *authoring() const { return m_authoring.get(); }
+    TreeCommands *treeCommands() const { return m_treeCommands.get(); }
     ClassResults *classResults() const { return m_classResults.get(); }
     // "Результаты" of the authoring menu; created when first opened.
     ResultsBookWindow *showResultsBook();
@@ -68,8 +70,9 @@ private:
     void contents() override;
     void browserSync(const QString &page) override;
     void showTestOrganizer() override;
-    void showTestEditor() override;
     void treeMenuCommand(const QString &item, int tag) override;
+    void treeMenuFromKeyboard() override;
+    void showTestEditor() override;
 
     // What the tree asks of the others.
     void ShowPage(const QString &path) override;
@@ -93,6 +96,7 @@ private:
     std::unique_ptr<TNaviForm> m_navi;
     std::unique_ptr<TMainForm> m_mainForm;
     std::unique_ptr<BookTree> m_tree;
+    std::unique_ptr<TreeCommands> m_treeCommands;
     std::unique_ptr<ReaderTools> m_readerTools;
     std::unique_ptr<THiddenPictureForm> m_hiddenPicture;
     std::unique_ptr<TTestSecForm> m_testSecForm;
