@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -352,10 +353,15 @@ void TestAuthoringDesktop::makeTheBook()
         }
         QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
         typeText(focused(), QStringLiteral("Сети"));
+        QTest::mouseClick(child<QCheckBox>(tuning, "HelpCheckBox"), Qt::LeftButton); // no help button
+        child<QLineEdit>(tuning, "BookNameEdit")->setFocus();
         QTest::keyClick(focused(), Qt::Key_Return);
     });
     QVERIFY(treeCommand(s, chapter1, "N9"));
     QTRY_COMPARE(m_state->book.Settings.bookName.text(), QStringLiteral("Сети"));
+    QCOMPARE(m_state->book.Settings.helpButtonShown, std::uint8_t(0));
+    QVERIFY(s.mainForm()->control(MainControl::HelpPic)->size().isEmpty()); // laid out again at once
+    QVERIFY(!s.mainForm()->control(MainControl::TestPic)->size().isEmpty());
     answerNext<TSecurityForm>([](TSecurityForm *security) {
         if (!hasKeyboard(security, security->passwordEdit())) {
             security->reject();
@@ -404,6 +410,7 @@ void TestAuthoringDesktop::checkTheFile()
     const QJsonObject settings = manifest[u"settings"].toObject();
     QCOMPARE(settings[u"bookName"].toString(), QStringLiteral("Сети"));
     QCOMPARE(settings[u"bookPassword"].toString(), BookPassword);
+    QCOMPARE(settings[u"helpButtonShown"].toBool(true), false);
     QCOMPARE(manifest[u"helpText"].toString(), QStringLiteral("Щёлкните пункт содержания."));
     QCOMPARE(manifest[u"pictures"].toArray().size(), 1);
     QCOMPARE(manifest[u"look"].toObject(), (QJsonObject { { QStringLiteral("12"), 0 } }));
@@ -433,6 +440,7 @@ void TestAuthoringDesktop::readTheBook()
     const Book &book = m_state->book;
     QVERIFY(!s.authoring());
     QCOMPARE(s.mainForm()->windowTitle(), QStringLiteral("Сети"));
+    QVERIFY(s.mainForm()->control(MainControl::HelpPic)->size().isEmpty());
     QCOMPARE(book.Settings.bookPassword.text(), BookPassword);
     QCOMPARE(book.HelpText, QStringLiteral("Щёлкните пункт содержания."));
     QCOMPARE(book.Look.pictures[12], 0);

@@ -189,7 +189,7 @@ void TestPictureStores::deleteMiddleOfThree_keepsSelectionAndRenumbers()
     // The last one: the selection moves up; then the list empties.
     m_state->book.Treearray[1].leafPicture = DefaultPicture;
     m_state->book.Look.pictures[12] = DefaultPicture;
-    store.deleteSelected();
+    QTest::keyClick(store.imageList(), Qt::Key_Delete);
     QCOMPARE(store.selectedIndex(), 0);
     QTest::mouseClick(buttonOf(&store, "DeleteButton"), Qt::LeftButton);
     QCOMPARE(store.selectedIndex(), -1);

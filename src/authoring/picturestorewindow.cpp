@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
@@ -231,6 +232,7 @@ void PictureStoreWindow::setupControls(const ButtonPlaces &buttons)
         }
     });
 
+    m_list->installEventFilter(this); // Delete deletes the selected picture
     m_load = button(QStringLiteral("Load"), "LoadButton", buttons.load, m_listGroup);
     m_save = button(QStringLiteral("Save"), "Button1", buttons.save, m_listGroup);
     m_delete = button(QStringLiteral("Delete"), "DeleteButton", buttons.remove, m_listGroup);
@@ -317,6 +319,16 @@ void PictureStoreWindow::resizeEvent(QResizeEvent *event)
     const int width = m_list->maximumViewportSize().width() - m_list->verticalScrollBar()->sizeHint().width();
     m_thumbnails->setThumbnailSize({ std::max(1, width - 3), std::max(1, bandHeight(width) - 3) });
     m_list->doItemsLayout();
+}
+
+bool PictureStoreWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        deleteSelected();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void PictureStoreWindow::showEvent(QShowEvent *event)

@@ -77,6 +77,7 @@ protected:
     virtual int linkCount(int d) const = 0;
     virtual void renumberAfterDelete(int d) = 0;
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
