@@ -1,12 +1,15 @@
 #include "bookbuilder.h"
 #include "modalhelper.h"
+#include "questionfixture.h"
 
+#include "authoring/authoringwindows.h"
 #include "authoring/itemdialog.h"
 #include "authoring/picturestorewindow.h"
 #include "authoring/pictureview.h"
 #include "book/book.h"
 #include "book/session.h"
 #include "quiz/editor/questionwindow.h"
+#include "quiz/model/picturelinks.h"
 #include "quiz/model/testrecords.h"
 #include "records/picturestore.h"
 
@@ -61,6 +64,7 @@ private slots:
     void largeView_placesThePicture();
     void testStore_countsThePictureOnTheQuestionWindow();
     void thumbnails_areSmallCopiesWithinTheBudget();
+    void inspectorPictureRow_choosesInTheTestStore();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -430,6 +434,41 @@ void TestPictureStores::thumbnails_areSmallCopiesWithinTheBudget()
     QCOMPARE(PictureStore::decodedBytes(), before);
     store.selectPicture(3);
     QVERIFY(PictureStore::decodedBytes() <= before + 1600 * 1200 * 4);
+}
+
+void TestPictureStores::inspectorPictureRow_choosesInTheTestStore()
+{
+    QuestionWindow w;
+    w.state->session.EditMode = true;
+    w.state->tests.TestPictures.append(solid(10, 10));
+    w.state->tests.TestPictures.append(solid(20, 20));
+    QWidget main;
+    AuthoringWindows authoring(*w.state, &main, {});
+    authoring.testPictures().setQuestionWindow(w.form.get());
+    w.form->objectInspector().setChoosers(&authoring);
+    TestComponent *image = w.place(ComponentKind::Image);
+    TObjectInspector &inspector = w.form->objectInspector();
+    inspector.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&inspector));
+
+    answerNext<TTestImageStoreForm>([](TTestImageStoreForm *store) {
+        QCOMPARE(store->selectedIndex(), -1); // the default picture
+        store->selectPicture(1);
+        QTest::mouseClick(buttonOf(store, "OkButton"), Qt::LeftButton);
+    });
+    QTest::mouseClick(inspector.captionField(), Qt::LeftButton);
+    QCOMPARE(w.rec(image).Caption.text(), QStringLiteral("1"));
+    QCOMPARE(static_cast<TestImage *>(image)->picture().size(), QSize(20, 20));
+
+    // "Cancel" puts back the picture it was opened on.
+    answerNext<TTestImageStoreForm>([](TTestImageStoreForm *store) {
+        store->selectPicture(0);
+        QTest::mouseClick(buttonOf(store, "CencelButton"), Qt::LeftButton);
+    });
+    QTest::mouseClick(inspector.captionField(), Qt::LeftButton);
+    QCOMPARE(w.rec(image).Caption.text(), QStringLiteral("1"));
+    // The component on the window counts: its picture cannot be deleted.
+    QCOMPARE(TestPictureLinkCount(w.state->tests, &w.form->LiveComponents(), 1), 1);
 }
 
 QTEST_MAIN(TestPictureStores)

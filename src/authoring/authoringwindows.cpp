@@ -90,6 +90,13 @@ int AuthoringWindows::chooseLookPicture(int current, const QString &mode)
     return chosen ? *chosen : m_bookPictures->openingIndex();
 }
 
+void AuthoringWindows::ChooseTestPicture(TCaptionCombo &field, int current)
+{
+    const int chosen = m_testPictures->OpenTestPictureStore(current);
+    field.setText(QString::number(chosen));
+    updateTitle(); // the component's picture is the package's
+}
+
 void AuthoringWindows::setupSignals()
 {
     connect(m_itemDialog, &Taddpunkt::itemAccepted, this, [this](const TTreeItem &staging, int tag, int mode) {

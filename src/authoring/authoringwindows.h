@@ -2,6 +2,7 @@
 
 #include "book/bookrecords.h"
 #include "book/unsavedchanges.h"
+#include "quiz/editor/objectinspector.h"
 
 #include <QImage>
 #include <QList>
@@ -26,7 +27,7 @@ class TTuning;
 // "Безопасность". It keeps count of what the author changed since the book
 // was read or saved: the main window's title carries the mark, and closing
 // the main window with changes unsaved asks whether to save them.
-class AuthoringWindows : public QObject {
+class AuthoringWindows : public QObject, public InspectorChoosers {
     Q_OBJECT
 
 public:
@@ -65,6 +66,10 @@ public:
     // The book picture store as the look configuration's chooser: the picture
     // chosen, or the element's picture as it then stands.
     int chooseLookPicture(int current, const QString &mode);
+    // The test picture store as the inspector's chooser of a picture: the
+    // picture chosen, or after "Cancel" the one it was opened on, goes into
+    // the field (whose change handler takes it to the component).
+    void ChooseTestPicture(TCaptionCombo &field, int current) override;
 
 signals:
     // "Ok" in the item dialog: Add(staging, tag, mode) on the tree.

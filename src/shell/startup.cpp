@@ -59,6 +59,9 @@ Startup::Startup(AppState &state, const AuthoringPassword &authoringPassword)
 
 Startup::~Startup()
 {
+    if (m_designForm) {
+        m_designForm->objectInspector().setChoosers(nullptr); // the authoring windows go first
+    }
     m_resultsBook.reset();
     m_classResults.reset();
     hiddenPictureCounter().setForm(nullptr);
@@ -232,6 +235,7 @@ void Startup::createAuthoringWindows()
 {
     m_authoring = std::make_unique<AuthoringWindows>(m_state, m_mainForm.get(), TreeImageList());
     m_authoring->testPictures().setQuestionWindow(m_designForm.get());
+    m_designForm->objectInspector().setChoosers(m_authoring.get());
     m_designForm->setDefaultPicture(m_authoring->testPictures().DefaultImage());
     m_lookForm->setPictureChooser(
         [this](int current, const QString &mode) { return m_authoring->chooseLookPicture(current, mode); });
