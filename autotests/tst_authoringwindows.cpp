@@ -4,6 +4,7 @@
 
 #include "authoring/authoringwindows.h"
 #include "authoring/buttonedit.h"
+#include "authoring/fontdialog.h"
 #include "authoring/helpeditor.h"
 #include "authoring/itemdialog.h"
 #include "authoring/pictureview.h"
@@ -11,7 +12,6 @@
 #include "authoring/tuning.h"
 #include "book/bookfile.h"
 #include "book/session.h"
-#include "quiz/editor/objectinspector.h"
 #include "quiz/model/testpackage.h"
 
 #include <QAction>
@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -143,6 +144,7 @@ private slots:
     void itemDialog_chosenPicture_goesIntoAnEditedRecordAtOnce();
     void itemDialog_pageBrowsing_keepsPagesInTheBookRelative();
     void itemDialog_colourField_takesTheChosenColour();
+    void itemDialog_fontField_takesFaceSizeStyleAndColour();
     void itemDialog_keyboard_enterConfirmsEscapeCancels();
 
     void tuning_okWritesEverySettingAndTells();
@@ -445,6 +447,50 @@ void TestAuthoringWindows::itemDialog_colourField_takesTheChosenColour()
     field->buttonAction()->trigger();
     child<QPushButton>(&dialog, "OkButton")->click();
     QCOMPARE(accepted[0][0].value<TTreeItem>().selectedColor, TColor::fromRgb(200, 10, 20));
+}
+
+void TestAuthoringWindows::itemDialog_fontField_takesFaceSizeStyleAndColour()
+{
+    makeBook();
+    Taddpunkt dialog(m_state->book, m_state->tests, m_state->session, fakeTreeImages(), m_main.get());
+    QSignalSpy accepted(&dialog, &Taddpunkt::itemAccepted);
+    dialog.showFor(1, AddAfterMode);
+    auto *field = child<TButtonEdit>(&dialog, "PasFontEdit");
+
+    // Escape in the chooser closes the dialog and changes nothing.
+    answerNext<FontColourDialog>([](FontColourDialog *fonts) {
+        QFont f = fonts->fontChooser()->currentFont();
+        f.setPointSize(20);
+        fonts->fontChooser()->setCurrentFont(f);
+        QTest::keyClick(fonts->fontChooser()->findChild<QLineEdit *>(), Qt::Key_Escape);
+    });
+    field->buttonAction()->trigger();
+    QVERIFY(!dialog.fontDialog()->isVisible());
+
+    answerNext<FontColourDialog>([](FontColourDialog *fonts) {
+        QFont f = fonts->fontChooser()->currentFont();
+        f.setPointSize(14);
+        f.setStyleName(QString()); // the style list's "Bold"
+        f.setBold(true);
+        fonts->fontChooser()->setCurrentFont(f);
+        answerNext<QColorDialog>([](QColorDialog *colors) {
+            colors->setCurrentColor(QColor(200, 0, 0));
+            colors->accept();
+        });
+        QTest::keyClick(fonts->colorField(), Qt::Key_F4);
+        // Enter in the chooser is the dialog's "OK".
+        QTest::keyClick(fonts->fontChooser()->findChild<QLineEdit *>(), Qt::Key_Return);
+    });
+    field->buttonAction()->trigger();
+    QCOMPARE(field->font().pointSize(), 14);
+    QVERIFY(field->font().bold());
+    child<QPushButton>(&dialog, "OkButton")->click();
+    const TFontRec font = accepted[0][0].value<TTreeItem>().normalFont;
+    QCOMPARE(font.Size, 14);
+    QCOMPARE(font.Style, std::uint8_t(StyleBold));
+    QCOMPARE(font.Color, TColor::fromRgb(200, 0, 0));
+    QCOMPARE(font.Charset, std::uint8_t(1));
+    QCOMPARE(font.Name.text(), QStringLiteral("MS Sans Serif")); // the face as it was stored
 }
 
 void TestAuthoringWindows::itemDialog_keyboard_enterConfirmsEscapeCancels()

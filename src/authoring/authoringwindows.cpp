@@ -8,6 +8,7 @@
 #include "security.h"
 #include "tuning.h"
 #include "widgets/messageboxes.h"
+#include "windowactivation.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -169,11 +170,13 @@ void AuthoringWindows::N7Click()
 
 void AuthoringWindows::N9Click()
 {
+    const KeyboardBack back(m_main);
     m_tuning->exec();
 }
 
 void AuthoringWindows::N17Click()
 {
+    const KeyboardBack back(m_main);
     m_security->exec();
 }
 

@@ -6,9 +6,9 @@
 #include "book/pagefield.h"
 #include "book/session.h"
 #include "buttonedit.h"
+#include "fontdialog.h"
 #include "memotext.h"
 #include "pictureview.h"
-#include "quiz/editor/objectinspector.h"
 #include "quiz/model/componentrecord.h"
 #include "quiz/model/testrecords.h"
 #include "records/colour.h"
@@ -187,10 +187,10 @@ QColorDialog *Taddpunkt::colorDialog()
     return m_colorDialog;
 }
 
-TFontDialog *Taddpunkt::fontDialog()
+FontColourDialog *Taddpunkt::fontDialog()
 {
     if (!m_fontDialog) {
-        m_fontDialog = new TFontDialog(this);
+        m_fontDialog = new FontColourDialog(this);
         m_fontDialog->setObjectName(QStringLiteral("FontDialog"));
     }
     return m_fontDialog;
@@ -362,6 +362,7 @@ void Taddpunkt::choosePicture()
     if (!m_chooser) {
         return;
     }
+    const KeyboardBack back(this);
     const int state = selectedState();
     const std::optional<int> chosen = m_chooser(m_working[std::size_t(state)], PunktaddMode);
     if (chosen && *chosen >= 0) {
@@ -378,6 +379,7 @@ void Taddpunkt::choosePicture()
 
 void Taddpunkt::browsePage()
 {
+    const KeyboardBack back(this);
     QFileDialog *files = openDialog();
     if (files->exec() == QDialog::Accepted && !files->selectedFiles().isEmpty()) {
         choosePageFile(files->selectedFiles().constFirst());
@@ -392,6 +394,7 @@ void Taddpunkt::choosePageFile(const QString &file)
 
 void Taddpunkt::chooseColor(TButtonEdit *field, std::int32_t &value)
 {
+    const KeyboardBack back(this);
     QColorDialog *colors = colorDialog();
     colors->setCurrentColor(field->color());
     if (colors->exec() == QDialog::Accepted) {
@@ -405,10 +408,11 @@ void Taddpunkt::chooseColor(TButtonEdit *field, std::int32_t &value)
 
 void Taddpunkt::chooseFont(TButtonEdit *field, TFontRec &font)
 {
-    TFontDialog *fonts = fontDialog();
-    fonts->setComponentFont(font);
+    const KeyboardBack back(this);
+    FontColourDialog *fonts = fontDialog();
+    fonts->setFontRec(font);
     if (fonts->exec() == QDialog::Accepted) {
-        setFontField(field, font, fonts->componentFont());
+        setFontField(field, font, fonts->fontRec());
     }
 }
 

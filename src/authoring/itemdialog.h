@@ -25,7 +25,7 @@ struct Session;
 struct TestPackage;
 class PictureView;
 class TButtonEdit;
-class TFontDialog;
+class FontColourDialog;
 
 // The modes of the item dialog, the Tag of its "Ok" button.
 enum ItemDialogMode { AddAfterMode = 1, AddSubItemMode = 2, EditItemMode = 3 };
@@ -76,7 +76,7 @@ public:
 
     QFileDialog *openDialog();
     QColorDialog *colorDialog();
-    TFontDialog *fontDialog();
+    FontColourDialog *fontDialog();
     QMenu *imagePopupMenu() const { return m_imageMenu; }
 
 signals:
@@ -134,7 +134,7 @@ private:
     QString m_openFolder; // where page browsing starts
     QFileDialog *m_openDialog = nullptr;
     QColorDialog *m_colorDialog = nullptr;
-    TFontDialog *m_fontDialog = nullptr;
+    FontColourDialog *m_fontDialog = nullptr;
 };
 
 } // namespace zorvo

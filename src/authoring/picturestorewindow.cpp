@@ -349,12 +349,8 @@ bool PictureStoreWindow::openOn(int index, bool clearSizeLabel)
     selectPicture(index);
     // The window that opened the store (the item dialog, the look window,
     // the inspector) has the keyboard again afterwards.
-    const QPointer<QWidget> opener = QApplication::activeWindow();
-    const bool ok = exec() == QDialog::Accepted;
-    if (opener && opener->isVisible()) {
-        opener->activateWindow();
-    }
-    return ok;
+    const KeyboardBack back(QApplication::activeWindow());
+    return exec() == QDialog::Accepted;
 }
 
 void PictureStoreWindow::selectPicture(int index)
@@ -379,6 +375,7 @@ void PictureStoreWindow::selectPicture(int index)
 
 void PictureStoreWindow::chooseFileToLoad()
 {
+    const KeyboardBack back(this);
     QFileDialog *files = openDialog();
     if (files->exec() == QDialog::Accepted && !files->selectedFiles().isEmpty()) {
         const QString path = files->selectedFiles().constFirst();
@@ -389,6 +386,7 @@ void PictureStoreWindow::chooseFileToLoad()
 
 bool PictureStoreWindow::loadPictureFile(const QString &path)
 {
+    const KeyboardBack back(this);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ShowErrorBox(FileSystemErrorMessage, this);
@@ -426,6 +424,7 @@ bool PictureStoreWindow::loadPictureFile(const QString &path)
 
 void PictureStoreWindow::chooseFileToSave()
 {
+    const KeyboardBack back(this);
     if (!m_store.contains(m_selected)) {
         return;
     }
@@ -460,6 +459,7 @@ void PictureStoreWindow::deleteSelected()
     }
     const int count = linkCount(d);
     if (count > 0) {
+        const KeyboardBack back(this);
         ShowInformationBox(LinkedMessage + QString::number(count), this);
         return;
     }

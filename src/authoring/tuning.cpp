@@ -194,6 +194,7 @@ QColorDialog *TTuning::colorDialog()
 
 void TTuning::chooseColor()
 {
+    const KeyboardBack back(this);
     QColorDialog *colors = colorDialog();
     colors->setCurrentColor(m_butColor->color());
     if (colors->exec() == QDialog::Accepted) {

@@ -21,4 +21,26 @@ inline void RaiseAndActivate(QWidget *window)
     });
 }
 
+// While it lives, a modal window or message box opened from `opener` may
+// come and go; when it goes, the opener has the keyboard again (a desktop
+// may hand it to the main window instead, passing over tool windows).
+class KeyboardBack {
+public:
+    explicit KeyboardBack(QWidget *opener)
+        : m_opener(opener)
+    {
+    }
+    ~KeyboardBack()
+    {
+        if (m_opener && m_opener->isVisible()) {
+            RaiseAndActivate(m_opener);
+        }
+    }
+    KeyboardBack(const KeyboardBack &) = delete;
+    KeyboardBack &operator=(const KeyboardBack &) = delete;
+
+private:
+    QPointer<QWidget> m_opener;
+};
+
 } // namespace zorvo
