@@ -11,6 +11,8 @@
 #include "navigationwindow.h"
 #include "quiz/editor/packagepassword.h"
 #include "quiz/editor/questionwindow.h"
+#include "quiz/editor/testediting.h"
+#include "quiz/editor/testeditor.h"
 #include "quiz/run/testtaking.h"
 #include "readertools.h"
 #include "splash.h"
@@ -107,7 +109,7 @@ void Startup::showTestOrganizer()
 
 void Startup::showTestEditor()
 {
-    m_state.session.TestEditMode = true; // the test editor's windows come with it
+    m_testEditing->showEditor();
 }
 
 void Startup::OpenTestFromItem(int testLink)
@@ -180,6 +182,11 @@ bool Startup::run(const Options &options)
     m_testTaking = std::make_unique<TestTaking>(m_state.tests, m_state.run, session);
     m_designForm = std::make_unique<Tdesignform>(m_state.tests, session, m_state.run);
     m_testTaking->attachQuestionWindow(*m_designForm);
+    // The test editor, with the dialogs and the string editor it opens.
+    m_testEditing = std::make_unique<TestEditing>(m_state.tests, session, *m_designForm, m_testTaking->organizer(),
+                                                  *m_testSecForm, *m_passwordForm);
+    QObject::connect(&m_testEditing->editor(), &TMainTestForm::hiddenPictureClick,
+                     [](int n) { CountHiddenPictureClick(n); });
     return true;
 }
 

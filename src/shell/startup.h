@@ -13,6 +13,7 @@ struct AppState;
 class AuthoringPassword;
 class TBookpwdForm;
 class Tdesignform;
+class TestEditing;
 class TestTaking;
 class TTestSecForm;
 class Tdefimage;
@@ -46,6 +47,7 @@ public:
     TMainForm *mainForm() const { return m_mainForm.get(); }
     ReaderTools *readerTools() const { return m_readerTools.get(); }
     BookTree *tree() const { return m_tree.get(); }
+    TestEditing *testEditing() const { return m_testEditing.get(); }
 
 private:
     // What the main window asks of the others.
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<TTestSecForm> m_testSecForm;
     std::unique_ptr<TestTaking> m_testTaking;
     std::unique_ptr<Tdesignform> m_designForm;
+    std::unique_ptr<TestEditing> m_testEditing;
 };
 
 } // namespace zorvo
