@@ -39,6 +39,7 @@ struct EditingRig {
     {
         state->tests = package;
         state->session.ProgramDir = programDir;
+        state->session.TestEditMode = true; // as the tree menu's "Редактор тестов" leaves it
         passwordWindow = std::make_unique<TBookpwdForm>(state->session);
         packagePassword = std::make_unique<TTestSecForm>(state->tests);
         taking = std::make_unique<TestTaking>(state->tests, state->run, state->session);

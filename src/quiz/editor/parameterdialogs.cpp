@@ -95,8 +95,18 @@ Ttestconfigform::Ttestconfigform(QWidget *parent)
     setTabOrder(m_password, m_time);
     setTabOrder(m_time, m_random);
     setTabOrder(m_random, factorItem(0));
-    setTabOrder(factorItem(0), m_ok);
+    setTabOrder(factorItem(0), factorItem(1));
+    setTabOrder(factorItem(1), factorItem(2));
+    setTabOrder(factorItem(2), m_ok);
     setTabOrder(m_ok, m_cancel);
+    // The time modes are one stop of Tab, at the chosen item; the arrows
+    // choose among them.
+    for (int i = 0; i < 3; ++i) {
+        factorItem(i)->setFocusPolicy(Qt::ClickFocus);
+    }
+    connect(m_factorItems, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        factorItem(id)->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+    });
 }
 
 QRadioButton *Ttestconfigform::factorItem(int index) const
