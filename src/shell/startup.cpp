@@ -109,7 +109,7 @@ void Startup::showTestOrganizer()
 
 void Startup::showTestEditor()
 {
-    m_testEditing->showEditor();
+    m_testEditing->showEditor(m_mainForm.get());
 }
 
 void Startup::OpenTestFromItem(int testLink)

@@ -48,10 +48,10 @@ void TestEditing::setupInspector()
     connect(m_stringEditor.get(), &TStringEditor::documentRewritten, &m_form, &Tdesignform::ShowRewrittenRtf);
 }
 
-void TestEditing::showEditor()
+void TestEditing::showEditor(QWidget *opener)
 {
     m_session.TestEditMode = true;
-    m_editor->showModal();
+    m_editor->showModal(opener);
 }
 
 void TestEditing::packageSaved()

@@ -41,8 +41,8 @@ public:
     ~TestEditing() override;
 
     // The tree menu's "Редактор тестов": tests are edited from now on, and
-    // the editor shows modal to the book's windows.
-    void showEditor();
+    // the editor shows modal to the book's windows, above the opener.
+    void showEditor(QWidget *opener = nullptr);
     // Until one is given, a picture's "Caption/Image" opens nothing.
     void setPictureChooser(PictureChooser chooser) { m_pictureChooser = std::move(chooser); }
     // The package as it is now was written with the book.

@@ -369,14 +369,12 @@ QAction *TMainTestForm::menuItem(const QString &name) const
     return m_menuBar->findChild<QAction *>(name);
 }
 
-void TMainTestForm::showModal()
+void TMainTestForm::showModal(QWidget *opener)
 {
     if (!isVisible()) {
         setWindowModality(Qt::ApplicationModal);
     }
-    show();
-    raise();
-    activateWindow();
+    ShowOwned(this, opener);
 }
 
 QByteArray TMainTestForm::packageFingerprint() const
@@ -403,6 +401,8 @@ void TMainTestForm::NewButtonClick()
     } else {
         m_form.setFixedSize(m_form.size());
     }
+    // Placed before it shows, so the window manager puts its frame there.
+    m_form.DockToEditor();
     ShowOwned(&m_form, this);
     m_form.DockToEditor();
 }

@@ -39,9 +39,9 @@ public:
                   TTestSecForm &packagePassword, TBookpwdForm &passwordWindow, QWidget *parent = nullptr);
     ~TMainTestForm() override;
 
-    // Shown modal to the book's windows: only the editor's own windows stay
-    // usable while it is open.
-    void showModal();
+    // Shown modal to the book's windows, above the window it was opened
+    // from: only the editor's own windows stay usable while it is open.
+    void showModal(QWidget *opener = nullptr);
 
     // The kind (0-5) of the palette button that is down, -1 when none is.
     int PaletteKind() const { return m_paletteKind; }
