@@ -1,6 +1,8 @@
 #include "stringeditor.h"
 
+#include "quiz/model/componentrules.h"
 #include "quiz/model/rtfstore.h"
+#include "records/fontrecord.h"
 #include "widgets/fonts.h"
 
 #include <QAction>
@@ -156,7 +158,9 @@ TStringEditor::TStringEditor(QList<stringstream> &rtfStrings, QWidget *parent)
     m_group->setObjectName(QStringLiteral("GroupBox1"));
     m_memo = new QTextEdit(m_group);
     m_memo->setObjectName(QStringLiteral("MemoEditor"));
-    m_memo->setFont(WindowFont());
+    // The font that components take, so the text looks as it will on the
+    // question window.
+    m_memo->setFont(FontFromRec(DesignFormFontRec()).font);
     m_memo->setTabChangesFocus(true); // Tab leads on to "Ok"; tables are walked with the arrows
     auto *groupLayout = new QVBoxLayout(m_group);
     groupLayout->setContentsMargins(3, 8, 3, 3);
@@ -480,7 +484,10 @@ void TStringEditor::showCurrentFormat()
     const QSignalBlocker nameBlocker(m_fontName);
     m_fontName->setCurrentFont(font);
     const QSignalBlocker sizeBlocker(m_fontSize);
-    const int size = qRound(font.pointSizeF());
+    // A font given in pixels shows its size in points, as the list does.
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF()
+                                                : font.pixelSize() * 72.0 / std::max(1, m_memo->logicalDpiY());
+    const int size = std::max(1, qRound(points));
     int index = m_fontSize->findData(size);
     if (index < 0) {
         // A size the list lacks, from a stored document, joins it in its place.
