@@ -1,9 +1,13 @@
 #include "bookbuilder.h"
+#include "smalldisk.h"
 
 #include "book/bookfile.h"
 #include "quiz/model/scrambler.h"
 #include "quiz/model/testpackage.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,11 +37,7 @@ QByteArray reframed(const QByteArray &file, const std::function<void(QByteArray 
     QByteArray plain = unscrambled(file);
     edit(plain);
     plain[offsetof(BookFileHeader, check)] = 0;
-    char x = 0;
-    for (char c : plain) {
-        x ^= c;
-    }
-    plain[offsetof(BookFileHeader, check)] = x;
+    SetBookCheck(plain);
     Scramble(plain.data(), plain.size(), ScrambleDirection::Backward);
     return plain;
 }
@@ -88,6 +88,9 @@ private slots:
     void hostileFraming_isRefused();
     void oversizedLookBlock_readsOnly212Bytes();
     void save_isAtomicAndReportsErrors();
+    void saveOntoAFullDisk_keepsTheOldFileAndSaysWhy_data();
+    void saveOntoAFullDisk_keepsTheOldFileAndSaysWhy();
+    void loadReadsStraightIntoTheRecords();
 };
 
 void TestBookFile::saveThenLoad_roundTripsEveryRecord()
@@ -108,9 +111,10 @@ void TestBookFile::saveThenLoad_roundTripsEveryRecord()
     QCOMPARE(loaded.HelpText, b.book().HelpText);
     QCOMPARE(loaded.Pictures.size(), 2);
     for (int i = 0; i < 2; ++i) {
-        QCOMPARE(loaded.Pictures[i].size(), b.book().Pictures[i].size());
-        QCOMPARE(loaded.Pictures[i].convertToFormat(QImage::Format_RGB32),
-                 b.book().Pictures[i].convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(loaded.Pictures.bytes(i), b.book().Pictures.bytes(i));
+        QCOMPARE(loaded.Pictures.picture(i).size(), b.book().Pictures.picture(i).size());
+        QCOMPARE(loaded.Pictures.picture(i).convertToFormat(QImage::Format_RGB32),
+                 b.book().Pictures.picture(i).convertToFormat(QImage::Format_RGB32));
     }
     QCOMPARE(package.Tests.size(), 1);
     QCOMPARE(package.Tests[0].Questions[0].Components[0].Caption.text(), QStringLiteral("Да"));
@@ -277,6 +281,95 @@ void TestBookFile::save_isAtomicAndReportsErrors()
 
     QVERIFY(!SaveBook(b.book(), b.package(), dir.filePath(QStringLiteral("missing/") + BookFileName), &error));
     QVERIFY(!error.isEmpty());
+}
+
+void TestBookFile::saveOntoAFullDisk_keepsTheOldFileAndSaysWhy_data()
+{
+    QTest::addColumn<bool>("package");
+    QTest::addColumn<bool>("fullBefore"); // else the disk fills while the file is written
+    QTest::newRow("book, filling up") << false << false;
+    QTest::newRow("book, full already") << false << true;
+    QTest::newRow("test package, filling up") << true << false;
+    QTest::newRow("test package, full already") << true << true;
+}
+
+void TestBookFile::saveOntoAFullDisk_keepsTheOldFileAndSaysWhy()
+{
+    QFETCH(bool, package);
+    QFETCH(bool, fullBefore);
+    SmallDisk disk(256 * 1024);
+    if (!disk.isMounted()) {
+        QSKIP(qPrintable(disk.whyNot()));
+    }
+    BookBuilder b = smallBook();
+    const QString path = disk.filePath(package ? QStringLiteral("tests.qzm") : BookFileName);
+    const auto save = [&](QString *error) {
+        return package ? SaveTestPackage(b.package(), path, error) : SaveBook(b.book(), b.package(), path, error);
+    };
+    QString error;
+    QVERIFY2(save(&error), qPrintable(error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+
+    // A picture larger than what is left of the disk.
+    const QImage large = checkerPicture(300, 300, 0xFF000000, 0xFFFFFFFF);
+    b.book().Pictures.append(large);
+    b.package().TestPictures.append(large);
+    if (fullBefore) {
+        QVERIFY(disk.fill());
+    }
+    QVERIFY(!save(&error));
+    QCOMPARE(error, DiskFullText());
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.readAll(), before);
+    QStringList left = QDir(disk.path()).entryList(QDir::Files);
+    left.removeAll(QStringLiteral("filler"));
+    QCOMPARE(left, QStringList(QFileInfo(path).fileName()));
+}
+
+void TestBookFile::loadReadsStraightIntoTheRecords()
+{
+    // The file is read a piece at a time: a device that gives its bytes in
+    // small reads and cannot hand over the whole file at once loads the same.
+    BookBuilder b = smallBook();
+    b.book().Pictures.appendStored(QByteArray(3000, 'p'));
+    const QByteArray file = b.bytes();
+
+    class Trickle : public QBuffer {
+    public:
+        using QBuffer::QBuffer;
+
+    protected:
+        qint64 readData(char *data, qint64 n) override { return QBuffer::readData(data, std::min<qint64>(n, 7)); }
+    };
+    QByteArray bytes = file;
+    Trickle device(&bytes);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    Book loaded;
+    TestPackage package;
+    QCOMPARE(LoadBook(loaded, package, device), BookLoadResult::Loaded);
+    QCOMPARE(WriteBook(loaded, package), file);
+    QCOMPARE(loaded.Pictures.bytes(2), QByteArray(3000, 'p'));
+
+    // A device that fails part-way is unreadable, not damaged, and changes nothing.
+    class Failing : public QBuffer {
+    public:
+        using QBuffer::QBuffer;
+
+    protected:
+        qint64 readData(char *data, qint64 n) override
+        {
+            return pos() > 5000 ? -1 : QBuffer::readData(data, std::min<qint64>(n, 5001 - pos()));
+        }
+    };
+    Failing failing(&bytes);
+    QVERIFY(failing.open(QIODevice::ReadOnly));
+    Book untouched;
+    untouched.HelpText = QStringLiteral("как было");
+    QCOMPARE(LoadBook(untouched, package, failing), BookLoadResult::Unreadable);
+    QCOMPARE(untouched.HelpText, QStringLiteral("как было"));
+    QVERIFY(!untouched.BookLoaded);
 }
 
 QTEST_GUILESS_MAIN(TestBookFile)

@@ -2,6 +2,7 @@
 
 #include "booktool.h"
 #include "rawfields.h"
+#include "smalldisk.h"
 
 #include "book/bookfile.h"
 #include "quiz/model/scrambler.h"
@@ -285,11 +286,7 @@ QByteArray lookAndHelpCopyBook()
     const std::int32_t count = 30;
     std::memcpy(file.data() + look, &count, 4);
     file[offsetof(BookFileHeader, check)] = 0;
-    char x = 0;
-    for (char c : std::as_const(file)) {
-        x ^= c;
-    }
-    file[offsetof(BookFileHeader, check)] = x;
+    SetBookCheck(file);
     Scramble(file.data(), file.size(), ScrambleDirection::Backward);
     return file;
 }
@@ -300,11 +297,7 @@ QByteArray reframed(QByteArray file, const std::function<void(QByteArray &)> &ed
     Scramble(file.data(), file.size(), ScrambleDirection::Backward);
     edit(file);
     file[offsetof(BookFileHeader, check)] = 0;
-    char x = 0;
-    for (char c : std::as_const(file)) {
-        x ^= c;
-    }
-    file[offsetof(BookFileHeader, check)] = x;
+    SetBookCheck(file);
     Scramble(file.data(), file.size(), ScrambleDirection::Backward);
     return file;
 }
@@ -328,6 +321,15 @@ BookBuilder checkedBook()
                    .picture(checkerPicture(2, 2, 0xFF000000, 0xFFFFFFFF))
                    .rtf("{\\rtf1 x}")
                    .package());
+    // Sizes that the program would store, so that the book draws no warning.
+    for (TTreeItem &r : b.book().Treearray) {
+        r.normalFont.Size = 10;
+        r.hoverFont.Size = 10;
+    }
+    for (TComponentRec &c : b.package().Tests[0].Questions[0].Components) {
+        c.Font.Size = 8;
+        c.FontOnEnter.Size = 8;
+    }
     return b;
 }
 
@@ -359,6 +361,9 @@ private slots:
     void longTextWarnsAndIsCut();
     void unpackRefusesATreeItCannotWalk();
     void packagePasswordIsAskedFor();
+    void bookPasswordIsAskedForBeforeAnyPasswordIsWritten();
+    void fullDisk_isNamedAndTheOldFileStays_data();
+    void fullDisk_isNamedAndTheOldFileStays();
     void checkFindsSeededFaults_data();
     void checkFindsSeededFaults();
     void infoSummarisesTheBook();
@@ -658,6 +663,92 @@ void TestBookTool::unpackRefusesATreeItCannotWalk()
     QCOMPARE(run.status, int(ExitBadInput));
     QVERIFY2(run.err.value(0).contains(QStringLiteral("is not reached from the root")), qPrintable(run.err.value(0)));
     QVERIFY(!QFile::exists(output));
+}
+
+void TestBookTool::bookPasswordIsAskedForBeforeAnyPasswordIsWritten()
+{
+    QTemporaryDir dir;
+    BookBuilder b = richBook();
+    b.password(QStringLiteral("книга"));
+    b.package().PackageHeader.PackagePassword.setText(QStringLiteral("пакет"));
+    const QString file = dir.filePath(BookFileName);
+    QVERIFY(writeAll(file, b.bytes()));
+    const QString output = dir.filePath(QStringLiteral("out"));
+    const QStringList unpack = { QStringLiteral("unpack"), file, QStringLiteral("-o"), output };
+
+    for (const std::optional<QString> &wrong : { std::optional<QString>(), std::optional(QStringLiteral("Книга")) }) {
+        const Run run = runTool(unpack, wrong);
+        QCOMPARE(run.status, int(ExitBadInput));
+        QCOMPARE(run.err,
+                 QStringList(wrong
+                                 ? QStringLiteral("error: %1: wrong book password").arg(file)
+                                 : QStringLiteral("error: %1: the book has a password and none was given").arg(file)));
+        QVERIFY(!QFile::exists(output));
+    }
+    QCOMPARE(runTool(unpack, QStringLiteral("книга")).status, int(ExitOk));
+    const QByteArray manifest = readAll(QDir(output).filePath(QStringLiteral("book.json")));
+    QVERIFY(manifest.contains(QStringLiteral("книга").toUtf8()));
+
+    // A book without a password unpacks without a question.
+    QVERIFY(writeAll(file, richBook().bytes()));
+    bool asked = false;
+    ToolIo io;
+    io.out = [](const QString &) {};
+    io.err = [](const QString &) {};
+    io.askPassword = [&](const QString &) {
+        asked = true;
+        return std::optional<QString>();
+    };
+    QCOMPARE(
+        RunBookTool({ QStringLiteral("unpack"), file, QStringLiteral("-o"), dir.filePath(QStringLiteral("o2")) }, io),
+        int(ExitOk));
+    QVERIFY(!asked);
+}
+
+void TestBookTool::fullDisk_isNamedAndTheOldFileStays_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("pack") << QStringLiteral("pack");
+    QTest::newRow("pack-tests") << QStringLiteral("pack-tests");
+    QTest::newRow("unpack") << QStringLiteral("unpack");
+}
+
+void TestBookTool::fullDisk_isNamedAndTheOldFileStays()
+{
+    QFETCH(QString, command);
+    SmallDisk disk(64 * 1024);
+    if (!disk.isMounted()) {
+        QSKIP(qPrintable(disk.whyNot()));
+    }
+    // A source folder, and a book, larger than the disk.
+    QTemporaryDir dir;
+    BookBuilder b = richBook();
+    b.picture(checkerPicture(200, 200, 0xFF000000, 0xFFFFFFFF));
+    const QString book = dir.filePath(BookFileName);
+    QVERIFY(writeAll(book, b.bytes()));
+    const QString source = dir.filePath(QStringLiteral("source"));
+    QCOMPARE(runTool({ QStringLiteral("unpack"), book, QStringLiteral("-o"), source }).status, int(ExitOk));
+    TestPackage package = richPackage();
+    package.TestPictures.append(checkerPicture(200, 200, 0xFF000000, 0xFFFFFFFF));
+    QVERIFY(writeAll(QDir(source).filePath(QStringLiteral("tests.qzm")), WriteTestPackage(package)));
+    const QString testsSource = dir.filePath(QStringLiteral("tests"));
+    QCOMPARE(runTool({ QStringLiteral("unpack-tests"), QDir(source).filePath(QStringLiteral("tests.qzm")),
+                       QStringLiteral("-o"), testsSource })
+                 .status,
+             int(ExitOk));
+
+    const QString output = disk.filePath(command == QLatin1String("unpack") ? QStringLiteral("out") : BookFileName);
+    const QString previous
+        = command == QLatin1String("unpack") ? QDir(output).filePath(QStringLiteral("book.json")) : output;
+    QVERIFY(writeAll(previous, PreviousOutput));
+    const QString input = command == QLatin1String("pack") ? source
+        : command == QLatin1String("pack-tests")           ? testsSource
+                                                           : book;
+    const Run run = runTool({ command, input, QStringLiteral("-o"), output });
+    QCOMPARE(run.status, int(ExitBadInput));
+    QVERIFY2(run.err.value(0).startsWith(QStringLiteral("error: ")), qPrintable(run.err.join(u'\n')));
+    QVERIFY2(run.err.value(0).endsWith(QStringLiteral(": ") + DiskFullText()), qPrintable(run.err.join(u'\n')));
+    QCOMPARE(readAll(previous), QByteArray(PreviousOutput));
 }
 
 void TestBookTool::packagePasswordIsAskedFor()

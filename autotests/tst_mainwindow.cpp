@@ -255,7 +255,8 @@ void TestMainForm::treeMenu_testEditorAndAbout()
 
 void TestMainForm::lookWindow_changesTakeEffectAndCount()
 {
-    m_state->book.Pictures = { QImage(40, 7, QImage::Format_RGB32) };
+    m_state->book.Pictures.clear();
+    m_state->book.Pictures.append(QImage(40, 7, QImage::Format_RGB32));
     makeForm();
     m_look->show();
     QListWidget *list = m_look->imageListBox();

@@ -460,7 +460,8 @@ void TestNavigationWindows::splash_takesElementZeroAndHidesOnClick()
     // The look configuration puts element 0 on the splash window.
     QImage picture(300, 200, QImage::Format_RGB32);
     picture.fill(QColor(0x33, 0x66, 0x99));
-    m_state->book.Pictures = { picture };
+    m_state->book.Pictures.clear();
+    m_state->book.Pictures.append(picture);
     m_state->book.Look.pictures[int(LookId::Splash)] = 0;
     Tdefimage defaults;
     Toutimageform look(m_state->book, defaults);

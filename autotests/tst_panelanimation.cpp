@@ -99,7 +99,7 @@ void TestPanelAnimation::pauses_shrinkByOneMillisecond()
 void TestPanelAnimation::hidingTheTopPanel_takesTheTreeAndShowingBringsItBack()
 {
     const MainLayout &layout = m_form->layoutModel();
-    const QImage restorePassive = m_state->book.Pictures[m_state->book.Look.pictures[39]];
+    const QImage restorePassive = m_state->book.Pictures.picture(m_state->book.Look.pictures[39]);
 
     click(C::TopHideRX);
     settle();

@@ -1,12 +1,14 @@
 #include "bookbuilder.h"
 #include "fakebrowser.h"
 #include "modalhelper.h"
+#include "smalldisk.h"
 
 #include "authoring/bookpassword.h"
 #include "book/bookfile.h"
 #include "book/session.h"
 #include "quiz/model/testpackage.h"
 #include "shell/authoringpassword.h"
+#include "shell/booktree.h"
 #include "shell/lookcontrols.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
@@ -14,16 +16,21 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace zorvo;
 using namespace zorvo::testing;
@@ -85,10 +92,18 @@ private slots:
     void damagedBook_isReportedAndStartupGoesOn();
     void emptyBookFile_startsWithoutMessage();
     void authoringPassword_isStoredOnlyAsHash();
+    void authoringPassword_hashesTheWholeText();
+    void authoringPassword_refusesUnboundedRounds();
+    void userSettings_areReadableByTheUserAlone();
+    void savingOntoAFullDisk_saysSoAndKeepsTheBook();
     void passwordWindow_centresAndMasks();
     void packagePassword_isAskedOnlyWhileEditing_data();
     void packagePassword_isAskedOnlyWhileEditing();
     void testButtonTakesTests_testEditorEditsThem();
+    // Showing the main window reads the user's settings, whose folder Qt
+    // keeps for the process: these come after the settings' own test.
+    void readingMode_asksForTheStartPageFirst();
+    void authoringMode_treeMenuAddsAndDeletes();
 
 private:
     bool start(bool editMode);
@@ -166,6 +181,57 @@ void TestStartup::readingMode_opensBookWithPasswordWithoutPrompt()
     QVERIFY(!m_state->session.TestEditMode);
 }
 
+void TestStartup::readingMode_asksForTheStartPageFirst()
+{
+    QDir(m_dir->path()).mkdir(QStringLiteral("book"));
+    BookBuilder b;
+    b.root(QStringLiteral("start.html"))
+        .item(QStringLiteral("Глава"), QStringLiteral("ch.html"))
+        .subItem(1, QStringLiteral("Раздел"), QStringLiteral("s.html"));
+    b.book().Treearray[1].state = StateOpen; // saved while open
+    QVERIFY(SaveBook(b.book(), b.package(), m_dir->filePath(QStringLiteral("book/bookconfig.ful"))));
+
+    QVERIFY(start(false));
+    // The page is on its way before the window is shown and the tree built;
+    // the book reads with every list closed.
+    auto *browser = static_cast<FakeBrowser *>(m_startup->mainForm()->contentBrowser());
+    const QUrl startPage = QUrl::fromLocalFile(m_dir->path() + QStringLiteral("/book/start.html"));
+    QCOMPARE(browser->visited, QList<QUrl> { startPage });
+    QVERIFY(!m_startup->tree()->row(1));
+    QCOMPARE(m_state->book.Treearray[1].state, StateClosed);
+
+    // Showing the window builds the tree and selects the start page's item,
+    // without loading the page a second time.
+    m_startup->mainForm()->show();
+    QVERIFY(m_startup->tree()->row(1));
+    QCOMPARE(m_startup->tree()->CurrentItem, 0);
+    QCOMPARE(browser->visited, QList<QUrl> { startPage });
+}
+
+void TestStartup::authoringMode_treeMenuAddsAndDeletes()
+{
+    Prompt prompt;
+    answerPassword(&prompt);
+    QVERIFY(start(true));
+    TMainForm *form = m_startup->mainForm();
+    form->show();
+    const auto command = [&](const char *name, int tag) {
+        form->popupTreeMenu(QPoint(10, 10), tag);
+        form->treePopupMenu()->hide();
+        form->treePopupMenu()->findChild<QAction *>(QString::fromLatin1(name))->trigger();
+    };
+    QSignalSpy changed(m_startup->tree(), &BookTree::bookChanged);
+    command("N1", -1); // the first item of an empty book
+    QCOMPARE(m_state->book.Treearray.size(), 2);
+    command("N2", 1);
+    QCOMPARE(m_state->book.Treearray.size(), 4);
+    QCOMPARE(m_startup->tree()->top()->itemRows().size(), 2);
+    command("N3", 3);
+    QCOMPARE(m_state->book.Treearray.size(), 2);
+    QCOMPARE(m_startup->tree()->CurrentItem, 1);
+    QCOMPARE(changed.size(), 3);
+}
+
 void TestStartup::authoringMode_withoutBook_startsEmpty()
 {
     Prompt prompt;
@@ -222,6 +288,13 @@ void TestStartup::authoringMode_passwords_data()
     QTest::newRow("cancel book prompt, other text") << "один"
                                                     << "другой"
                                                     << "один" << ok << "" << cancel << false;
+    // Characters outside Windows-1251 are told apart.
+    QTest::newRow("right password outside Windows-1251") << "密码密码"
+                                                         << ""
+                                                         << "密码密码" << ok << "" << -1 << true;
+    QTest::newRow("other characters outside Windows-1251") << "密码密码"
+                                                           << ""
+                                                           << "口令口令" << ok << "" << -1 << false;
 }
 
 void TestStartup::authoringMode_passwords()
@@ -234,7 +307,7 @@ void TestStartup::authoringMode_passwords()
     QFETCH(int, answer2);
     QFETCH(bool, starts);
 
-    m_authoring->set(ShortString::fromText(authoringPassword));
+    m_authoring->set(authoringPassword);
     QDir(m_dir->path()).mkdir(QStringLiteral("book"));
     const QString bookPath = m_dir->filePath(QStringLiteral("book/bookconfig.ful"));
     BookBuilder b;
@@ -324,12 +397,12 @@ void TestStartup::emptyBookFile_startsWithoutMessage()
 void TestStartup::authoringPassword_isStoredOnlyAsHash()
 {
     QVERIFY(!m_authoring->isSet());
-    QVERIFY(m_authoring->matches(ShortString()));
-    m_authoring->set(ShortString::fromText(QStringLiteral("Пароль123")));
+    QVERIFY(m_authoring->matches(QString()));
+    m_authoring->set(QStringLiteral("Пароль123"));
     QVERIFY(m_authoring->isSet());
-    QVERIFY(m_authoring->matches(ShortString::fromText(QStringLiteral("Пароль123"))));
-    QVERIFY(!m_authoring->matches(ShortString::fromText(QStringLiteral("пароль123"))));
-    QVERIFY(!m_authoring->matches(ShortString()));
+    QVERIFY(m_authoring->matches(QStringLiteral("Пароль123")));
+    QVERIFY(!m_authoring->matches(QStringLiteral("пароль123")));
+    QVERIFY(!m_authoring->matches(QString()));
 
     QFile ini(m_settings->fileName());
     QVERIFY(ini.open(QIODevice::ReadOnly));
@@ -338,8 +411,104 @@ void TestStartup::authoringPassword_isStoredOnlyAsHash()
     QVERIFY(!stored.contains(toCp1251(QStringLiteral("Пароль123"))));
     QVERIFY(!stored.contains(QStringLiteral("Пароль123").toUtf8()));
 
-    m_authoring->set(ShortString());
+    m_authoring->set(QString());
     QVERIFY(!m_authoring->isSet());
+}
+
+void TestStartup::authoringPassword_hashesTheWholeText()
+{
+    // Characters that Windows-1251 cannot hold all became "?" once.
+    m_authoring->set(QStringLiteral("密码密码"));
+    QVERIFY(m_authoring->matches(QStringLiteral("密码密码")));
+    QVERIFY(!m_authoring->matches(QStringLiteral("口令口令")));
+    QVERIFY(!m_authoring->matches(QStringLiteral("????")));
+    m_authoring->set(QStringLiteral("Пароль"));
+    QVERIFY(m_authoring->matches(QStringLiteral("Пароль")));
+    QVERIFY(!m_authoring->matches(QStringLiteral("Парол")));
+}
+
+void TestStartup::authoringPassword_refusesUnboundedRounds()
+{
+    m_authoring->set(QStringLiteral("a"));
+    const QList<QByteArray> parts
+        = m_settings->value(QStringLiteral("security/authoringPassword")).toByteArray().split('$');
+    QCOMPARE(parts.size(), 4);
+    const auto withRounds = [&](qint64 rounds) {
+        m_settings->setValue(QStringLiteral("security/authoringPassword"),
+                             QByteArray(parts[0] + '$' + QByteArray::number(rounds) + '$' + parts[2] + '$' + parts[3]));
+    };
+    // Above the bound the hash is refused at once, whatever it holds.
+    QElapsedTimer timer;
+    timer.start();
+    for (const qint64 rounds : { qint64(AuthoringPassword::MaxIterations) + 1, qint64(2147483647), qint64(-5) }) {
+        withRounds(rounds);
+        QVERIFY(!m_authoring->matches(QStringLiteral("a")));
+    }
+    QVERIFY(timer.elapsed() < 2000);
+    withRounds(parts[1].toLongLong());
+    QVERIFY(m_authoring->matches(QStringLiteral("a")));
+}
+
+void TestStartup::userSettings_areReadableByTheUserAlone()
+{
+    // The user's settings folder, as the program finds it.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("config"))));
+    const QString path = m_dir->filePath(QStringLiteral("config/zorvo/zorvo.ini"));
+    const auto mode = [&] {
+        struct stat info { };
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    {
+        std::unique_ptr<QSettings> settings(AuthoringPassword::openUserSettings());
+        QCOMPARE(settings->fileName(), path);
+        QCOMPARE(mode(), 0600);
+        AuthoringPassword(*settings).set(QStringLiteral("Секрет"));
+        QCOMPARE(settings->status(), QSettings::NoError);
+        QCOMPARE(mode(), 0600);
+    }
+    // A file left readable by others is closed to them on the next start.
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+    std::unique_ptr<QSettings> settings(AuthoringPassword::openUserSettings());
+    QCOMPARE(mode(), 0600);
+    QVERIFY(AuthoringPassword(*settings).matches(QStringLiteral("Секрет")));
+    AuthoringPassword(*settings).set(QStringLiteral("Другой"));
+    QCOMPARE(mode(), 0600);
+}
+
+void TestStartup::savingOntoAFullDisk_saysSoAndKeepsTheBook()
+{
+    SmallDisk disk(128 * 1024);
+    if (!disk.isMounted()) {
+        QSKIP(qPrintable(disk.whyNot()));
+    }
+    BookBuilder b;
+    b.root(QStringLiteral("start.html")).item(QStringLiteral("Глава"), QStringLiteral("ch.html"));
+    const QString path = disk.filePath(BookFileName);
+    QVERIFY(SaveBook(b.book(), b.package(), path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+
+    Startup::Options options;
+    options.editMode = true;
+    options.programDir = disk.path();
+    options.browserFactory = [](QWidget *parent) { return new FakeBrowser(parent); };
+    Prompt prompt;
+    answerPassword(&prompt);
+    QVERIFY(m_startup->run(options));
+
+    // The author adds a picture larger than the disk, then saves.
+    m_state->book.Pictures.append(checkerPicture(300, 300, 0xFF000000, 0xFFFFFFFF));
+    SeenBox box;
+    answerNextBox(&box);
+    m_startup->mainForm()->treePopupMenu()->findChild<QAction *>(QStringLiteral("N4"))->trigger();
+    QVERIFY(box.seen);
+    QCOMPARE(box.caption, QStringLiteral("Error"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.text, QDir::toNativeSeparators(path) + QStringLiteral(": ") + DiskFullText());
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList(BookFileName));
 }
 
 void TestStartup::passwordWindow_centresAndMasks()

@@ -157,7 +157,7 @@ void TestTestPackage::writeThenRead_roundTripsEverything()
     QCOMPARE(modelBytes(read), modelBytes(original));
     QCOMPARE(read.RtfStrings, original.RtfStrings);
     QCOMPARE(read.TestPictures.size(), 1);
-    QCOMPARE(read.TestPictures[0].convertToFormat(QImage::Format_RGB32), original.TestPictures[0]);
+    QCOMPARE(read.TestPictures.picture(0).convertToFormat(QImage::Format_RGB32), original.TestPictures.picture(0));
     QCOMPARE(read.CurrentTest, -1);
     QCOMPARE(WriteTestPackage(read), WriteTestPackage(original));
 }

@@ -305,7 +305,7 @@ int benchLoad(int runs)
     std::printf("memory    baseline %.1f MiB, peak %.1f MiB (+%.1f MiB), after the load %.1f MiB (+%.1f MiB)\n",
                 double(baseline) / (1 << 20), double(peak) / (1 << 20), double(peak - baseline) / (1 << 20),
                 double(after) / (1 << 20), double(after - baseline) / (1 << 20));
-    bench::printResult("book-load", "memory", double(peak - baseline) / double(size), 3);
+    bench::printResult("book-load", "memory", double(peak - baseline) / double(size), 1.3);
     bench::printResult("book-load", "ratio", loadTime / rawTime, 3);
     return 0;
 }

@@ -113,7 +113,7 @@ void BuildDirect(QWidget &window, const TestPackage &package, const Tcomponents 
         }
         case ComponentKind::Image: {
             auto *label = new QLabel(&window);
-            label->setPixmap(QPixmap::fromImage(package.TestPictures.at(rec.Caption.text().toInt())));
+            label->setPixmap(QPixmap::fromImage(package.TestPictures.picture(rec.Caption.text().toInt())));
             label->resize(label->pixmap().size());
             w = label;
             break;

@@ -30,8 +30,24 @@ struct SyntheticBook {
 // The same size and seed always give the same bytes.
 SyntheticBook makeSyntheticBook(const SyntheticSize &size = {});
 
+// The tree of the big-book benchmarks: the root (the start page
+// "pages/index.html"), a first chapter (record 1) of `bigSections` sections
+// with `subSections` sub-sections each, and further chapters of up to a
+// hundred sections each until the tree holds `records` records, containers
+// counted. Every item has a page of its own.
+Treearray makeBigTree(int records = 100000, int bigSections = 5000, int subSections = 9);
+constexpr int BigChapter = 1;
+
 // One picture with gradients and shapes, so that it is neither blank nor
 // trivially compressible.
 QImage makeSyntheticPicture(int side, std::uint64_t seed);
+
+// An 8-bit run-length compressed BMP file of diagonal bands: a few bytes a
+// row on disk, width × height pixels once decoded.
+QByteArray makeRlePicture(int width, int height, std::uint64_t seed);
+
+// A small book whose pictures are `count` such files of side × side pixels;
+// every look element shows the first one.
+SyntheticBook makePictureBomb(int count = 100, int side = 5600);
 
 } // namespace zorvo

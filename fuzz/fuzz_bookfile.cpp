@@ -20,10 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (LoadBookBytes(book, package, fuzz::storedBook(plain)) != BookLoadResult::Loaded) {
         return 0;
     }
-    if (fuzz::pixelBytes(book.Pictures) + fuzz::pixelBytes(package.TestPictures) > fuzz::RoundTripPixelLimit) {
-        return 0;
-    }
-
     const QByteArray saved = WriteBook(book, package);
     Book again;
     TestPackage againPackage;

@@ -43,10 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                           "wrong password refused");
         }
     }
-    if (fuzz::pixelBytes(package.TestPictures) > fuzz::RoundTripPixelLimit) {
-        return 0;
-    }
-
     QByteArray saved = WriteTestPackage(package);
     TestPackage again;
     fuzz::require(LoadTestPackageInPlace(again, saved.data(), saved.size()) == PackageReadResult::Loaded,

@@ -67,14 +67,7 @@ inline void scramblePackageInBook(QByteArray &book)
 inline QByteArray storedBook(QByteArray plain)
 {
     scramblePackageInBook(plain);
-    constexpr qsizetype checkAt = offsetof(BookFileHeader, check);
-    if (plain.size() > checkAt) {
-        std::uint8_t x = 0;
-        for (const char c : plain) {
-            x ^= std::uint8_t(c);
-        }
-        plain[checkAt] = char(std::uint8_t(plain[checkAt]) ^ x);
-    }
+    SetBookCheck(plain);
     Scramble(plain.data(), plain.size(), ScrambleDirection::Backward);
     return plain;
 }
@@ -118,18 +111,19 @@ template<typename Record> bool sameList(const QList<Record> &a, const QList<Reco
         && (a.isEmpty() || std::memcmp(a.constData(), b.constData(), std::size_t(a.size()) * sizeof(Record)) == 0);
 }
 
-inline qsizetype pixelBytes(const QList<QImage> &pictures)
+// The pictures are stored as they were read, so they come back byte for byte.
+inline bool samePictures(const PictureStore &a, const PictureStore &b)
 {
-    qsizetype total = 0;
-    for (const QImage &picture : pictures) {
-        total += picture.sizeInBytes();
+    if (a.size() != b.size()) {
+        return false;
     }
-    return total;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a.bytes(i) != b.bytes(i)) {
+            return false;
+        }
+    }
+    return true;
 }
-
-// Saving re-encodes every picture, which for a large one allocates more than a
-// fuzz run allows: the round trip is checked only for models with small pictures.
-constexpr qsizetype RoundTripPixelLimit = 16 * 1024 * 1024;
 
 inline void requireSamePackage(const TestPackage &a, const TestPackage &b)
 {
@@ -145,7 +139,7 @@ inline void requireSamePackage(const TestPackage &a, const TestPackage &b)
             require(sameList(x.Questions[q].Components, y.Questions[q].Components), "components");
         }
     }
-    require(a.TestPictures.size() == b.TestPictures.size(), "test picture count");
+    require(samePictures(a.TestPictures, b.TestPictures), "test pictures");
     require(a.RtfStrings == b.RtfStrings, "rich-text strings");
 }
 
@@ -154,7 +148,7 @@ inline void requireSameBook(const Book &a, const Book &b)
     require(sameList(a.Treearray, b.Treearray), "tree");
     require(sameBytes(a.Settings, b.Settings), "settings");
     require(sameBytes(a.Look, b.Look), "look");
-    require(a.Pictures.size() == b.Pictures.size(), "book picture count");
+    require(samePictures(a.Pictures, b.Pictures), "book pictures");
 }
 
 } // namespace zorvo::fuzz

@@ -1,8 +1,10 @@
-// Writes small valid plain files for the fuzz targets to start from:
-// makeseeds BOOK_DIR PACKAGE_DIR. Each file is checked to load back through
-// the same path the fuzz targets take.
+// Writes valid plain files for the fuzz targets to start from: small ones,
+// and ones whose pictures are large or run-length compressed (a few bytes on
+// disk, many once decoded): makeseeds BOOK_DIR PACKAGE_DIR. Each file is
+// checked to load back through the same path the fuzz targets take.
 
 #include "fuzzsupport.h"
+#include "synthetic.h"
 
 #include "quiz/model/testpackage.h"
 
@@ -10,8 +12,8 @@
 #include <QFile>
 #include <QImage>
 
-#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 using namespace zorvo;
 
@@ -75,10 +77,26 @@ Tts_s oneTest(int questions)
     return test;
 }
 
-// The pictures must decode, or the seeds would not reach the picture reader.
-bool allDecoded(const QList<QImage> &pictures)
+// The pictures must decode (those over the limit must not), or the seeds
+// would not reach the picture reader.
+bool allDecoded(const PictureStore &pictures)
 {
-    return std::none_of(pictures.cbegin(), pictures.cend(), [](const QImage &p) { return p.isNull(); });
+    for (int i = 0; i < pictures.size(); ++i) {
+        const bool overLimit = pictures.state(i) == StoredPictureState::TooLarge;
+        if (pictures.thumbnail(i, QSize(8, 8)).isNull() != overLimit) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A run-length compressed bitmap whose header claims width × height.
+QByteArray claimedBitmap(qint32 width, qint32 height)
+{
+    QByteArray bmp = makeRlePicture(16, 16, 5);
+    std::memcpy(bmp.data() + 18, &width, 4);
+    std::memcpy(bmp.data() + 22, &height, 4);
+    return bmp;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -161,7 +179,28 @@ int main(int argc, char **argv)
     bookPackage.Tests.append(oneTest(1));
     ok &= writeBookSeed(bookDir, QStringLiteral("two-items"), book, bookPackage);
 
+    // The same book with large and compressed pictures in every place that
+    // shows one: the tree, the look and a question.
+    Book pictured = book;
+    pictured.Pictures.appendStored(makeRlePicture(5600, 5600, 1));
+    pictured.Pictures.appendStored(makeRlePicture(300, 40, 2));
+    pictured.Pictures.appendStored(claimedBitmap(60000, 60000));
+    pictured.Treearray[1].leafPicture = 2;
+    for (int i = 0; i < LookElementCount; ++i) {
+        pictured.Look.pictures[i] = i % 3 == 0 ? 1 : i % 3 == 1 ? 3 : DefaultPicture;
+    }
+    TestPackage picturedPackage = bookPackage;
+    picturedPackage.TestPictures.appendStored(makeRlePicture(900, 700, 3));
+    ok &= writeBookSeed(bookDir, QStringLiteral("large-pictures"), pictured, picturedPackage);
+
     ok &= writePackageSeed(packageDir, QStringLiteral("empty-package"), TestPackage());
+
+    TestPackage compressed;
+    compressed.Tests.append(oneTest(2));
+    compressed.TestPictures.appendStored(makeRlePicture(2000, 1500, 4));
+    compressed.TestPictures.appendStored(claimedBitmap(60000, 60000));
+    compressed.Tests[0].Questions[1].Components[3].Caption.setText(QStringLiteral("1"));
+    ok &= writePackageSeed(packageDir, QStringLiteral("compressed-pictures"), compressed);
 
     TestPackage package;
     package.PackageHeader.PackagePassword.setText(QStringLiteral("ключ"));

@@ -61,7 +61,7 @@ int setAuthoringPassword()
         return 1;
     }
     std::unique_ptr<QSettings> settings(zorvo::AuthoringPassword::openUserSettings());
-    zorvo::AuthoringPassword(*settings).set(zorvo::ShortString::fromText(first));
+    zorvo::AuthoringPassword(*settings).set(first.left(zorvo::ShortString::MaxLength));
     if (settings->status() != QSettings::NoError) {
         std::fputs("The settings could not be written.\n", stderr);
         return 1;

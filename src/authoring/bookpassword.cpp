@@ -57,18 +57,26 @@ void TBookpwdForm::showEvent(QShowEvent *event)
 
 void TBookpwdForm::confirm()
 {
-    m_session.EnteredPassword.setText(m_passEdit->text());
+    m_enteredText = m_passEdit->text().left(ShortString::MaxLength);
+    m_session.EnteredPassword.setText(m_enteredText);
     accept();
 }
 
 ShortString TBookpwdForm::ask(const QString &prompt, bool clearEntered)
 {
+    askText(prompt, clearEntered);
+    return m_session.EnteredPassword;
+}
+
+QString TBookpwdForm::askText(const QString &prompt, bool clearEntered)
+{
     m_session.PasswordPrompt = prompt;
     if (clearEntered) {
         m_session.EnteredPassword = ShortString();
+        m_enteredText.clear();
     }
     exec();
-    return m_session.EnteredPassword;
+    return m_enteredText;
 }
 
 PackageReadOptions PackageReadOptionsFor(Session &session, TBookpwdForm &passwordWindow)

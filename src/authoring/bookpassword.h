@@ -24,6 +24,9 @@ public:
     // Sets the prompt, optionally clears the entered password, shows the
     // window modally and returns the entered password afterwards.
     ShortString ask(const QString &prompt, bool clearEntered);
+    // The same, returning the text as typed (cut to 255 characters), for a
+    // password that is never stored in Windows-1251.
+    QString askText(const QString &prompt, bool clearEntered);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -33,6 +36,7 @@ private:
     void confirm();
 
     Session &m_session;
+    QString m_enteredText; // what EnteredPassword was set from
     QGroupBox *m_group = nullptr;
     QLineEdit *m_passEdit = nullptr;
     QPushButton *m_ok = nullptr;

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "bookrecords.h"
+#include "records/picturestore.h"
 
-#include <QImage>
-#include <QList>
 #include <QString>
 
 namespace zorvo {
@@ -14,7 +13,7 @@ struct Book {
     TBookSettings Settings;
     LookAssignments Look;
     QString HelpText;
-    QList<QImage> Pictures; // the book picture store, in store order
+    PictureStore Pictures; // the book picture store, in store order
     bool BookLoaded = false;
 
     Book();

@@ -1,15 +1,15 @@
 #include "bookfile.h"
 
 #include "book.h"
+#include "quiz/model/scrambledfile.h"
 #include "quiz/model/scrambler.h"
 #include "quiz/model/testpackage.h"
-#include "records/bytereader.h"
+#include "records/writefailure.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 
-#include <array>
 #include <cstring>
 
 namespace zorvo {
@@ -18,6 +18,9 @@ namespace {
 
 constexpr char MagicText[] = "Zorvo_v1.0";
 constexpr std::int32_t LookBlockSize = std::int32_t(sizeof(LookAssignments));
+constexpr qsizetype CheckAt = qsizetype(offsetof(BookFileHeader, check));
+// A multiple of 8, so every chunk starts on key byte 7.
+constexpr qsizetype ChunkSize = 1 << 20;
 
 bool fail(QString *error, const QString &text)
 {
@@ -27,10 +30,10 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
-// Reads the plain (unscrambled) content into a fresh book and package.
-bool readBook(char *data, qsizetype size, Book &book, TestPackage &package)
+// Reads the file into a fresh book and package, every block straight into
+// its records; the check is folded on the way and tested by the caller.
+bool readBook(ScrambledFileSource &in, Book &book, TestPackage &package)
 {
-    ByteReader in(data, size);
     BookFileHeader header;
     if (!in.readRecord(header) || !in.readRecord(book.Settings)) {
         return false;
@@ -56,26 +59,26 @@ bool readBook(char *data, qsizetype size, Book &book, TestPackage &package)
     }
 
     std::int32_t helpLength = 0;
-    const char *help = nullptr;
-    if (!in.readInt32(helpLength) || !in.take(helpLength, help)) {
+    QByteArray help;
+    if (!in.readInt32(helpLength) || !in.readBytes(helpLength, help)) {
         return false;
     }
-    book.HelpText = fromCp1251(help, helpLength);
+    book.HelpText = fromCp1251(help);
 
     ApplyLookDefaults(book.Look);
 
-    const char *pictures = nullptr;
-    if (header.picturesSize < 0 || !in.take(header.picturesSize, pictures)) {
+    // The pictures stay as their stored bytes; they are decoded when shown.
+    if (header.picturesSize < 0 || header.picturesSize > in.remaining()) {
         return false;
     }
-    ByteReader pictureBlock(pictures, header.picturesSize);
-    while (!pictureBlock.atEnd()) {
+    for (qsizetype left = header.picturesSize; left > 0;) {
         std::int32_t length = 0;
-        const char *bmp = nullptr;
-        if (!pictureBlock.readInt32(length) || !pictureBlock.take(length, bmp)) {
+        QByteArray bmp;
+        if (left < 4 || !in.readInt32(length) || length < 0 || length > left - 4 || !in.readBytes(length, bmp)) {
             return false;
         }
-        book.Pictures.append(DecodeStoredPicture(bmp, length));
+        left -= 4 + qsizetype(length);
+        book.Pictures.appendStored(bmp);
     }
 
     std::int32_t packageSize = 0;
@@ -83,110 +86,23 @@ bool readBook(char *data, qsizetype size, Book &book, TestPackage &package)
         return false;
     }
     if (packageSize > 0) {
-        // The package is unscrambled in place: the file's buffer is ours.
-        char *packageBytes = data + in.position();
-        if (!in.skip(packageSize)) {
-            return false;
-        }
-        const auto result = LoadTestPackageInPlace(package, packageBytes, packageSize);
-        if (result != PackageReadResult::Loaded) {
+        // The package carries its own scrambling inside the book's.
+        if (!in.enterPart(packageSize, ScrambleDirection::Forward)
+            || ReadTestPackage(package, in) != PackageReadResult::Loaded || !in.leavePart()) {
             return false;
         }
     }
-    return true;
+    return in.readToEnd();
 }
-
-// Writes the book through a small buffer: each full buffer is folded into
-// the check, scrambled and written, so a large book is never held twice.
-// The check byte is known only at the end; it is written into the header last.
-class BookStream {
-public:
-    explicit BookStream(QIODevice &device)
-        : m_device(device)
-        , m_start(device.pos())
-    {
-        m_buffer.reserve(ChunkSize);
-    }
-
-    void append(const char *data, qsizetype n)
-    {
-        while (n > 0 && m_ok) {
-            const qsizetype take = std::min(n, ChunkSize - m_buffer.size());
-            m_buffer.append(data, take);
-            data += take;
-            n -= take;
-            if (m_buffer.size() == ChunkSize) {
-                flush();
-            }
-        }
-    }
-    void append(const QByteArray &bytes) { append(bytes.constData(), bytes.size()); }
-    template<typename Record> void appendRecord(const Record &record)
-    {
-        append(reinterpret_cast<const char *>(&record), qsizetype(sizeof(Record)));
-    }
-    void appendInt32(std::int32_t value) { appendRecord(value); }
-
-    bool finish(QString *error)
-    {
-        flush();
-        if (m_ok) {
-            const qsizetype end = m_device.pos();
-            constexpr qsizetype at = qsizetype(offsetof(BookFileHeader, check));
-            char check = char(m_check);
-            Scramble(&check, 1, ScrambleDirection::Backward, shiftedKey(at));
-            m_ok = m_device.seek(m_start + at) && m_device.write(&check, 1) == 1 && m_device.seek(end);
-        }
-        if (!m_ok) {
-            fail(error, m_device.errorString());
-        }
-        return m_ok;
-    }
-
-private:
-    // ChunkSize is a multiple of 8, so every chunk starts on key byte 7.
-    static constexpr qsizetype ChunkSize = 1 << 20;
-
-    // The key as a buffer starting at offset `at` sees it.
-    static std::array<std::uint8_t, 8> shiftedKey(qsizetype at)
-    {
-        const auto &key = BuildScrambleKey();
-        std::array<std::uint8_t, 8> shifted;
-        for (int i = 0; i < 8; ++i) {
-            shifted[std::size_t(7 - i)] = key[std::size_t(7 - (at + i) % 8)];
-        }
-        return shifted;
-    }
-
-    void flush()
-    {
-        if (m_buffer.isEmpty() || !m_ok) {
-            return;
-        }
-        m_check ^= XorOfAll(m_buffer.constData(), m_buffer.size());
-        Scramble(m_buffer.data(), m_buffer.size(), ScrambleDirection::Backward);
-        m_ok = m_device.write(m_buffer) == m_buffer.size();
-        m_buffer.clear();
-    }
-
-    QIODevice &m_device;
-    qint64 m_start;
-    QByteArray m_buffer;
-    std::uint8_t m_check = 0;
-    bool m_ok = true;
-};
 
 bool writeBook(Book &book, const TestPackage &package, QIODevice &device, QString *error)
 {
     if (device.isSequential()) {
         return fail(error, QStringLiteral("The book needs a device that can seek"));
     }
-    QList<QByteArray> pictures;
-    pictures.reserve(book.Pictures.size());
     qsizetype picturesSize = 0;
-    for (const QImage &picture : book.Pictures) {
-        pictures.append(EncodeStoredPicture(picture));
-        picturesSize += 4 + pictures.last().size();
+    for (int i = 0; i < book.Pictures.size(); ++i) {
+        picturesSize += 4 + book.Pictures.bytes(i).size();
     }
 
     book.Look.count = book.Look.assignedCount();
@@ -200,14 +116,16 @@ bool writeBook(Book &book, const TestPackage &package, QIODevice &device, QStrin
     const QByteArray help = toCp1251(book.HelpText);
     const QByteArray tests = WriteTestPackage(package);
 
-    BookStream out(device);
+    BookFileWriter out(device);
     out.appendRecord(header);
     out.appendRecord(book.Settings);
     out.append(reinterpret_cast<const char *>(book.Treearray.constData()), header.treeSize);
     out.appendRecord(book.Look);
     out.appendInt32(std::int32_t(help.size()));
     out.append(help);
-    for (const QByteArray &bmp : pictures) {
+    // Every picture goes back as the bytes it was read as.
+    for (int i = 0; i < book.Pictures.size(); ++i) {
+        const QByteArray bmp = book.Pictures.bytes(i);
         out.appendInt32(std::int32_t(bmp.size()));
         out.append(bmp);
     }
@@ -217,6 +135,59 @@ bool writeBook(Book &book, const TestPackage &package, QIODevice &device, QStrin
 }
 
 } // namespace
+
+void SetBookCheck(QByteArray &plain)
+{
+    if (plain.size() > CheckAt) {
+        plain[CheckAt] = char(std::uint8_t(plain[CheckAt]) ^ XorOfAll(plain.constData(), plain.size()));
+    }
+}
+
+BookFileWriter::BookFileWriter(QIODevice &device)
+    : m_device(device)
+    , m_start(device.pos())
+{
+    m_buffer.reserve(ChunkSize);
+}
+
+void BookFileWriter::append(const char *data, qsizetype n)
+{
+    while (n > 0 && m_ok) {
+        const qsizetype take = std::min(n, ChunkSize - m_buffer.size());
+        m_buffer.append(data, take);
+        data += take;
+        n -= take;
+        if (m_buffer.size() == ChunkSize) {
+            flush();
+        }
+    }
+}
+
+void BookFileWriter::flush()
+{
+    if (m_buffer.isEmpty() || !m_ok) {
+        return;
+    }
+    m_check ^= XorOfAll(m_buffer.constData(), m_buffer.size());
+    Scramble(m_buffer.data(), m_buffer.size(), ScrambleDirection::Backward);
+    m_ok = WriteAll(m_device, m_buffer.constData(), m_buffer.size(), &m_error);
+    m_buffer.clear();
+}
+
+bool BookFileWriter::finish(QString *error)
+{
+    flush();
+    if (m_ok) {
+        const qint64 end = m_device.pos();
+        char check = char(m_check);
+        ScrambleAt(&check, 1, ScrambleDirection::Backward, CheckAt);
+        m_ok = m_device.seek(m_start + CheckAt) && WriteAll(m_device, &check, 1, &m_error) && m_device.seek(end);
+        if (!m_ok && m_error.isEmpty()) {
+            m_error = m_device.errorString();
+        }
+    }
+    return m_ok || fail(error, m_error);
+}
 
 QByteArray WriteBook(Book &book, const TestPackage &package)
 {
@@ -248,29 +219,38 @@ bool SaveBook(Book &book, const TestPackage &package, const QString &path, QStri
     return true;
 }
 
-BookLoadResult LoadBookBytes(Book &book, TestPackage &package, QByteArray bytes)
+BookLoadResult LoadBook(Book &book, TestPackage &package, QIODevice &device, QString *error)
 {
     book.BookLoaded = false;
     ApplyLookDefaults(book.Look);
-    if (bytes.isEmpty()) {
+    const qint64 size = device.size() - device.pos();
+    if (size <= 0) {
         return BookLoadResult::Empty;
-    }
-
-    Scramble(bytes.data(), bytes.size(), ScrambleDirection::Backward);
-    if (XorOfAll(bytes.constData(), bytes.size()) != 0) {
-        return BookLoadResult::Damaged;
     }
 
     Book loaded;
     TestPackage loadedPackage;
-    if (!readBook(bytes.data(), bytes.size(), loaded, loadedPackage)) {
+    ScrambledFileSource in(device, size, ScrambleDirection::Backward);
+    const bool read = readBook(in, loaded, loadedPackage);
+    if (in.failed()) {
+        fail(error, device.errorString());
+        return BookLoadResult::Unreadable;
+    }
+    if (!read || in.check() != 0) {
         return BookLoadResult::Damaged;
     }
-    bytes.clear();
     loaded.BookLoaded = true;
     book = std::move(loaded);
     package = std::move(loadedPackage);
     return BookLoadResult::Loaded;
+}
+
+BookLoadResult LoadBookBytes(Book &book, TestPackage &package, const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return LoadBook(book, package, buffer);
 }
 
 BookLoadResult LoadBook(Book &book, TestPackage &package, const QString &path, QString *error)
@@ -281,7 +261,7 @@ BookLoadResult LoadBook(Book &book, TestPackage &package, const QString &path, Q
         fail(error, file.errorString());
         return BookLoadResult::Unreadable;
     }
-    return LoadBookBytes(book, package, file.readAll());
+    return LoadBook(book, package, file, error);
 }
 
 } // namespace zorvo

@@ -38,6 +38,40 @@ enum class BookLoadResult {
 
 inline const QString DamagedBookMessage = QStringLiteral("Конфигурационный файл поврежден или изменен...");
 
+// Sets the check byte of an unscrambled book file: the value that makes the
+// exclusive-or of all its bytes, header included, zero.
+void SetBookCheck(QByteArray &plain);
+
+// Writes a book file through a small buffer: each full buffer is folded into
+// the check, scrambled and written, so a large book is never held twice. The
+// header (with its check field zero) must be the first bytes appended; the
+// check byte is known only at the end and finish() writes it into the header.
+class BookFileWriter {
+public:
+    explicit BookFileWriter(QIODevice &device);
+
+    void append(const char *data, qsizetype n);
+    void append(const QByteArray &bytes) { append(bytes.constData(), bytes.size()); }
+    template<typename Record> void appendRecord(const Record &record)
+    {
+        append(reinterpret_cast<const char *>(&record), qsizetype(sizeof(Record)));
+    }
+    void appendInt32(std::int32_t value) { appendRecord(value); }
+
+    // False, with the reason in *error, when any write failed.
+    bool finish(QString *error);
+
+private:
+    void flush();
+
+    QIODevice &m_device;
+    qint64 m_start;
+    QByteArray m_buffer;
+    std::uint8_t m_check = 0;
+    bool m_ok = true;
+    QString m_error;
+};
+
 // The scrambled bytes of the whole book with its test package. Recomputes
 // the look count first, the only change it makes to the book.
 QByteArray WriteBook(Book &book, const TestPackage &package);
@@ -49,8 +83,9 @@ bool SaveBook(Book &book, const TestPackage &package, QIODevice &device, QString
 
 // Replaces the book and the test package with the file's content, all or
 // nothing: a file that is damaged anywhere changes neither. Sets BookLoaded
-// on success.
+// on success. The file is read a piece at a time, straight into the records.
 BookLoadResult LoadBook(Book &book, TestPackage &package, const QString &path, QString *error = nullptr);
-BookLoadResult LoadBookBytes(Book &book, TestPackage &package, QByteArray bytes);
+BookLoadResult LoadBook(Book &book, TestPackage &package, QIODevice &device, QString *error = nullptr);
+BookLoadResult LoadBookBytes(Book &book, TestPackage &package, const QByteArray &bytes);
 
 } // namespace zorvo

@@ -9,9 +9,40 @@
 
 namespace zorvo {
 
-// Reads the parts of a file held in memory. Nothing is read past the end:
-// every read first checks that the bytes are there and fails otherwise.
-class ByteReader {
+// Bytes read in order, from memory or from a file a piece at a time. Nothing
+// is read past the end: every read first checks that the bytes are there and
+// fails, reading nothing, otherwise.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+
+    virtual qsizetype remaining() const = 0;
+    virtual bool read(void *target, qsizetype n) = 0;
+    virtual bool skip(qsizetype n) = 0;
+
+    bool atEnd() const { return remaining() <= 0; }
+    bool readInt32(std::int32_t &value) { return read(&value, sizeof value); }
+
+    // A record's raw bytes, as they lie in the file.
+    template<typename Record> bool readRecord(Record &record)
+    {
+        static_assert(std::is_trivially_copyable_v<Record>);
+        return read(&record, sizeof(Record));
+    }
+
+    // The next n bytes as an array of their own.
+    bool readBytes(qsizetype n, QByteArray &bytes)
+    {
+        if (n < 0 || n > remaining()) {
+            return false;
+        }
+        bytes.resize(n);
+        return read(bytes.data(), n);
+    }
+};
+
+// Reads the parts of a file held in memory.
+class ByteReader final : public ByteSource {
 public:
     ByteReader(const char *data, qsizetype size)
         : m_data(data)
@@ -19,14 +50,11 @@ public:
     {
     }
 
-    qsizetype remaining() const { return m_size - m_pos; }
+    qsizetype remaining() const override { return m_size - m_pos; }
     qsizetype position() const { return m_pos; }
     const char *current() const { return m_data + m_pos; }
-    bool atEnd() const { return m_pos >= m_size; }
 
-    bool readInt32(std::int32_t &value) { return read(&value, sizeof value); }
-
-    bool read(void *target, qsizetype n)
+    bool read(void *target, qsizetype n) override
     {
         if (n < 0 || n > remaining()) {
             return false;
@@ -36,13 +64,6 @@ public:
         }
         m_pos += n;
         return true;
-    }
-
-    // A record's raw bytes, as they lie in the file.
-    template<typename Record> bool readRecord(Record &record)
-    {
-        static_assert(std::is_trivially_copyable_v<Record>);
-        return read(&record, sizeof(Record));
     }
 
     // Hands out the next n bytes without copying them.
@@ -56,7 +77,7 @@ public:
         return true;
     }
 
-    bool skip(qsizetype n)
+    bool skip(qsizetype n) override
     {
         const char *ignored = nullptr;
         return take(n, ignored);

@@ -53,6 +53,12 @@ QColor toQColor(std::int32_t value)
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
 
+bool isKnown(std::int32_t value)
+{
+    const auto v = std::uint32_t(value);
+    return isSystem(value) ? (v & 0xFFu) < SystemColors.size() && (v & 0x00FFFF00u) == 0 : (v & 0xFF000000u) == 0;
+}
+
 std::int32_t fromQColor(const QColor &color)
 {
     const QColor rgb = color.toRgb();

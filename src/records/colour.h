@@ -36,8 +36,11 @@ constexpr std::int32_t BtnFace = system(15);
 constexpr std::int32_t Window = system(5);
 
 // System colours resolve to the classic desktop scheme, so a book looks the
-// same on every machine.
+// same on every machine. Every value gives a colour: a system colour of no
+// known number is black, and the top byte of a direct colour is ignored.
 QColor toQColor(std::int32_t value);
+// A direct colour, or a system colour of a known number.
+bool isKnown(std::int32_t value);
 std::int32_t fromQColor(const QColor &color);
 
 } // namespace TColor

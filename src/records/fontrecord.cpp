@@ -1,5 +1,7 @@
 #include "fontrecord.h"
 
+#include "controlvalues.h"
+
 namespace zorvo {
 
 QString WindowFontFamily()
@@ -13,10 +15,11 @@ TFont FontFromRec(const TFontRec &rec)
     f.charset = rec.Charset;
     f.color = TColor::toQColor(rec.Color);
     f.font.setFamily(rec.Name.text());
-    if (rec.Size > 0) {
-        f.font.setPointSize(rec.Size);
-    } else if (rec.Size < 0) {
-        f.font.setPixelSize(-rec.Size);
+    const FontSize size = FontSizeFromRec(rec.Size);
+    if (size.unit == FontSize::Points) {
+        f.font.setPointSize(size.value);
+    } else if (size.unit == FontSize::Pixels) {
+        f.font.setPixelSize(size.value);
     }
     f.font.setBold(rec.Style & StyleBold);
     f.font.setItalic(rec.Style & StyleItalic);

@@ -1,9 +1,16 @@
 #include "authoringpassword.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QSettings>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zorvo {
 
@@ -41,7 +48,18 @@ AuthoringPassword::AuthoringPassword(QSettings &settings)
 
 QSettings *AuthoringPassword::openUserSettings()
 {
-    return new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("zorvo"), QStringLiteral("zorvo"));
+    auto *settings
+        = new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("zorvo"), QStringLiteral("zorvo"));
+    // The file holds the hash: it is made, or kept, readable by the user
+    // alone before anything is written to it. Later saves keep its mode.
+    const QString path = settings->fileName();
+    QDir().mkpath(QFileInfo(path).path());
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+    return settings;
 }
 
 bool AuthoringPassword::isSet() const
@@ -49,7 +67,7 @@ bool AuthoringPassword::isSet() const
     return m_settings.contains(SettingKey);
 }
 
-bool AuthoringPassword::matches(const ShortString &entered) const
+bool AuthoringPassword::matches(const QString &entered) const
 {
     if (!isSet()) {
         return entered.isEmpty();
@@ -61,15 +79,15 @@ bool AuthoringPassword::matches(const ShortString &entered) const
     }
     bool ok = false;
     const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations <= 0) {
+    if (!ok || iterations <= 0 || iterations > MaxIterations) {
         return false;
     }
     const QByteArray salt = QByteArray::fromBase64(parts[2]);
     const QByteArray expected = QByteArray::fromBase64(parts[3]);
-    return constantTimeEqual(derive(entered.rawText(), salt, iterations), expected);
+    return constantTimeEqual(derive(entered.toUtf8(), salt, iterations), expected);
 }
 
-void AuthoringPassword::set(const ShortString &password)
+void AuthoringPassword::set(const QString &password)
 {
     if (password.isEmpty()) {
         m_settings.remove(SettingKey);
@@ -79,7 +97,7 @@ void AuthoringPassword::set(const ShortString &password)
     QByteArray salt(SaltLength, Qt::Uninitialized);
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
     const QByteArray record = Scheme + '$' + QByteArray::number(Iterations) + '$' + salt.toBase64() + '$'
-        + derive(password.rawText(), salt, Iterations).toBase64();
+        + derive(password.toUtf8(), salt, Iterations).toBase64();
     m_settings.setValue(SettingKey, record);
     m_settings.sync();
 }

@@ -113,10 +113,7 @@ QImage Toutimageform::lookPicture(LookId element) const
     if (r == DefaultPicture) {
         return m_defaults.picture(QString::fromLatin1(lookElement(element).defaultPicture));
     }
-    if (r >= 0 && r < m_book.Pictures.size()) {
-        return m_book.Pictures[r];
-    }
-    return {};
+    return m_book.Pictures.picture(r); // null for none, or for a picture the store cannot show
 }
 
 void Toutimageform::clearPreview()

@@ -1,5 +1,7 @@
 #include "mainlayout.h"
 
+#include "records/controlvalues.h"
+
 #include <algorithm>
 
 namespace zorvo {
@@ -77,8 +79,9 @@ MainLayout::MainLayout()
     (*this)[MainControl::ThemesList] = { 0, ThemesListTop, ThemesListWidth, 0 };
 }
 
-void MainLayout::setPicture(MainControl c, QSize size)
+void MainLayout::setPicture(MainControl c, QSize picture)
 {
+    const QSize size = ControlSize(picture); // the sums of the layout stay small
     pictureSizes[std::size_t(c)] = size;
     Box &b = (*this)[c];
     b.width = size.width();

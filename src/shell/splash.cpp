@@ -35,8 +35,15 @@ void TSplashForm::setLookPicture(LookId element, const QImage &picture)
     m_image->setPicture(picture);
     m_image->move(0, 0);
     // Without a picture the window shrinks to a single pixel rather than
-    // showing an empty frame.
-    setFixedSize(picture.isNull() ? QSize(1, 1) : picture.size());
+    // showing an empty frame. A picture larger than the screen is shrunk to
+    // fit it: the window holds a copy of its pixels while it is shown.
+    QSize size = picture.isNull() ? QSize(1, 1) : picture.size();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen && (size.width() > screen->size().width() || size.height() > screen->size().height())) {
+        size = size.scaled(screen->size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        m_image->resize(size);
+    }
+    setFixedSize(size);
 }
 
 void TSplashForm::showEvent(QShowEvent *event)

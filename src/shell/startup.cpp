@@ -4,7 +4,10 @@
 #include "authoringpassword.h"
 #include "book/bookfile.h"
 #include "book/session.h"
+#include "book/treenavigation.h"
 #include "defaultlook.h"
+#include "gradebook/classresults.h"
+#include "gradebook/resultsbook.h"
 #include "helpwindow.h"
 #include "hiddenpicture.h"
 #include "mainwindow.h"
@@ -13,14 +16,21 @@
 #include "quiz/editor/questionwindow.h"
 #include "quiz/editor/testediting.h"
 #include "quiz/editor/testeditor.h"
+#include "quiz/run/organizer.h"
+#include "quiz/run/results.h"
 #include "quiz/run/testtaking.h"
 #include "readertools.h"
+#include "results/resultslog.h"
+#include "results/teacheraddress.h"
 #include "splash.h"
+#include "treecommands.h"
 #include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 
 namespace zorvo {
 
@@ -47,6 +57,8 @@ Startup::Startup(AppState &state, const AuthoringPassword &authoringPassword)
 
 Startup::~Startup()
 {
+    m_resultsBook.reset();
+    m_classResults.reset();
     hiddenPictureCounter().setForm(nullptr);
     if (m_lookForm) {
         m_lookForm->setSplashTarget(nullptr);
@@ -117,6 +129,26 @@ void Startup::OpenTestFromItem(int testLink)
     m_testTaking->openTestFromItem(testLink);
 }
 
+void Startup::treeMenuCommand(const QString &item, int tag)
+{
+    if (m_treeCommands->run(item, tag)) {
+        return; // add an item, add a sub-item, delete an item
+    }
+    if (item == QLatin1String("N4")) {
+        saveBookFile();
+    }
+}
+
+void Startup::saveBookFile()
+{
+    // A failed save leaves the file on disk as it was; the box says why.
+    const QString path = m_state.session.bookFilePath();
+    QString error;
+    if (!SaveBook(m_state.book, m_state.tests, path, &error)) {
+        ShowErrorBox(QDir::toNativeSeparators(path) + QStringLiteral(": ") + error, m_mainForm.get());
+    }
+}
+
 void Startup::ShowPage(const QString &path)
 {
     m_mainForm->ShowPage(path);
@@ -163,8 +195,12 @@ bool Startup::run(const Options &options)
 
     m_mainForm = std::make_unique<TMainForm>(m_state.book, session, *m_lookForm, options.browserFactory);
     m_mainForm->setServices(this);
+    if (m_state.book.BookLoaded) {
+        m_mainForm->showStartPage(); // the page loads while the rest is made
+    }
     m_tree = std::make_unique<BookTree>(m_state.book, session, m_mainForm->themesList(),
                                         static_cast<TreeServices *>(this));
+    m_treeCommands = std::make_unique<TreeCommands>(*m_tree, m_mainForm.get());
     QObject::connect(m_navi.get(), &TNaviForm::backRequested, m_tree.get(), &BookTree::Back);
     QObject::connect(m_navi.get(), &TNaviForm::forwardRequested, m_tree.get(), &BookTree::Forward);
     QObject::connect(m_navi.get(), &TNaviForm::contentsRequested, m_tree.get(), &BookTree::Contents);
@@ -187,7 +223,39 @@ bool Startup::run(const Options &options)
                                                   *m_testSecForm, *m_passwordForm);
     QObject::connect(&m_testEditing->editor(), &TMainTestForm::hiddenPictureClick,
                      [](int n) { CountHiddenPictureClick(n); });
+    setupClassResults(options);
     return true;
+}
+
+void Startup::setupClassResults(const Options &options)
+{
+    m_resultsLogPath = options.resultsLogPath.isEmpty() ? ResultsLog::defaultPath() : options.resultsLogPath;
+    m_classResults = std::make_unique<ClassResults>(m_state);
+    m_classResults->attach(*m_testTaking->run(), *m_testTaking->runner(), *m_testTaking->results(),
+                           &m_testTaking->organizer());
+    m_classResults->start(m_resultsLogPath);
+    if (m_state.session.EditMode) {
+        QMenu *menu = m_mainForm->treePopupMenu();
+        QAction *before = menu->findChild<QAction *>(QStringLiteral("N12"));
+        auto *action = new QAction(QStringLiteral("Результаты"), menu);
+        action->setObjectName(QStringLiteral("ResultsItem"));
+        menu->insertAction(before, action);
+        QObject::connect(action, &QAction::triggered, menu, [this] { showResultsBook(); });
+    }
+}
+
+ResultsBookWindow *Startup::showResultsBook()
+{
+    if (!m_resultsBook) {
+        m_teacherAddress = std::make_unique<TeacherAddress>();
+        m_resultsBook = std::make_unique<ResultsBookWindow>(m_state, m_classResults->settings(), m_resultsLogPath,
+                                                            *m_teacherAddress);
+    }
+    m_resultsBook->show();
+    m_resultsBook->raise();
+    m_resultsBook->activateWindow();
+    m_resultsBook->reload();
+    return m_resultsBook.get();
 }
 
 bool Startup::askAuthoringPassword()
@@ -195,8 +263,8 @@ bool Startup::askAuthoringPassword()
     if (!m_state.session.EditMode) {
         return true;
     }
-    const ShortString entered
-        = m_passwordForm->ask(QStringLiteral("Введите пожалуйста пароль на вход в систему"), true);
+    const QString entered
+        = m_passwordForm->askText(QStringLiteral("Введите пожалуйста пароль на вход в систему"), true);
     if (!m_authoringPassword.matches(entered)) {
         ShowErrorBox(WrongPasswordMessage);
         return false;
@@ -224,6 +292,11 @@ bool Startup::loadBookFile()
         ShowErrorBox(error);
         break;
     case BookLoadResult::Loaded:
+        // Every list closed, as the tree will show it. Done now, while the
+        // records are this process's alone: once the web engine has started
+        // its processes, every page of records written is first copied.
+        RecomputeStates(m_state.book.Treearray);
+        break;
     case BookLoadResult::Empty:
         break;
     }

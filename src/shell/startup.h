@@ -11,6 +11,9 @@ namespace zorvo {
 
 struct AppState;
 class AuthoringPassword;
+class ClassResults;
+class ResultsBookWindow;
+class TeacherAddress;
 class TBookpwdForm;
 class Tdesignform;
 class TestEditing;
@@ -22,6 +25,7 @@ class TNaviForm;
 class ReaderTools;
 class Toutimageform;
 class TSplashForm;
+class TreeCommands;
 
 // Start-up: fixes the mode, creates the windows in their order, sets the
 // defaults, reads the book and asks for the passwords the mode requires.
@@ -32,6 +36,7 @@ public:
         bool editMode = false;
         QString programDir; // with or without a trailing separator
         TMainForm::BrowserFactory browserFactory; // the web engine when empty
+        QString resultsLogPath; // the user's data folder when empty
     };
 
     Startup(AppState &state, const AuthoringPassword &authoringPassword);
@@ -48,6 +53,10 @@ public:
     ReaderTools *readerTools() const { return m_readerTools.get(); }
     BookTree *tree() const { return m_tree.get(); }
     TestEditing *testEditing() const { return m_testEditing.get(); }
+    TreeCommands *treeCommands() const { return m_treeCommands.get(); }
+    ClassResults *classResults() const { return m_classResults.get(); }
+    // "Результаты" of the authoring menu; created when first opened.
+    ResultsBookWindow *showResultsBook();
 
 private:
     // What the main window asks of the others.
@@ -60,6 +69,7 @@ private:
     void contents() override;
     void browserSync(const QString &page) override;
     void showTestOrganizer() override;
+    void treeMenuCommand(const QString &item, int tag) override;
     void showTestEditor() override;
 
     // What the tree asks of the others.
@@ -68,7 +78,9 @@ private:
     void PopupTreeMenu(const QPoint &globalPos, int tag) override;
     void OpenTestFromItem(int testLink) override;
 
+    void saveBookFile();
     void createSplash();
+    void setupClassResults(const Options &options);
     bool askAuthoringPassword();
     bool loadBookFile();
     bool askBookPassword();
@@ -82,12 +94,17 @@ private:
     std::unique_ptr<TNaviForm> m_navi;
     std::unique_ptr<TMainForm> m_mainForm;
     std::unique_ptr<BookTree> m_tree;
+    std::unique_ptr<TreeCommands> m_treeCommands;
     std::unique_ptr<ReaderTools> m_readerTools;
     std::unique_ptr<THiddenPictureForm> m_hiddenPicture;
     std::unique_ptr<TTestSecForm> m_testSecForm;
     std::unique_ptr<TestTaking> m_testTaking;
     std::unique_ptr<Tdesignform> m_designForm;
     std::unique_ptr<TestEditing> m_testEditing;
+    std::unique_ptr<ClassResults> m_classResults;
+    std::unique_ptr<TeacherAddress> m_teacherAddress;
+    std::unique_ptr<ResultsBookWindow> m_resultsBook;
+    QString m_resultsLogPath;
 };
 
 } // namespace zorvo

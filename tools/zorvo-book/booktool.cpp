@@ -1,6 +1,7 @@
 #include "booktool.h"
 
 #include "commands.h"
+#include "results.h"
 #include "search.h"
 
 namespace zorvo::booktool {
@@ -13,7 +14,8 @@ const char Usage[] = "usage:\n"
                      "  zorvo-book pack-tests SRC_DIR -o FILE.qzm   build a test package from SRC_DIR/tests.json\n"
                      "  zorvo-book unpack-tests FILE.qzm -o DIR     write a test package out as a source folder\n"
                      "  zorvo-book info FILE                        summarise a book file or a test package\n"
-                     "  zorvo-book check FILE                       list what is wrong with a book file or package\n"
+                     "  zorvo-book check [--strict] FILE            list what is wrong with a book file or package;\n"
+                     "                                              --strict fails on warnings too\n"
                      "  zorvo-book index BOOK                       bring the book's search index up to date\n"
                      "  zorvo-book search BOOK QUERY...             print what a search finds: caption, page, snippet";
 
@@ -21,6 +23,7 @@ struct Command {
     QString name;
     QString input;
     QString output;
+    bool strict = false;
 };
 
 std::optional<Command> parse(const QStringList &arguments, QString &error)
@@ -35,6 +38,8 @@ std::optional<Command> parse(const QStringList &arguments, QString &error)
                 return std::nullopt;
             }
             command.output = arguments[++i];
+        } else if (a == QLatin1String("--strict")) {
+            command.strict = true;
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             error = QStringLiteral("unknown option %1").arg(a);
             return std::nullopt;
@@ -74,6 +79,10 @@ std::optional<Command> parse(const QStringList &arguments, QString &error)
         error = QStringLiteral("%1 writes no file").arg(command.name);
         return std::nullopt;
     }
+    if (command.strict && command.name != QLatin1String("check")) {
+        error = QStringLiteral("--strict belongs to check");
+        return std::nullopt;
+    }
     return command;
 }
 
@@ -84,11 +93,14 @@ int RunBookTool(const QStringList &arguments, const ToolIo &io)
     if (arguments.size() == 1
         && (arguments[0] == QLatin1String("-h") || arguments[0] == QLatin1String("--help")
             || arguments[0] == QLatin1String("help"))) {
-        io.out(QString::fromUtf8(Usage));
+        io.out(QString::fromUtf8(Usage) + QLatin1Char('\n') + ResultsCommandsUsage());
         return ExitOk;
     }
     if (!arguments.isEmpty() && (arguments[0] == QLatin1String("index") || arguments[0] == QLatin1String("search"))) {
         return RunSearchCommand(arguments, io, QString::fromUtf8(Usage));
+    }
+    if (const std::optional<int> status = RunResultsCommand(arguments, io)) {
+        return *status;
     }
     QString error;
     const std::optional<Command> command = parse(arguments, error);
@@ -112,7 +124,7 @@ int RunBookTool(const QStringList &arguments, const ToolIo &io)
         } else if (name == QLatin1String("pack-tests")) {
             PackTests(command->input, command->output, warnings);
         } else if (name == QLatin1String("unpack")) {
-            UnpackBook(command->input, command->output, warnings);
+            UnpackBook(command->input, command->output, io.askPassword, warnings);
         } else if (name == QLatin1String("unpack-tests")) {
             UnpackTests(command->input, command->output, io.askPassword, warnings);
         } else if (name == QLatin1String("info")) {
@@ -120,11 +132,14 @@ int RunBookTool(const QStringList &arguments, const ToolIo &io)
                 io.out(line);
             }
         } else {
-            const QStringList problems = Check(command->input);
-            for (const QString &line : problems) {
+            const CheckReport report = Check(command->input);
+            for (const QString &line : report.problems) {
                 io.out(line);
             }
-            if (!problems.isEmpty()) {
+            for (const QString &line : report.warnings) {
+                io.out(QStringLiteral("warning: ") + line);
+            }
+            if (!report.problems.isEmpty() || (command->strict && !report.warnings.isEmpty())) {
                 return ExitProblems;
             }
             io.out(QStringLiteral("OK"));

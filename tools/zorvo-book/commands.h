@@ -33,13 +33,19 @@ using FolderFiles = QList<std::pair<QString, QByteArray>>;
 FolderFiles UnpackBookFiles(const StoredBook &book, const QString &source, QStringList &warnings);
 FolderFiles UnpackTestsFiles(const StoredPackage &package, const QString &source, QStringList &warnings);
 
-void UnpackBook(const QString &file, const QString &outputDir, QStringList &warnings);
+// Both ask for the password that guards the file, when it has one.
+void UnpackBook(const QString &file, const QString &outputDir, const PasswordPrompt &prompt, QStringList &warnings);
 void UnpackTests(const QString &file, const QString &outputDir, const PasswordPrompt &prompt, QStringList &warnings);
 
 // The summary of a book or package, one line per entry.
 QStringList Info(const QString &file);
-// One line per problem; none for a sound file. Pages are looked for beside the file.
-QStringList Check(const QString &file);
-QStringList CheckStored(const StoredFile &stored, const QString &bookFolder);
+// What check finds: faults of the file, and values the program brings into
+// range before it shows them. Pages are looked for beside the file.
+struct CheckReport {
+    QStringList problems;
+    QStringList warnings;
+};
+CheckReport Check(const QString &file);
+CheckReport CheckStored(const StoredFile &stored, const QString &bookFolder);
 
 } // namespace zorvo::booktool

@@ -1,6 +1,8 @@
 #include "commands.h"
 #include "treeshape.h"
 
+#include "records/controlvalues.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -268,6 +270,139 @@ bool pageExists(const QString &page, const QDir &folder)
     return QFileInfo(QDir::isAbsolutePath(path) ? path : folder.filePath(path)).isFile();
 }
 
+QString hex(std::int32_t value)
+{
+    return QStringLiteral("0x%1").arg(std::uint32_t(value), 8, 16, QLatin1Char('0'));
+}
+
+bool knownCursor(std::int16_t code)
+{
+    return std::any_of(CursorCodes.begin(), CursorCodes.end(), [code](const CursorCode &c) { return c.code == code; });
+}
+
+// Values that the program brings into range before it shows them: each is
+// a warning, not a fault of the file.
+void colourWarning(std::int32_t colour, const QString &where, QStringList &warnings)
+{
+    if (!TColor::isKnown(colour)) {
+        warnings << where
+                + QStringLiteral(": colour %1 is neither a colour nor a known system colour").arg(hex(colour));
+    }
+}
+
+void fontWarnings(const TFontRec &font, const QString &where, QStringList &warnings)
+{
+    if (!FontSizeInRange(font.Size)) {
+        warnings << where
+                + QStringLiteral(": font size %1 out of range (1 to %2 points, or -1 to -%3 for pixels)")
+                      .arg(font.Size)
+                      .arg(ControlLimits::MaxFontPoints)
+                      .arg(ControlLimits::MaxFontPixels);
+    }
+    colourWarning(font.Color, where + QStringLiteral(" font"), warnings);
+}
+
+void cursorWarning(std::int16_t cursor, const QString &where, QStringList &warnings)
+{
+    if (!knownCursor(cursor)) {
+        warnings << where + QStringLiteral(": cursor %1 is not a cursor code").arg(cursor);
+    }
+}
+
+void timeWarning(std::int32_t seconds, const QString &where, QStringList &warnings)
+{
+    if (!TimeLimitInRange(seconds)) {
+        warnings << where
+                + QStringLiteral(": time %1 s out of range (0 to %2)").arg(seconds).arg(ControlLimits::MaxSeconds);
+    }
+}
+
+void pictureWarnings(const QList<QByteArray> &pictures, const QString &what, QStringList &warnings)
+{
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        const QString where = QStringLiteral("%1 %2").arg(what).arg(i);
+        switch (CheckStoredPicture(pictures[i])) {
+        case StoredPictureState::Readable:
+            break;
+        case StoredPictureState::Empty:
+            warnings << where + QStringLiteral(": no bytes, shown empty");
+            break;
+        case StoredPictureState::Undecodable:
+            warnings << where + QStringLiteral(": not a readable BMP, shown empty");
+            break;
+        case StoredPictureState::TooLarge: {
+            const QSize size = StoredPictureSize(pictures[i].constData(), pictures[i].size());
+            warnings << where
+                    + QStringLiteral(": %1×%2 is more than %3 pixels, shown empty")
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(PictureLimits::MaxPixels);
+            break;
+        }
+        }
+    }
+}
+
+void packageWarnings(const StoredPackage &package, QStringList &warnings)
+{
+    for (qsizetype t = 0; t < package.tests.size(); ++t) {
+        const Tts_s &test = package.tests[t];
+        const QString testName = QStringLiteral("test %1").arg(t);
+        if (test.TimeMode == TimeWholeTest) {
+            timeWarning(test.TestTime, testName, warnings);
+        }
+        for (qsizetype q = 0; q < test.Questions.size(); ++q) {
+            const oneq &question = test.Questions[q];
+            const QString questionName = testName + QStringLiteral(" question %1").arg(q);
+            if (!WindowExtentInRange(question.FormWidth) || !WindowExtentInRange(question.FormHeight)) {
+                warnings << questionName
+                        + QStringLiteral(": window %1×%2 out of range (0 to %3)")
+                              .arg(question.FormWidth)
+                              .arg(question.FormHeight)
+                              .arg(ControlLimits::MaxWindowExtent);
+            }
+            if (test.TimeMode == TimePerQuestion) {
+                timeWarning(question.AnswerTime, questionName, warnings);
+            }
+            for (qsizetype c = 0; c < question.Components.size(); ++c) {
+                const TComponentRec &r = question.Components[c];
+                const QString where = questionName + QStringLiteral(" component %1").arg(c);
+                if (!ControlGeometryInRange(r.Left, r.Top, r.Width, r.Height)) {
+                    warnings << where
+                            + QStringLiteral(": place %1,%2 size %3×%4 out of range")
+                                  .arg(r.Left)
+                                  .arg(r.Top)
+                                  .arg(r.Width)
+                                  .arg(r.Height);
+                }
+                fontWarnings(r.Font, where, warnings);
+                fontWarnings(r.FontOnEnter, where + QStringLiteral(" hover"), warnings);
+                cursorWarning(r.Cursor, where, warnings);
+            }
+        }
+    }
+    pictureWarnings(package.pictures, QStringLiteral("test picture"), warnings);
+}
+
+void treeWarnings(const Treearray &tree, QStringList &warnings)
+{
+    for (int i = 1; i < tree.size(); ++i) { // the root's row is never shown
+        const TTreeItem &r = tree[i];
+        const QString name = QStringLiteral("tree ") + RecordName(tree, i);
+        if (r.kind == KindSeparator) {
+            colourWarning(r.normalColor, name, warnings);
+        }
+        if (r.kind != KindItem) {
+            continue; // only item rows show fonts, colours and cursors
+        }
+        fontWarnings(r.normalFont, name, warnings);
+        fontWarnings(r.hoverFont, name + QStringLiteral(" hover"), warnings);
+        colourWarning(r.normalColor, name, warnings);
+        colourWarning(r.selectedColor, name + QStringLiteral(" selected"), warnings);
+        cursorWarning(r.cursor, name, warnings);
+    }
+}
+
 void checkPackage(const StoredPackage &package, QStringList &problems)
 {
     Counts counts;
@@ -332,15 +467,19 @@ void checkTree(const StoredBook &book, const QDir &folder, bool picturesKnown, b
 
 } // namespace
 
-QStringList CheckStored(const StoredFile &stored, const QString &bookFolder)
+CheckReport CheckStored(const StoredFile &stored, const QString &bookFolder)
 {
-    QStringList problems = stored.problems;
+    CheckReport report;
+    report.problems = stored.problems;
+    QStringList &problems = report.problems;
+    QStringList &warnings = report.warnings;
     if (stored.kind == StoredKind::Package) {
         checkPackage(stored.package, problems);
-        return problems;
+        packageWarnings(stored.package, warnings);
+        return report;
     }
     if (stored.kind != StoredKind::Book) {
-        return problems;
+        return report;
     }
     const StoredBook &book = stored.book;
     if (stored.lookRead && book.lookSize != qint32(sizeof(LookAssignments))) {
@@ -368,11 +507,19 @@ QStringList CheckStored(const StoredFile &stored, const QString &bookFolder)
     }
     if (stored.packageRead) {
         checkPackage(book.package, problems);
+        packageWarnings(book.package, warnings);
     }
-    return problems;
+    colourWarning(book.settings.navButtonsColor, QStringLiteral("settings: navigation buttons"), warnings);
+    if (stored.treeRead) {
+        treeWarnings(book.tree, warnings);
+    }
+    if (stored.picturesRead) {
+        pictureWarnings(book.pictures, QStringLiteral("picture"), warnings);
+    }
+    return report;
 }
 
-QStringList Check(const QString &file)
+CheckReport Check(const QString &file)
 {
     QString error;
     const StoredFile stored = ReadStoredFile(file, &error);

@@ -72,8 +72,19 @@ QByteArray readNamedFile(const QDir &folder, const NamedFile &named, const Diagn
 QByteArray storedPicture(const QByteArray &bytes, const NamedFile &named, const Diagnostics &diagnostics)
 {
     if (bytes.startsWith("BM")) {
-        if (DecodeStoredPicture(bytes.constData(), bytes.size()).isNull()) {
+        switch (CheckStoredPicture(bytes)) {
+        case StoredPictureState::Readable:
+            break;
+        case StoredPictureState::TooLarge:
+            diagnostics.fail(named.fieldPath,
+                             named.name
+                                 + QStringLiteral(": more than %1 pixels, which the program shows empty")
+                                       .arg(PictureLimits::MaxPixels));
+            break;
+        case StoredPictureState::Empty:
+        case StoredPictureState::Undecodable:
             diagnostics.fail(named.fieldPath, named.name + QStringLiteral(": not a readable BMP picture"));
+            break;
         }
         return bytes;
     }

@@ -5,6 +5,7 @@
 #include "quiz/model/scrambler.h"
 #include "quiz/model/testpackage.h"
 #include "records/bytereader.h"
+#include "records/writefailure.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -307,10 +308,9 @@ QByteArray WriteStoredPackage(const StoredPackage &package)
 
 bool SaveStoredBook(const StoredBook &book, const QString &path, QString *error)
 {
-    // The file is streamed in blocks rather than built whole, as a large
-    // book would otherwise take a buffer of its own size; the blocks are
-    // summed for the check byte on the way, and the header, which holds it,
-    // is written again at the end. The test block is built meanwhile.
+    // The file is streamed through the book file's writer rather than built
+    // whole, as a large book would otherwise take a buffer of its own size.
+    // The test block is built meanwhile.
     auto packageBytes = std::async(std::launch::async, [&book] { return WriteStoredPackage(book.package); });
 
     BookFileHeader header {};
@@ -321,66 +321,35 @@ bool SaveStoredBook(const StoredBook &book, const QString &path, QString *error)
     header.picturesSize = std::int32_t(entriesSize(book.pictures));
 
     QSaveFile file(path);
-    auto failed = [&] {
+    if (!file.open(QIODevice::WriteOnly)) {
         if (error) {
             *error = file.errorString();
         }
-        file.cancelWriting();
         return false;
-    };
-    if (!file.open(QIODevice::WriteOnly)) {
-        return failed();
     }
-
-    // Blocks start at multiples of 8, where the key starts over.
-    constexpr qsizetype BlockSize = 1 << 20;
-    QByteArray block;
-    block.reserve(BlockSize + 8);
-    std::uint8_t check = 0;
-    bool written = true;
-    auto flush = [&](bool all) {
-        const qsizetype n = all ? block.size() : block.size() - block.size() % 8;
-        check ^= XorOfAll(block.constData(), n);
-        Scramble(block.data(), n, ScrambleDirection::Backward);
-        written = written && file.write(block.constData(), n) == n;
-        block.remove(0, n);
-    };
-    auto put = [&](const void *data, qsizetype size) {
-        const char *bytes = static_cast<const char *>(data);
-        for (qsizetype at = 0; at < size;) {
-            const qsizetype n = std::min(size - at, BlockSize - block.size());
-            block.append(bytes + at, n);
-            at += n;
-            if (block.size() >= BlockSize) {
-                flush(false);
-            }
-        }
-    };
-    auto putInt32 = [&](qsizetype value) {
-        const std::int32_t v = std::int32_t(value);
-        put(&v, 4);
-    };
-
-    put(&header, HeaderSize);
-    put(&book.settings, qsizetype(sizeof(TBookSettings)));
-    put(book.tree.constData(), header.treeSize);
-    put(&book.look, LookSize);
-    putInt32(book.helpText.size());
-    put(book.helpText.constData(), book.helpText.size());
+    BookFileWriter out(file);
+    out.appendRecord(header);
+    out.appendRecord(book.settings);
+    out.append(reinterpret_cast<const char *>(book.tree.constData()), header.treeSize);
+    out.appendRecord(book.look);
+    out.appendInt32(std::int32_t(book.helpText.size()));
+    out.append(book.helpText);
     for (const QByteArray &picture : book.pictures) {
-        putInt32(picture.size());
-        put(picture.constData(), picture.size());
+        out.appendInt32(std::int32_t(picture.size()));
+        out.append(picture);
     }
     const QByteArray package = packageBytes.get();
-    putInt32(package.size());
-    put(package.constData(), package.size());
-    flush(true);
-
-    header.check = check;
-    QByteArray head(reinterpret_cast<const char *>(&header), HeaderSize);
-    Scramble(head.data(), head.size(), ScrambleDirection::Backward);
-    if (!written || !file.seek(0) || file.write(head) != head.size() || !file.commit()) {
-        return failed();
+    out.appendInt32(std::int32_t(package.size()));
+    out.append(package);
+    if (!out.finish(error)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error) {
+            *error = file.errorString();
+        }
+        return false;
     }
     return true;
 }
@@ -388,10 +357,13 @@ bool SaveStoredBook(const StoredBook &book, const QString &path, QString *error)
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly)) {
         if (error) {
             *error = file.errorString();
         }
+        return false;
+    }
+    if (!WriteAll(file, bytes.constData(), bytes.size(), error)) {
         file.cancelWriting();
         return false;
     }

@@ -2,6 +2,8 @@
 #include "jsonwriter.h"
 #include "treeshape.h"
 
+#include "records/writefailure.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -206,9 +208,29 @@ void writeFolder(const QString &outputDir, const FolderFiles &files)
             continue;
         }
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             throw InputError { path + QStringLiteral(": ") + file.errorString() };
         }
+        if (!WriteAll(file, bytes.constData(), bytes.size(), &error) || !file.flush()) {
+            throw InputError { path + QStringLiteral(": ") + (error.isEmpty() ? WriteFailure(file) : error) };
+        }
+    }
+}
+
+// The folder written out holds every password in clear, so a file guarded
+// by one is written out only for whoever knows it.
+void requirePassword(const ShortString &password, const QString &file, const QString &what, const QString &prompt,
+                     const PasswordPrompt &ask)
+{
+    if (password.isEmpty()) {
+        return;
+    }
+    const std::optional<QString> entered = ask ? ask(prompt) : std::nullopt;
+    if (!entered) {
+        throw InputError { file + QStringLiteral(": the %1 has a password and none was given").arg(what) };
+    }
+    if (!(ShortString::fromText(*entered) == password)) {
+        throw InputError { file + QStringLiteral(": wrong %1 password").arg(what) };
     }
 }
 
@@ -297,7 +319,7 @@ FolderFiles UnpackTestsFiles(const StoredPackage &package, const QString &source
     return files;
 }
 
-void UnpackBook(const QString &file, const QString &outputDir, QStringList &warnings)
+void UnpackBook(const QString &file, const QString &outputDir, const PasswordPrompt &prompt, QStringList &warnings)
 {
     const StoredFile stored = readFile(file);
     if (stored.kind == StoredKind::Package) {
@@ -306,6 +328,8 @@ void UnpackBook(const QString &file, const QString &outputDir, QStringList &warn
     if (stored.kind != StoredKind::Book || !stored.problems.isEmpty()) {
         throw InputError { file + QStringLiteral(": ") + stored.problems.value(0, QStringLiteral("not a book file")) };
     }
+    requirePassword(stored.book.settings.bookPassword, file, QStringLiteral("book"), QStringLiteral("Book password: "),
+                    prompt);
     writeFolder(outputDir, UnpackBookFiles(stored.book, file, warnings));
 }
 
@@ -319,16 +343,8 @@ void UnpackTests(const QString &file, const QString &outputDir, const PasswordPr
         throw InputError { file + QStringLiteral(": ")
                            + stored.problems.value(0, QStringLiteral("not a test package")) };
     }
-    const ShortString &password = stored.package.header.PackagePassword;
-    if (!password.isEmpty()) {
-        const std::optional<QString> entered = prompt ? prompt(QStringLiteral("Package password: ")) : std::nullopt;
-        if (!entered) {
-            throw InputError { file + QStringLiteral(": the package has a password and none was given") };
-        }
-        if (!(ShortString::fromText(*entered) == password)) {
-            throw InputError { file + QStringLiteral(": wrong package password") };
-        }
-    }
+    requirePassword(stored.package.header.PackagePassword, file, QStringLiteral("package"),
+                    QStringLiteral("Package password: "), prompt);
     writeFolder(outputDir, UnpackTestsFiles(stored.package, file, warnings));
 }
 

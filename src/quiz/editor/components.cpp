@@ -2,6 +2,7 @@
 
 #include "questionwindow.h"
 
+#include "records/controlvalues.h"
 #include "rtf/rtfcodec.h"
 #include "widgets/cursors.h"
 
@@ -98,8 +99,7 @@ ComponentBounds TestComponent::bounds() const
 
 void TestComponent::setBounds(const ComponentBounds &b)
 {
-    // A size below zero is no size at all.
-    m_widget->setGeometry(b.left, b.top, std::max(0, b.width), std::max(0, b.height));
+    m_widget->setGeometry(ControlGeometry(b.left, b.top, b.width, b.height));
 }
 
 bool TestComponent::editing() const
@@ -392,7 +392,7 @@ void TestImage::showPicture(const QImage &picture)
         m_picture = picture;
         setPixmap(QPixmap::fromImage(picture));
     }
-    resize(m_picture.size());
+    resize(ControlSize(m_picture.size()));
 }
 
 void TestImage::setBounds(const ComponentBounds &b)

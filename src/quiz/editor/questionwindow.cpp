@@ -3,6 +3,7 @@
 #include "objectinspector.h"
 
 #include "book/session.h"
+#include "records/controlvalues.h"
 #include "widgets/fonts.h"
 
 #include <QAction>
@@ -292,9 +293,9 @@ void Tdesignform::applyRichText(TestRichText &box, const TComponentRec &record)
 void Tdesignform::applyPicture(TestImage &image, const TComponentRec &record)
 {
     image.PictureIndex = record.Caption.text();
-    const QList<QImage> &pictures = m_tests.TestPictures;
-    const auto n = CaptionListIndex(record.Caption, int(pictures.size()));
-    image.showPicture(n ? pictures.at(*n) : m_defaultPicture);
+    const PictureStore &pictures = m_tests.TestPictures;
+    const auto n = CaptionListIndex(record.Caption, pictures.size());
+    image.showPicture(n ? pictures.picture(*n) : m_defaultPicture);
     image.setComponentFont(record.Font);
 }
 
@@ -399,7 +400,7 @@ void Tdesignform::showEvent(QShowEvent *event)
         const Tqn_s &questions = p.Tests.at(p.CurrentTest).Questions;
         if (p.CurrentQuestion >= 0 && p.CurrentQuestion < questions.size()) {
             const oneq &q = questions.at(p.CurrentQuestion);
-            resize(q.FormWidth, q.FormHeight);
+            resize(WindowExtent(q.FormWidth), WindowExtent(q.FormHeight));
         }
     }
     emit showing();

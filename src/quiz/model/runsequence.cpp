@@ -1,5 +1,7 @@
 #include "runsequence.h"
 
+#include "records/controlvalues.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QThread>
@@ -7,6 +9,16 @@
 #include <algorithm>
 
 namespace zorvo {
+
+namespace {
+
+// The question window's size as the question asks for it, within what a window can take.
+QSize designedSize(const oneq &question)
+{
+    return { WindowExtent(question.FormWidth), WindowExtent(question.FormHeight) };
+}
+
+} // namespace
 
 RunSequence::RunSequence(TestPackage &tests, TestRun &run, const bool &testEditMode, RunFrontend &frontend,
                          QObject *parent)
@@ -44,14 +56,18 @@ void RunSequence::StartTest()
     if (!test || test->Questions.isEmpty()) {
         return;
     }
+    if (m_startGate && !m_startGate()) {
+        return;
+    }
     const int n = int(test->Questions.size());
     m_running = true;
+    m_ending = Ending::Finished;
     m_run.NextQuestionPending = false;
     BuildQuestionOrder();
     m_run.Position = 0;
     UpdateQuestionCaption();
     if (test->TimeMode == TimeWholeTest) {
-        m_remaining = test->TestTime + 1;
+        m_remaining = TimeLimitSeconds(test->TestTime) + 1;
         UpdateTimeLabel();
         m_timer.start();
     }
@@ -87,13 +103,13 @@ void RunSequence::ShowQuestion(int q)
     const bool taking = !m_editing;
     if (known) {
         const oneq &question = test->Questions.at(q);
-        m_frontend.fitQuestionWindow(QSize(question.FormWidth, question.FormHeight), taking, taking && timed(*test));
+        m_frontend.fitQuestionWindow(designedSize(question), taking, taking && timed(*test));
     }
     if (taking) {
         m_frontend.centreQuestionWindow();
     }
     if (taking && !m_run.AnalysisMode && known && test->TimeMode == TimePerQuestion) {
-        m_remaining = test->Questions.at(q).AnswerTime + 1;
+        m_remaining = TimeLimitSeconds(test->Questions.at(q).AnswerTime) + 1;
         UpdateTimeLabel();
         m_timer.start();
     }
@@ -130,6 +146,7 @@ void RunSequence::QTimerTimer()
     m_frontend.closePasswordForTimeOut();
     const Tts_s *test = currentTest();
     if (test && test->TimeMode == TimeWholeTest) {
+        m_ending = Ending::TimedOut;
         FinishTest();
     } else if (test && test->TimeMode == TimePerQuestion) {
         NextQuestion();
@@ -238,6 +255,7 @@ bool RunSequence::QuestionWindowCloseRequested()
         return false; // a wrong password, or the time ran out meanwhile
     }
     m_timer.stop();
+    m_ending = Ending::Closed;
     FinishTest();
     return true;
 }
@@ -252,7 +270,7 @@ void RunSequence::QuestionWindowShowing()
         const int q = m_run.QuestionOrder.at(m_run.Position);
         if (q >= 0 && q < test->Questions.size()) {
             const oneq &question = test->Questions.at(q);
-            m_frontend.fitQuestionWindow(QSize(question.FormWidth, question.FormHeight), true, false);
+            m_frontend.fitQuestionWindow(designedSize(question), true, false);
         }
     }
 }

@@ -61,6 +61,11 @@ class RunSequence : public QObject {
 public:
     // The UTC time of day that seeds a random order.
     using Clock = std::function<QTime()>;
+    // Asked as a run is about to start; false leaves it unstarted.
+    using StartGate = std::function<bool()>;
+    // How a run ended: through its last question, by closing its window,
+    // or when the test's time ran out.
+    enum class Ending { Finished, Closed, TimedOut };
 
     static constexpr int DefaultQuestionPause = 500; // ms the GUI thread sleeps before building a question
     static constexpr int DefaultTickInterval = 1000; // ms per tick of the question timer
@@ -70,6 +75,7 @@ public:
                 QObject *parent = nullptr);
 
     void setClock(Clock clock);
+    void setStartGate(StartGate gate) { m_startGate = std::move(gate); }
     void setQuestionPause(int ms) { m_pause = ms; }
     int questionPause() const { return m_pause; }
     void setTickInterval(int ms) { m_timer.setInterval(ms); }
@@ -80,6 +86,8 @@ public:
     const Tts_s *currentTest() const;
     // From StartTest until the results are shown.
     bool running() const { return m_running; }
+    // How the last run ended; read when finished() comes.
+    Ending ending() const { return m_ending; }
     // The question timer ("QTimer"): runs only during a timed run.
     const QTimer &questionTimer() const { return m_timer; }
     // The seconds the time strip shows.
@@ -139,6 +147,8 @@ private:
     const bool &m_editing;
     RunFrontend &m_frontend;
     Clock m_clock;
+    StartGate m_startGate;
+    Ending m_ending = Ending::Finished;
     QTimer m_timer;
     int m_remaining = 0;
     int m_pause = DefaultQuestionPause;

@@ -40,6 +40,21 @@ void Scramble(char *data, qsizetype size, ScrambleDirection direction)
     Scramble(data, size, direction, ScrambleKey);
 }
 
+void ScrambleAt(char *data, qsizetype size, ScrambleDirection direction, qint64 offset)
+{
+    // The key as a buffer starting at that offset sees it.
+    const std::size_t shift = std::size_t(offset % 8);
+    std::array<std::uint8_t, 8> shifted;
+    for (std::size_t i = 0; i < 8; ++i) {
+        if (direction == ScrambleDirection::Forward) {
+            shifted[i] = ScrambleKey[(i + shift) % 8];
+        } else {
+            shifted[7 - i] = ScrambleKey[7 - (i + shift) % 8];
+        }
+    }
+    Scramble(data, size, direction, shifted);
+}
+
 std::uint8_t XorOfAll(const char *data, qsizetype size)
 {
     // Folding whole words first keeps a pass over a large book cheap.

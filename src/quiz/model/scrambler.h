@@ -19,6 +19,9 @@ const std::array<std::uint8_t, 8> &BuildScrambleKey();
 
 void Scramble(char *data, qsizetype size, ScrambleDirection direction);
 void Scramble(char *data, qsizetype size, ScrambleDirection direction, const std::array<std::uint8_t, 8> &key);
+// Scrambles a piece that lies `offset` bytes into the whole that is scrambled,
+// so a file can be scrambled or unscrambled a piece at a time.
+void ScrambleAt(char *data, qsizetype size, ScrambleDirection direction, qint64 offset);
 
 // The exclusive-or of all the bytes: the book file's check.
 std::uint8_t XorOfAll(const char *data, qsizetype size);

@@ -1,12 +1,12 @@
 #include "testpackage.h"
 
 #include "records/bytereader.h"
+#include "records/writefailure.h"
+#include "scrambledfile.h"
 #include "scrambler.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QImageReader>
-#include <QPainter>
 #include <QSaveFile>
 
 #include <cstring>
@@ -15,8 +15,6 @@
 namespace zorvo {
 
 namespace {
-
-constexpr int PictureAllocationLimitMb = 128;
 
 const QString ReadErrorText = QStringLiteral("Stream read error");
 
@@ -44,7 +42,7 @@ qsizetype estimatedSize(const TestPackage &package)
 }
 
 // Reads steps 4 to 8 of a package; returns false at the first shortfall.
-bool readPackage(TestPackage &package, ByteReader &in, const PackageReadOptions &options, bool &refused)
+bool readPackage(TestPackage &package, ByteSource &in, const PackageReadOptions &options, bool &refused)
 {
     if (!in.readRecord(package.PackageHeader)) {
         return false;
@@ -88,123 +86,32 @@ bool readPackage(TestPackage &package, ByteReader &in, const PackageReadOptions 
     }
 
     std::int32_t pictureBlockSize = 0;
-    const char *pictureBlock = nullptr;
-    if (!in.readInt32(pictureBlockSize) || !in.take(pictureBlockSize, pictureBlock)) {
+    if (!in.readInt32(pictureBlockSize) || pictureBlockSize < 0 || pictureBlockSize > in.remaining()) {
         return false;
     }
-    if (pictureBlockSize > 0) {
-        ByteReader pictures(pictureBlock, pictureBlockSize);
-        while (!pictures.atEnd()) {
-            std::int32_t length = 0;
-            const char *bytes = nullptr;
-            if (!pictures.readInt32(length) || !pictures.take(length, bytes)) {
-                return false;
-            }
-            package.TestPictures.append(DecodeStoredPicture(bytes, length));
+    // The pictures stay as their stored bytes; they are decoded when shown.
+    for (qsizetype left = pictureBlockSize; left > 0;) {
+        std::int32_t length = 0;
+        QByteArray bytes;
+        if (left < 4 || !in.readInt32(length) || length < 0 || length > left - 4 || !in.readBytes(length, bytes)) {
+            return false;
         }
+        left -= 4 + qsizetype(length);
+        package.TestPictures.appendStored(bytes);
     }
 
     while (!in.atEnd()) {
         std::int32_t length = 0;
-        const char *bytes = nullptr;
-        if (!in.readInt32(length) || !in.take(length, bytes)) {
+        stringstream bytes;
+        if (!in.readInt32(length) || !in.readBytes(length, bytes)) {
             return false;
         }
-        package.RtfStrings.append(stringstream(bytes, length));
+        package.RtfStrings.append(bytes);
     }
     return true;
 }
 
 } // namespace
-
-namespace {
-
-template<typename T> T readLE(const char *p)
-{
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// The common case read directly: an uncompressed 24- or 32-bit bitmap with
-// a plain info header, as the program itself writes them. Anything else
-// returns a null image and goes to the general reader.
-QImage decodePlainBitmap(const char *data, qsizetype size)
-{
-    constexpr qsizetype FileHeader = 14;
-    if (size < FileHeader + 40 || data[0] != 'B' || data[1] != 'M') {
-        return {};
-    }
-    const auto pixelsAt = qsizetype(readLE<std::uint32_t>(data + 10));
-    const auto infoSize = readLE<std::uint32_t>(data + 14);
-    const auto width = readLE<std::int32_t>(data + 18);
-    const auto rawHeight = readLE<std::int32_t>(data + 22);
-    const auto planes = readLE<std::uint16_t>(data + 26);
-    const auto bits = readLE<std::uint16_t>(data + 28);
-    const auto compression = readLE<std::uint32_t>(data + 30);
-    if (infoSize != 40 || planes != 1 || (bits != 24 && bits != 32) || compression != 0 || width <= 0 || rawHeight == 0
-        || rawHeight == std::numeric_limits<std::int32_t>::min()) {
-        return {};
-    }
-    const qint64 height = rawHeight < 0 ? -qint64(rawHeight) : rawHeight;
-    const qint64 stride = (qint64(width) * bits + 31) / 32 * 4;
-    if (qint64(width) * height * 4 > qint64(PictureAllocationLimitMb) * 1024 * 1024 || pixelsAt < FileHeader + 40
-        || pixelsAt > size || stride * height > size - pixelsAt) {
-        return {};
-    }
-    QImage image(width, int(height), QImage::Format_RGB32);
-    if (image.isNull()) {
-        return {};
-    }
-    const int step = bits / 8;
-    for (qint64 row = 0; row < height; ++row) {
-        const char *src = data + pixelsAt + stride * (rawHeight < 0 ? row : height - 1 - row);
-        auto *dst = reinterpret_cast<QRgb *>(image.scanLine(int(row)));
-        for (int x = 0; x < width; ++x, src += step) {
-            dst[x] = qRgb(std::uint8_t(src[2]), std::uint8_t(src[1]), std::uint8_t(src[0]));
-        }
-    }
-    return image;
-}
-
-} // namespace
-
-QImage DecodeStoredPicture(const char *data, qsizetype size)
-{
-    QImage plain = decodePlainBitmap(data, size);
-    if (!plain.isNull()) {
-        return plain;
-    }
-    QByteArray bytes = QByteArray::fromRawData(data, size);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "BMP");
-    reader.setAllocationLimit(PictureAllocationLimitMb);
-    return reader.read();
-}
-
-QByteArray EncodeStoredPicture(const QImage &picture)
-{
-    QByteArray bytes;
-    if (picture.isNull()) {
-        return bytes;
-    }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (picture.hasAlphaChannel()) {
-        // A bitmap keeps no transparency: see-through parts become the
-        // white the shell and the question windows are drawn on.
-        QImage flat(picture.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter painter(&flat);
-        painter.drawImage(0, 0, picture);
-        painter.end();
-        flat.save(&buffer, "BMP");
-    } else {
-        picture.save(&buffer, "BMP");
-    }
-    return bytes;
-}
 
 void AppendTestPackage(QByteArray &out, const TPackageHeader &header, const QList<Tts_s> &tests,
                        const QList<QByteArray> &bmpPictures, const QList<stringstream> &rtfStrings)
@@ -246,8 +153,8 @@ QByteArray WriteTestPackage(const TestPackage &package)
     QList<QByteArray> pictures;
     pictures.reserve(package.TestPictures.size());
     qsizetype size = estimatedSize(package);
-    for (const QImage &picture : package.TestPictures) {
-        pictures.append(EncodeStoredPicture(picture));
+    for (int i = 0; i < package.TestPictures.size(); ++i) {
+        pictures.append(package.TestPictures.bytes(i));
         size += 4 + pictures.last().size();
     }
     QByteArray out;
@@ -259,10 +166,7 @@ QByteArray WriteTestPackage(const TestPackage &package)
 bool SaveTestPackage(const TestPackage &package, QIODevice &stream, QString *error)
 {
     const QByteArray bytes = WriteTestPackage(package);
-    if (stream.write(bytes) != bytes.size()) {
-        return fail(error, stream.errorString());
-    }
-    return true;
+    return WriteAll(stream, bytes.constData(), bytes.size(), error);
 }
 
 bool SaveTestPackage(const TestPackage &package, const QString &path, QString *error)
@@ -281,14 +185,12 @@ bool SaveTestPackage(const TestPackage &package, const QString &path, QString *e
     return true;
 }
 
-PackageReadResult LoadTestPackageInPlace(TestPackage &package, char *data, qsizetype size,
-                                         const PackageReadOptions &options, QString *error)
+PackageReadResult ReadTestPackage(TestPackage &package, ByteSource &plain, const PackageReadOptions &options,
+                                  QString *error)
 {
     ResetTestPackage(package);
-    Scramble(data, size, ScrambleDirection::Forward);
-    ByteReader in(data, size);
     bool refused = false;
-    const bool ok = readPackage(package, in, options, refused);
+    const bool ok = readPackage(package, plain, options, refused);
     package.CurrentTest = -1;
     if (!ok) {
         fail(error, ReadErrorText);
@@ -297,14 +199,29 @@ PackageReadResult LoadTestPackageInPlace(TestPackage &package, char *data, qsize
     return refused ? PackageReadResult::PasswordRefused : PackageReadResult::Loaded;
 }
 
+PackageReadResult LoadTestPackageInPlace(TestPackage &package, char *data, qsizetype size,
+                                         const PackageReadOptions &options, QString *error)
+{
+    Scramble(data, size, ScrambleDirection::Forward);
+    ByteReader in(data, size);
+    return ReadTestPackage(package, in, options, error);
+}
+
 PackageReadResult LoadTestPackage(TestPackage &package, QIODevice &stream, const PackageReadOptions &options,
                                   QString *error)
 {
-    if (!stream.isSequential()) {
-        stream.seek(0);
+    if (stream.isSequential()) {
+        QByteArray bytes = stream.readAll();
+        return LoadTestPackageInPlace(package, bytes.data(), bytes.size(), options, error);
     }
-    QByteArray bytes = stream.readAll();
-    return LoadTestPackageInPlace(package, bytes.data(), bytes.size(), options, error);
+    // Read straight into the records, without a copy of the whole file.
+    stream.seek(0);
+    ScrambledFileSource in(stream, stream.size(), ScrambleDirection::Forward);
+    const PackageReadResult result = ReadTestPackage(package, in, options, error);
+    if (result == PackageReadResult::Failed && in.failed() && error) {
+        *error = stream.errorString();
+    }
+    return result;
 }
 
 PackageReadResult LoadTestPackage(TestPackage &package, const QString &path, const PackageReadOptions &options,

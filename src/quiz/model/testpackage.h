@@ -10,6 +10,8 @@ class QIODevice;
 
 namespace zorvo {
 
+class ByteSource;
+
 // How a package is read: only a package opened for editing asks for its
 // password. The prompt shows the password window with the given caption and
 // returns the text confirmed there (empty after "Cancel").
@@ -42,13 +44,11 @@ PackageReadResult LoadTestPackage(TestPackage &package, const QString &path, con
 // Reads the stream from its first byte to its end.
 PackageReadResult LoadTestPackage(TestPackage &package, QIODevice &stream, const PackageReadOptions &options = {},
                                   QString *error = nullptr);
+// Reads a package from its plain (unscrambled) bytes, to the source's end.
+PackageReadResult ReadTestPackage(TestPackage &package, ByteSource &plain, const PackageReadOptions &options = {},
+                                  QString *error = nullptr);
 // Reads scrambled bytes held in memory, unscrambling them in place.
 PackageReadResult LoadTestPackageInPlace(TestPackage &package, char *data, qsizetype size,
                                          const PackageReadOptions &options = {}, QString *error = nullptr);
-
-// The decoder of stored BMP pictures, shared by both file formats: it refuses
-// pictures whose pixels would need more memory than a book can reasonably hold.
-QImage DecodeStoredPicture(const char *data, qsizetype size);
-QByteArray EncodeStoredPicture(const QImage &picture);
 
 } // namespace zorvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "componentrecord.h"
+#include "records/picturestore.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -98,7 +99,7 @@ using stringstream = QByteArray; // one RTF document
 struct TestPackage {
     QList<Tts_s> Tests;
     TPackageHeader PackageHeader;
-    QList<QImage> TestPictures;
+    PictureStore TestPictures;
     QList<stringstream> RtfStrings;
     int CurrentTest = -1;
     int CurrentQuestion = -1;

@@ -8,7 +8,9 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
+#include <QShortcut>
 #include <QTimer>
 
 namespace zorvo {
@@ -73,10 +75,29 @@ TTestresults::TTestresults(RunSequence &run, QWidget *parent)
     m_analysis->setToolTip(QStringLiteral("Нажмите здесь чтобы произвести анализ теста"));
     connect(m_analysis, &LinkLabel::clicked, this, &TTestresults::AnalysisClick);
 
+    // The taker's sheet: a row of small links under the score, Ctrl+P and Ctrl+S.
+    m_print = new LinkLabel(QStringLiteral("Печать"), m_group);
+    m_print->setObjectName(QStringLiteral("PrintLink"));
+    m_print->move(16, 207);
+    m_print->setToolTip(QStringLiteral("Напечатать лист с результатом (Ctrl+P)"));
+    connect(m_print, &LinkLabel::clicked, this, &TTestresults::printRequested);
+    m_pdf = new LinkLabel(QStringLiteral("Сохранить в PDF"), m_group);
+    m_pdf->setObjectName(QStringLiteral("PdfLink"));
+    m_pdf->move(m_group->width() - 16 - m_pdf->width(), 207);
+    m_pdf->setToolTip(QStringLiteral("Сохранить лист с результатом в файл PDF (Ctrl+S)"));
+    connect(m_pdf, &LinkLabel::clicked, this, &TTestresults::savePdfRequested);
+    connect(new QShortcut(QKeySequence::Print, this), &QShortcut::activated, this, &TTestresults::printRequested);
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, &TTestresults::savePdfRequested);
+
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setInterval(500);
     connect(m_timer1, &QTimer::timeout, this, &TTestresults::Timer1Timer);
+}
+
+void TTestresults::setTakerName(const QString &name)
+{
+    m_group->setTitle(name);
 }
 
 QColor TTestresults::resultColor() const

@@ -29,6 +29,11 @@ public:
     LinkLabel *RxLabel2() const { return m_analysis; }
     QTimer *Timer1() const { return m_timer1; }
     QColor resultColor() const;
+    LinkLabel *PrintLink() const { return m_print; }
+    LinkLabel *PdfLink() const { return m_pdf; }
+
+    // The taker's name, on the frame around the score; empty for none.
+    void setTakerName(const QString &name);
 
     // "К списку тестов" and "Анализ теста".
     void ToListClick();
@@ -39,6 +44,9 @@ signals:
     void testListRequested();
     // The password was given for the analysis.
     void analysisRequested();
+    // "Печать" and "Сохранить в PDF": the taker's sheet of the run.
+    void printRequested();
+    void savePdfRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -56,6 +64,8 @@ private:
     QLabel *m_label3 = nullptr;
     LinkLabel *m_toList = nullptr;
     LinkLabel *m_analysis = nullptr;
+    LinkLabel *m_print = nullptr;
+    LinkLabel *m_pdf = nullptr;
     QTimer *m_timer1 = nullptr;
 };
 

@@ -1,0 +1,542 @@
+// The results of runs without a server: the class's settings, the record of
+// a run, the local log, the CSV the teacher saves and the sheets.
+
+#include "results/classsettings.h"
+#include "results/csv.h"
+#include "results/delivery.h"
+#include "results/resultslog.h"
+#include "results/runsource.h"
+#include "results/senders.h"
+#include "results/sheets.h"
+#include "results/teacheraddress.h"
+
+#include "quiz/model/componentrules.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zorvo;
+
+namespace {
+
+RunRecord SampleRun(const QString &taker, int testNumber = 0, int questions = 3)
+{
+    RunRecord r;
+    r.runId = QUuid::createUuid();
+    r.bookName = QStringLiteral("Сети");
+    r.bookHash = QStringLiteral("00ff");
+    r.testNumber = testNumber;
+    r.testName = QStringLiteral("Тест, \"первый\"");
+    r.taker = taker;
+    r.machine = QStringLiteral("pc");
+    r.started = QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+    r.ended = r.started.addSecs(125);
+    for (int p = 0; p < questions; ++p) {
+        r.answers.append({ p, p, QStringLiteral("в%1").arg(p), QStringLiteral("1"), QStringLiteral("1"), p ? 1 : 0 });
+        r.total += p ? 1 : 0;
+    }
+    r.maximum = questions;
+    r.percent = questions ? int(std::nearbyint(100.0 * r.total / questions)) : 100;
+    return r;
+}
+
+TComponentRec Choice(ComponentKind kind, bool checked)
+{
+    TComponentRec r = NewComponentRec(kind, 10, 10, 0, TFontRec {});
+    r.Checked = checked ? 1 : 0;
+    return r;
+}
+
+} // namespace
+
+class TestClassResults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void classSettings_readsWhatTheTeacherWrote();
+    void classSettings_hostileFilesSayWhatIsWrongAndKeepResultsLocal_data();
+    void classSettings_hostileFilesSayWhatIsWrongAndKeepResultsLocal();
+    void classSettings_bigFilesAndLongListsAreCut();
+    void secrets_areMaskedWhereverTheyShow_data();
+    void secrets_areMaskedWhereverTheyShow();
+
+    void record_builtFromTheRunsState();
+    void record_jsonRoundTripAndBadFields();
+
+    void log_keepsEveryRunWholeInWalMode();
+    void log_damagedDatabaseIsMovedAsideAndAFreshOneStarted();
+    void delivery_localOnlySchedulesNothing();
+    void delivery_sharedFolderGetsOneFilePerRun();
+
+    void csv_quotingRoundTrip_data();
+    void csv_quotingRoundTrip();
+    void csv_survivesLibreOfficeCalc();
+
+    void sheets_shareOfRightAnswersPerQuestion();
+    void sheets_takerSheetNeverShowsTheKey();
+    void sheets_pdfIsWrittenAndRenders();
+
+    void teacherAddress_isKeptForTheTeacherAlone();
+};
+
+void TestClassResults::classSettings_readsWhatTheTeacherWrote()
+{
+    const QByteArray json = R"({"askName": true, "names": ["Аня", " Борис  Петров ", "Аня"],
+                                "results": "postgresql://class7:p%40ss@school.lan:5433/results"})";
+    const ClassSettingsRead read = ReadClassSettings(json, QStringLiteral("class.json"), QStringLiteral("/books/nets"));
+    QVERIFY2(read.problems.isEmpty(), qPrintable(read.problems.join(QLatin1Char('\n'))));
+    QVERIFY(read.settings.askName);
+    QCOMPARE(read.settings.names, QStringList({ QStringLiteral("Аня"), QStringLiteral("Борис Петров") }));
+    QCOMPARE(read.settings.results.kind, ResultsDestination::PostgreSql);
+    QCOMPARE(read.settings.results.url.host(), QStringLiteral("school.lan"));
+    QCOMPARE(read.settings.results.url.port(), 5433);
+    QCOMPARE(read.settings.results.url.password(), QStringLiteral("p@ss"));
+
+    const ClassSettingsRead folder
+        = ReadClassSettings(R"({"results": "../shared"})", QStringLiteral("class.json"), QStringLiteral("/books/nets"));
+    QCOMPARE(folder.settings.results.kind, ResultsDestination::Folder);
+    QCOMPARE(folder.settings.results.folder, QStringLiteral("/books/shared"));
+    QVERIFY(!folder.settings.askName);
+
+    QTemporaryDir dir;
+    QCOMPARE(ReadClassSettingsFile(dir.path()).found, false); // no file, no message
+    QVERIFY(ReadClassSettingsFile(dir.path()).problems.isEmpty());
+}
+
+void TestClassResults::classSettings_hostileFilesSayWhatIsWrongAndKeepResultsLocal_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("not json") << QByteArray("{askName: yes") << "не JSON";
+    QTest::newRow("a list") << QByteArray("[1, 2]") << "один объект";
+    QTest::newRow("askName a string") << QByteArray(R"({"askName": "yes"})") << "ключ \"askName\"";
+    QTest::newRow("names an object") << QByteArray(R"({"names": {"a": 1}})") << "ключ \"names\"";
+    QTest::newRow("names of numbers") << QByteArray(R"({"names": [1, 2, null]})") << "ключ \"names\"";
+    QTest::newRow("results a number") << QByteArray(R"({"results": 5})") << "ключ \"results\"";
+    QTest::newRow("results http") << QByteArray(R"({"results": "http://x/y"})") << "postgresql://";
+    QTest::newRow("results without database")
+        << QByteArray(R"({"results": "postgresql://u:p@host/"})") << "нет базы данных";
+    QTest::newRow("results bad port") << QByteArray(R"({"results": "postgresql://u:p@host:99999/db"})") << "ключ";
+    QTest::newRow("unknown key") << QByteArray(R"({"askname": true})") << "неизвестный ключ";
+    QTest::newRow("control characters in a key") << QByteArray("{\"a\\u0007\\u001b[2Jb\": 1}") << "ключ \"a [2Jb\"";
+}
+
+void TestClassResults::classSettings_hostileFilesSayWhatIsWrongAndKeepResultsLocal()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, said);
+    const ClassSettingsRead read = ReadClassSettings(json, QStringLiteral("/b/class.json"), QStringLiteral("/b"));
+    QVERIFY(!read.problems.isEmpty());
+    const QString text = read.problems.join(QLatin1Char('\n'));
+    QVERIFY2(text.contains(said), qPrintable(text));
+    QVERIFY2(text.startsWith(QStringLiteral("/b/class.json")), qPrintable(text));
+    QCOMPARE(read.settings.results.kind, ResultsDestination::LocalOnly);
+    QVERIFY(!text.contains(QLatin1String("\x1b")) && !text.contains(QLatin1String("\x07")));
+}
+
+void TestClassResults::classSettings_bigFilesAndLongListsAreCut()
+{
+    // 100,000 names, some with control characters.
+    QJsonArray names;
+    for (int i = 0; i < 100000; ++i) {
+        names.append(QStringLiteral("Ученик\t%1\n\u200b").arg(i));
+    }
+    const QByteArray many
+        = QJsonDocument(QJsonObject { { QStringLiteral("names"), names } }).toJson(QJsonDocument::Compact);
+    QVERIFY(many.size() < MaxClassFileBytes);
+    const ClassSettingsRead list = ReadClassSettings(many, QStringLiteral("c"), {});
+    QCOMPARE(list.settings.names.size(), MaxClassNames);
+    QCOMPARE(list.settings.names.first(), QStringLiteral("Ученик 0"));
+    QVERIFY(list.problems.join(QLatin1Char('\n')).contains(QString::number(MaxClassNames)));
+
+    // A 10 MB file is not read at all, and says so.
+    QTemporaryDir dir;
+    QFile file(dir.filePath(ClassSettingsFileName));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{\"names\": [\"");
+    file.write(QByteArray(10 * 1024 * 1024, 'a'));
+    file.write("\"]}");
+    file.close();
+    const ClassSettingsRead big = ReadClassSettingsFile(dir.path());
+    QVERIFY(big.found);
+    QCOMPARE(big.problems.size(), 1);
+    QVERIFY(big.problems.first().contains(QStringLiteral("больше")));
+    QVERIFY(big.settings.names.isEmpty());
+
+    // Thousands of wrong keys make one short message.
+    QJsonObject keys;
+    for (int i = 0; i < 5000; ++i) {
+        keys.insert(QStringLiteral("key%1").arg(i), i);
+    }
+    const ClassSettingsRead wrong = ReadClassSettings(QJsonDocument(keys).toJson(), QStringLiteral("c"), {});
+    QVERIFY(wrong.problems.size() <= 11);
+    QCOMPARE(CleanName(QString(500, QLatin1Char('x'))).size(), MaxNameLength);
+}
+
+void TestClassResults::secrets_areMaskedWhereverTheyShow_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("secret");
+    QTest::newRow("url") << "postgresql://class7:Secret-1@host:5432/db"
+                         << "Secret-1";
+    QTest::newRow("in a sentence") << "нет связи с postgres://u:p4ss%2Fw@h/db: refused"
+                                   << "p4ss";
+    QTest::newRow("at sign in it") << "postgresql://u:a@b@h/db"
+                                   << "a@b";
+}
+
+void TestClassResults::secrets_areMaskedWhereverTheyShow()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, secret);
+    const QString masked = MaskSecrets(text);
+    QVERIFY2(!masked.contains(secret), qPrintable(masked));
+    QVERIFY(masked.contains(QStringLiteral("***")));
+    const QUrl url(QStringLiteral("postgresql://class7:Secret-1@host:5432/db"));
+    QVERIFY(!MaskedUrl(url).contains(QStringLiteral("Secret-1")));
+    ResultsDestination d;
+    d.kind = ResultsDestination::PostgreSql;
+    d.url = url;
+    QVERIFY(!DestinationKey(d).contains(QStringLiteral("Secret-1")));
+}
+
+void TestClassResults::record_builtFromTheRunsState()
+{
+    TestPackage package;
+    Tts_s test;
+    test.Name.setText(QStringLiteral("Арифметика"));
+    test.TimeMode = TimePerQuestion;
+    oneq boxes;
+    boxes.Name.setText(QStringLiteral("два флажка"));
+    boxes.Components = { Choice(ComponentKind::CheckBox, true), Choice(ComponentKind::Label, false),
+                         Choice(ComponentKind::CheckBox, true) };
+    oneq radios;
+    radios.Name.setText(QStringLiteral("выбор"));
+    radios.Components = { Choice(ComponentKind::RadioButton, false), Choice(ComponentKind::RadioButton, true) };
+    test.Questions = { boxes, radios };
+    package.Tests = { Tts_s(), test };
+
+    TestRun run;
+    run.QuestionOrder = { 1, 0 };
+    run.PositionCorrect = { true, false };
+    run.Answers = { Tboo { true, false, false }, Tboo { false, true } };
+
+    RunContext context;
+    context.bookName = QStringLiteral("Книга");
+    context.taker = QStringLiteral("Аня");
+    context.started = QDateTime(QDate(2026, 1, 5), QTime(10, 0), Qt::UTC);
+    context.ended = context.started.addSecs(61);
+    context.ending = RunClosed;
+    const RunRecord r = BuildRunRecord(context, package, 1, run);
+    QVERIFY(!r.runId.isNull());
+    QCOMPARE(r.testNumber, 1);
+    QCOMPARE(r.testName, QStringLiteral("Арифметика"));
+    QCOMPARE(r.timeMode, int(TimePerQuestion));
+    QCOMPARE(r.ending, RunClosed);
+    QCOMPARE(r.answers.size(), 2);
+    QCOMPARE(r.answers[0].question, 1);
+    QCOMPARE(r.answers[0].questionName, QStringLiteral("выбор"));
+    QCOMPARE(r.answers[0].answer, QStringLiteral("01"));
+    QCOMPARE(r.answers[0].key, QStringLiteral("01"));
+    QCOMPARE(r.answers[0].score, 1);
+    QCOMPARE(r.answers[1].answer, QStringLiteral("10")); // the label is no choice
+    QCOMPARE(r.answers[1].key, QStringLiteral("11"));
+    QCOMPARE(r.answers[1].score, 0);
+    QCOMPARE(r.total, 1);
+    QCOMPARE(r.maximum, 2);
+    QCOMPARE(r.percent, 50);
+    QCOMPARE(r.durationSeconds(), 61);
+    QCOMPARE(IsoUtc(r.started), QStringLiteral("2026-01-05T10:00:00.000Z"));
+}
+
+void TestClassResults::record_jsonRoundTripAndBadFields()
+{
+    const RunRecord r = SampleRun(QStringLiteral("Аня \"А\""));
+    const std::optional<RunRecord> back = RunFromJson(RunToJson(r));
+    QVERIFY(back);
+    QCOMPARE(*back, r);
+
+    QJsonObject wrong = RunToJson(r);
+    wrong.insert(QStringLiteral("total"), QStringLiteral("many"));
+    QString error;
+    QVERIFY(!RunFromJson(wrong, &error));
+    QVERIFY(error.contains(QStringLiteral("total")));
+    QJsonObject answers = RunToJson(r);
+    QJsonArray list = answers.value(QStringLiteral("answers")).toArray();
+    list[1] = QJsonObject { { QStringLiteral("position"), 1.5 } };
+    answers.insert(QStringLiteral("answers"), list);
+    QVERIFY(!RunFromJson(answers, &error));
+    QVERIFY2(error.contains(QStringLiteral("answers[1]")), qPrintable(error));
+    QVERIFY(!RunFromJson(QJsonObject {}, &error));
+}
+
+void TestClassResults::log_keepsEveryRunWholeInWalMode()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sub/results.sqlite"));
+    const RunRecord a = SampleRun(QStringLiteral("Аня"));
+    const RunRecord b = SampleRun(QStringLiteral("Борис"), 1, 0);
+    {
+        ResultsLog log(path);
+        QVERIFY2(log.open(), qPrintable(log.message()));
+        QVERIFY(log.message().isEmpty());
+        QVERIFY(log.add(a, QStringLiteral("dest")));
+        QVERIFY(log.add(b, QString()));
+        QVERIFY(log.add(a, QStringLiteral("dest"))); // the same run once
+        QCOMPARE(log.unsentCount(QStringLiteral("dest")), 1);
+        QCOMPARE(log.unsentCount(QStringLiteral("other")), 0);
+    }
+    ResultsLog log(path);
+    QVERIFY(log.open());
+    const QList<RunRecord> runs = log.runs();
+    QCOMPARE(runs.size(), 2);
+    QCOMPARE(runs[0], a);
+    QCOMPARE(runs[1], b);
+    QCOMPARE(log.unsent(QStringLiteral("dest")).first(), a);
+    QVERIFY(log.markSent(a.runId));
+    QCOMPARE(log.unsentCount(QStringLiteral("dest")), 0);
+    QCOMPARE(log.runs(QStringLiteral("Другая")).size(), 0);
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+    db.setDatabaseName(path);
+    QVERIFY(db.open());
+    {
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+}
+
+void TestClassResults::log_damagedDatabaseIsMovedAsideAndAFreshOneStarted()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("results.sqlite"));
+    QFile junk(path);
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray("SQLite format 3") + QByteArray(5000, '\x5a'));
+    junk.close();
+    ResultsLog log(path);
+    QVERIFY(log.open());
+    QVERIFY(!log.movedAside().isEmpty());
+    QVERIFY(QFileInfo::exists(log.movedAside()));
+    QVERIFY(log.movedAside().contains(QStringLiteral("-damaged-")));
+    QVERIFY2(log.message().contains(log.movedAside()), qPrintable(log.message()));
+    QFile kept(log.movedAside());
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll().size(), 15 + 5000); // nothing of it dropped
+    QVERIFY(log.add(SampleRun(QStringLiteral("Аня")), QString()));
+    QCOMPARE(log.runs().size(), 1);
+}
+
+void TestClassResults::delivery_localOnlySchedulesNothing()
+{
+    QTemporaryDir dir;
+    ResultsLog log(dir.filePath(QStringLiteral("r.sqlite")));
+    QVERIFY(log.open());
+    ResultsDelivery delivery(log, ResultsDestination {});
+    QSignalSpy problems(&delivery, &ResultsDelivery::problem);
+    delivery.start();
+    QVERIFY(delivery.record(SampleRun(QStringLiteral("Аня"))));
+    QVERIFY(!delivery.sending());
+    QVERIFY(!delivery.retryScheduled());
+    QCOMPARE(delivery.unsentCount(), 0);
+    QCOMPARE(problems.size(), 0);
+    QCOMPARE(log.runs().size(), 1);
+}
+
+void TestClassResults::delivery_sharedFolderGetsOneFilePerRun()
+{
+    QTemporaryDir dir;
+    ResultsDestination folder;
+    folder.kind = ResultsDestination::Folder;
+    folder.folder = dir.filePath(QStringLiteral("shared"));
+    ResultsLog log(dir.filePath(QStringLiteral("r.sqlite")));
+    QVERIFY(log.open());
+    ResultsDelivery delivery(log, folder);
+    delivery.setRetryDelays(100, 200);
+    QSignalSpy problems(&delivery, &ResultsDelivery::problem);
+    const RunRecord a = SampleRun(QStringLiteral("Аня"));
+    QVERIFY(delivery.record(a)); // no folder yet: kept
+    QTRY_VERIFY(!delivery.sending());
+    QCOMPARE(delivery.unsentCount(), 1);
+    QCOMPARE(problems.size(), 1);
+    QVERIFY(delivery.retryScheduled());
+    QVERIFY(QDir().mkpath(folder.folder));
+    QTRY_COMPARE(delivery.unsentCount(), 0);
+    QVERIFY(delivery.record(SampleRun(QStringLiteral("Борис"))));
+    QTRY_COMPARE(delivery.unsentCount(), 0);
+    QTRY_VERIFY(!delivery.sending());
+    QVERIFY(!delivery.retryScheduled());
+    const QStringList files = QDir(folder.folder).entryList(QDir::Files);
+    QCOMPARE(files.size(), 2); // no temporary file left
+    QVERIFY(files.contains(a.runId.toString(QUuid::WithoutBraces) + QStringLiteral(".json")));
+    QFile(QDir(folder.folder).filePath(QStringLiteral("junk.json"))).open(QIODevice::WriteOnly);
+    const RunsRead read = ReadRunsFromFolder(folder.folder, QStringLiteral("Сети"));
+    QCOMPARE(read.runs.size(), 2);
+    QVERIFY(read.runs.contains(a));
+    QCOMPARE(read.warnings.size(), 1);
+    // Sent again, a run stays one file.
+    FolderSender again(folder.folder);
+    QVERIFY(again.send(a).duplicate);
+}
+
+void TestClassResults::csv_quotingRoundTrip_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("plain") << QStringList { "a", "b", "" };
+    QTest::newRow("comma") << QStringList { "Петров, Иван", "x" };
+    QTest::newRow("quotes") << QStringList { "О\"Нил", "\"\"" };
+    QTest::newRow("line breaks") << QStringList { "две\nстроки", "cr\r\nlf" };
+    QTest::newRow("blanks at the ends") << QStringList { " a ", "b" };
+}
+
+void TestClassResults::csv_quotingRoundTrip()
+{
+    QFETCH(QStringList, fields);
+    const QByteArray line = CsvLine(fields);
+    QVERIFY(line.endsWith("\r\n"));
+    const QList<QStringList> rows = ParseCsv(line + CsvLine({ QStringLiteral("next") }));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.first(), fields);
+
+    QList<RunRecord> runs = { SampleRun(fields.first()), SampleRun(QStringLiteral("Яна")) };
+    const QList<QStringList> table = ParseCsv(RunsToCsv(runs));
+    QCOMPARE(table.size(), 3);
+    QCOMPARE(table.first(), RunColumnTitles());
+    QCOMPARE(table[1].first(), fields.first());
+    QCOMPARE(table[1][2], runs.first().testName);
+}
+
+void TestClassResults::csv_survivesLibreOfficeCalc()
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty()) {
+        QSKIP("LibreOffice is not installed here");
+    }
+    QTemporaryDir dir;
+    const QList<RunRecord> runs
+        = { SampleRun(QStringLiteral("Петров, Иван \"Ваня\"")), SampleRun(QStringLiteral("O'Neil; Ёлкина")) };
+    QFile in(dir.filePath(QStringLiteral("runs.csv")));
+    QVERIFY(in.open(QIODevice::WriteOnly));
+    in.write(RunsToCsv(runs));
+    in.close();
+    // CSV to a spreadsheet and back, read as UTF-8 (76), comma (44), quote (34).
+    const QString filter = QStringLiteral("44,34,76,1");
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir.path());
+    p.setProcessEnvironment(env);
+    p.start(office,
+            { QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:") + filter, QStringLiteral("--convert-to"),
+              QStringLiteral("ods"), QStringLiteral("runs.csv") });
+    QVERIFY(p.waitForFinished(120000));
+    QVERIFY2(QFileInfo::exists(dir.filePath(QStringLiteral("runs.ods"))), p.readAllStandardError().constData());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("back")));
+    p.start(office,
+            { QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+              QStringLiteral("csv:Text - txt - csv (StarCalc):") + filter, QStringLiteral("--outdir"),
+              QStringLiteral("back"), QStringLiteral("runs.ods") });
+    QVERIFY(p.waitForFinished(120000));
+    QFile back(dir.filePath(QStringLiteral("back/runs.csv")));
+    QVERIFY2(back.open(QIODevice::ReadOnly), p.readAllStandardError().constData());
+    const QList<QStringList> table = ParseCsv(back.readAll());
+    QCOMPARE(table.size(), 3);
+    QCOMPARE(table.first(), RunColumnTitles());
+    QCOMPARE(table[1][0], runs[0].taker);
+    QCOMPARE(table[2][0], runs[1].taker);
+    QCOMPARE(table[1][2], runs[0].testName);
+}
+
+void TestClassResults::sheets_shareOfRightAnswersPerQuestion()
+{
+    RunRecord a = SampleRun(QStringLiteral("Аня"));
+    RunRecord b = SampleRun(QStringLiteral("Борис"));
+    b.answers[0].score = 1;
+    const RunRecord other = SampleRun(QStringLiteral("Вера"), 1);
+    const QList<QuestionShare> shares = QuestionShares({ a, b, other }, 0);
+    QCOMPARE(shares.size(), 3);
+    QCOMPARE(shares[0].asked, 2);
+    QCOMPARE(shares[0].right, 1);
+    QCOMPARE(shares[0].percent(), 50);
+    QCOMPARE(shares[1].percent(), 100);
+    QCOMPARE(FilterRuns({ a, b, other }, 0, QStringLiteral("бор")).size(), 1);
+    QCOMPARE(FilterRuns({ a, b, other }, -1, QString()).size(), 3);
+    const QString html = ClassSheetHtml(QStringLiteral("Сети <b>"), { a, b, other });
+    QVERIFY(html.contains(QStringLiteral("Сети &lt;b&gt;")));
+    QVERIFY(html.contains(QStringLiteral("1 из 2")));
+}
+
+void TestClassResults::sheets_takerSheetNeverShowsTheKey()
+{
+    RunRecord r = SampleRun(QStringLiteral("Аня"));
+    r.answers[0].key = QStringLiteral("KEY-0110");
+    r.answers[0].answer = QStringLiteral("ANS-1001");
+    const QString summary = TakerSheetHtml(r, false);
+    QVERIFY(summary.contains(QStringLiteral("Аня")));
+    QVERIFY(summary.contains(QStringLiteral("2 из 3 (67%)")));
+    QVERIFY(!summary.contains(QStringLiteral("неправильно")));
+    const QString detailed = TakerSheetHtml(r, true);
+    QVERIFY(detailed.contains(QStringLiteral("неправильно")));
+    QVERIFY(!detailed.contains(QStringLiteral("KEY-")) && !detailed.contains(QStringLiteral("ANS-")));
+}
+
+void TestClassResults::sheets_pdfIsWrittenAndRenders()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("class.pdf"));
+    QVERIFY(WriteSheetPdf(ClassSheetHtml(QStringLiteral("Сети"), { SampleRun(QStringLiteral("Аня")) }), pdf,
+                          QStringLiteral("Сети")));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+    QVERIFY(!WriteSheetPdf(QStringLiteral("x"), dir.filePath(QStringLiteral("no/such/dir/x.pdf")), QString()));
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty()) {
+        QSKIP("pdftoppm (poppler-utils) is not installed");
+    }
+    QCOMPARE(QProcess::execute(pdftoppm,
+                               { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+                                 QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page")) }),
+             0);
+    const QImage page(dir.filePath(QStringLiteral("page.png")));
+    QVERIFY(!page.isNull());
+    QVERIFY(page.height() > page.width()); // A4 upright
+    int ink = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            ink += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+        }
+    }
+    QVERIFY2(ink > 500, qPrintable(QString::number(ink))); // text was drawn
+}
+
+void TestClassResults::teacherAddress_isKeptForTheTeacherAlone()
+{
+    QTemporaryDir dir;
+    TeacherAddress teacher(dir.filePath(QStringLiteral("zorvo/teacher.json")));
+    QCOMPARE(teacher.address(), QString());
+    QVERIFY(teacher.setAddress(QStringLiteral("postgresql://t:pw@h/db")));
+    QCOMPARE(teacher.address(), QStringLiteral("postgresql://t:pw@h/db"));
+    QCOMPARE(QFile::permissions(teacher.path()) & 0x7777,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+QTEST_MAIN(TestClassResults)
+#include "tst_classresults.moc"

@@ -1,0 +1,407 @@
+// The class's results on a real PostgreSQL server: the tables and roles,
+// sending runs exactly once, and what happens when the server is away,
+// refuses, or dies in the middle of a send.
+
+#include "pgfixture.h"
+
+#include "results/delivery.h"
+#include "results/resultslog.h"
+
+#include "booktool.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QThread>
+
+#include <atomic>
+#include <barrier>
+#include <cmath>
+
+#include <unistd.h>
+
+using namespace zorvo;
+using namespace zorvo::testing;
+
+namespace {
+
+RunRecord SampleRun(const QString &taker, int questions = 20, const QString &book = QStringLiteral("Сети"))
+{
+    RunRecord r;
+    r.runId = QUuid::createUuid();
+    r.bookName = book;
+    r.bookHash = QStringLiteral("ab12");
+    r.testNumber = 1;
+    r.testName = QStringLiteral("Протоколы, \"TCP\"");
+    r.taker = taker;
+    r.machine = QStringLiteral("class-pc-07");
+    r.started = QDateTime(QDate(2026, 3, 2), QTime(9, 15, 0, 250), Qt::UTC);
+    r.ended = r.started.addSecs(412);
+    r.timeMode = TimeWholeTest;
+    r.ending = RunFinished;
+    for (int p = 0; p < questions; ++p) {
+        r.answers.append({ p, questions - 1 - p, QStringLiteral("вопрос %1").arg(p), QStringLiteral("10"),
+                           p % 3 ? QStringLiteral("10") : QStringLiteral("01"), p % 3 ? 1 : 0 });
+        r.total += p % 3 ? 1 : 0;
+    }
+    r.maximum = questions;
+    r.percent = questions ? int(std::nearbyint(100.0 * r.total / questions)) : 100;
+    return r;
+}
+
+ResultsDestination ServerAt(const QUrl &url)
+{
+    ResultsDestination d;
+    d.kind = ResultsDestination::PostgreSql;
+    d.url = url;
+    return d;
+}
+
+// Waits until the delivery has nothing in flight.
+bool Settle(ResultsDelivery &delivery, int timeoutMs = 30000)
+{
+    return QTest::qWaitFor([&] { return !delivery.sending(); }, timeoutMs);
+}
+
+} // namespace
+
+class TestResultsServer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init_makesTablesAndRolesThatLimitEachSide();
+    void send_eachRunArrivesOnceWithAllItsAnswers();
+    void send_thirtyReadersAtTheSameMoment();
+    void delivery_serverStoppedKeepsRunsAndSendsThemOnceWhenBack();
+    void delivery_serverKilledInTheMiddleLeavesNoHalfRun();
+    void delivery_refusalsSayWhyAndLoseNothing_data();
+    void delivery_refusalsSayWhyAndLoseNothing();
+    void tool_resultsAndInitOnTheServer();
+};
+
+void TestResultsServer::init_makesTablesAndRolesThatLimitEachSide()
+{
+    ZORVO_NEED_SERVER();
+    TestDatabase db;
+    QVERIFY2(db.error.isEmpty(), qPrintable(db.error));
+    QCOMPARE(InitServer(db.admin), QString()); // a second time changes nothing
+
+    // The reader adds, and reads or changes nothing.
+    const RunRecord run = SampleRun(QStringLiteral("Аня"));
+    PostgresSender reader(db.reader);
+    QCOMPARE(reader.check(), QString());
+    QVERIFY(reader.send(run).sent);
+    const QString id = run.runId.toString(QUuid::WithoutBraces);
+    for (const QString &sql :
+         { QStringLiteral("SELECT count(*) FROM zorvo.runs"), QStringLiteral("UPDATE zorvo.runs SET total = 99"),
+           QStringLiteral("DELETE FROM zorvo.answers") }) {
+        QVERIFY2(!AdminExec(db.reader, db.name, { sql }).isEmpty(), qPrintable(sql));
+    }
+    // The teacher reads, and adds nothing.
+    const RunsRead read = ReadRunsFromServer(db.teacher, QString());
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+    QCOMPARE(read.runs.size(), 1);
+    QVERIFY(!PostgresSender(db.teacher).send(SampleRun(QStringLiteral("Чужой"))).sent);
+    QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.runs WHERE run_id = '%1'").arg(id)), 1);
+}
+
+void TestResultsServer::send_eachRunArrivesOnceWithAllItsAnswers()
+{
+    ZORVO_NEED_SERVER();
+    TestDatabase db;
+    QVERIFY2(db.error.isEmpty(), qPrintable(db.error));
+    const RunRecord run = SampleRun(QStringLiteral("O'Brien, \"Боб\""));
+    PostgresSender sender(db.reader);
+    const SendOutcome first = sender.send(run);
+    QVERIFY2(first.sent, qPrintable(first.message));
+    QVERIFY(!first.duplicate);
+    const SendOutcome again = PostgresSender(db.reader).send(run);
+    QVERIFY(again.sent);
+    QVERIFY(again.duplicate);
+    QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.runs")), 1);
+    QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.answers")), 20);
+
+    const RunsRead read = ReadRunsFromServer(db.teacher, run.bookName);
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+    QCOMPARE(read.runs.size(), 1);
+    QCOMPARE(read.runs.first(), run);
+    QCOMPARE(ReadRunsFromServer(db.teacher, QStringLiteral("Другая книга")).runs.size(), 0);
+}
+
+void TestResultsServer::send_thirtyReadersAtTheSameMoment()
+{
+    ZORVO_NEED_SERVER();
+    TestDatabase db;
+    QVERIFY2(db.error.isEmpty(), qPrintable(db.error));
+    constexpr int Readers = 30;
+    QTemporaryDir logs;
+    std::vector<std::unique_ptr<ResultsLog>> logList;
+    std::vector<std::unique_ptr<ResultsDelivery>> deliveries;
+    QList<RunRecord> runs;
+    for (int i = 0; i < Readers; ++i) {
+        logList.push_back(std::make_unique<ResultsLog>(logs.filePath(QStringLiteral("log%1.sqlite").arg(i))));
+        QVERIFY(logList.back()->open());
+        deliveries.push_back(std::make_unique<ResultsDelivery>(*logList.back(), ServerAt(db.reader)));
+        runs.append(SampleRun(QStringLiteral("Ученик %1").arg(i)));
+    }
+    // Every sender connected, so the runs leave together.
+    for (auto &d : deliveries) {
+        d->start();
+    }
+    for (auto &d : deliveries) {
+        QVERIFY(Settle(*d));
+    }
+    for (int i = 0; i < Readers; ++i) {
+        deliveries[i]->record(runs[i]);
+    }
+    for (int i = 0; i < Readers; ++i) {
+        QTRY_COMPARE_WITH_TIMEOUT(deliveries[i]->unsentCount(), 0, 30000);
+    }
+    QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.runs")), Readers);
+    QCOMPARE(db.count(QStringLiteral("SELECT count(DISTINCT taker) FROM zorvo.runs")), Readers);
+    QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.answers")), Readers * 20);
+    QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM (SELECT run_id FROM zorvo.answers GROUP BY run_id "
+                                     "HAVING count(*) = 20 AND min(position) = 0 AND max(position) = 19) full_runs")),
+             Readers);
+
+    // The same thirty again, from threads of their own at one moment: no run twice.
+    std::barrier gate(Readers);
+    std::atomic<int> duplicates { 0 };
+    QList<QThread *> threads;
+    for (int i = 0; i < Readers; ++i) {
+        threads << QThread::create([&, i] {
+            PostgresSender sender(db.reader);
+            sender.check();
+            gate.arrive_and_wait();
+            if (sender.send(runs[i]).duplicate) {
+                ++duplicates;
+            }
+        });
+        threads.last()->start();
+    }
+    for (QThread *t : threads) {
+        QVERIFY(t->wait(60000));
+        delete t;
+    }
+    QCOMPARE(duplicates.load(), Readers);
+    QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.runs")), Readers);
+}
+
+void TestResultsServer::delivery_serverStoppedKeepsRunsAndSendsThemOnceWhenBack()
+{
+    ZORVO_NEED_SERVER();
+    PrivateServer server;
+    QVERIFY2(server.error.isEmpty(), qPrintable(server.error));
+    TestDatabase db(server.url);
+    QVERIFY2(db.error.isEmpty(), qPrintable(db.error));
+    QTemporaryDir dir;
+    const QString logPath = dir.filePath(QStringLiteral("results.sqlite"));
+    QList<RunRecord> runs
+        = { SampleRun(QStringLiteral("Аня")), SampleRun(QStringLiteral("Борис")), SampleRun(QStringLiteral("Вера")) };
+    {
+        ResultsLog log(logPath);
+        QVERIFY(log.open());
+        ResultsDelivery delivery(log, ServerAt(db.reader));
+        delivery.setRetryDelays(300, 1000);
+        QSignalSpy problems(&delivery, &ResultsDelivery::problem);
+        QVERIFY(delivery.record(runs[0]));
+        QVERIFY(Settle(delivery));
+        QCOMPARE(delivery.unsentCount(), 0);
+        QVERIFY(!delivery.retryScheduled()); // nothing waits: no timer
+
+        QVERIFY(server.stop());
+        QVERIFY(delivery.record(runs[1]));
+        QVERIFY(Settle(delivery));
+        QVERIFY(delivery.record(runs[2]));
+        QVERIFY(Settle(delivery));
+        QCOMPARE(delivery.unsentCount(), 2);
+        QVERIFY(delivery.retryScheduled());
+        QCOMPARE(problems.size(), 1); // said once, not at every try
+        QVERIFY(!problems.first().first().toString().contains(db.reader.password()));
+
+        QVERIFY(server.restart());
+        QTRY_COMPARE_WITH_TIMEOUT(delivery.unsentCount(), 0, 20000);
+        QVERIFY(Settle(delivery));
+        QVERIFY(!delivery.retryScheduled());
+    }
+    // The next start finds nothing to send and sends nothing twice.
+    ResultsLog log(logPath);
+    QVERIFY(log.open());
+    ResultsDelivery next(log, ServerAt(db.reader));
+    next.start();
+    QVERIFY(Settle(next));
+    QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.runs")), 3);
+    QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.answers")), 60);
+    QCOMPARE(log.runs().size(), 3);
+}
+
+void TestResultsServer::delivery_serverKilledInTheMiddleLeavesNoHalfRun()
+{
+    ZORVO_NEED_SERVER();
+    PrivateServer server;
+    QVERIFY2(server.error.isEmpty(), qPrintable(server.error));
+    TestDatabase db(server.url);
+    QVERIFY2(db.error.isEmpty(), qPrintable(db.error));
+    QTemporaryDir dir;
+    ResultsLog log(dir.filePath(QStringLiteral("results.sqlite")));
+    QVERIFY(log.open());
+    ResultsDelivery delivery(log, ServerAt(db.reader));
+    delivery.setRetryDelays(200, 500);
+    const RunRecord run = SampleRun(QStringLiteral("Аня"));
+
+    // The answers' table held by another session: the run's row goes in,
+    // its answers wait; then the server dies.
+    QString error;
+    const QString holder = OpenServer(db.admin, error);
+    QVERIFY2(!holder.isEmpty(), qPrintable(error));
+    const auto release = qScopeGuard([&] { CloseServer(holder); });
+    {
+        QSqlDatabase hold = QSqlDatabase::database(holder, false);
+        QVERIFY(hold.transaction());
+        QSqlQuery q(hold);
+        QVERIFY(q.exec(QStringLiteral("LOCK TABLE zorvo.answers IN ACCESS EXCLUSIVE MODE")));
+        QVERIFY(delivery.record(run));
+        const QString watcher = OpenServer(db.admin, error);
+        const auto closeWatcher = qScopeGuard([&] { CloseServer(watcher); });
+        QSqlQuery watch(QSqlDatabase::database(watcher, false));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return watch.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE application_name = "
+                                                 "'zorvo' AND wait_event_type = 'Lock'"))
+                    && watch.next() && watch.value(0).toInt() == 1;
+            },
+            20000));
+        QVERIFY(server.run(QStringLiteral("kill")).isEmpty() && server.error.isEmpty());
+    }
+    QVERIFY(Settle(delivery));
+    QCOMPARE(delivery.unsentCount(), 1);
+    const QList<RunRecord> kept = log.unsent(delivery.destinationKey());
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept.first(), run); // whole in the local log
+
+    QVERIFY(server.restart());
+    QTRY_COMPARE_WITH_TIMEOUT(delivery.unsentCount(), 0, 20000);
+    QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.runs")), 1);
+    QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.answers")), 20);
+}
+
+void TestResultsServer::delivery_refusalsSayWhyAndLoseNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("wrong password") << "password"
+                                    << "password authentication failed";
+    QTest::newRow("no server at the address") << "nowhere"
+                                              << "нет связи с сервером";
+    QTest::newRow("no tables") << "no tables"
+                               << "нет таблиц результатов";
+    QTest::newRow("wrong columns") << "columns"
+                                   << "нет столбцов";
+    QTest::newRow("read-only shared folder") << "folder"
+                                             << "нельзя записывать";
+}
+
+void TestResultsServer::delivery_refusalsSayWhyAndLoseNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    ResultsDestination destination;
+    std::unique_ptr<TestDatabase> db;
+    const QString secret = QStringLiteral("s3cret-пароль");
+    if (kind == QLatin1String("folder")) {
+        destination.kind = ResultsDestination::Folder;
+        destination.folder = dir.filePath(QStringLiteral("shared"));
+        QVERIFY(QDir().mkpath(destination.folder));
+        if (geteuid() == 0) {
+            // Root writes into any folder that is only read-only by its mode.
+            QCOMPARE(QProcess::execute(QStringLiteral("chattr"), { QStringLiteral("+i"), destination.folder }), 0);
+        } else {
+            QFile::setPermissions(destination.folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+    } else {
+        ZORVO_NEED_SERVER();
+        db = std::make_unique<TestDatabase>(TestServerUrl(),
+                                            kind != QLatin1String("no tables") && kind != QLatin1String("columns"));
+        QVERIFY2(db->error.isEmpty(), qPrintable(db->error));
+        QUrl url = db->reader;
+        if (kind == QLatin1String("password")) {
+            url.setPassword(secret);
+        } else if (kind == QLatin1String("nowhere")) {
+            // Name lookups leave this machine, so an address where nothing listens.
+            url.setHost(QStringLiteral("127.0.0.3"));
+        } else if (kind == QLatin1String("columns")) {
+            QCOMPARE(AdminExec(db->admin, db->name,
+                               { QStringLiteral("CREATE SCHEMA zorvo"),
+                                 QStringLiteral("CREATE TABLE zorvo.runs (id int, who text)"),
+                                 QStringLiteral("CREATE TABLE zorvo.answers (run_id uuid)"),
+                                 QStringLiteral("GRANT USAGE ON SCHEMA zorvo TO zorvo_submit"),
+                                 QStringLiteral("GRANT INSERT ON zorvo.runs, zorvo.answers TO zorvo_submit") }),
+                     QString());
+        }
+        destination = ServerAt(url);
+    }
+    ResultsLog log(dir.filePath(QStringLiteral("results.sqlite")));
+    QVERIFY(log.open());
+    {
+        ResultsDelivery delivery(log, destination);
+        delivery.setRetryDelays(60000, 60000);
+        QSignalSpy problems(&delivery, &ResultsDelivery::problem);
+        const RunRecord run = SampleRun(QStringLiteral("Аня"));
+        QVERIFY(delivery.record(run));
+        QVERIFY(Settle(delivery));
+        QCOMPARE(problems.size(), 1);
+        const QString message = problems.first().first().toString();
+        QVERIFY2(message.contains(said), qPrintable(message));
+        QVERIFY2(!message.contains(secret), qPrintable(message));
+        if (db) {
+            QVERIFY2(!message.contains(db->reader.password()), qPrintable(message));
+        }
+        QCOMPARE(delivery.unsentCount(), 1);
+        QVERIFY(delivery.retryScheduled());
+        QCOMPARE(log.unsent(delivery.destinationKey()).first(), run);
+    }
+    if (kind == QLatin1String("folder")) {
+        if (geteuid() == 0) {
+            QProcess::execute(QStringLiteral("chattr"), { QStringLiteral("-i"), destination.folder });
+        }
+        QFile::setPermissions(destination.folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ResultsDelivery next(log, destination);
+        next.start();
+        QTRY_COMPARE_WITH_TIMEOUT(next.unsentCount(), 0, 20000);
+        QCOMPARE(QDir(destination.folder).entryList({ QStringLiteral("*.json") }, QDir::Files).size(), 1);
+        QCOMPARE(ReadRunsFromFolder(destination.folder, QString()).runs.size(), 1);
+    }
+    if (db && kind == QLatin1String("no tables")) {
+        // Once the tables are there, the kept run goes at the next start.
+        QCOMPARE(InitServer(db->admin), QString());
+        ResultsDelivery next(log, destination);
+        next.start();
+        QTRY_COMPARE_WITH_TIMEOUT(next.unsentCount(), 0, 20000);
+        QCOMPARE(db->count(QStringLiteral("SELECT count(*) FROM zorvo.answers")), 20);
+    }
+}
+
+void TestResultsServer::tool_resultsAndInitOnTheServer()
+{
+    ZORVO_NEED_SERVER();
+    TestDatabase db(TestServerUrl(), false);
+    QVERIFY2(db.error.isEmpty(), qPrintable(db.error));
+    QStringList out;
+    QStringList err;
+    booktool::ToolIo io;
+    io.out = [&](const QString &line) { out << line; };
+    io.err = [&](const QString &line) { err << line; };
+    QUrl admin = db.admin;
+    const QString password = admin.password();
+    admin.setPassword(QString());
+    io.askPassword = [&](const QString &) { return std::optional<QString>(password); };
+    QCOMPARE(booktool::RunBookTool({ QStringLiteral("results-init"), admin.toString() }, io), 0);
+    QVERIFY2(out.join(QLatin1Char('\n')).contains(QStringLiteral("ready")), qPrintable(err.join(QLatin1Char('\n'))));
+    QVERIFY(!out.join(QLatin1Char('\n')).contains(password));
+}
+
+QTEST_GUILESS_MAIN(TestResultsServer)
+#include "tst_resultsserver.moc"

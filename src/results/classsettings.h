@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace zorvo {
+
+// Where the class's results are gathered besides the local log.
+struct ResultsDestination {
+    enum Kind { LocalOnly, Folder, PostgreSql };
+    Kind kind = LocalOnly;
+    QString folder; // Folder: an absolute path
+    QUrl url; // PostgreSql: postgresql://user:password@host:port/dbname
+};
+
+// The teacher's settings for a class, from "class.json" beside the book.
+struct ClassSettings {
+    bool askName = false;
+    QStringList names; // the takers to choose from; empty: the name is typed
+    ResultsDestination results;
+};
+
+// What was read, and one line per problem found. A problem never stops the
+// reader: what is wrong is left at its default, so results stay local.
+struct ClassSettingsRead {
+    ClassSettings settings;
+    QStringList problems;
+    bool found = false;
+};
+
+inline const QString ClassSettingsFileName = QStringLiteral("class.json");
+
+// Limits on what a teacher's file may hold; past them the rest is dropped
+// with a message rather than slowing every reader in the room.
+constexpr qint64 MaxClassFileBytes = 4 * 1024 * 1024;
+constexpr int MaxClassNames = 1000;
+constexpr int MaxNameLength = 100;
+
+ClassSettingsRead ReadClassSettings(const QByteArray &json, const QString &fileName, const QString &bookDir);
+// The file in bookDir; no file is no problem.
+ClassSettingsRead ReadClassSettingsFile(const QString &bookDir);
+
+// The destination of a "results" value: a postgresql:// URL or a folder path,
+// relative paths taken from the book's folder. Empty on a bad value, with
+// the reason in error.
+ResultsDestination ParseDestination(const QString &value, const QString &bookDir, QString *error);
+
+// A taker's name as it is kept: control characters dropped, blanks
+// collapsed and trimmed, cut to MaxNameLength.
+QString CleanName(const QString &name);
+
+// The URL as it may be shown or logged: the password replaced by "***".
+QString MaskedUrl(const QUrl &url);
+// Any postgresql:// URL inside text, its password masked the same way.
+QString MaskSecrets(const QString &text);
+
+} // namespace zorvo
