@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTextBlock>
@@ -129,6 +130,11 @@ void TestStringEditor::window_layoutAndKeys()
     QWidget *focused = nullptr;
     QWidget *afterTab = nullptr;
     answerNext<TStringEditor>([&](TStringEditor *w) {
+        const auto closing = qScopeGuard([w] {
+            if (w->isVisible()) {
+                w->reject(); // when a check failed on the way
+            }
+        });
         QTRY_VERIFY(w->MemoEditor()->hasFocus());
         focused = QApplication::focusWidget();
         QTest::keyClick(w->MemoEditor(), Qt::Key_Tab);
@@ -142,6 +148,11 @@ void TestStringEditor::window_layoutAndKeys()
 
     // Enter makes a paragraph; Ctrl+Enter is "Ok".
     answerNext<TStringEditor>([&](TStringEditor *w) {
+        const auto closing = qScopeGuard([w] {
+            if (w->isVisible()) {
+                w->reject(); // when a check failed on the way
+            }
+        });
         QTRY_VERIFY(w->MemoEditor()->hasFocus());
         w->MemoEditor()->moveCursor(QTextCursor::End);
         QTest::keyClick(w->MemoEditor(), Qt::Key_Return);
@@ -285,6 +296,12 @@ void TestStringEditor::formatBar_formulaTableAndFormats()
 {
     StringRig rig;
     answerNext<TStringEditor>([&](TStringEditor *w) {
+        const auto closing = qScopeGuard([w] {
+            if (w->isVisible()) {
+                w->reject(); // when a check failed on the way
+            }
+        });
+        QTRY_VERIFY(w->isActiveWindow()); // the shortcuts work in the active window
         QTextEdit *box = w->MemoEditor();
         box->clear();
         const auto press = [w](const char *name) {
@@ -316,6 +333,7 @@ void TestStringEditor::formatBar_formulaTableAndFormats()
         QTest::keyClick(box, Qt::Key_Right);
         typeText(box, QStringLiteral("b1"));
         QTest::mouseClick(w->Button1(), Qt::LeftButton);
+        QVERIFY(!w->isVisible());
     });
     rig.openEditorOn(rig.field);
     QCOMPARE(rig.caption(rig.field), QStringLiteral("4"));

@@ -144,7 +144,7 @@ void TestTestLists::addTest_defaultsAndChoicesThroughTheDialog()
     bool shown = false;
     answerNext<Ttestconfigform>([&](Ttestconfigform *d) {
         shown = true;
-        QCOMPARE(d->mode(), int(AddMode));
+        QCOMPARE(d->mode(), ParameterMode::Add);
         QCOMPARE(d->TestNameEdit()->text(), QString());
         QCOMPARE(d->TestPasswordEdit()->text(), QString());
         QCOMPARE(d->TestTimeEdit()->text(), QStringLiteral("300"));
@@ -272,7 +272,7 @@ void TestTestLists::changeTest_fiveFieldsAndTheQuestionsStay()
     bool shown = false;
     answerNext<Ttestconfigform>([&](Ttestconfigform *d) {
         shown = true;
-        QCOMPARE(d->mode(), int(ChangeMode));
+        QCOMPARE(d->mode(), ParameterMode::Change);
         QCOMPARE(d->TestNameEdit()->text(), QStringLiteral("C"));
         QCOMPARE(d->TestPasswordEdit()->text(), QStringLiteral("старый"));
         QCOMPARE(d->TestTimeEdit()->text(), QStringLiteral("120"));
@@ -339,7 +339,7 @@ void TestTestLists::addQuestion_parksTheQuestionWindow()
     rig.form->resize(310, 215);
     const auto add = [&](const QString &name) {
         answerNext<Tqconfigform>([name](Tqconfigform *d) {
-            QCOMPARE(d->mode(), int(AddMode));
+            QCOMPARE(d->mode(), ParameterMode::Add);
             QCOMPARE(d->QTimeEdit()->text(), QStringLiteral("300"));
             typeText(d->QNameEdit(), name);
             QTest::mouseClick(d->Button1(), Qt::LeftButton);
@@ -369,7 +369,7 @@ void TestTestLists::addQuestion_parksTheQuestionWindow()
     QTRY_COMPARE(rig.form->LiveComponents().size(), 2);
     rig.placeByPalette(K::Label, QPoint(120, 20));
     answerNext<Tqconfigform>([](Tqconfigform *d) {
-        QCOMPARE(d->mode(), int(ChangeMode));
+        QCOMPARE(d->mode(), ParameterMode::Change);
         QCOMPARE(d->QNameEdit()->text(), QStringLiteral("второй"));
         QTest::mouseClick(d->Button1(), Qt::LeftButton);
     });

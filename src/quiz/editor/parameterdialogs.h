@@ -16,7 +16,10 @@ class QRadioButton;
 namespace zorvo {
 
 // The dialogs' modes.
-enum ParameterDialogMode { AddMode = 1, ChangeMode = 2 };
+namespace ParameterMode {
+constexpr int Add = 1;
+constexpr int Change = 2;
+} // namespace ParameterMode
 
 // "Параметры теста": a test's name, password, time, order of questions and
 // time mode. "Ok" with a time that is not a whole number shows the
@@ -49,7 +52,7 @@ protected:
 private:
     void Button1Click();
 
-    int m_mode = AddMode;
+    int m_mode = ParameterMode::Add;
     std::optional<TestParameters> m_result;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_password = nullptr;
@@ -85,7 +88,7 @@ private:
     void Button1Click();
 
     const QWidget &m_questionWindow;
-    int m_mode = AddMode;
+    int m_mode = ParameterMode::Add;
     std::optional<QuestionParameters> m_result;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_time = nullptr;

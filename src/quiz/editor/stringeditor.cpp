@@ -485,8 +485,8 @@ void TStringEditor::showCurrentFormat()
     m_fontName->setCurrentFont(font);
     const QSignalBlocker sizeBlocker(m_fontSize);
     // A font given in pixels shows its size in points, as the list does.
-    const double points = font.pointSizeF() > 0 ? font.pointSizeF()
-                                                : font.pixelSize() * 72.0 / std::max(1, m_memo->logicalDpiY());
+    const double points
+        = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / std::max(1, m_memo->logicalDpiY());
     const int size = std::max(1, qRound(points));
     int index = m_fontSize->findData(size);
     if (index < 0) {

@@ -109,7 +109,7 @@ void TestEditing::runCommand(OrganizerCommand command)
 void TestEditing::addTest()
 {
     SetWindowOwner(m_testDialog.get(), &m_organizer);
-    if (const auto block = m_testDialog->showex(AddMode, NewTestParameters())) {
+    if (const auto block = m_testDialog->showex(ParameterMode::Add, NewTestParameters())) {
         AddTest(m_tests, *block);
         m_organizer.RebuildTestTree();
     }
@@ -118,7 +118,8 @@ void TestEditing::addTest()
 void TestEditing::changeTest()
 {
     SetWindowOwner(m_testDialog.get(), &m_organizer);
-    if (const auto block = m_testDialog->showex(ChangeMode, TestParametersOf(m_tests.Tests.at(m_tests.CurrentTest)))) {
+    if (const auto block
+        = m_testDialog->showex(ParameterMode::Change, TestParametersOf(m_tests.Tests.at(m_tests.CurrentTest)))) {
         ChangeTest(m_tests, *block);
         m_organizer.RebuildTestTree();
     }
@@ -127,7 +128,7 @@ void TestEditing::changeTest()
 void TestEditing::addQuestion()
 {
     SetWindowOwner(m_questionDialog.get(), &m_organizer);
-    if (const auto block = m_questionDialog->showex(AddMode, NewQuestionParameters())) {
+    if (const auto block = m_questionDialog->showex(ParameterMode::Add, NewQuestionParameters())) {
         m_form.ParkComponents();
         AddQuestion(m_tests, *block, m_form.ParkedComponents);
         m_organizer.RebuildTestTree();
@@ -138,7 +139,7 @@ void TestEditing::changeQuestion()
 {
     const oneq &question = m_tests.Tests.at(m_tests.CurrentTest).Questions.at(m_tests.CurrentQuestion);
     SetWindowOwner(m_questionDialog.get(), &m_organizer);
-    if (const auto block = m_questionDialog->showex(ChangeMode, QuestionParametersOf(question))) {
+    if (const auto block = m_questionDialog->showex(ParameterMode::Change, QuestionParametersOf(question))) {
         m_form.ParkComponents();
         ChangeQuestion(m_tests, *block, m_form.ParkedComponents);
         m_organizer.RebuildTestTree();

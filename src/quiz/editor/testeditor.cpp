@@ -165,7 +165,6 @@ TMainTestForm::TMainTestForm(TestPackage &tests, Session &session, Tdesignform &
     setFont(WindowFont());
     setupMenu();
     setupToolBars();
-    setupDialogs();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -336,21 +335,26 @@ void TMainTestForm::setupToolBars()
     }
 }
 
-void TMainTestForm::setupDialogs()
+QFileDialog *TMainTestForm::fileDialog(QFileDialog::AcceptMode mode)
 {
-    const auto dialog = [this](const char *name, QFileDialog::AcceptMode mode) {
-        auto *d = new QFileDialog(this);
-        d->setObjectName(QString::fromLatin1(name));
+    // Made when first needed: a file dialog reads the toolkit's settings,
+    // which start-up has no need of.
+    QFileDialog *&d = mode == QFileDialog::AcceptOpen ? m_openDialog : m_saveDialog;
+    if (!d) {
+        d = new QFileDialog(this);
+        d->setObjectName(mode == QFileDialog::AcceptOpen ? QStringLiteral("OpenDialog1")
+                                                         : QStringLiteral("SaveDialog1"));
         d->setOption(QFileDialog::DontUseNativeDialog);
         d->setAcceptMode(mode);
         d->setNameFilter(TestFileFilter);
-        return d;
-    };
-    m_openDialog = dialog("OpenDialog1", QFileDialog::AcceptOpen);
-    m_openDialog->setFileMode(QFileDialog::ExistingFile);
-    m_saveDialog = dialog("SaveDialog1", QFileDialog::AcceptSave);
-    m_saveDialog->setFileMode(QFileDialog::AnyFile);
-    m_saveDialog->setDefaultSuffix(QStringLiteral("qzm"));
+        if (mode == QFileDialog::AcceptOpen) {
+            d->setFileMode(QFileDialog::ExistingFile);
+        } else {
+            d->setFileMode(QFileDialog::AnyFile);
+            d->setDefaultSuffix(QStringLiteral("qzm"));
+        }
+    }
+    return d;
 }
 
 QToolButton *TMainTestForm::speedButton(const QString &name) const
@@ -432,11 +436,12 @@ void TMainTestForm::OpenButtonClick()
     if (!confirmPackageDiscard()) {
         return;
     }
-    m_openDialog->setDirectory(m_openDir);
-    if (m_openDialog->exec() != QDialog::Accepted || m_openDialog->selectedFiles().isEmpty()) {
+    QFileDialog *dialog = fileDialog(QFileDialog::AcceptOpen);
+    dialog->setDirectory(m_openDir);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return;
     }
-    const QString path = m_openDialog->selectedFiles().constFirst();
+    const QString path = dialog->selectedFiles().constFirst();
     ResetTestPackage(m_tests);
     QString error;
     const PackageReadResult result
@@ -451,11 +456,12 @@ void TMainTestForm::OpenButtonClick()
 
 bool TMainTestForm::SaveButtonClick()
 {
-    m_saveDialog->setDirectory(m_saveDir);
-    if (m_saveDialog->exec() != QDialog::Accepted || m_saveDialog->selectedFiles().isEmpty()) {
+    QFileDialog *dialog = fileDialog(QFileDialog::AcceptSave);
+    dialog->setDirectory(m_saveDir);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return false;
     }
-    const QString path = m_saveDialog->selectedFiles().constFirst();
+    const QString path = dialog->selectedFiles().constFirst();
     m_saveDir = QFileInfo(path).absolutePath();
     QString error;
     if (!SaveTestPackage(m_tests, path, &error)) {

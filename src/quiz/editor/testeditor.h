@@ -3,13 +3,13 @@
 #include "questionwindow.h"
 
 #include <QByteArray>
+#include <QFileDialog>
 #include <QWidget>
 
 #include <array>
 #include <optional>
 
 class QAction;
-class QFileDialog;
 class QMenu;
 class QMenuBar;
 class QToolBar;
@@ -78,8 +78,8 @@ public:
     // TestOrganizer1, ObjectInspector1, Standart1, Editing1,
     // ComponentPalete1, SetPassword1, Contents1, About1.
     QAction *menuItem(const QString &name) const;
-    QFileDialog *OpenDialog1() const { return m_openDialog; }
-    QFileDialog *SaveDialog1() const { return m_saveDialog; }
+    QFileDialog *OpenDialog1() { return fileDialog(QFileDialog::AcceptOpen); }
+    QFileDialog *SaveDialog1() { return fileDialog(QFileDialog::AcceptSave); }
 
     // What the question window asks of the editor.
     std::optional<ComponentKind> TakePaletteKind() override;
@@ -98,7 +98,7 @@ protected:
 private:
     void setupMenu();
     void setupToolBars();
-    void setupDialogs();
+    QFileDialog *fileDialog(QFileDialog::AcceptMode mode);
     QToolButton *addSpeedButton(QToolBar *bar, const char *name, const QIcon &glyph, const QString &hint);
     QAction *addMenuItem(QMenu *menu, const char *name, const QString &text);
     void toggleToolBar(QToolBar *bar, QAction *item);
