@@ -518,7 +518,7 @@ void TestTestEditor::open_asksBeforeAChangedPackageGoes()
     const QString other = dir.filePath(QStringLiteral("другой.qzm"));
     QVERIFY(SaveTestPackage(PackageBuilder().test(QStringLiteral("Другой")).package(), other));
     EditingRig rig(PackageBuilder().test(QStringLiteral("Свой")).package(), dir.path() + QLatin1Char('/'));
-    rig.editor().packageSaved(); // as start-up leaves it, read from the book
+    QVERIFY(rig.open()); // the package as it came with the book is the one on disk
     if (changed) {
         rig.tests().Tests[0].Name.setText(QStringLiteral("Изменённый"));
     }
@@ -538,7 +538,7 @@ void TestTestEditor::open_asksBeforeAChangedPackageGoes()
         answerFileDialog(&open);
     }
     rig.editor().OpenButtonClick();
-    QTRY_VERIFY(!qApp->activeModalWidget());
+    QTRY_COMPARE(QApplication::activeModalWidget(), &rig.editor()); // every dialog closed
 
     QCOMPARE(box.seen, changed);
     if (changed) {
@@ -560,6 +560,7 @@ void TestTestEditor::save_failureIsReportedAndTheChangeKept()
 {
     QTemporaryDir dir;
     EditingRig rig(PackageBuilder().test(QStringLiteral("Т")).package(), dir.path() + QLatin1Char('/'));
+    QVERIFY(rig.open());
     rig.tests().Tests[0].Name.setText(QStringLiteral("Изменённый"));
     // A name that fits the dialog's count of characters but not the file
     // system's count of bytes: no file can be made, not even by the

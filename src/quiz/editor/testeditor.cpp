@@ -175,8 +175,6 @@ TMainTestForm::TMainTestForm(TestPackage &tests, Session &session, Tdesignform &
     setFixedSize(std::max(ClientWidth, m_servicePanel->sizeHint().width()),
                  m_menuBar->sizeHint().height() + StripHeight);
     move(102, 33);
-
-    packageSaved();
 }
 
 TMainTestForm::~TMainTestForm() = default;
@@ -378,6 +376,9 @@ void TMainTestForm::showModal(QWidget *opener)
     if (!isVisible()) {
         setWindowModality(Qt::ApplicationModal);
     }
+    if (!m_savedFingerprint) {
+        packageSaved(); // as it came with the book; only the editor changes it
+    }
     ShowOwned(this, opener);
 }
 
@@ -388,7 +389,7 @@ QByteArray TMainTestForm::packageFingerprint() const
 
 bool TMainTestForm::packageChanged() const
 {
-    return packageFingerprint() != m_savedFingerprint;
+    return m_savedFingerprint && packageFingerprint() != *m_savedFingerprint;
 }
 
 void TMainTestForm::packageSaved()

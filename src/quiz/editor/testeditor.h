@@ -115,7 +115,7 @@ private:
     TTestSecForm &m_packagePassword;
     TBookpwdForm &m_passwordWindow;
     int m_paletteKind = -1;
-    QByteArray m_savedFingerprint;
+    std::optional<QByteArray> m_savedFingerprint; // taken when the editor first shows
     QString m_openDir;
     QString m_saveDir;
 
