@@ -121,6 +121,15 @@ void Startup::showTestOrganizer()
 
 void Startup::showTestEditor()
 {
+    // The test editor, with the dialogs and the string editor it opens, is
+    // made when the authoring menu first asks for it: a reader's start-up
+    // goes without.
+    if (!m_testEditing) {
+        m_testEditing = std::make_unique<TestEditing>(m_state.tests, m_state.session, *m_designForm,
+                                                      m_testTaking->organizer(), *m_testSecForm, *m_passwordForm);
+        QObject::connect(&m_testEditing->editor(), &TMainTestForm::hiddenPictureClick,
+                         [](int n) { CountHiddenPictureClick(n); });
+    }
     m_testEditing->showEditor(m_mainForm.get());
 }
 
@@ -218,11 +227,6 @@ bool Startup::run(const Options &options)
     m_testTaking = std::make_unique<TestTaking>(m_state.tests, m_state.run, session);
     m_designForm = std::make_unique<Tdesignform>(m_state.tests, session, m_state.run);
     m_testTaking->attachQuestionWindow(*m_designForm);
-    // The test editor, with the dialogs and the string editor it opens.
-    m_testEditing = std::make_unique<TestEditing>(m_state.tests, session, *m_designForm, m_testTaking->organizer(),
-                                                  *m_testSecForm, *m_passwordForm);
-    QObject::connect(&m_testEditing->editor(), &TMainTestForm::hiddenPictureClick,
-                     [](int n) { CountHiddenPictureClick(n); });
     setupClassResults(options);
     return true;
 }

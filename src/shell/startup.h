@@ -52,6 +52,7 @@ public:
     TMainForm *mainForm() const { return m_mainForm.get(); }
     ReaderTools *readerTools() const { return m_readerTools.get(); }
     BookTree *tree() const { return m_tree.get(); }
+    // From the first "Редактор тестов" on.
     TestEditing *testEditing() const { return m_testEditing.get(); }
     TreeCommands *treeCommands() const { return m_treeCommands.get(); }
     ClassResults *classResults() const { return m_classResults.get(); }
