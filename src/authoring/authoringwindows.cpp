@@ -190,6 +190,7 @@ bool AuthoringWindows::saveBook()
     }
     m_changes.saved(m_state.tests);
     updateTitle();
+    emit bookSaved();
     return true;
 }
 

@@ -81,6 +81,8 @@ signals:
     void picturesChanged();
     // The settings changed: the title, the layout and the navigation face follow.
     void settingsChanged();
+    // The book file was written, its test package with it.
+    void bookSaved();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -17,6 +17,8 @@
 #include "navigationwindow.h"
 #include "quiz/editor/packagepassword.h"
 #include "quiz/editor/questionwindow.h"
+#include "quiz/editor/testediting.h"
+#include "quiz/editor/testeditor.h"
 #include "quiz/run/organizer.h"
 #include "quiz/run/results.h"
 #include "quiz/run/testtaking.h"
@@ -59,9 +61,6 @@ Startup::Startup(AppState &state, const AuthoringPassword &authoringPassword)
 
 Startup::~Startup()
 {
-    if (m_designForm) {
-        m_designForm->objectInspector().setChoosers(nullptr); // the authoring windows go first
-    }
     m_resultsBook.reset();
     m_classResults.reset();
     hiddenPictureCounter().setForm(nullptr);
@@ -126,7 +125,23 @@ void Startup::showTestOrganizer()
 
 void Startup::showTestEditor()
 {
-    m_state.session.TestEditMode = true; // the test editor's windows come with it
+    // The test editor, with the dialogs and the string editor it opens, is
+    // made when the authoring menu first asks for it: a reader's start-up
+    // goes without.
+    if (!m_testEditing) {
+        m_testEditing = std::make_unique<TestEditing>(m_state.tests, m_state.session, *m_designForm,
+                                                      m_testTaking->organizer(), *m_testSecForm, *m_passwordForm);
+        QObject::connect(&m_testEditing->editor(), &TMainTestForm::hiddenPictureClick,
+                         [](int n) { CountHiddenPictureClick(n); });
+        if (m_authoring) {
+            m_testEditing->setPictureChooser(
+                [this](TCaptionCombo &field, int current) { m_authoring->ChooseTestPicture(field, current); });
+            // The package goes into the book file with the book.
+            QObject::connect(m_authoring.get(), &AuthoringWindows::bookSaved, &m_testEditing->editor(),
+                             [this] { m_testEditing->packageSaved(); });
+        }
+    }
+    m_testEditing->showEditor(m_mainForm.get());
 }
 
 void Startup::treeMenuCommand(const QString &item, int tag)
@@ -235,7 +250,6 @@ void Startup::createAuthoringWindows()
 {
     m_authoring = std::make_unique<AuthoringWindows>(m_state, m_mainForm.get(), TreeImageList());
     m_authoring->testPictures().setQuestionWindow(m_designForm.get());
-    m_designForm->objectInspector().setChoosers(m_authoring.get());
     m_designForm->setDefaultPicture(m_authoring->testPictures().DefaultImage());
     m_lookForm->setPictureChooser(
         [this](int current, const QString &mode) { return m_authoring->chooseLookPicture(current, mode); });

@@ -17,6 +17,7 @@ class ResultsBookWindow;
 class TeacherAddress;
 class TBookpwdForm;
 class Tdesignform;
+class TestEditing;
 class TestTaking;
 class TTestSecForm;
 class Tdefimage;
@@ -54,6 +55,8 @@ public:
     BookTree *tree() const { return m_tree.get(); }
     // The authoring windows and commands; none in reading mode.
     AuthoringWindows *authoring() const { return m_authoring.get(); }
+    // From the first "Редактор тестов" on.
+    TestEditing *testEditing() const { return m_testEditing.get(); }
     TreeCommands *treeCommands() const { return m_treeCommands.get(); }
     ClassResults *classResults() const { return m_classResults.get(); }
     // "Результаты" of the authoring menu; created when first opened.
@@ -103,6 +106,7 @@ private:
     std::unique_ptr<TestTaking> m_testTaking;
     std::unique_ptr<Tdesignform> m_designForm;
     std::unique_ptr<AuthoringWindows> m_authoring;
+    std::unique_ptr<TestEditing> m_testEditing;
     std::unique_ptr<ClassResults> m_classResults;
     std::unique_ptr<TeacherAddress> m_teacherAddress;
     std::unique_ptr<ResultsBookWindow> m_resultsBook;
