@@ -518,6 +518,16 @@ void TestAuthoringWindows::itemDialog_keyboard_enterConfirmsEscapeCancels()
     QCOMPARE(accepted.size(), 1);
     QCOMPARE(accepted[0][0].value<TTreeItem>().page.text(), QStringLiteral("t.html"));
 
+    // In the caption, Enter breaks the line and Ctrl+Enter confirms.
+    dialog.showFor(1, AddAfterMode);
+    auto *memo = child<QPlainTextEdit>(&dialog, "TextMemo");
+    typeText(memo, QStringLiteral("a"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    typeText(memo, QStringLiteral("b"));
+    QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(accepted.size(), 2);
+    QCOMPARE(accepted[1][0].value<TTreeItem>().caption.text(), QStringLiteral("a\r\nb"));
+
     // The picture's menu from the keyboard: Shift+F10 on the preview box.
     dialog.showFor(1, AddAfterMode);
     auto *preview = child<PictureView>(&dialog, "PreviewScrollBox");

@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -84,6 +85,7 @@ void Taddpunkt::setupControls()
     m_textMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_textMemo->setTabChangesFocus(true);
     m_textMemo->setAccessibleName(QStringLiteral("Содержимое поля"));
+    m_textMemo->installEventFilter(this); // Ctrl+Enter confirms; Enter breaks the caption's line
 
     QGroupBox *pageGroup = groupBox("RadioGroup2", QStringLiteral("связь с файлом HTML"), { 8, 143, 257, 49 }, this);
     m_urlEdit = new TButtonEdit(QString(), pageGroup);
@@ -240,6 +242,18 @@ void Taddpunkt::showFor(int tag, int mode)
     prepare();
     show();
     RaiseAndActivate(this);
+}
+
+bool Taddpunkt::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_textMemo && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() & Qt::ControlModifier) {
+            confirm();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void Taddpunkt::showEvent(QShowEvent *event)
