@@ -1,6 +1,7 @@
 #include "readertools.h"
 
 #include "book/session.h"
+#include "book/treemodel.h"
 #include "booktree.h"
 #include "contentbrowser.h"
 #include "findbar.h"
@@ -166,8 +167,10 @@ ReaderTools::ReaderTools(AppState &state, TMainForm &form, BookTree &tree, QObje
     connect(browser, &ContentBrowser::zoomStepRequested, this, [this](int step) { setZoom(NextZoom(m_zoom, step)); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ReaderTools::remember);
 
+    // The index is brought up to date when the reader first turns to the
+    // search field, not at start: a large book's pages are not read while
+    // the reader opens.
     setupShortcuts();
-    refreshIndex();
     placeField();
     placeResults();
     placeFindBar();
@@ -332,7 +335,7 @@ void ReaderTools::pageShown(const QString &page)
     if (m_resumeItem >= 0) {
         const TTreeItem &item = m_state.book.Treearray[m_resumeItem];
         if (std::exchange(m_resumeAtNextPage, false)
-            || page.compare(m_state.session.ProgramDir + item.page.text(), Qt::CaseInsensitive) == 0) {
+            || page.compare(PageLocation(m_state.session.ProgramDir, item.page.text()), Qt::CaseInsensitive) == 0) {
             returnToItem();
         }
         return;
@@ -440,7 +443,7 @@ void ReaderTools::resume()
     if (items[item].page.isEmpty()) {
         m_resumeAtNextPage = true;
     } else {
-        m_form.ShowPage(m_state.session.ProgramDir + items[item].page.text());
+        m_form.ShowPage(PageLocation(m_state.session.ProgramDir, items[item].page.text()));
     }
 }
 

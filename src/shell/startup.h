@@ -10,12 +10,14 @@
 namespace zorvo {
 
 struct AppState;
+class AuthoringWindows;
 class AuthoringPassword;
 class ClassResults;
 class ResultsBookWindow;
 class TeacherAddress;
 class TBookpwdForm;
 class Tdesignform;
+class TestEditing;
 class TestTaking;
 class TTestSecForm;
 class Tdefimage;
@@ -52,6 +54,10 @@ public:
     TestTaking *testTaking() const { return m_testTaking.get(); }
     ReaderTools *readerTools() const { return m_readerTools.get(); }
     BookTree *tree() const { return m_tree.get(); }
+    // The authoring windows and commands; none in reading mode.
+    AuthoringWindows *authoring() const { return m_authoring.get(); }
+    // From the first "Редактор тестов" on.
+    TestEditing *testEditing() const { return m_testEditing.get(); }
     TreeCommands *treeCommands() const { return m_treeCommands.get(); }
     ClassResults *classResults() const { return m_classResults.get(); }
     // "Результаты" of the authoring menu; created when first opened.
@@ -72,6 +78,7 @@ private:
     void browserSync(const QString &page) override;
     void showTestOrganizer() override;
     void treeMenuCommand(const QString &item, int tag) override;
+    void treeMenuFromKeyboard() override;
     void showTestEditor() override;
 
     // What the tree asks of the others.
@@ -80,12 +87,12 @@ private:
     void PopupTreeMenu(const QPoint &globalPos, int tag) override;
     void OpenTestFromItem(int testLink) override;
 
-    void saveBookFile();
     void createSplash();
     void setupClassResults(const Options &options);
     bool askAuthoringPassword();
     bool loadBookFile();
     bool askBookPassword();
+    void createAuthoringWindows();
 
     AppState &m_state;
     const AuthoringPassword &m_authoringPassword;
@@ -102,6 +109,8 @@ private:
     std::unique_ptr<TTestSecForm> m_testSecForm;
     std::unique_ptr<TestTaking> m_testTaking;
     std::unique_ptr<Tdesignform> m_designForm;
+    std::unique_ptr<AuthoringWindows> m_authoring;
+    std::unique_ptr<TestEditing> m_testEditing;
     std::unique_ptr<ClassResults> m_classResults;
     std::unique_ptr<TeacherAddress> m_teacherAddress;
     std::unique_ptr<ResultsBookWindow> m_resultsBook;

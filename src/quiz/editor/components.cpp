@@ -184,6 +184,14 @@ void TestComponent::componentAnswered()
     m_form.ReadComponentRec(RecIndex, this);
 }
 
+void TestComponent::componentMenuKey()
+{
+    if (editing() && record()) {
+        m_form.popupComponentMenu(RecIndex,
+                                  m_widget->mapToGlobal(QPoint(m_widget->width() / 2, m_widget->height() / 2)));
+    }
+}
+
 void TestComponent::componentEnter()
 {
     if (traits().hoverFont) {

@@ -144,6 +144,9 @@ public:
     void setOuterSize(QSize outer, bool fixed);
     // The frame the window manager draws around the window now.
     QMargins windowFrame() const;
+    // RTF document n was rewritten in place: every input field and label
+    // on the window that shows it shows it anew.
+    void ShowRewrittenRtf(int n);
 
 signals:
     void nextQuestionClicked();
@@ -154,6 +157,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
