@@ -104,7 +104,12 @@ ReaderTools::ReaderTools(AppState &state, TMainForm &form, BookTree &tree, QObje
     m_typing = new QTimer(this);
     m_typing->setSingleShot(true);
     m_typing->setInterval(TypingPause);
-    QWidget::setTabOrder(m_field, form.themesList());
+    // Tab goes from the tree to the search field, then to its results while
+    // they are shown; the tree they cover takes no focus meanwhile.
+    QWidget::setTabOrder(form.themesList(), m_field);
+    QWidget::setTabOrder(m_field, m_results);
+    m_treeFocusPolicy = form.themesList()->focusPolicy();
+    m_results->installEventFilter(this);
 
     for (C c : { C::TopPanel, C::FonImage, C::TestPic, C::TreePanel, C::ThemesList, C::ContentBrowser }) {
         form.control(c)->installEventFilter(this);
@@ -116,14 +121,9 @@ ReaderTools::ReaderTools(AppState &state, TMainForm &form, BookTree &tree, QObje
         runSearch();
     });
     connect(m_field, &SearchField::downPressed, this, [this] {
-        if (m_results->isVisible() && m_results->count() > 0) {
+        if (m_results->isVisible() && m_results->firstChoosableRow() >= 0) {
             m_results->setFocus(Qt::TabFocusReason);
-            for (int i = 0; i < m_results->count(); ++i) {
-                if (m_results->item(i)->flags() & Qt::ItemIsSelectable) {
-                    m_results->setCurrentRow(i);
-                    break;
-                }
-            }
+            m_results->setCurrentRow(m_results->firstChoosableRow());
         }
     });
     connect(m_field, &SearchField::escapePressed, this, &ReaderTools::closeResults);
@@ -175,6 +175,7 @@ ReaderTools::ReaderTools(AppState &state, TMainForm &form, BookTree &tree, QObje
 
 ReaderTools::~ReaderTools()
 {
+    m_results->removeEventFilter(this);
     for (C c : { C::TopPanel, C::FonImage, C::TestPic, C::TreePanel, C::ThemesList, C::ContentBrowser }) {
         if (QWidget *w = m_form.control(c)) {
             w->removeEventFilter(this);
@@ -370,6 +371,17 @@ void ReaderTools::closeResults()
     m_form.themesList()->setFocus(Qt::OtherFocusReason);
 }
 
+void ReaderTools::coverTree(bool covered)
+{
+    QWidget *tree = m_form.themesList();
+    if (covered && tree->focusPolicy() != Qt::NoFocus) {
+        m_treeFocusPolicy = tree->focusPolicy();
+        tree->setFocusPolicy(Qt::NoFocus);
+    } else if (!covered) {
+        tree->setFocusPolicy(m_treeFocusPolicy);
+    }
+}
+
 void ReaderTools::setZoom(double zoom)
 {
     m_zoom = std::clamp(zoom, MinZoom, MaxZoom);
@@ -532,6 +544,12 @@ void ReaderTools::placeFindBar()
 
 bool ReaderTools::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_results) {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+            coverTree(event->type() == QEvent::Show);
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show) {
         if (watched == m_form.control(C::ContentBrowser)) {
             placeFindBar();

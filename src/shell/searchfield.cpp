@@ -114,8 +114,16 @@ void SearchField::paintEvent(QPaintEvent *event)
         QPainterPath outline;
         outline.addRoundedRect(box, 5, 5);
         p.fillPath(outline, Qt::white);
-        p.setPen(QPen(hasFocus() ? m_frame.darker(135) : m_frame, 1));
-        p.drawPath(outline);
+        if (hasFocus()) {
+            // Where the keyboard is: a ring in the colour of the style's focus marks.
+            QPainterPath ring;
+            ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4.5, 4.5);
+            p.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 2));
+            p.drawPath(ring);
+        } else {
+            p.setPen(QPen(m_frame, 1));
+            p.drawPath(outline);
+        }
         // The magnifier.
         const QColor ink = m_frame.darker(160);
         p.setPen(QPen(ink, 1.6));
@@ -209,23 +217,37 @@ void SearchResults::addRow(const QString &head, const QString &text, bool headFi
     item->setData(Qt::AccessibleTextRole, said);
 }
 
+int SearchResults::firstChoosableRow() const
+{
+    for (int i = 0; i < count(); ++i) {
+        if (item(i)->flags() & Qt::ItemIsSelectable) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 void SearchResults::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         emit escapePressed();
         return;
     }
-    if (event->key() == Qt::Key_Up) {
-        int first = 0;
-        while (first < count() && !(item(first)->flags() & Qt::ItemIsSelectable)) {
-            ++first;
-        }
-        if (currentRow() <= first) {
-            emit upFromTop();
-            return;
-        }
+    if (event->key() == Qt::Key_Up && currentRow() <= std::max(0, firstChoosableRow())) {
+        emit upFromTop();
+        return;
     }
     QListWidget::keyPressEvent(event);
+}
+
+void SearchResults::focusInEvent(QFocusEvent *event)
+{
+    // Reached by Tab: the keyboard is on a row, where its mark shows.
+    if (!currentItem() || !(currentItem()->flags() & Qt::ItemIsSelectable)) {
+        const int first = firstChoosableRow();
+        setCurrentRow(first >= 0 ? first : 0);
+    }
+    QListWidget::focusInEvent(event);
 }
 
 } // namespace zorvo
