@@ -225,8 +225,15 @@ void TestReaderTools::filterShowsItemsAndChoosingSelects()
     QTRY_VERIFY(results->isVisible());
     QCOMPARE(results->geometry(), reader.startup.mainForm()->control(MainControl::ThemesList)->geometry());
     QCOMPARE(results->count(), 3); // the count, then two items
-    QCOMPARE(results->item(1)->data(SearchResults::TextRole).toString(), QStringLiteral("Глава 2. Маршрутизация"));
-    QCOMPARE(results->item(2)->data(SearchResults::TextRole).toString(), QStringLiteral("2.1.1. Маршруты"));
+    // Each caption with the letters typed marked in it.
+    const QString start { QChar(search::MatchStart) };
+    const QString end { QChar(search::MatchEnd) };
+    QCOMPARE(results->item(1)->data(SearchResults::TextRole).toString(),
+             QStringLiteral("Глава 2. ") + start + QStringLiteral("Маршр") + end + QStringLiteral("утизация"));
+    QCOMPARE(results->item(2)->data(SearchResults::TextRole).toString(),
+             QStringLiteral("2.1.1. ") + start + QStringLiteral("Маршр") + end + QStringLiteral("уты"));
+    QCOMPARE(results->item(2)->data(Qt::AccessibleTextRole).toString(),
+             QStringLiteral("Глава 2. Маршрутизация › 2.1. Таблицы — 2.1.1. Маршруты"));
     QCOMPARE(results->item(2)->data(SearchResults::HeadRole).toString(),
              QStringLiteral("Глава 2. Маршрутизация › 2.1. Таблицы"));
     // The tree's own lists are untouched by filtering.
@@ -366,7 +373,7 @@ void TestReaderTools::tabReachesTheSearchFieldAndItsResults()
     tab();
     QCOMPARE(QApplication::focusWidget(), results);
     QCOMPARE(results->currentRow(), results->firstChoosableRow()); // a row shows the keyboard's place
-    QCOMPARE(results->currentItem()->data(SearchResults::TextRole).toString(), QStringLiteral("Глава 1. Сети"));
+    QCOMPARE(results->currentItem()->data(Qt::AccessibleTextRole).toString(), QStringLiteral("Глава 1. Сети"));
     const QWidgetList stops = ring(results);
     QVERIFY(!stops.contains(tree));
     QVERIFY(stops.contains(field));

@@ -739,6 +739,16 @@ void TestSearch::filterShowsMatchingItemsWithTheirParents()
     QCOMPARE(FilterItems(items, QStringLiteral("  ")), QList<ItemMatch>());
     QCOMPARE(FilterItems(items, QStringLiteral("Начало")), QList<ItemMatch>()); // the root is not a row
 
+    // The words are marked where the caption holds them, as written there.
+    const auto marked = [](const QString &text) {
+        return QString(text).replace(u'[', QChar(MatchStart)).replace(u']', QChar(MatchEnd));
+    };
+    QCOMPARE(MarkFilterMatches(QStringLiteral("Ещё о сетях и СЕТЯХ"), QStringLiteral("еще сет")),
+             marked(QStringLiteral("[Ещё] о [сет]ях и [СЕТ]ЯХ")));
+    QCOMPARE(MarkFilterMatches(QStringLiteral("1.1. Зачем нужны сети"), QStringLiteral("сети сет")),
+             marked(QStringLiteral("1.1. Зачем нужны [сети]")));
+    QCOMPARE(MarkFilterMatches(QStringLiteral("Сети"), QStringLiteral(" ")), QStringLiteral("Сети"));
+
     // Links in circles are walked once.
     Treearray loop = items;
     loop[6].next = 1;

@@ -297,7 +297,8 @@ void ReaderTools::showFilter(const QString &text)
     m_results->setStatus(matches.isEmpty() ? QStringLiteral("В содержании такого нет")
                                            : QStringLiteral("Разделов: %1").arg(matches.size()));
     for (const search::ItemMatch &m : matches) {
-        m_results->addRow(m.parents.join(QStringLiteral(" › ")), m_state.book.Treearray[m.item].caption.text(), true,
+        m_results->addRow(m.parents.join(QStringLiteral(" › ")),
+                          search::MarkFilterMatches(m_state.book.Treearray[m.item].caption.text(), text), true,
                           targetOf(m.item, QString()));
     }
     placeResults();

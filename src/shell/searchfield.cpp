@@ -10,6 +10,8 @@
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 
+#include <cmath>
+
 namespace zorvo {
 
 namespace {
@@ -48,9 +50,15 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
+        // Rows span the list: each is as tall as its text at the list's width,
+        // the width it is painted at.
+        QStyleOptionViewItem row = option;
+        if (const auto *view = qobject_cast<const QAbstractItemView *>(parent())) {
+            row.rect.setWidth(view->viewport()->width());
+        }
         QTextDocument doc;
-        layout(doc, option, index);
-        return QSize(option.rect.width(), int(doc.size().height()) + 6);
+        layout(doc, row, index);
+        return QSize(row.rect.width(), int(std::ceil(doc.size().height())) + 6);
     }
 
 private:
@@ -212,8 +220,9 @@ void SearchResults::addRow(const QString &head, const QString &text, bool headFi
     QString spokenHead = head;
     spokenHead.remove(QChar(search::MatchStart));
     spokenHead.remove(QChar(search::MatchEnd));
-    const QString said
-        = headFirst ? spokenHead + QLatin1String(" — ") + spoken : spoken + QLatin1String(" — ") + spokenHead;
+    const QString said = spokenHead.isEmpty() ? spoken
+        : headFirst                           ? spokenHead + QStringLiteral(" — ") + spoken
+                                              : spoken + QStringLiteral(" — ") + spokenHead;
     item->setData(Qt::AccessibleTextRole, said);
 }
 
@@ -238,6 +247,28 @@ void SearchResults::keyPressEvent(QKeyEvent *event)
         return;
     }
     QListWidget::keyPressEvent(event);
+}
+
+void SearchResults::paintEvent(QPaintEvent *event)
+{
+    QListWidget::paintEvent(event);
+    // More below: the rows fade out at the foot rather than end cut through a line.
+    const QScrollBar *bar = verticalScrollBar();
+    if (bar->value() < bar->maximum()) {
+        QPainter p(viewport());
+        const int height = std::min(28, viewport()->height() / 4);
+        const int top = viewport()->height() - height;
+        QLinearGradient fade(0, top, 0, top + height);
+        fade.setColorAt(0, QColor(255, 255, 255, 0));
+        fade.setColorAt(1, Qt::white);
+        p.fillRect(QRect(0, top, viewport()->width(), height), fade);
+    }
+}
+
+void SearchResults::scrollContentsBy(int dx, int dy)
+{
+    QListWidget::scrollContentsBy(dx, dy);
+    viewport()->update(); // the fade stays at the foot, not moved with the rows
 }
 
 void SearchResults::focusInEvent(QFocusEvent *event)
