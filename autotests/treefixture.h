@@ -97,7 +97,8 @@ inline Treearray buildTree(const Node &root, const QList<Node> &top)
     return items;
 }
 
-inline Treearray fixtureTree()
+// The fixture's items below the root, for tests that vary it.
+inline QList<Node> fixtureOutline()
 {
     const Node separator { QString(), QString(), KindSeparator, {} };
     auto sep = [&](const QString &name) {
@@ -106,29 +107,36 @@ inline Treearray fixtureTree()
         return n;
     };
     Node picture { QStringLiteral("picA"), QString(), KindPictureRow, {} };
-    return buildTree({ QStringLiteral("root"), QStringLiteral("index.html"), KindItem, {} },
-                     {
-                         { QStringLiteral("A"),
-                           QStringLiteral("a.html"),
-                           KindItem,
-                           {
-                               { QStringLiteral("A1"), QStringLiteral("a1.html"), KindItem, {} },
-                               { QStringLiteral("A2"),
-                                 QStringLiteral("a2.html"),
-                                 KindItem,
-                                 { { QStringLiteral("A2a"), QStringLiteral("a2a.html"), KindItem, {} },
-                                   sep(QStringLiteral("sepA2")) } },
-                               picture,
-                           } },
-                         { QStringLiteral("B"), QStringLiteral("b.html"), KindItem, {} },
-                         { QStringLiteral("C"),
-                           QString(),
-                           KindItem,
-                           { { QStringLiteral("C1"), QStringLiteral("Разделы/C1.html"), KindItem, {} },
-                             sep(QStringLiteral("sepC")) } },
-                         { QStringLiteral("D"), QStringLiteral("d.html"), KindItem, {} },
-                         sep(QStringLiteral("sepEnd")),
-                     });
+    return {
+        { QStringLiteral("A"),
+          QStringLiteral("a.html"),
+          KindItem,
+          {
+              { QStringLiteral("A1"), QStringLiteral("a1.html"), KindItem, {} },
+              { QStringLiteral("A2"),
+                QStringLiteral("a2.html"),
+                KindItem,
+                { { QStringLiteral("A2a"), QStringLiteral("a2a.html"), KindItem, {} }, sep(QStringLiteral("sepA2")) } },
+              picture,
+          } },
+        { QStringLiteral("B"), QStringLiteral("b.html"), KindItem, {} },
+        { QStringLiteral("C"),
+          QString(),
+          KindItem,
+          { { QStringLiteral("C1"), QStringLiteral("Разделы/C1.html"), KindItem, {} }, sep(QStringLiteral("sepC")) } },
+        { QStringLiteral("D"), QStringLiteral("d.html"), KindItem, {} },
+        sep(QStringLiteral("sepEnd")),
+    };
+}
+
+inline Node fixtureRoot()
+{
+    return { QStringLiteral("root"), QStringLiteral("index.html"), KindItem, {} };
+}
+
+inline Treearray fixtureTree()
+{
+    return buildTree(fixtureRoot(), fixtureOutline());
 }
 
 // The record with this caption; containers are named "[owner]".

@@ -1,16 +1,21 @@
 #include "bookbuilder.h"
 #include "fakebrowser.h"
+#include "modalhelper.h"
 #include "treefixture.h"
 
 #include "book/session.h"
 #include "book/treenavigation.h"
 #include "shell/booktree.h"
+#include "shell/treecommands.h"
 #include "widgets/cursors.h"
 
+#include <QAccessible>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -87,8 +92,16 @@ private slots:
     void rightButton_data();
     void rightButton();
     void select_scrollsItsRowIntoView();
-    void buildRow_data();
-    void buildRow();
+    void addItem_putsTheRowInItsPlace_data();
+    void addItem_putsTheRowInItsPlace();
+    void authoring_data();
+    void authoring();
+    void authoring_firstItemOfAnEmptyBook();
+    void keyboard_data();
+    void keyboard();
+    void keyboard_tabReachesTheTreeWithAFocusMark();
+    void accessibility_exposesRowsAsListItems();
+    void openState_forTheOtherWindows();
     void hover_switchesFontAndCursor();
     void treeImageList_drawsTheThreeStatePictures();
     void cursorCodes_data();
@@ -96,11 +109,16 @@ private slots:
 
 private:
     void build();
+    void checkRows();
     int at(const QString &name) const { return indexOf(m_state->book.Treearray, name); }
     TTreeItem &record(const QString &name) { return m_state->book.Treearray[at(name)]; }
     Tmainpanel *rowOf(const QString &name) const { return m_tree->row(at(name)); }
+    // A row exists only once its list has been shown.
+    bool shown(const QString &name) const { return rowOf(name) && rowOf(name)->isVisible(); }
+    // A point of a row's part, in the tree view's coordinates.
+    QPoint pointOf(const QString &name, const QRect &part) const { return part.center() + QPoint(0, rowOf(name)->y()); }
     void clickCaption(const QString &name, Qt::MouseButton button = Qt::LeftButton);
-    bool isHighlighted(const QString &name) const { return rowOf(name)->textArea.color == Selected; }
+    bool isHighlighted(const QString &name) const { return rowOf(name) && rowOf(name)->textArea.color == Selected; }
 
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<RecordingScrollArea> m_area;
@@ -151,9 +169,8 @@ void TestBookTree::build()
 
 void TestBookTree::clickCaption(const QString &name, Qt::MouseButton button)
 {
-    Tmainpanel *row = rowOf(name);
-    QVERIFY2(row->isVisible(), qPrintable(name));
-    QTest::mouseClick(row, button, {}, row->caption.geometry.center());
+    QVERIFY2(shown(name), qPrintable(name));
+    QTest::mouseClick(m_tree->top(), button, {}, pointOf(name, rowOf(name)->caption.geometry));
 }
 
 void TestBookTree::build_showsEachKindWithEveryListClosed()
@@ -165,8 +182,9 @@ void TestBookTree::build_showsEachKindWithEveryListClosed()
 
     QCOMPARE(m_tree->CurrentItem, 0);
     QVERIFY(!rowOf("root")->isVisible());
-    for (const QString &list : QStringList { u"[A]"_s, u"[A2]"_s, u"[C]"_s }) {
-        QVERIFY(!rowOf(list)->isVisible());
+    // Closed lists cost nothing but their records: no rows until first shown.
+    for (const QString &name : QStringList { u"[A]"_s, u"A1"_s, u"[A2]"_s, u"A2a"_s, u"[C]"_s, u"C1"_s }) {
+        QVERIFY2(!rowOf(name), qPrintable(name));
     }
     QCOMPARE(record("A2").state, StateClosed);
     QCOMPARE(record("B").state, StateLeaf);
@@ -196,7 +214,7 @@ void TestBookTree::build_showsEachKindWithEveryListClosed()
     QCOMPARE(sep->height(), 5);
     QVERIFY(!sep->textArea.visible && !sep->picture.visible);
     QCOMPARE(sep->line.geometry, QRect(2, 0, sep->width() - 4, 2));
-    QCOMPARE(sep->grab().toImage().pixelColor(sep->width() / 2, 1), QColor(200, 0, 0));
+    QCOMPARE(m_tree->top()->grab(sep->geometry()).toImage().pixelColor(sep->width() / 2, 1), QColor(200, 0, 0));
 
     // Open flags are kept by the build; the first selection, the main
     // window's move to the contents item, closes them.
@@ -212,6 +230,11 @@ void TestBookTree::build_showsEachKindWithEveryListClosed()
     QCOMPARE(picture->height(), 43);
     QCOMPARE(rowOf("A1")->textArea.geometry.left(), 16 + 16);
     QCOMPARE(rowOf("[A]")->y(), a->y() + a->height());
+    // A list shown once keeps its rows when it closes; the lists below it
+    // still have none.
+    clickCaption(QStringLiteral("A"));
+    QVERIFY(rowOf("A1") && !shown("A1"));
+    QVERIFY(!rowOf("A2a"));
 }
 
 void TestBookTree::mark_data()
@@ -245,7 +268,8 @@ void TestBookTree::mark()
         const bool isOpen = open.contains(name);
         QCOMPARE(bool(record(name).open), isOpen);
         QCOMPARE(record(name).state, isOpen ? StateOpen : StateClosed);
-        QCOMPARE(m_tree->row(record(name).first)->isVisibleTo(m_area.get()), isOpen);
+        const Tmainpanel *list = m_tree->row(record(name).first);
+        QCOMPARE(list && list->isVisible(), isOpen);
     }
     QCOMPARE(rowOf("A")->picture.picture, TreeImageList()[record("A").state]);
     for (const QString &name : QStringList { u"A"_s, u"A1"_s, u"A2"_s, u"A2a"_s, u"B"_s, u"C"_s, u"C1"_s, u"D"_s }) {
@@ -347,12 +371,20 @@ void TestBookTree::browserSync_data()
     QTest::newRow("an unknown page changes nothing") << QStringLiteral("/книга/other.html") << QString();
     QTest::newRow("the current item's page is not selected again") << QStringLiteral("/книга/A.html") << QString();
     QTest::newRow("the start page") << QStringLiteral("/книга/index.html") << QStringLiteral("root");
+    QTest::newRow("a fragment no item names, on another page")
+        << QStringLiteral("/книга/Разделы/C1.html#задача") << QStringLiteral("C1");
+    QTest::newRow("a fragment no item names, on the current page") << QStringLiteral("/книга/a.html#x") << QString();
+    QTest::newRow("a page stored with a backslash, and a query")
+        << QStringLiteral("/книга/Разделы/d.html?x=1") << QStringLiteral("D");
+    QTest::newRow("percent-encoding") << QStringLiteral("/книга/%D0%A0%D0%B0%D0%B7%D0%B4%D0%B5%D0%BB%D1%8B/C1.html")
+                                      << QStringLiteral("C1");
 }
 
 void TestBookTree::browserSync()
 {
     QFETCH(QString, url);
     QFETCH(QString, selected);
+    record("D").page.setText(QStringLiteral("Разделы\\D.html"));
     build();
     // Containers carry a page too, and C's comes before C1's in the array.
     QVERIFY(at("[C]") < at("C1"));
@@ -383,16 +415,21 @@ void TestBookTree::browserSync_followsALinkInsideAPage()
     clickCaption(QStringLiteral("A"));
     QTRY_COMPARE(completed.size(), 1);
     QCOMPARE(m_tree->CurrentItem, at("A"));
-    // Links in a.html lead to the page of an item inside a closed list: with
-    // an anchor it is another page, without one the item's own.
+    // Links in a.html lead to the page of an item inside a closed list, at
+    // an anchor that no item names: the page's item is selected.
     browser.ShowPage(ProgramDir + "Разделы/C1.html#задача");
     QTRY_COMPARE(completed.size(), 2);
-    QCOMPARE(m_tree->CurrentItem, at("A"));
+    QCOMPARE(m_tree->CurrentItem, at("C1"));
+    QVERIFY(rowOf("C1")->isVisible());
+    // The same page without the anchor is still the current item's.
     browser.ShowPage(ProgramDir + "Разделы/C1.html");
     QTRY_COMPARE(completed.size(), 3);
     QCOMPARE(m_tree->CurrentItem, at("C1"));
-    QVERIFY(rowOf("C1")->isVisible());
-    QCOMPARE(browser.visited.size(), 3); // selecting from the browser navigates no further
+    // Back on A's page at an anchor: A again, not a stale C1.
+    browser.ShowPage(ProgramDir + "a.html#раздел");
+    QTRY_COMPARE(completed.size(), 4);
+    QCOMPARE(m_tree->CurrentItem, at("A"));
+    QCOMPARE(browser.visited.size(), 4); // selecting from the browser navigates no further
 }
 
 void TestBookTree::testLink_data()
@@ -472,18 +509,18 @@ void TestBookTree::rightButton()
         QVERIFY(m_services.menus.isEmpty());
         return;
     }
-    Tmainpanel *row = rowOf(record);
+    const Tmainpanel *row = rowOf(record);
     const QRect area = part == QLatin1String("caption") ? row->caption.geometry
         : part == QLatin1String("textArea")             ? row->textArea.geometry.adjusted(0, 30, 0, 0)
         : part == QLatin1String("line")                 ? row->line.geometry
                                                         : row->picture.geometry;
     QVERIFY(!area.isEmpty());
     QVERIFY(part != QLatin1String("textArea") || !row->caption.geometry.intersects(area));
-    QTest::mouseClick(row, Qt::RightButton, {}, area.center());
+    QTest::mouseClick(m_tree->top(), Qt::RightButton, {}, pointOf(record, area));
     if (menu) {
         QCOMPARE(m_services.menus.size(), 1);
         QCOMPARE(m_services.menus[0].second, at(record));
-        QCOMPARE(m_services.menus[0].first, row->mapToGlobal(area.center()));
+        QCOMPARE(m_services.menus[0].first, m_tree->top()->mapToGlobal(pointOf(record, area)));
     } else {
         QVERIFY(m_services.menus.isEmpty());
     }
@@ -500,47 +537,356 @@ void TestBookTree::select_scrollsItsRowIntoView()
     m_tree->Select(at("C1"));
     QVERIFY(bar->value() > 0);
     const Tmainpanel *c1 = rowOf("C1");
-    QVERIFY(m_area->viewport()->rect().contains(QRect(c1->mapTo(m_area->viewport(), QPoint()), c1->size())));
+    QVERIFY(m_area->viewport()->rect().contains(
+        QRect(m_tree->top()->mapTo(m_area->viewport(), c1->geometry().topLeft()), c1->geometry().size())));
     m_tree->Select(at("A"));
     QCOMPARE(bar->value(), 0);
 }
 
-void TestBookTree::buildRow_data()
+void TestBookTree::addItem_putsTheRowInItsPlace_data()
 {
     QTest::addColumn<QString>("previous");
-    QTest::addColumn<QString>("below"); // empty: the top of the holder
+    QTest::addColumn<QString>("below"); // in its holder; empty: the top of the holder
+    QTest::addColumn<QString>("above"); // on screen
 
-    QTest::newRow("after a leaf") << QStringLiteral("B") << QStringLiteral("B");
-    QTest::newRow("after an item with a list comes below the list") << QStringLiteral("A") << QStringLiteral("[A]");
-    QTest::newRow("first of a list") << QStringLiteral("[A2]") << QString();
+    QTest::newRow("after a leaf") << QStringLiteral("B") << QStringLiteral("B") << QStringLiteral("B");
+    QTest::newRow("after an item with a list comes below the list")
+        << QStringLiteral("A") << QStringLiteral("[A]") << QStringLiteral("A");
+    QTest::newRow("first of a list") << QStringLiteral("[A2]") << QString() << QStringLiteral("A2");
 }
 
-void TestBookTree::buildRow()
+void TestBookTree::addItem_putsTheRowInItsPlace()
 {
     QFETCH(QString, previous);
     QFETCH(QString, below);
+    QFETCH(QString, above);
     build();
     clickCaption(QStringLiteral("A"));
+    clickCaption(QStringLiteral("A2"));
 
-    // A new record linked in after the previous one, as the authoring
-    // commands add it.
-    Treearray &items = m_state->book.Treearray;
-    const int p = at(previous);
-    TTreeItem added = fixtureRecord({ QStringLiteral("new"), QStringLiteral("new.html"), KindItem, {} });
-    added.next = items[p].next;
-    items.append(added);
-    const int r = int(items.size() - 1);
-    items[p].next = r;
-    Tmainpanel *holder = items[p].kind == KindContainer ? m_tree->row(p) : m_tree->row(p)->holderPanel;
-
-    QCOMPARE(m_tree->BuildRow(holder, r), holder);
+    // A new record linked in after the previous one, as the authoring commands add it.
+    const TreeEdit edit
+        = m_tree->addItem(fixtureRecord({ QStringLiteral("new"), QStringLiteral("new.html"), KindItem, {} }),
+                          at(previous), AddMode::After);
+    const int r = edit.select;
+    QCOMPARE(r, int(m_state->book.Treearray.size()) - 1);
     Tmainpanel *row = m_tree->row(r);
+    QVERIFY(row);
+    Tmainpanel *holder = row->holderPanel;
     QCOMPARE(row->caption.text, QStringLiteral("new"));
     QCOMPARE(holder->held.indexOf(row), below.isEmpty() ? 0 : holder->held.indexOf(rowOf(below)) + 1);
-    if (holder->isVisible()) {
-        QVERIFY(row->isVisible());
-        QCOMPARE(row->y(), rowOf(below)->y() + rowOf(below)->height());
+    // Every list is closed but those above the new item, which is selected.
+    QCOMPARE(m_tree->CurrentItem, r);
+    QVERIFY(row->isVisible());
+    QCOMPARE(row->y(), rowOf(above)->y() + rowOf(above)->height());
+    QVERIFY(isHighlighted("new"));
+    QCOMPARE(m_services.pages.last(), ProgramDir + "new.html");
+    checkRows();
+}
+
+void TestBookTree::authoring_data()
+{
+    QTest::addColumn<QStringList>("commands"); // "N1 name", "N2 name", "N3 name"; "-" for the empty area
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QStringList>("shownAfter"); // the item rows on screen, top to bottom
+    QTest::addColumn<QString>("refusal"); // the message, if any
+    QTest::addColumn<int>("changes"); // bookChanged signals
+
+    const QString added = TreeCommands::NewItemCaption();
+    QTest::newRow("add an item after a leaf")
+        << QStringList { "N1 B" } << added << QStringList { "A", "B", added, "C", "D" } << QString() << 1;
+    QTest::newRow("add an item from the empty area: after the root")
+        << QStringList { "N1 -" } << added << QStringList { added, "A", "B", "C", "D" } << QString() << 1;
+    QTest::newRow("add a sub-item to a leaf opens it")
+        << QStringList { "N2 B" } << added << QStringList { "A", "B", added, "C", "D" } << QString() << 1;
+    QTest::newRow("add a sub-item to a parent: the top of its list")
+        << QStringList { "N2 A" } << added << QStringList { "A", added, "A1", "A2", "B", "C", "D" } << QString() << 1;
+    QTest::newRow("delete the only sub-item: its item is a leaf again and selected")
+        << QStringList { "N2 B", QStringLiteral("N3 ") + added } << "B" << QStringList { "A", "B", "C", "D" }
+        << QString() << 2;
+    QTest::newRow("delete moves the last record into the hole, its row unchanged")
+        << QStringList { "N1 A2a", "N3 A1" } << "A2" << QStringList { "A", "A2", "B", "C", "D" } << QString() << 2;
+    QTest::newRow("delete an item with sub-items is refused")
+        << QStringList { "N3 A" } << "root" << QStringList { "A", "B", "C", "D" } << SubItemsFirstMessage() << 0;
+    QTest::newRow("the empty area deletes nothing")
+        << QStringList { "N3 -" } << "root" << QStringList { "A", "B", "C", "D" } << QString() << 0;
+}
+
+void TestBookTree::authoring()
+{
+    QFETCH(QStringList, commands);
+    QFETCH(QString, selected);
+    QFETCH(QStringList, shownAfter);
+    QFETCH(QString, refusal);
+    QFETCH(int, changes);
+    m_state->session.EditMode = true;
+    build();
+    m_tree->Contents();
+    TreeCommands commands_(*m_tree, m_area.get());
+    QSignalSpy changed(m_tree.get(), &BookTree::bookChanged);
+    SeenBox box;
+    if (!refusal.isEmpty()) {
+        answerNextBox(&box);
     }
+    for (const QString &command : commands) {
+        const QString name = command.section(QLatin1Char(' '), 1);
+        QVERIFY(commands_.run(command.section(QLatin1Char(' '), 0, 0), name == QLatin1String("-") ? -1 : at(name)));
+        checkRows();
+    }
+    QCOMPARE(changed.size(), changes);
+    if (!refusal.isEmpty()) {
+        QTRY_VERIFY(box.seen);
+        QCOMPARE(box.text, refusal);
+        QCOMPARE(box.caption, QStringLiteral("Error"));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+    }
+    QCOMPARE(m_tree->CurrentItem, at(selected));
+    QStringList onScreen;
+    for (const Tmainpanel *row : m_tree->top()->itemRows()) {
+        onScreen << row->caption.text;
+    }
+    QCOMPARE(onScreen, shownAfter);
+    if (selected == QLatin1String("B")) {
+        // A leaf again. B's leaf picture is one the store lacks, so the open
+        // picture is whited out, keeping its size.
+        QCOMPARE(record("B").state, StateLeaf);
+        QImage white(16, 16, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QCOMPARE(rowOf("B")->picture.picture, white);
+    }
+    QVERIFY(!m_tree->top()->itemRows().isEmpty() && !commands_.run(QStringLiteral("N4"), 0));
+}
+
+void TestBookTree::authoring_firstItemOfAnEmptyBook()
+{
+    m_state->session.EditMode = true;
+    m_state->book.Treearray.clear();
+    build();
+    TreeCommands commands(*m_tree, m_area.get());
+    commands.N2Click(-1); // nothing to add a sub-item to
+    QCOMPARE(m_state->book.Treearray.size(), 0);
+    commands.N1Click(-1);
+    QCOMPARE(m_state->book.Treearray.size(), 2);
+    QCOMPARE(m_tree->CurrentItem, 1);
+    QVERIFY(!m_tree->row(0)->isVisible());
+    QCOMPARE(m_tree->top()->itemRows().size(), 1);
+    QCOMPARE(m_tree->top()->itemRows().first()->caption.text, TreeCommands::NewItemCaption());
+    // The new item starts as the item dialog starts one: the pointing hand,
+    // white, default pictures, no page and no test.
+    const TTreeItem &item = m_state->book.Treearray[1];
+    QCOMPARE(item.cursor, std::int16_t(-21));
+    QCOMPARE(item.normalColor, TColor::White);
+    QCOMPARE(item.selectedColor, 0xF7F7F7);
+    QCOMPARE(item.leafPicture, DefaultPicture);
+    QCOMPARE(item.testLink, NoTestLink);
+    QVERIFY(item.page.isEmpty());
+    QCOMPARE(item.hoverFont.Color, 0x800080);
+    checkRows();
+}
+
+void TestBookTree::checkRows()
+{
+    // Every row shows its own record, and every holder stacks its rows in
+    // the order of their chain.
+    const Treearray &items = m_state->book.Treearray;
+    QCOMPARE(m_tree->rowCount(), int(items.size()));
+    for (int r = 0; r < items.size(); ++r) {
+        const Tmainpanel *row = m_tree->row(r);
+        if (!row) {
+            continue;
+        }
+        QCOMPARE(row->Tag, r);
+        QCOMPARE(row->kind, items[r].kind);
+        if (items[r].kind == KindItem) {
+            QCOMPARE(row->caption.text, items[r].caption.text());
+        }
+        if (row->kind == KindContainer) {
+            QList<int> chain;
+            for (int x = items[r].next; x >= 0; x = items[x].next) {
+                chain << x;
+            }
+            QList<int> held;
+            for (const Tmainpanel *h : row->held) {
+                if (h->kind != KindContainer) {
+                    held << h->Tag;
+                }
+            }
+            QCOMPARE(held, chain);
+        }
+    }
+}
+
+void TestBookTree::keyboard_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QStringList>("open");
+
+    using K = QList<int>;
+    QTest::newRow("the first key starts at the top") << K { Qt::Key_Down } << "A" << QStringList {};
+    QTest::newRow("down moves without opening") << K { Qt::Key_Down, Qt::Key_Down } << "B" << QStringList {};
+    QTest::newRow("end and home") << K { Qt::Key_End } << "D" << QStringList {};
+    QTest::newRow("home after end") << K { Qt::Key_End, Qt::Key_Home } << "A" << QStringList {};
+    QTest::newRow("right opens") << K { Qt::Key_Down, Qt::Key_Right } << "A" << QStringList { "A" };
+    QTest::newRow("right again enters the list")
+        << K { Qt::Key_Down, Qt::Key_Right, Qt::Key_Right } << "A1" << QStringList { "A" };
+    QTest::newRow("down through an open list")
+        << K { Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down } << "A2" << QStringList { "A" };
+    QTest::newRow("past a separator and a picture row out of the list closes it")
+        << K { Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down } << "B" << QStringList {};
+    QTest::newRow("left goes to the parent and keeps it open")
+        << K { Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left } << "A" << QStringList { "A" };
+    QTest::newRow("left on an open item closes it")
+        << K { Qt::Key_Down, Qt::Key_Right, Qt::Key_Left } << "A" << QStringList {};
+    QTest::newRow("enter opens and closes as a click")
+        << K { Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return } << "C" << QStringList { "C" };
+    QTest::newRow("space closes it again")
+        << K { Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return, Qt::Key_Space } << "C" << QStringList {};
+    QTest::newRow("two levels open") << K { Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right }
+                                     << "A2" << QStringList { "A", "A2" };
+    QTest::newRow("one open list per level: a sibling closes the open one")
+        << K { Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up } << "A1"
+        << QStringList { "A" };
+    QTest::newRow("opening another top item closes the open one")
+        << K { Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right }
+        << "C" << QStringList { "C" };
+    QTest::newRow("up at the top stays") << K { Qt::Key_Down, Qt::Key_Up, Qt::Key_Up } << "A" << QStringList {};
+    QTest::newRow("a page down reaches the end of a short tree")
+        << K { Qt::Key_Down, Qt::Key_PageDown } << "D" << QStringList {};
+    QTest::newRow("and a page up the top") << K { Qt::Key_End, Qt::Key_PageUp } << "A" << QStringList {};
+}
+
+void TestBookTree::keyboard()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, selected);
+    QFETCH(QStringList, open);
+    build();
+    m_tree->Contents();
+    m_tree->top()->setFocus(Qt::TabFocusReason);
+    for (const int key : keys) {
+        QTest::keyClick(m_tree->top(), Qt::Key(key));
+    }
+    QCOMPARE(m_tree->CurrentItem, at(selected));
+    QCOMPARE(m_tree->focusItem(), at(selected));
+    QVERIFY(isHighlighted(selected));
+    QStringList isOpen;
+    for (const int r : m_tree->openItems()) {
+        isOpen << m_state->book.Treearray[r].caption.text();
+    }
+    QCOMPARE(isOpen, open);
+    // Selecting by key shows the page as a click does.
+    if (!record(selected).page.isEmpty()) {
+        QCOMPARE(m_services.pages.last(), ProgramDir + record(selected).page.text());
+    }
+    QVERIFY(m_tree->top()->focusMarkShown());
+}
+
+void TestBookTree::keyboard_tabReachesTheTreeWithAFocusMark()
+{
+    QWidget window;
+    auto *before = new QPushButton(QStringLiteral("before"), &window);
+    auto *area = new QScrollArea(&window);
+    area->setWidgetResizable(true);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(area);
+    BookTree tree(m_state->book, m_state->session, area, &m_services);
+    tree.Build();
+    window.resize(240, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    before->setFocus();
+    QCOMPARE(area->focusPolicy(), Qt::NoFocus); // the scroll box is no stop of its own
+    QTest::keyClick(before, Qt::Key_Tab);
+    QTRY_VERIFY(tree.top()->hasFocus());
+    QVERIFY(tree.top()->focusMarkShown());
+    // The mark: a dotted frame around the first row's text area.
+    const Tmainpanel *a = tree.row(at("A"));
+    const QImage shot = tree.top()->grab().toImage();
+    const QRect text = a->textArea.geometry.translated(0, a->y());
+    QVERIFY(shot.pixelColor(text.left(), text.center().y()) != shot.pixelColor(text.left() + 3, text.center().y()));
+    // A mouse click takes the focus without the mark.
+    QTest::mouseClick(tree.top(), Qt::LeftButton, {}, tree.row(at("B"))->geometry().center());
+    QCOMPARE(tree.CurrentItem, at("B"));
+    QVERIFY(!tree.top()->focusMarkShown());
+    QTest::keyClick(tree.top(), Qt::Key_Down);
+    QCOMPARE(tree.CurrentItem, at("C"));
+    QVERIFY(tree.top()->focusMarkShown());
+}
+
+void TestBookTree::accessibility_exposesRowsAsListItems()
+{
+    build();
+    m_tree->Contents();
+    QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(m_tree->top());
+    QVERIFY(tree);
+    QCOMPARE(tree->role(), QAccessible::List);
+    QCOMPARE(tree->text(QAccessible::Name), QStringLiteral("Оглавление"));
+    const auto names = [&] {
+        QStringList list;
+        for (int i = 0; i < tree->childCount(); ++i) {
+            list << tree->child(i)->text(QAccessible::Name);
+        }
+        return list;
+    };
+    QCOMPARE(names(), (QStringList { "A", "B", "C", "D" }));
+    QAccessibleInterface *a = tree->child(0);
+    QCOMPARE(a->role(), QAccessible::ListItem);
+    QCOMPARE(tree->indexOfChild(a), 0);
+    QVERIFY(a->state().expandable && a->state().collapsed && !a->state().expanded);
+    QVERIFY(!tree->child(1)->state().expandable);
+
+    // The focused row moves with the keys; an opened list brings its rows.
+    m_tree->top()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(m_tree->top(), Qt::Key_Down);
+    QTest::keyClick(m_tree->top(), Qt::Key_Right);
+    QCOMPARE(names(), (QStringList { "A", "A1", "A2", "B", "C", "D" }));
+    QVERIFY(tree->child(0)->state().expanded && tree->child(0)->state().focused && tree->child(0)->state().selected);
+    QTest::keyClick(m_tree->top(), Qt::Key_Down);
+    QCOMPARE(tree->focusChild()->text(QAccessible::Name), QStringLiteral("A1"));
+    QVERIFY(!tree->child(0)->state().focused);
+    // Pressing a row through its action selects it as a click does.
+    QAccessibleActionInterface *action = tree->child(3)->actionInterface();
+    QVERIFY(action);
+    action->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(m_tree->CurrentItem, at("B"));
+    QCOMPARE(names(), (QStringList { "A", "B", "C", "D" }));
+}
+
+void TestBookTree::openState_forTheOtherWindows()
+{
+    build();
+    m_tree->Contents();
+    QSignalSpy selections(m_tree.get(), &BookTree::selected);
+    m_tree->showItem(at("A2a"));
+    QVERIFY(shown("A2a"));
+    QCOMPARE(m_tree->openItems(), (QList<int> { at("A"), at("A2") }));
+    QCOMPARE(m_tree->CurrentItem, 0); // opening selects nothing
+    QVERIFY(selections.isEmpty());
+    m_tree->setOpen(at("C"), true); // one open list per level
+    QCOMPARE(m_tree->openItems(), QList<int> { at("C") });
+    QVERIFY(!shown("A2a") && shown("C1"));
+    m_tree->setOpen(at("C"), false);
+    QVERIFY(m_tree->openItems().isEmpty());
+    m_tree->Select(at("A1"));
+    QCOMPARE(selections.size(), 1);
+    QCOMPARE(selections[0][0].toInt(), at("A1"));
+
+    // The records read again: the selection and the open lists stay.
+    m_tree->recordsChanged();
+    QCOMPARE(m_tree->CurrentItem, at("A1"));
+    QVERIFY(shown("A1"));
+    QVERIFY(isHighlighted("A1") && isHighlighted("A"));
+    const int b = at("B");
+    record("B").caption.setText(QStringLiteral("B renamed"));
+    m_state->book.Treearray[b].normalColor = TColor::fromRgb(10, 20, 30);
+    QSignalSpy changed(m_tree.get(), &BookTree::bookChanged);
+    m_tree->refreshRows();
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(m_tree->row(b)->caption.text, QStringLiteral("B renamed"));
+    QCOMPARE(m_tree->row(b)->textArea.color, QColor(10, 20, 30));
+    QVERIFY(isHighlighted("A1"));
 }
 
 void TestBookTree::hover_switchesFontAndCursor()
@@ -552,16 +898,16 @@ void TestBookTree::hover_switchesFontAndCursor()
     const QFont hover = FontFromRec(record("B").hoverFont).font;
     QVERIFY(normal != hover);
 
-    QTest::mouseMove(b, b->caption.geometry.center());
+    QTest::mouseMove(m_tree->top(), pointOf("B", b->caption.geometry));
     QTRY_COMPARE(b->caption.font.font, hover);
-    QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(m_tree->top()->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(b->height() > normalHeight); // the larger font needs a taller row
     QCOMPARE(rowOf("C")->y(), b->y() + b->height());
 
     QTest::mouseMove(m_tree->top(), QPoint(5, m_tree->top()->height() - 5));
     QTRY_COMPARE(b->caption.font.font, normal);
     QCOMPARE(b->height(), normalHeight);
-    QCOMPARE(b->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(m_tree->top()->cursor().shape(), Qt::ArrowCursor);
 }
 
 void TestBookTree::treeImageList_drawsTheThreeStatePictures()

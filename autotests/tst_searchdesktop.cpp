@@ -122,9 +122,10 @@ void TestSearchDesktop::searchOpensAndHighlights()
     QCOMPARE(QApplication::activeWindow(), form); // the window manager gave it the focus
 
     ReaderTools &tools = reader.tools();
-    QTRY_VERIFY_WITH_TIMEOUT(tools.bookSearch()->isReady(), 30000);
+    QVERIFY(!tools.bookSearch()->isUpdating()); // nothing is indexed until the reader turns to search
     QTest::keyClick(form, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_VERIFY(tools.searchField()->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(tools.bookSearch()->isReady(), 30000);
     for (QChar c : QStringLiteral("маршрутизаторах")) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(tools.searchField(), &press);

@@ -8,6 +8,7 @@
 #include "book/session.h"
 #include "quiz/model/testpackage.h"
 #include "shell/authoringpassword.h"
+#include "shell/booktree.h"
 #include "shell/lookcontrols.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -98,6 +100,10 @@ private slots:
     void packagePassword_isAskedOnlyWhileEditing_data();
     void packagePassword_isAskedOnlyWhileEditing();
     void testButtonTakesTests_testEditorEditsThem();
+    // Showing the main window reads the user's settings, whose folder Qt
+    // keeps for the process: these come after the settings' own test.
+    void readingMode_asksForTheStartPageFirst();
+    void authoringMode_treeMenuAddsAndDeletes();
 
 private:
     bool start(bool editMode);
@@ -173,6 +179,57 @@ void TestStartup::readingMode_opensBookWithPasswordWithoutPrompt()
     QCOMPARE(m_startup->mainForm()->windowTitle(), QStringLiteral("Электронный учебник"));
     QVERIFY(!m_state->session.EditMode);
     QVERIFY(!m_state->session.TestEditMode);
+}
+
+void TestStartup::readingMode_asksForTheStartPageFirst()
+{
+    QDir(m_dir->path()).mkdir(QStringLiteral("book"));
+    BookBuilder b;
+    b.root(QStringLiteral("start.html"))
+        .item(QStringLiteral("Глава"), QStringLiteral("ch.html"))
+        .subItem(1, QStringLiteral("Раздел"), QStringLiteral("s.html"));
+    b.book().Treearray[1].state = StateOpen; // saved while open
+    QVERIFY(SaveBook(b.book(), b.package(), m_dir->filePath(QStringLiteral("book/bookconfig.ful"))));
+
+    QVERIFY(start(false));
+    // The page is on its way before the window is shown and the tree built;
+    // the book reads with every list closed.
+    auto *browser = static_cast<FakeBrowser *>(m_startup->mainForm()->contentBrowser());
+    const QUrl startPage = QUrl::fromLocalFile(m_dir->path() + QStringLiteral("/book/start.html"));
+    QCOMPARE(browser->visited, QList<QUrl> { startPage });
+    QVERIFY(!m_startup->tree()->row(1));
+    QCOMPARE(m_state->book.Treearray[1].state, StateClosed);
+
+    // Showing the window builds the tree and selects the start page's item,
+    // without loading the page a second time.
+    m_startup->mainForm()->show();
+    QVERIFY(m_startup->tree()->row(1));
+    QCOMPARE(m_startup->tree()->CurrentItem, 0);
+    QCOMPARE(browser->visited, QList<QUrl> { startPage });
+}
+
+void TestStartup::authoringMode_treeMenuAddsAndDeletes()
+{
+    Prompt prompt;
+    answerPassword(&prompt);
+    QVERIFY(start(true));
+    TMainForm *form = m_startup->mainForm();
+    form->show();
+    const auto command = [&](const char *name, int tag) {
+        form->popupTreeMenu(QPoint(10, 10), tag);
+        form->treePopupMenu()->hide();
+        form->treePopupMenu()->findChild<QAction *>(QString::fromLatin1(name))->trigger();
+    };
+    QSignalSpy changed(m_startup->tree(), &BookTree::bookChanged);
+    command("N1", -1); // the first item of an empty book
+    QCOMPARE(m_state->book.Treearray.size(), 2);
+    command("N2", 1);
+    QCOMPARE(m_state->book.Treearray.size(), 4);
+    QCOMPARE(m_startup->tree()->top()->itemRows().size(), 2);
+    command("N3", 3);
+    QCOMPARE(m_state->book.Treearray.size(), 2);
+    QCOMPARE(m_startup->tree()->CurrentItem, 1);
+    QCOMPARE(changed.size(), 3);
 }
 
 void TestStartup::authoringMode_withoutBook_startsEmpty()

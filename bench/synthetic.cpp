@@ -457,6 +457,86 @@ QImage makeSyntheticPicture(int side, std::uint64_t seed)
     return image;
 }
 
+Treearray makeBigTree(int records, int bigSections, int subSections)
+{
+    Treearray tree;
+    tree.reserve(records);
+    auto append = [&tree](const TTreeItem &item) {
+        tree.append(item);
+        return std::int32_t(tree.size() - 1);
+    };
+    TTreeItem root = TTreeItem::newRoot();
+    root.page.setText(QStringLiteral("pages/index.html"));
+    root.caption.setText(QStringLiteral("Большой учебник"));
+    std::int32_t previousChapter = append(root);
+
+    // Rows on white, the selected ones light blue, as an author colours them.
+    auto treeItem = [](std::int32_t kind) {
+        TTreeItem item = zorvo::treeItem(kind);
+        if (kind != KindContainer) {
+            item.normalColor = TColor::White;
+            item.selectedColor = TColor::fromRgb(214, 228, 248);
+        }
+        return item;
+    };
+    // A chapter of `sections` sections with `subs` sub-sections each.
+    auto chapter = [&](int number, int sections, int subs) {
+        TTreeItem item = treeItem(KindItem);
+        item.caption.setText(
+            QStringLiteral("Глава %1. %2").arg(number).arg(ChapterTopics[number % ChapterTopics.size()]));
+        item.page.setText(QStringLiteral("pages/ch%1/index.html").arg(number));
+        item.state = sections > 0 ? StateClosed : StateLeaf;
+        const std::int32_t at = append(item);
+        tree[previousChapter].next = at;
+        previousChapter = at;
+        if (sections == 0) {
+            return;
+        }
+        std::int32_t previousSection = append(treeItem(KindContainer));
+        tree[at].first = previousSection;
+        for (int s = 1; s <= sections; ++s) {
+            TTreeItem section = treeItem(KindItem);
+            section.caption.setText(QStringLiteral("§ %1.%2. %3")
+                                        .arg(number)
+                                        .arg(s)
+                                        .arg(SectionTitles[(number + s) % SectionTitles.size()]));
+            section.page.setText(QStringLiteral("pages/ch%1/s%2.html").arg(number).arg(s));
+            section.state = subs > 0 ? StateClosed : StateLeaf;
+            const std::int32_t sectionAt = append(section);
+            tree[previousSection].next = sectionAt;
+            previousSection = sectionAt;
+            if (subs == 0) {
+                continue;
+            }
+            std::int32_t previousSub = append(treeItem(KindContainer));
+            tree[sectionAt].first = previousSub;
+            for (int k = 1; k <= subs; ++k) {
+                TTreeItem sub = treeItem(KindItem);
+                sub.caption.setText(QStringLiteral("%1.%2.%3. %4 %5")
+                                        .arg(number)
+                                        .arg(s)
+                                        .arg(k)
+                                        .arg(PageHeads[k % PageHeads.size()], Terms[(s + k) % Terms.size()]));
+                sub.page.setText(QStringLiteral("pages/ch%1/s%2/%3.html").arg(number).arg(s).arg(k));
+                sub.state = StateLeaf;
+                sub.cursor = -21;
+                const std::int32_t subAt = append(sub);
+                tree[previousSub].next = subAt;
+                previousSub = subAt;
+            }
+        }
+    };
+
+    chapter(1, bigSections, subSections);
+    const int perSection = 2 + subSections;
+    for (int number = 2; tree.size() < records; ++number) {
+        const int room = int(records - tree.size());
+        const int sections = std::min(100, (room - 2) / perSection);
+        chapter(number, std::max(0, sections), sections > 0 ? subSections : 0);
+    }
+    return tree;
+}
+
 SyntheticBook makeSyntheticBook(const SyntheticSize &size)
 {
     SyntheticBook result;

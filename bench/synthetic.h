@@ -30,6 +30,14 @@ struct SyntheticBook {
 // The same size and seed always give the same bytes.
 SyntheticBook makeSyntheticBook(const SyntheticSize &size = {});
 
+// The tree of the big-book benchmarks: the root (the start page
+// "pages/index.html"), a first chapter (record 1) of `bigSections` sections
+// with `subSections` sub-sections each, and further chapters of up to a
+// hundred sections each until the tree holds `records` records, containers
+// counted. Every item has a page of its own.
+Treearray makeBigTree(int records = 100000, int bigSections = 5000, int subSections = 9);
+constexpr int BigChapter = 1;
+
 // One picture with gradients and shapes, so that it is neither blank nor
 // trivially compressible.
 QImage makeSyntheticPicture(int side, std::uint64_t seed);

@@ -1,6 +1,6 @@
-// Building the themes tree of a 10,000-record book (three levels, every list
-// closed) against filling a QTreeWidget with the same captions nested the
-// same way.
+// Building the themes tree of a 100,000-record book (a chapter of 5,000
+// sections with 9 sub-sections each, and more chapters; every list closed)
+// against filling a QTreeWidget with the same captions nested the same way.
 //
 // Both sides start from the tree records in memory and build into a widget
 // that is not shown yet; then each is shown once and the event loop runs
@@ -31,9 +31,9 @@ using namespace zorvo;
 
 namespace {
 
-constexpr int Records = 10000;
-constexpr int Chapters = 50;
-constexpr int SectionsPerChapter = 8;
+constexpr int Records = 100000;
+constexpr int BigSections = 5000;
+constexpr int SubSections = 9;
 constexpr QSize WindowSize(240, 700);
 
 long long residentBytes()
@@ -167,16 +167,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
 
-    SyntheticSize size;
-    size.chapters = Chapters;
-    size.sectionsPerChapter = SectionsPerChapter;
-    // The root and the lists' containers make up the rest.
-    size.treeItems = Records - 1 - Chapters - Chapters * SectionsPerChapter;
-    size.pictures = 0;
-    size.tests = 0;
-    size.questions = 0;
-    size.testPictures = 0;
-    const Treearray items = makeSyntheticBook(size).book.Treearray;
+    const Treearray items = makeBigTree(Records, BigSections, SubSections);
     if (items.size() != Records) {
         std::fprintf(stderr, "error: the synthetic tree has %lld records\n", static_cast<long long>(items.size()));
         return 1;
@@ -230,8 +221,8 @@ int main(int argc, char **argv)
         widgetTotal.push_back(w.total);
     }
 
-    std::printf("records   %d (%d chapters, %d sections, lists closed)\n", Records, Chapters,
-                Chapters * SectionsPerChapter);
+    std::printf("records   %d (a chapter of %d sections with %d sub-sections each, lists closed)\n", Records,
+                BigSections, SubSections);
     bench::printTimes("Build", treeBuild);
     bench::printTimes("tree", treeTotal);
     bench::printTimes("QTreeWidget", widgetTotal);
@@ -239,6 +230,6 @@ int main(int argc, char **argv)
     std::printf(
         "memory    tree %.0f B/record resident (%.0f B heap), QTreeWidget %.0f B/record resident (%.0f B heap)\n",
         treeRss, treeHeap, widgetRss, widgetHeap);
-    bench::printResult("tree-build", "ratio", bench::median(treeTotal) / bench::median(widgetTotal), 10);
+    bench::printResult("tree-build", "ratio", bench::median(treeTotal) / bench::median(widgetTotal), 2);
     return 0;
 }

@@ -180,8 +180,13 @@ int ContentsTarget(const Treearray &items, int r)
 
 void RecomputeStates(Treearray &items)
 {
-    for (TTreeItem &item : items) {
-        item.state = item.first == -1 ? StateLeaf : StateClosed;
+    // Only the states that differ are written: a large book's records are
+    // then only read, and memory that is only read stays shared and cheap.
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const std::int32_t state = items.at(i).first == -1 ? StateLeaf : StateClosed;
+        if (items.at(i).state != state) {
+            items[i].state = state;
+        }
     }
 }
 

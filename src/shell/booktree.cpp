@@ -1,19 +1,21 @@
 #include "booktree.h"
 
 #include "book/session.h"
-#include "widgets/cursors.h"
-
 #include "book/treenavigation.h"
 #include "records/colour.h"
 #include "records/controlvalues.h"
+#include "treeaccessibility.h"
+#include "widgets/cursors.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <utility>
 
 namespace zorvo {
@@ -25,6 +27,7 @@ constexpr int RowHeightAtCreation = 20;
 constexpr int LineHeight = 2;
 constexpr int LineInset = 2;
 constexpr int CaptionFlags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
+constexpr int NoRow = -2;
 
 // The picture field that belongs to a state; other states show none.
 std::int32_t pictureField(const TTreeItem &item, std::int32_t state)
@@ -108,26 +111,44 @@ void ClickPart::Click(Tmainpanel &row)
     row.tree().Click(row.Tag);
 }
 
-// --- Row panel ---
+// --- Rows ---
 
-Tmainpanel::Tmainpanel(BookTree &tree, int tag, QWidget *holder)
-    : QWidget(holder)
-    , Tag(tag)
+Tmainpanel::Tmainpanel(BookTree &tree, int tag, Tmainpanel *holder)
+    : Tag(tag)
     , kind(KindContainer)
+    , holderPanel(holder)
     , m_tree(tree)
     , m_width(RowWidthAtCreation)
     , m_rowHeight(RowHeightAtCreation)
 {
-    // The panel paints every pixel itself: white, then its parts.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(true);
-    resize(RowWidthAtCreation, RowHeightAtCreation);
+}
+
+Tmainpanel::~Tmainpanel()
+{
+    qDeleteAll(held);
+}
+
+bool Tmainpanel::isVisible() const
+{
+    for (const Tmainpanel *row = this; row; row = row->holderPanel) {
+        if (!row->shown) {
+            return false;
+        }
+    }
+    return m_tree.top() != nullptr;
 }
 
 int Tmainpanel::indentation() const
 {
     const Tmainpanel *item = holderPanel ? holderPanel->owner : nullptr;
     return item ? std::min(item->indentation() + item->picture.picture.width(), ControlLimits::MaxCoordinate) : 0;
+}
+
+void Tmainpanel::update()
+{
+    if (Tarmypanel *view = m_tree.top(); view && isVisible()) {
+        view->update(geometry());
+    }
 }
 
 void Tmainpanel::Resize()
@@ -137,20 +158,20 @@ void Tmainpanel::Resize()
     }
     m_stale = false;
     const int indent = indentation();
-    const QSize shown = ControlSize(picture.picture.size());
+    const QSize pictureSize = ControlSize(picture.picture.size());
     switch (kind) {
     case KindItem: {
-        picture.geometry = QRect(QPoint(indent, 0), shown);
-        const int left = indent + shown.width();
+        picture.geometry = QRect(QPoint(indent, 0), pictureSize);
+        const int left = indent + pictureSize.width();
         const int width = std::max(0, m_width - left);
         const int captionHeight = std::min(m_tree.captionHeight(caption, width), ControlLimits::MaxExtent);
         caption.geometry = QRect(left, 0, width, captionHeight);
-        textArea.geometry = QRect(left, 0, width, std::max(captionHeight, shown.height()));
+        textArea.geometry = QRect(left, 0, width, std::max(captionHeight, pictureSize.height()));
         m_rowHeight = textArea.geometry.top() + textArea.geometry.height() + m_tree.RowGap;
         break;
     }
     case KindPictureRow:
-        picture.geometry = QRect(indent, 0, std::max(0, m_width - indent), shown.height());
+        picture.geometry = QRect(indent, 0, std::max(0, m_width - indent), pictureSize.height());
         m_rowHeight = picture.geometry.top() + picture.geometry.height() + m_tree.RowGap;
         break;
     case KindSeparator: {
@@ -170,11 +191,6 @@ void Tmainpanel::Resize()
 
 int Tmainpanel::fitTo(int width)
 {
-    if (kind == KindContainer) {
-        m_width = width;
-        m_rowHeight = restack(width);
-        return m_rowHeight;
-    }
     if (width != m_width) {
         m_width = width;
         m_stale = true;
@@ -185,18 +201,25 @@ int Tmainpanel::fitTo(int width)
     return m_rowHeight;
 }
 
-int Tmainpanel::restack(int width)
+int Tmainpanel::restack(int y, int width, QList<Tmainpanel *> &stacked)
 {
-    int y = 0;
+    const int start = y;
     for (Tmainpanel *row : std::as_const(held)) {
-        if (row->isHidden()) {
+        if (!row->shown) {
             continue; // a closed list (or the root) takes no room
         }
-        const int height = row->fitTo(width);
-        row->setGeometry(0, y, width, height);
-        y = std::min(y + height, QWIDGETSIZE_MAX); // no taller than a widget can be
+        row->m_top = y;
+        if (row->kind == KindContainer) {
+            row->m_width = width;
+            row->m_rowHeight = row->restack(y, width, stacked);
+        } else {
+            row->fitTo(width);
+            row->stackedIndex = int(stacked.size());
+            stacked.append(row);
+        }
+        y = std::min(y + row->m_rowHeight, QWIDGETSIZE_MAX); // no taller than a widget can be
     }
-    return y;
+    return y - start;
 }
 
 void Tmainpanel::invalidateHeld()
@@ -204,31 +227,6 @@ void Tmainpanel::invalidateHeld()
     for (Tmainpanel *row : std::as_const(held)) {
         row->invalidate();
         row->invalidateHeld();
-    }
-}
-
-void Tmainpanel::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    if (picture.visible && !picture.picture.isNull()) {
-        p.drawImage(picture.geometry, picture.picture);
-    }
-    if (textArea.visible) {
-        p.fillRect(textArea.geometry, textArea.color);
-    }
-    if (caption.visible) {
-        // The caption lies inside the text area, which clips it.
-        const QRect box = caption.geometry.intersected(textArea.geometry);
-        p.fillRect(box, caption.color);
-        p.setClipRect(box);
-        p.setFont(caption.font.font);
-        p.setPen(caption.font.color);
-        p.drawText(caption.geometry, CaptionFlags, caption.text);
-        p.setClipping(false);
-    }
-    if (line.visible) {
-        p.fillRect(line.geometry, line.color);
     }
 }
 
@@ -249,54 +247,51 @@ RowPart *Tmainpanel::partAt(const QPoint &pos)
     return nullptr;
 }
 
-void Tmainpanel::mousePressEvent(QMouseEvent *event)
+void Tmainpanel::paint(QPainter &p) const
 {
-    // A row takes its presses: they never reach the scroll box behind it.
-    event->accept();
-    m_pressed = partAt(event->position().toPoint());
-    if (m_pressed) {
-        m_pressed->Mousedown(*this, event->button(), event->globalPosition().toPoint());
+    p.fillRect(QRect(0, 0, m_width, m_rowHeight), Qt::white);
+    if (picture.visible && !picture.picture.isNull()) {
+        p.drawImage(picture.geometry, picture.picture);
+    }
+    if (textArea.visible) {
+        p.fillRect(textArea.geometry, textArea.color);
+    }
+    if (caption.visible) {
+        // The caption lies inside the text area, which clips it.
+        const QRect box = caption.geometry.intersected(textArea.geometry);
+        p.fillRect(box, caption.color);
+        p.save();
+        p.setClipRect(box);
+        p.setFont(caption.font.font);
+        p.setPen(caption.font.color);
+        p.drawText(caption.geometry, CaptionFlags, caption.text);
+        p.restore();
+    }
+    if (line.visible) {
+        p.fillRect(line.geometry, line.color);
     }
 }
 
-void Tmainpanel::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
-    RowPart *pressed = std::exchange(m_pressed, nullptr);
-    // A click is a press and a release of the left button on the same part.
-    if (event->button() == Qt::LeftButton && pressed && partAt(event->position().toPoint()) == pressed) {
-        pressed->Click(*this);
-    }
-}
-
-void Tmainpanel::mouseMoveEvent(QMouseEvent *event)
-{
-    event->accept();
-    hoverOver(partAt(event->position().toPoint()));
-}
-
-void Tmainpanel::leaveEvent(QEvent *event)
-{
-    QWidget::leaveEvent(event);
-    hoverOver(nullptr);
-}
-
-void Tmainpanel::hoverOver(RowPart *part)
-{
-    // The caption lies in the text area: moving between the two keeps the hover.
-    const bool over = part == &textArea || part == &caption;
-    if (over != m_hovered) {
-        m_hovered = over;
-        m_tree.rowHovered(*this, over);
-    }
-}
-
-// --- The top of the tree ---
+// --- The view ---
 
 Tarmypanel::Tarmypanel(BookTree &tree, QWidget *parent)
-    : Tmainpanel(tree, -1, parent)
+    : QWidget(parent)
+    , m_tree(tree)
+    , m_holder(tree, -1, nullptr)
 {
+    // Before anything asks for its accessible interface, which is kept.
+    InstallTreeAccessibility();
     setObjectName(QStringLiteral("Tarmypanel"));
+    // The view paints every pixel itself: white, then the rows.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(TreeAccessibleName());
+}
+
+Tarmypanel::~Tarmypanel()
+{
+    TreeAccessibilityReset(this);
 }
 
 void Tarmypanel::restackAll()
@@ -308,18 +303,107 @@ void Tarmypanel::restackAll()
     // A scroll bar that comes or goes changes the width: stack once more.
     for (int pass = 0; pass < 3; ++pass) {
         m_stackedWidth = width();
-        setMinimumHeight(restack(m_stackedWidth));
-        tree().syncScrollArea();
+        m_stacked.clear();
+        setMinimumHeight(m_holder.restack(0, m_stackedWidth, m_stacked));
+        m_items.clear();
+        for (Tmainpanel *row : std::as_const(m_stacked)) {
+            row->itemIndex = -1;
+            if (row->kind == KindItem && row->Tag != 0) {
+                row->itemIndex = int(m_items.size());
+                m_items.append(row);
+            }
+        }
+        m_tree.syncScrollArea();
         if (width() == m_stackedWidth) {
             break;
         }
     }
     m_restacking = false;
+    update();
+    TreeAccessibilityChanged(this);
+}
+
+void Tarmypanel::forgetRows()
+{
+    m_stacked.clear();
+    m_items.clear();
+    m_hoveredRow = NoRow;
+    m_pressedRow = NoRow;
+    m_pressedPart = nullptr;
+    TreeAccessibilityReset(this);
+}
+
+void Tarmypanel::forgetRow(Tmainpanel *row)
+{
+    if (m_hoveredRow == row->Tag) {
+        m_hoveredRow = NoRow;
+        unsetCursor();
+    }
+    if (m_pressedRow == row->Tag) {
+        m_pressedRow = NoRow;
+        m_pressedPart = nullptr;
+    }
+    m_stacked.removeAll(row);
+    m_items.removeAll(row);
+    TreeRowRemoved(this, row->Tag);
+}
+
+void Tarmypanel::rowMoved(int from, int to)
+{
+    if (m_hoveredRow == from) {
+        m_hoveredRow = to;
+    }
+    if (m_pressedRow == from) {
+        m_pressedRow = to;
+    }
+    TreeRowMoved(this, from, to);
+}
+
+Tmainpanel *Tarmypanel::rowAt(const QPoint &pos) const
+{
+    const auto it = std::upper_bound(m_stacked.begin(), m_stacked.end(), pos.y(),
+                                     [](int y, const Tmainpanel *row) { return y < row->y(); });
+    if (it == m_stacked.begin()) {
+        return nullptr;
+    }
+    Tmainpanel *row = *(it - 1);
+    return pos.y() < row->y() + row->height() ? row : nullptr;
+}
+
+void Tarmypanel::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    const QRect area = event->rect();
+    p.fillRect(area, Qt::white);
+    auto it = std::upper_bound(m_stacked.begin(), m_stacked.end(), area.top(),
+                               [](int y, const Tmainpanel *row) { return y < row->y(); });
+    if (it != m_stacked.begin()) {
+        --it;
+    }
+    for (; it != m_stacked.end() && (*it)->y() <= area.bottom(); ++it) {
+        p.save();
+        p.translate(0, (*it)->y());
+        (*it)->paint(p);
+        p.restore();
+    }
+    if (focusMarkShown()) {
+        Tmainpanel *row = m_tree.row(m_tree.focusItem());
+        if (!row && !m_stacked.isEmpty()) {
+            row = m_stacked.first(); // nothing chosen yet: the keyboard starts at the top
+        }
+        if (row && row->isVisible()) {
+            const QRect text
+                = row->textArea.visible ? row->textArea.geometry : QRect(0, 0, row->width(), row->height());
+            p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(text.translated(0, row->y()).adjusted(0, 0, -1, -1));
+        }
+    }
 }
 
 void Tarmypanel::resizeEvent(QResizeEvent *event)
 {
-    Tmainpanel::resizeEvent(event);
+    QWidget::resizeEvent(event);
     if (width() != m_stackedWidth) {
         restackAll();
     }
@@ -327,13 +411,116 @@ void Tarmypanel::resizeEvent(QResizeEvent *event)
 
 void Tarmypanel::mousePressEvent(QMouseEvent *event)
 {
-    // The empty area below the rows belongs to the scroll box (its own menu).
-    event->ignore();
+    m_focusMark = false;
+    Tmainpanel *row = rowAt(event->position().toPoint());
+    if (!row) {
+        // The empty area below the rows belongs to the scroll box (its own menu).
+        event->ignore();
+        return;
+    }
+    // A row takes its presses: they never reach the scroll box behind it.
+    event->accept();
+    RowPart *part = row->partAt(event->position().toPoint() - QPoint(0, row->y()));
+    m_pressedRow = row->Tag;
+    m_pressedPart = part;
+    if (part) {
+        part->Mousedown(*row, event->button(), event->globalPosition().toPoint());
+    }
 }
 
 void Tarmypanel::mouseReleaseEvent(QMouseEvent *event)
 {
-    event->ignore();
+    const int pressedRow = std::exchange(m_pressedRow, NoRow);
+    const RowPart *pressedPart = std::exchange(m_pressedPart, nullptr);
+    Tmainpanel *row = rowAt(event->position().toPoint());
+    if (!row && pressedRow == NoRow) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (!row || row->Tag != pressedRow || !pressedPart) {
+        return;
+    }
+    // A click is a press and a release of the left button on the same part.
+    RowPart *part = row->partAt(event->position().toPoint() - QPoint(0, row->y()));
+    if (event->button() == Qt::LeftButton && part == pressedPart) {
+        part->Click(*row);
+    }
+}
+
+void Tarmypanel::mouseMoveEvent(QMouseEvent *event)
+{
+    Tmainpanel *row = rowAt(event->position().toPoint());
+    hoverOver(row, row ? row->partAt(event->position().toPoint() - QPoint(0, row->y())) : nullptr);
+    event->accept();
+}
+
+void Tarmypanel::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    hoverOver(nullptr, nullptr);
+}
+
+void Tarmypanel::hoverOver(Tmainpanel *row, const RowPart *part)
+{
+    // The caption lies in the text area: moving between the two keeps the hover.
+    const bool over = row && (part == &row->textArea || part == &row->caption);
+    const int hovered = over ? row->Tag : NoRow;
+    if (hovered == m_hoveredRow) {
+        return;
+    }
+    if (Tmainpanel *old = m_tree.row(m_hoveredRow)) {
+        m_hoveredRow = NoRow;
+        m_tree.rowHovered(*old, false);
+    }
+    m_hoveredRow = hovered;
+    if (over) {
+        m_tree.rowHovered(*row, true);
+    }
+}
+
+void Tarmypanel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) {
+        event->ignore(); // the main window's shortcuts
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        m_focusMark = true;
+        m_tree.keyPressed(event->key());
+        update();
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void Tarmypanel::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (event->reason() != Qt::MouseFocusReason) {
+        m_focusMark = true;
+    }
+    update();
+    TreeFocusMoved(this, m_tree.focusItem());
+}
+
+void Tarmypanel::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 // --- The tree ---
@@ -342,12 +529,16 @@ BookTree::BookTree(Book &book, const Session &session, QScrollArea *themesList, 
     : QObject(parent)
     , m_book(book)
     , m_session(session)
+    , m_model(book.Treearray, TreeModel::Compute::Later)
     , m_themesList(themesList)
 {
     setServices(services);
+    m_model.setObserver(this);
     m_top = new Tarmypanel(*this);
     if (m_themesList) {
         const bool visible = m_themesList->isVisible();
+        // The view takes the focus; the scroll box around it is no stop of its own.
+        m_themesList->setFocusPolicy(Qt::NoFocus);
         m_themesList->setWidget(m_top);
         if (visible) {
             m_top->show();
@@ -361,9 +552,28 @@ BookTree::~BookTree()
     delete m_top.data();
 }
 
+TreeModel &BookTree::model() const
+{
+    if (!m_model.computed()) {
+        m_model.setProgramDir(m_session.ProgramDir);
+        m_model.rebuild();
+    }
+    return m_model;
+}
+
 bool BookTree::valid(int r) const
 {
     return r >= 0 && r < m_book.Treearray.size();
+}
+
+quint32 BookTree::newVisit()
+{
+    const qsizetype n = m_book.Treearray.size();
+    if (m_visited.size() != n || ++m_visit == 0) {
+        m_visited.fill(0, n);
+        m_visit = 1;
+    }
+    return m_visit;
 }
 
 TFont BookTree::fontOf(const TFontRec &rec)
@@ -382,11 +592,18 @@ TFont BookTree::fontOf(const TFontRec &rec)
     return *it;
 }
 
-int BookTree::captionHeight(const Trxlab &caption, int width) const
+int BookTree::captionHeight(Trxlab &caption, int width) const
 {
     const QFontMetrics metrics(caption.font.font);
     if (caption.text.isEmpty()) {
         return metrics.height(); // an empty caption keeps the height of a line
+    }
+    if (!caption.line.isValid()) {
+        caption.line = metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), CaptionFlags, caption.text).size();
+    }
+    const bool oneLine = !caption.text.contains(QLatin1Char('\n')) && !caption.text.contains(QLatin1Char('\r'));
+    if (oneLine && caption.line.width() <= width) {
+        return caption.line.height();
     }
     return metrics.boundingRect(QRect(0, 0, std::max(1, width), 1 << 20), CaptionFlags, caption.text).height();
 }
@@ -406,42 +623,48 @@ QString BookTree::captionOf(int r) const
     return valid(r) ? m_book.Treearray[r].caption.text() : QString();
 }
 
-Tmainpanel *BookTree::createRow(Tmainpanel *holder, int r)
+void BookTree::fillRow(Tmainpanel &row)
 {
-    const TTreeItem &item = m_book.Treearray[r];
-    auto *row = new Tmainpanel(*this, r, holder);
-    row->holderPanel = holder;
-    row->kind = item.kind;
+    const TTreeItem &item = m_book.Treearray[row.Tag];
+    row.kind = item.kind;
     switch (item.kind) {
-    case KindContainer:
-        row->hide(); // a list starts closed; hidden before its rows come, they cost nothing to show yet
-        break;
     case KindItem: {
         const QColor colour = TColor::toQColor(item.normalColor);
         const Qt::CursorShape cursor = CursorFromCode(item.cursor);
-        row->picture.visible = true;
-        row->picture.picture = pictureFor(item, item.state);
-        row->textArea.visible = true;
-        row->textArea.color = colour;
-        row->textArea.cursor = cursor;
-        row->caption.visible = true;
-        row->caption.color = colour;
-        row->caption.cursor = cursor;
-        row->caption.text = item.caption.text();
-        row->caption.font = fontOf(item.normalFont);
+        row.picture.visible = true;
+        row.picture.picture = pictureFor(item, item.state);
+        row.textArea.visible = true;
+        row.textArea.color = colour;
+        row.textArea.cursor = cursor;
+        row.caption.visible = true;
+        row.caption.color = colour;
+        row.caption.cursor = cursor;
+        row.caption.text = item.caption.text();
+        row.caption.font = fontOf(item.normalFont);
+        row.caption.line = QSize();
         break;
     }
     case KindPictureRow:
-        row->picture.visible = true;
-        row->picture.stretch = true;
-        row->picture.picture = pictureFor(item, item.state);
+        row.picture.visible = true;
+        row.picture.stretch = true;
+        row.picture.picture = pictureFor(item, item.state);
         break;
     case KindSeparator:
-        row->line.visible = true;
-        row->line.color = TColor::toQColor(item.normalColor);
+        row.line.visible = true;
+        row.line.color = TColor::toQColor(item.normalColor);
         break;
     default:
         break;
+    }
+    row.invalidate();
+}
+
+Tmainpanel *BookTree::createRow(Tmainpanel *holder, int r)
+{
+    auto *row = new Tmainpanel(*this, r, holder);
+    fillRow(*row);
+    if (row->kind == KindContainer) {
+        row->shown = false; // a list starts closed
     }
     if (r >= m_rows.size()) {
         m_rows.resize(r + 1);
@@ -453,64 +676,70 @@ Tmainpanel *BookTree::createRow(Tmainpanel *holder, int r)
 void BookTree::clearRows()
 {
     if (m_top) {
-        qDeleteAll(m_top->held); // each panel takes the rows it holds with it
-        m_top->held.clear();
+        m_top->forgetRows();
+        qDeleteAll(m_top->holder().held); // each row takes the rows it holds with it
+        m_top->holder().held.clear();
     }
     m_rows.clear();
 }
 
-void BookTree::Build()
+void BookTree::buildTopRows()
 {
-    Treearray &items = m_book.Treearray;
-    RecomputeStates(items);
-    clearRows();
+    const Treearray &items = m_book.Treearray;
+    m_rows.fill(nullptr, items.size());
     if (items.isEmpty() || !m_top) {
         return;
     }
-    m_rows.fill(nullptr, items.size());
-    RowGap = 3;
-    const Qt::ScrollBarPolicy policy = m_themesList ? m_themesList->verticalScrollBarPolicy() : Qt::ScrollBarAsNeeded;
-    if (m_themesList) {
-        m_themesList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Tmainpanel &top = m_top->holder();
+    for (int x = 0, steps = int(items.size()); steps > 0 && valid(x) && !m_rows[x]; --steps, x = items[x].next) {
+        top.held.append(createRow(&top, x));
     }
-    LayoutEnabled = false;
-    // Rows made under a hidden holder are neither shown nor polished now:
-    // only the rows of the top chain are, when the holder shows again.
-    const bool shown = !m_top->isHidden();
-    m_top->hide();
-
-    // Display order, without recursion: a record, its sub-list, its next.
-    struct Step {
-        int r;
-        Tmainpanel *holder;
-        Tmainpanel *owner; // the item of a sub-list's container
-    };
-    QList<Step> pending { { 0, m_top, nullptr } };
-    while (!pending.isEmpty()) {
-        const Step step = pending.takeLast();
-        if (!valid(step.r) || m_rows[step.r]) {
-            continue; // a link out of the array, or back into the tree
-        }
-        Tmainpanel *row = createRow(step.holder, step.r);
-        row->owner = step.owner;
-        step.holder->held.append(row);
-        const TTreeItem &item = items[step.r];
-        Tmainpanel *holder = item.kind == KindContainer ? row : step.holder;
-        pending.append({ item.next, holder, nullptr });
-        pending.append({ item.first, holder, row });
-    }
-
-    LayoutEnabled = true;
     if (Tmainpanel *root = row(0)) {
-        root->hide(); // the root's page is the start page; its row is never shown
+        root->shown = false; // the root's page is the start page; its row is never shown
     }
+}
+
+Tmainpanel *BookTree::listRows(int container)
+{
+    if (Tmainpanel *list = row(container)) {
+        return list;
+    }
+    const Treearray &items = m_book.Treearray;
+    const int parent = model().parentOfContainer(container);
+    Tmainpanel *owner = row(parent);
+    if (!owner && parent >= 0 && model().chainOf(parent) != TopChain) {
+        listRows(model().chainOf(parent)); // the lists above come first
+        owner = row(parent);
+    }
+    if (!owner || !owner->holderPanel) {
+        return nullptr;
+    }
+    Tmainpanel *holder = owner->holderPanel;
+    Tmainpanel *list = createRow(holder, container);
+    list->owner = owner;
+    holder->held.insert(holder->held.indexOf(owner) + 1, list);
+    for (int x = items[container].next, steps = int(items.size()); steps > 0 && valid(x) && !m_rows[x];
+         --steps, x = items[x].next) {
+        list->held.append(createRow(list, x));
+    }
+    return list;
+}
+
+void BookTree::Build()
+{
+    const Treearray &items = m_book.Treearray;
+    m_model.setProgramDir(m_session.ProgramDir);
+    m_model.rebuild(TreeModel::States::Recompute); // every list closed
+    clearRows();
+    m_focus = 0;
     CurrentItem = 0;
-    if (m_themesList) {
-        m_themesList->setVerticalScrollBarPolicy(policy);
+    if (items.isEmpty() || !m_top) {
+        return;
     }
-    if (shown) {
-        m_top->show();
-    }
+    RowGap = 3;
+    LayoutEnabled = false;
+    buildTopRows();
+    LayoutEnabled = true;
     RefitSubLists();
 }
 
@@ -520,28 +749,23 @@ Tmainpanel *BookTree::BuildRow(Tmainpanel *holder, int r)
         return holder;
     }
     const Treearray &items = m_book.Treearray;
-    Tmainpanel *row = createRow(holder, r);
-    const auto below = [&](int index) -> qsizetype {
-        const qsizetype at = holder->held.indexOf(this->row(index));
-        return at >= 0 ? at + 1 : 0;
-    };
-    qsizetype at = 0;
     if (items[r].kind == KindContainer) {
-        const int parent = ParentOfContainer(items, r);
-        row->owner = this->row(parent);
-        at = below(parent);
-    } else {
-        // Below the previous sibling, or below its sub-list when it has one;
-        // the first of a chain goes to the top of its holder.
-        const int p = PreviousSibling(items, r);
-        if (p > 0 && items[p].kind != KindContainer) {
-            at = below(valid(items[p].first) ? items[p].first : p);
+        return holder; // a list's row comes when the list is first shown
+    }
+    Tmainpanel *row = createRow(holder, r);
+    // Below the previous sibling, or below its sub-list when it has one;
+    // the first of a chain goes to the top of its holder.
+    const int p = model().previousSibling(r);
+    qsizetype at = 0;
+    if (p >= 0 && items[p].kind != KindContainer) {
+        Tmainpanel *below = this->row(items[p].first);
+        if (!below || below->holderPanel != holder) {
+            below = this->row(p);
         }
-        row->show();
+        at = holder->held.indexOf(below) + 1;
     }
     holder->held.insert(at, row);
-    RefitSubLists();
-    return items[r].kind == KindContainer ? row : holder;
+    return holder;
 }
 
 void BookTree::RelayoutRow(int r)
@@ -576,22 +800,27 @@ void BookTree::SetState(int r, std::int32_t state)
         return;
     }
     TTreeItem &item = m_book.Treearray[r];
-    const bool changed = item.state != state;
+    if (item.state == state) {
+        return;
+    }
     item.state = state;
+    drawState(r, true);
+}
+
+void BookTree::drawState(int r, bool blankFirst)
+{
     Tmainpanel *panel = row(r);
     if (!panel) {
         return;
     }
-    const QImage next = pictureFor(item, state);
-    if (!changed && (next.isNull() || next.cacheKey() == panel->picture.picture.cacheKey())) {
-        return; // the same picture again
-    }
+    const TTreeItem &item = m_book.Treearray[r];
+    const QImage next = pictureFor(item, item.state);
     const int oldWidth = panel->picture.picture.width();
     // The old picture is blanked first, so "no picture" leaves a white area.
-    if (next.isNull()) {
-        panel->picture.blank();
-    } else {
+    if (!next.isNull()) {
         panel->picture.picture = next;
+    } else if (blankFirst) {
+        panel->picture.blank();
     }
     panel->invalidate();
     panel->update();
@@ -619,14 +848,14 @@ void BookTree::setRowColour(int r, std::int32_t colour)
 void BookTree::CloseLists(int r)
 {
     Treearray &items = m_book.Treearray;
-    QList<bool> seen(items.size(), false);
+    const quint32 visit = newVisit();
     QList<int> pending { r };
     while (!pending.isEmpty()) {
         const int x = pending.takeLast();
-        if (!valid(x) || seen[x]) {
+        if (!valid(x) || m_visited[x] == visit) {
             continue;
         }
-        seen[x] = true;
+        m_visited[x] = visit;
         const TTreeItem &item = items[x];
         pending.append(item.next);
         if (item.kind == KindItem) {
@@ -636,11 +865,17 @@ void BookTree::CloseLists(int r)
             }
         }
         if (valid(item.first)) {
-            items[x].open = 0;
-            if (Tmainpanel *list = row(item.first)) {
-                list->hide();
+            // A list that was never shown holds nothing open or coloured.
+            Tmainpanel *list = row(item.first);
+            if (list || item.open) {
+                pending.append(item.first);
             }
-            pending.append(item.first);
+            if (item.open) {
+                items[x].open = 0; // written only when set: a large book's records stay untouched
+            }
+            if (list) {
+                list->shown = false;
+            }
         }
     }
 }
@@ -658,19 +893,45 @@ void BookTree::ResetColours(int chain)
     }
 }
 
+void BookTree::resetColoursBelow(int r)
+{
+    // The chains of the open lists below r, down the open path.
+    const Treearray &items = m_book.Treearray;
+    for (int depth = 0; valid(r) && items[r].open && valid(items[r].first) && depth < items.size(); ++depth) {
+        const int list = items[r].first;
+        ResetColours(list);
+        r = -1;
+        int x = items[list].next;
+        for (qsizetype steps = items.size(); steps > 0 && valid(x); --steps, x = items[x].next) {
+            if (items[x].open) {
+                r = x;
+                break;
+            }
+        }
+    }
+}
+
 void BookTree::Mark(int a)
 {
     if (!valid(a)) {
         return;
     }
-    markPath(a, 0);
+    markPath(a, 0, true);
     RefitSubLists();
 }
 
-void BookTree::markPath(int a, int depth)
+void BookTree::openList(int r)
+{
+    const int list = m_book.Treearray[r].first;
+    if (Tmainpanel *panel = listRows(list)) {
+        panel->shown = m_book.Treearray[r].open;
+    }
+}
+
+void BookTree::markPath(int a, int depth, bool toggle)
 {
     Treearray &items = m_book.Treearray;
-    const int chain = ChainOf(items, a);
+    const int chain = model().chainOf(a);
 
     int open = -1;
     int x = chain == TopChain ? 0 : chain;
@@ -680,34 +941,35 @@ void BookTree::markPath(int a, int depth)
             break;
         }
     }
-    if (open >= 0) {
+    if (open >= 0 && !(open == a && !toggle)) {
         CloseLists(open);
         if (open == a) {
             // A click on an open item closes it and leaves it highlighted.
             setRowColour(a, items[a].selectedColor);
             return;
         }
-    } else if (chain != TopChain) {
+    } else if (open < 0 && chain != TopChain) {
         // A record inside a closed list opens the lists above it first.
-        const int parent = ParentOfContainer(items, chain);
+        const int parent = model().parentOfContainer(chain);
         if (parent >= 0 && !items[parent].open && depth < items.size()) {
-            markPath(parent, depth + 1);
+            markPath(parent, depth + 1, true);
         }
     }
 
-    const int list = items[a].first;
-    if (valid(list)) {
+    if (toggle && valid(items[a].first)) {
         items[a].open = items[a].open ? 0 : 1;
-        if (Tmainpanel *panel = row(list)) {
-            panel->setVisible(items[a].open);
-        }
+        openList(a);
+        TreeExpansionChanged(m_top, a, items[a].open);
     }
     if (items.size() < 2) {
         return;
     }
     ResetColours(chain);
+    if (!toggle) {
+        resetColoursBelow(a);
+    }
     setRowColour(a, items[a].selectedColor);
-    if (opensAndCloses(items[a].state)) {
+    if (toggle && opensAndCloses(items[a].state)) {
         SetState(a, StateOpen);
         if (Tmainpanel *panel = row(a)) {
             panel->Resize();
@@ -718,8 +980,10 @@ void BookTree::markPath(int a, int depth)
 void BookTree::scrollIntoView(int r)
 {
     Tmainpanel *panel = row(r);
-    if (m_themesList && panel && !panel->isHidden()) {
-        m_themesList->ensureWidgetVisible(panel, 0, 0);
+    if (m_themesList && panel && panel->isVisible()) {
+        const QRect box = panel->geometry();
+        // The middle of the row with half its height around it: the whole row.
+        m_themesList->ensureVisible(0, box.top() + box.height() / 2, 0, (box.height() + 1) / 2);
     }
 }
 
@@ -732,18 +996,42 @@ void BookTree::followTestLink(int r)
     }
 }
 
+void BookTree::finishSelection(int a)
+{
+    CurrentItem = a;
+    m_focus = a;
+    scrollIntoView(a);
+    m_services->SetNavigationHints(captionOf(model().backTarget(a)), captionOf(model().forwardTarget(a)),
+                                   captionOf(model().contentsTarget(a)));
+    if (m_top) {
+        m_top->update();
+        TreeFocusMoved(m_top, a);
+    }
+    emit selected(a);
+    followTestLink(a);
+}
+
 void BookTree::Select(int a)
 {
     if (!valid(a)) {
         return;
     }
     Mark(a); // leaves every shown sub-list fitted to what it shows
-    CurrentItem = a;
-    scrollIntoView(a);
-    const Treearray &items = m_book.Treearray;
-    m_services->SetNavigationHints(captionOf(BackTarget(items, a)), captionOf(ForwardTarget(items, a)),
-                                   captionOf(ContentsTarget(items, a)));
-    followTestLink(a);
+    finishSelection(a);
+}
+
+void BookTree::selectByKey(int r)
+{
+    if (!valid(r)) {
+        return;
+    }
+    markPath(r, 0, false);
+    RefitSubLists();
+    const ShortString &page = m_book.Treearray[r].page;
+    if (!page.isEmpty()) {
+        m_services->ShowPage(PageLocation(m_session.ProgramDir, page.text()));
+    }
+    finishSelection(r);
 }
 
 void BookTree::Click(int r)
@@ -753,58 +1041,400 @@ void BookTree::Click(int r)
     }
     const ShortString &page = m_book.Treearray[r].page;
     if (!page.isEmpty()) {
-        m_services->ShowPage(m_session.ProgramDir + page.text());
+        m_services->ShowPage(PageLocation(m_session.ProgramDir, page.text()));
     }
     Select(r);
 }
 
 void BookTree::Forward()
 {
-    const Treearray &items = m_book.Treearray;
-    if (items.isEmpty()) {
+    if (m_book.Treearray.isEmpty()) {
         return;
     }
-    CurrentItem = ForwardTarget(items, valid(CurrentItem) ? CurrentItem : 0);
+    CurrentItem = model().forwardTarget(valid(CurrentItem) ? CurrentItem : 0);
     Click(CurrentItem);
 }
 
 void BookTree::Back()
 {
-    const Treearray &items = m_book.Treearray;
-    if (items.isEmpty()) {
+    if (m_book.Treearray.isEmpty()) {
         return;
     }
-    CurrentItem = BackTarget(items, valid(CurrentItem) ? CurrentItem : 0);
+    CurrentItem = model().backTarget(valid(CurrentItem) ? CurrentItem : 0);
     Click(CurrentItem);
 }
 
 void BookTree::Contents()
 {
-    const Treearray &items = m_book.Treearray;
-    if (items.isEmpty()) {
+    if (m_book.Treearray.isEmpty()) {
         return;
     }
-    CurrentItem = ContentsTarget(items, valid(CurrentItem) ? CurrentItem : 0);
+    CurrentItem = model().contentsTarget(valid(CurrentItem) ? CurrentItem : 0);
     Click(CurrentItem);
 }
 
 void BookTree::BrowserSync(const QString &url)
 {
+    if (m_book.Treearray.isEmpty()) {
+        return;
+    }
+    model().setProgramDir(m_session.ProgramDir);
+    const int target = model().syncTarget(url, CurrentItem);
+    if (target >= 0) {
+        Select(target);
+    }
+}
+
+// --- Open state ---
+
+bool BookTree::isOpen(int r) const
+{
+    return valid(r) && m_book.Treearray[r].open && valid(m_book.Treearray[r].first);
+}
+
+QList<int> BookTree::openItems() const
+{
     const Treearray &items = m_book.Treearray;
-    if (items.isEmpty()) {
+    QList<int> open;
+    int chain = TopChain;
+    for (int depth = 0; depth < items.size(); ++depth) {
+        int x = chain == TopChain ? 0 : chain;
+        int found = -1;
+        for (qsizetype steps = items.size(); steps > 0 && valid(x); --steps, x = items[x].next) {
+            if (isOpen(x)) {
+                found = x;
+                break;
+            }
+        }
+        if (found < 0) {
+            break;
+        }
+        open.append(found);
+        chain = items[found].first;
+    }
+    return open;
+}
+
+void BookTree::setOpen(int r, bool open)
+{
+    if (!valid(r) || !valid(m_book.Treearray[r].first) || isOpen(r) == open) {
         return;
     }
-    // Pages compare as text, ignoring case: the browser reports them in the
-    // form they were shown in.
-    const QString reached = url.toLower();
-    const QString &dir = m_session.ProgramDir;
-    if (valid(CurrentItem) && reached == (dir + items[CurrentItem].page.text()).toLower()) {
+    Treearray &items = m_book.Treearray;
+    if (!open) {
+        CloseLists(r);
+        // Closing r alone: what follows it in its chain stays as it was.
+        RefitSubLists();
         return;
     }
-    for (int i = 0; i < items.size(); ++i) {
-        if (items[i].kind != KindContainer && (dir + items[i].page.text()).toLower() == reached) {
-            Select(i);
+    const int parent = model().parentItem(r);
+    if (parent >= 0) {
+        setOpen(parent, true);
+    }
+    // One open list per level: the open item beside r closes.
+    const int chain = model().chainOf(r);
+    int x = chain == TopChain ? 0 : chain;
+    for (qsizetype steps = items.size(); steps > 0 && valid(x); --steps, x = items[x].next) {
+        if (items[x].open) {
+            CloseLists(x);
+            break;
+        }
+    }
+    items[r].open = 1;
+    if (opensAndCloses(items[r].state)) {
+        SetState(r, StateOpen);
+    }
+    openList(r);
+    TreeExpansionChanged(m_top, r, true);
+    RefitSubLists();
+}
+
+void BookTree::showItem(int r)
+{
+    const int parent = model().parentItem(r);
+    if (parent >= 0) {
+        setOpen(parent, true);
+    }
+    scrollIntoView(r);
+}
+
+int BookTree::focusItem() const
+{
+    const Tmainpanel *focus = row(m_focus);
+    return focus && focus->Tag != 0 && focus->kind == KindItem && focus->isVisible() ? m_focus : -1;
+}
+
+int BookTree::nextShownItem(int from, int step) const
+{
+    if (!m_top) {
+        return -1;
+    }
+    const QList<Tmainpanel *> &rows = m_top->stackedRows();
+    const Tmainpanel *start = row(from);
+    qsizetype k = start && start->isVisible() ? start->stackedIndex + step : (step > 0 ? 0 : rows.size() - 1);
+    for (; k >= 0 && k < rows.size(); k += step) {
+        if (rows[k]->kind == KindItem && rows[k]->Tag != 0) {
+            return rows[k]->Tag;
+        }
+    }
+    return -1;
+}
+
+int BookTree::pageFrom(int from, int step) const
+{
+    // The item row a screenful away, or the last one there is that way.
+    const Tmainpanel *start = row(from);
+    const int page = m_themesList ? std::max(1, m_themesList->viewport()->height()) : 400;
+    int target = -1;
+    for (int x = nextShownItem(from, step); x >= 0; x = nextShownItem(x, step)) {
+        if (std::abs(row(x)->y() - start->y()) > page) {
+            break;
+        }
+        target = x;
+    }
+    return target;
+}
+
+void BookTree::keyPressed(int key)
+{
+    const Treearray &items = m_book.Treearray;
+    const int current = focusItem();
+    if (current < 0) {
+        // Nothing chosen yet: every key starts at the top (End at the bottom).
+        const int start = nextShownItem(-1, key == Qt::Key_End ? -1 : 1);
+        if (start >= 0) {
+            selectByKey(start);
+        }
+        return;
+    }
+    int target = -1;
+    switch (key) {
+    case Qt::Key_Down:
+        target = nextShownItem(current, 1);
+        break;
+    case Qt::Key_Up:
+        target = nextShownItem(current, -1);
+        break;
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp:
+        target = pageFrom(current, key == Qt::Key_PageDown ? 1 : -1);
+        break;
+    case Qt::Key_Home:
+        target = nextShownItem(-1, 1);
+        break;
+    case Qt::Key_End:
+        target = nextShownItem(-1, -1);
+        break;
+    case Qt::Key_Right:
+        if (!valid(items[current].first)) {
             return;
+        }
+        if (!isOpen(current)) {
+            Click(current); // opens it, as a click does
+            return;
+        }
+        target = nextShownItem(current, 1); // into the open list
+        if (target >= 0 && model().parentItem(target) != current) {
+            target = -1;
+        }
+        break;
+    case Qt::Key_Left:
+        if (isOpen(current)) {
+            Click(current); // closes it, as a click does
+            return;
+        }
+        target = model().parentItem(current);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        Click(current);
+        return;
+    default:
+        return;
+    }
+    if (target > 0) {
+        selectByKey(target);
+    }
+}
+
+// --- Authoring operations ---
+
+void BookTree::createRoot()
+{
+    model().createRoot();
+    if (m_rows.size() != m_book.Treearray.size()) {
+        m_rows.resize(m_book.Treearray.size());
+    }
+}
+
+void BookTree::followEdit(const TreeEdit &edit)
+{
+    m_rows.resize(m_book.Treearray.size());
+    if (!edit.done) {
+        return;
+    }
+    LayoutEnabled = true;
+    if (edit.closeAll) {
+        // Every list closed and every colour reset, then the new item's path opens.
+        if (valid(0)) {
+            CloseLists(0);
+        }
+        CurrentItem = 0;
+        Treearray &items = m_book.Treearray;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (items.at(i).open) {
+                items[i].open = 0;
+            }
+        }
+        for (Tmainpanel *row : std::as_const(m_rows)) {
+            if (row && row->kind == KindContainer) {
+                row->shown = false;
+            }
+        }
+    }
+    if (edit.select >= 0) {
+        Click(edit.select);
+    } else {
+        RefitSubLists();
+    }
+    emit bookChanged();
+}
+
+TreeEdit BookTree::addItem(const TTreeItem &source, int index, AddMode mode)
+{
+    model().setProgramDir(m_session.ProgramDir);
+    LayoutEnabled = mode == AddMode::Edit;
+    const TreeEdit edit = model().Add(source, index, mode);
+    followEdit(edit);
+    LayoutEnabled = true;
+    return edit;
+}
+
+bool BookTree::deleteItem(int index)
+{
+    model().setProgramDir(m_session.ProgramDir);
+    LayoutEnabled = false;
+    const TreeEdit edit = model().Delete(index);
+    followEdit(edit);
+    LayoutEnabled = true;
+    return !edit.refused;
+}
+
+void BookTree::recordAdded(int n)
+{
+    const Treearray &items = m_book.Treearray;
+    m_rows.resize(items.size());
+    if (!m_top || items[n].kind == KindContainer) {
+        return; // a new list's row comes when the list is first shown
+    }
+    if (!row(0) && n != 0) {
+        // The first item of an empty book: the root's hidden row comes first.
+        Tmainpanel &top = m_top->holder();
+        top.held.prepend(createRow(&top, 0));
+        row(0)->shown = false;
+    }
+    const int chain = model().chainOf(n);
+    Tmainpanel *holder = chain == TopChain ? &m_top->holder() : row(chain);
+    if (holder) {
+        BuildRow(holder, n);
+    }
+}
+
+void BookTree::recordEdited(int r)
+{
+    if (Tmainpanel *panel = row(r)) {
+        fillRow(*panel);
+        // An edited record with no picture for its state shows none at all.
+        panel->invalidateHeld();
+    }
+}
+
+void BookTree::stateChanged(int r, bool blankFirst)
+{
+    drawState(r, blankFirst);
+}
+
+void BookTree::recordRemoved(int a)
+{
+    Tmainpanel *panel = row(a);
+    if (!panel) {
+        return;
+    }
+    if (m_top) {
+        m_top->forgetRow(panel);
+    }
+    if (panel->holderPanel) {
+        panel->holderPanel->held.removeAll(panel);
+    }
+    delete panel;
+    m_rows[a] = nullptr;
+}
+
+void BookTree::recordMoved(int from, int to)
+{
+    Tmainpanel *panel = row(from);
+    m_rows[to] = panel;
+    m_rows[from] = nullptr;
+    if (panel) {
+        panel->Tag = to;
+    }
+    if (m_top) {
+        m_top->rowMoved(from, to);
+    }
+    if (CurrentItem == from) {
+        CurrentItem = to;
+    }
+    if (m_focus == from) {
+        m_focus = to;
+    }
+}
+
+void BookTree::recordsChanged()
+{
+    model().setProgramDir(m_session.ProgramDir);
+    model().rebuild();
+    const QList<int> open = openItems();
+    clearRows();
+    if (!valid(CurrentItem)) {
+        CurrentItem = 0;
+    }
+    LayoutEnabled = false;
+    buildTopRows();
+    for (const int r : open) {
+        openList(r);
+    }
+    LayoutEnabled = true;
+    highlightSelection();
+    RefitSubLists();
+    emit bookChanged();
+}
+
+void BookTree::refreshRows()
+{
+    for (Tmainpanel *panel : std::as_const(m_rows)) {
+        if (panel) {
+            fillRow(*panel);
+        }
+    }
+    highlightSelection();
+    model().pagesChanged();
+    RefitSubLists();
+    emit bookChanged();
+}
+
+void BookTree::highlightSelection()
+{
+    // The selected item and the open items above it, as a selection leaves them.
+    const Treearray &items = m_book.Treearray;
+    if (!valid(CurrentItem) || items.size() < 2) {
+        return;
+    }
+    setRowColour(CurrentItem, items[CurrentItem].selectedColor);
+    for (int p = model().parentItem(CurrentItem), depth = 0; p >= 0 && depth < items.size();
+         p = model().parentItem(p), ++depth) {
+        if (items[p].open) {
+            setRowColour(p, items[p].selectedColor);
         }
     }
 }
@@ -826,8 +1456,11 @@ void BookTree::rowHovered(Tmainpanel &panel, bool hovered)
         const Qt::CursorShape cursor = CursorFromCode(item.cursor);
         panel.textArea.cursor = cursor;
         panel.caption.cursor = cursor;
-        panel.setCursor(cursor);
+        if (m_top) {
+            m_top->setCursor(cursor);
+        }
         panel.caption.font = fontOf(item.hoverFont);
+        panel.caption.line = QSize();
         // The caption sizes itself to the new font; the row grows only when
         // the caption no longer fits in it.
         panel.caption.geometry.setHeight(captionHeight(panel.caption, panel.caption.geometry.width()));
@@ -837,8 +1470,11 @@ void BookTree::rowHovered(Tmainpanel &panel, bool hovered)
             panel.update();
         }
     } else {
-        panel.unsetCursor();
+        if (m_top) {
+            m_top->unsetCursor();
+        }
         panel.caption.font = fontOf(item.normalFont);
+        panel.caption.line = QSize();
         RelayoutRow(panel.Tag);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book/bookrecords.h"
+#include "book/treemodel.h"
 
 #include <QColor>
 #include <QHash>
@@ -50,15 +51,15 @@ public:
 // up-pointing triangle (open).
 const QList<QImage> &TreeImageList();
 
-// The parts of a row. A row is one widget, its row panel; the state picture,
-// the text area, the caption and the separator line are rectangles that the
-// panel draws and whose mouse events it hands on. Each part knows how it
-// reacts; the parts that react alike share the code.
+// The parts of a row: the state picture, the text area, the caption and the
+// separator line are rectangles that the row draws and whose mouse events it
+// hands on. Each part knows how it reacts; the parts that react alike share
+// the code.
 class RowPart {
 public:
     virtual ~RowPart() = default;
 
-    QRect geometry; // in the row panel's coordinates
+    QRect geometry; // in the row's coordinates
     bool visible = false;
 
     virtual void Mousedown(Tmainpanel &row, Qt::MouseButton button, const QPoint &globalPos);
@@ -99,88 +100,137 @@ class Trxlab : public ClickPart {
 public:
     QString text;
     TFont font;
+    // The caption's width on one line and that line's height, in its font;
+    // measured once, since only a caption wider than its row must wrap.
+    QSize line;
 };
 
 // The separator line, in the record's normal colour.
 class Tjustbevel : public MenuPart { };
 
-// The row panel of a record. A container's panel also holds the rows of its
-// sub-list, stacked top to bottom in display order; it is shown exactly while
-// the list is open.
-class Tmainpanel : public QWidget {
-    Q_OBJECT
-
+// The row of a record. Rows are not widgets: the tree's view (Tarmypanel)
+// stacks, paints and hit-tests them. A row exists from the first time its
+// list is shown, so a closed list costs nothing but its records. A
+// container's row holds the rows of its sub-list, stacked in display order
+// directly below its item's row, and shows them exactly while the list is open.
+class Tmainpanel {
 public:
-    Tmainpanel(BookTree &tree, int tag, QWidget *holder);
+    Tmainpanel(BookTree &tree, int tag, Tmainpanel *holder);
+    ~Tmainpanel();
+    Q_DISABLE_COPY_MOVE(Tmainpanel)
 
     BookTree &tree() const { return m_tree; }
 
     int Tag; // the record's index; -1 for the top of the tree
     int kind; // the record's kind; KindContainer for every holder
-    Tmainpanel *holderPanel = nullptr; // the panel that holds this row
+    Tmainpanel *holderPanel = nullptr; // the row that holds this one
     Tmainpanel *owner = nullptr; // a sub-list's item, whose picture sets the indent
-    QList<Tmainpanel *> held; // the rows this panel holds, in stacking order
+    QList<Tmainpanel *> held; // the rows this one holds (and owns), in stacking order
+    bool shown = true; // false for the root's row and a closed list
 
     Tarrowimage picture;
     Trxpanel textArea;
     Trxlab caption;
     Tjustbevel line;
 
+    // Where the view last stacked it, in the view's coordinates.
+    int y() const { return m_top; }
+    int width() const { return m_width; }
+    int height() const { return m_rowHeight; }
+    QRect geometry() const { return QRect(0, m_top, m_width, m_rowHeight); }
+    // Shown, and every list that holds it is open.
+    bool isVisible() const;
+
     // Re-lays out the row at its width, when the tree's layout is enabled.
     void Resize();
     // The row's height at this width, laid out again when it is out of date.
     int fitTo(int width);
-    // Stacks the shown rows it holds at this width; returns their height.
-    int restack(int width);
+    // Stacks the shown rows it holds from y down, at this width, listing the
+    // rows of items, picture rows and separators in `stacked`; returns their height.
+    int restack(int y, int width, QList<Tmainpanel *> &stacked);
     // The row must be laid out again before it is next shown.
     void invalidate() { m_stale = true; }
     void invalidateHeld();
     int indentation() const;
-    bool hovered() const { return m_hovered; }
+    // Asks the view to paint the row again.
+    void update();
+
+    RowPart *partAt(const QPoint &pos); // pos in the row's coordinates
+    void paint(QPainter &painter) const; // at the row's origin
+
+    int stackedIndex = -1; // place among the view's stacked rows
+    int itemIndex = -1; // place among the view's item rows
+
+private:
+    BookTree &m_tree;
+    int m_top = 0;
+    int m_width;
+    int m_rowHeight;
+    bool m_stale = true;
+};
+
+// The themes tree's view inside ThemesList: one widget that stacks and
+// paints the shown rows, hands them the mouse, and moves the selection by
+// keyboard. It holds the top chain's rows and follows the scroll box's width.
+class Tarmypanel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Tarmypanel(BookTree &tree, QWidget *parent = nullptr);
+    ~Tarmypanel() override;
+
+    BookTree &tree() const { return m_tree; }
+    // The holder of the top chain's rows.
+    Tmainpanel &holder() { return m_holder; }
+
+    // Stacks every shown row and tells the scroll box the new height.
+    void restackAll();
+    // The shown rows in display order, as last stacked, and those of them
+    // that are items (the rows a reader can choose; the root's is never shown).
+    const QList<Tmainpanel *> &stackedRows() const { return m_stacked; }
+    const QList<Tmainpanel *> &itemRows() const { return m_items; }
+    Tmainpanel *rowAt(const QPoint &pos) const;
+    // Shows the keyboard's focus mark (after Tab or a key) or hides it.
+    bool focusMarkShown() const { return m_focusMark && hasFocus(); }
+
+    // The rows it knows of go, all of them or one; one moves to another record.
+    void forgetRows();
+    void forgetRow(Tmainpanel *row);
+    void rowMoved(int from, int to);
+
+    // The accessible interfaces of rows a screen reader has asked for, by record.
+    QHash<int, unsigned> accessibleRows;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    RowPart *partAt(const QPoint &pos);
-    void hoverOver(RowPart *part);
+    void hoverOver(Tmainpanel *row, const RowPart *part);
 
     BookTree &m_tree;
-    RowPart *m_pressed = nullptr;
-    int m_width;
-    int m_rowHeight;
-    bool m_stale = true;
-    bool m_hovered = false;
-};
-
-// The top of the tree inside ThemesList: it holds the top chain's rows and
-// follows the scroll box's width.
-class Tarmypanel : public Tmainpanel {
-    Q_OBJECT
-
-public:
-    Tarmypanel(BookTree &tree, QWidget *parent = nullptr);
-
-    // Stacks every shown row and tells the scroll box the new height.
-    void restackAll();
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
+    Tmainpanel m_holder;
+    QList<Tmainpanel *> m_stacked;
+    QList<Tmainpanel *> m_items;
+    int m_pressedRow = -2; // the record pressed on, -2 for none
+    const RowPart *m_pressedPart = nullptr;
+    int m_hoveredRow = -2;
     bool m_restacking = false;
     int m_stackedWidth = -1;
+    bool m_focusMark = false;
 };
 
 // The themes tree: the rows of the book's tree records in ThemesList, the
-// selection, and the reader's navigation over them.
-class BookTree : public QObject {
+// selection, the reader's navigation over them, and the authoring operations
+// that change the records with the rows following.
+class BookTree : public QObject, private TreeObserver {
     Q_OBJECT
 
 public:
@@ -196,7 +246,10 @@ public:
     bool LayoutEnabled = true; // false while rows are being created
     int RowGap = 3; // pixels below each row
 
-    // Builds every row from the tree records, all lists closed.
+    // The records with their lookups, computed when first asked for.
+    TreeModel &model() const;
+
+    // Builds the rows of the top chain from the tree records, all lists closed.
     void Build();
     // Creates the row of record r in holder and puts it in its place;
     // returns the holder for the records that follow r.
@@ -223,39 +276,105 @@ public:
     // Gives r a new state and draws its picture for it.
     void SetState(int r, std::int32_t state);
 
+    // For the other windows: open state and selection without a click.
+    bool isOpen(int r) const;
+    // The open items, from the top chain down.
+    QList<int> openItems() const;
+    // Opens r's list (closing the open one beside it) or closes it, without
+    // selecting anything; the lists above r open first.
+    void setOpen(int r, bool open);
+    // Opens the lists down to r, so that its row is shown, and scrolls it into view.
+    void showItem(int r);
+    // Selects r by the keyboard's rule: the lists above open, its own list
+    // stays as it is, its page is shown.
+    void selectByKey(int r);
+    // The record whose row has the keyboard's focus mark; -1 for none.
+    int focusItem() const;
+
+    // The authoring operations: the records change, the rows follow, and
+    // the selection is the one the operation leaves.
+    TreeEdit addItem(const TTreeItem &source, int index, AddMode mode);
+    // Refused (false) while the item has sub-items; the caller says so.
+    bool deleteItem(int index);
+    // Creates the root record of an empty book.
+    void createRoot();
+
+    // For the windows that change records themselves (the item dialog, the
+    // picture store, the tuning): both also tell bookChanged.
+    // The records changed other than through the operations above (read
+    // again, relinked): lookups and rows are made again, keeping the
+    // selection and the open lists where they still exist.
+    void recordsChanged();
+    // Fields of records changed (captions, pages, fonts, colours, pictures,
+    // cursors): every existing row is laid out again from its record.
+    void refreshRows();
+
     Tmainpanel *row(int r) const { return r >= 0 && r < m_rows.size() ? m_rows[r] : nullptr; }
     int rowCount() const { return int(m_rows.size()); }
     Tarmypanel *top() const { return m_top.data(); }
     QScrollArea *themesList() const { return m_themesList; }
 
-    // Used by the rows.
+    // Used by the rows and the view.
     void rowMenuRequested(int r, const QPoint &globalPos);
     void rowHovered(Tmainpanel &row, bool hovered);
     void syncScrollArea();
+    int captionHeight(Trxlab &caption, int width) const;
+    void keyPressed(int key);
+
+signals:
+    // A record was selected (by a click, the keyboard, navigation or the browser).
+    void selected(int r);
+    // The book's tree records changed: an operation above, or a change
+    // reported with recordsChanged() or refreshRows(). For the mark of
+    // unsaved changes.
+    void bookChanged();
 
 private:
+    // What the operations tell the rows.
+    void recordAdded(int n) override;
+    void recordEdited(int r) override;
+    void stateChanged(int r, bool blankFirst) override;
+    void recordRemoved(int a) override;
+    void recordMoved(int from, int to) override;
+
     Tmainpanel *createRow(Tmainpanel *holder, int r);
+    void fillRow(Tmainpanel &row);
+    Tmainpanel *listRows(int container);
     void clearRows();
-    void markPath(int a, int depth);
+    void buildTopRows();
+    void markPath(int a, int depth, bool toggle);
     void setRowColour(int r, std::int32_t colour);
+    void resetColoursBelow(int r);
+    void highlightSelection();
+    void drawState(int r, bool blankFirst);
     void scrollIntoView(int r);
     void followTestLink(int r);
+    void finishSelection(int a);
+    void followEdit(const TreeEdit &edit);
+    void openList(int r);
     QString captionOf(int r) const;
     QImage pictureFor(const TTreeItem &item, std::int32_t state) const;
     TFont fontOf(const TFontRec &rec);
-    int captionHeight(const Trxlab &caption, int width) const;
     bool valid(int r) const;
+    int nextShownItem(int from, int step) const;
+    int pageFrom(int from, int step) const;
+    quint32 newVisit();
 
     friend class Tmainpanel;
+    friend class Tarmypanel;
 
     Book &m_book;
     const Session &m_session;
+    mutable TreeModel m_model;
     QScrollArea *m_themesList;
     TreeServices m_noServices;
     TreeServices *m_services = &m_noServices;
     QPointer<Tarmypanel> m_top; // owned by the scroll box
-    QList<Tmainpanel *> m_rows;
+    QList<Tmainpanel *> m_rows; // by record; nullptr while its list was never shown
     QHash<QByteArray, TFont> m_fonts; // the few fonts a book uses, shared by its rows
+    int m_focus = 0; // the record the keyboard moves from
+    QList<quint32> m_visited; // walk marks, so that a damaged tree's loops end
+    quint32 m_visit = 0;
 };
 
 } // namespace zorvo

@@ -15,6 +15,20 @@
 
 namespace zorvo {
 
+void ContentBrowser::ShowPage(const QString &page)
+{
+    const QUrl url = UrlFromPageText(page);
+    if (url == m_loading) {
+        return; // the same page twice in a row (start-up asks early and again)
+    }
+    if (!m_watching) {
+        m_watching = true;
+        connect(this, &ContentBrowser::navigationComplete, this, [this] { m_loading.clear(); });
+    }
+    m_loading = url;
+    navigate(url);
+}
+
 QUrl ContentBrowser::UrlFromPageText(const QString &page)
 {
     static const QStringList schemes = { QStringLiteral("http"),  QStringLiteral("https"), QStringLiteral("file"),

@@ -20,7 +20,8 @@ class ContentBrowser : public QWidget {
 public:
     using QWidget::QWidget;
 
-    void ShowPage(const QString &page) { navigate(UrlFromPageText(page)); }
+    // Navigates to the page, unless it is the one still on its way.
+    void ShowPage(const QString &page);
 
     // The reader's tools over the page. The defaults do nothing, for
     // stand-ins that show no page.
@@ -71,6 +72,10 @@ signals:
 
 protected:
     virtual void navigate(const QUrl &url) = 0;
+
+private:
+    QUrl m_loading; // asked for and not yet complete
+    bool m_watching = false;
 };
 
 // The browser pane on the web engine.

@@ -166,8 +166,10 @@ ReaderTools::ReaderTools(AppState &state, TMainForm &form, BookTree &tree, QObje
     connect(browser, &ContentBrowser::zoomStepRequested, this, [this](int step) { setZoom(NextZoom(m_zoom, step)); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ReaderTools::remember);
 
+    // The index is brought up to date when the reader first turns to the
+    // search field, not at start: a large book's pages are not read while
+    // the reader opens.
     setupShortcuts();
-    refreshIndex();
     placeField();
     placeResults();
     placeFindBar();

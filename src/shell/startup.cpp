@@ -4,6 +4,7 @@
 #include "authoringpassword.h"
 #include "book/bookfile.h"
 #include "book/session.h"
+#include "book/treenavigation.h"
 #include "defaultlook.h"
 #include "gradebook/classresults.h"
 #include "gradebook/resultsbook.h"
@@ -13,6 +14,8 @@
 #include "navigationwindow.h"
 #include "quiz/editor/packagepassword.h"
 #include "quiz/editor/questionwindow.h"
+#include "quiz/editor/testediting.h"
+#include "quiz/editor/testeditor.h"
 #include "quiz/run/organizer.h"
 #include "quiz/run/results.h"
 #include "quiz/run/testtaking.h"
@@ -20,6 +23,7 @@
 #include "results/resultslog.h"
 #include "results/teacheraddress.h"
 #include "splash.h"
+#include "treecommands.h"
 #include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
 
@@ -117,7 +121,16 @@ void Startup::showTestOrganizer()
 
 void Startup::showTestEditor()
 {
-    m_state.session.TestEditMode = true; // the test editor's windows come with it
+    // The test editor, with the dialogs and the string editor it opens, is
+    // made when the authoring menu first asks for it: a reader's start-up
+    // goes without.
+    if (!m_testEditing) {
+        m_testEditing = std::make_unique<TestEditing>(m_state.tests, m_state.session, *m_designForm,
+                                                      m_testTaking->organizer(), *m_testSecForm, *m_passwordForm);
+        QObject::connect(&m_testEditing->editor(), &TMainTestForm::hiddenPictureClick,
+                         [](int n) { CountHiddenPictureClick(n); });
+    }
+    m_testEditing->showEditor(m_mainForm.get());
 }
 
 void Startup::OpenTestFromItem(int testLink)
@@ -127,7 +140,9 @@ void Startup::OpenTestFromItem(int testLink)
 
 void Startup::treeMenuCommand(const QString &item, int tag)
 {
-    Q_UNUSED(tag)
+    if (m_treeCommands->run(item, tag)) {
+        return; // add an item, add a sub-item, delete an item
+    }
     if (item == QLatin1String("N4")) {
         saveBookFile();
     }
@@ -189,8 +204,12 @@ bool Startup::run(const Options &options)
 
     m_mainForm = std::make_unique<TMainForm>(m_state.book, session, *m_lookForm, options.browserFactory);
     m_mainForm->setServices(this);
+    if (m_state.book.BookLoaded) {
+        m_mainForm->showStartPage(); // the page loads while the rest is made
+    }
     m_tree = std::make_unique<BookTree>(m_state.book, session, m_mainForm->themesList(),
                                         static_cast<TreeServices *>(this));
+    m_treeCommands = std::make_unique<TreeCommands>(*m_tree, m_mainForm.get());
     QObject::connect(m_navi.get(), &TNaviForm::backRequested, m_tree.get(), &BookTree::Back);
     QObject::connect(m_navi.get(), &TNaviForm::forwardRequested, m_tree.get(), &BookTree::Forward);
     QObject::connect(m_navi.get(), &TNaviForm::contentsRequested, m_tree.get(), &BookTree::Contents);
@@ -277,6 +296,11 @@ bool Startup::loadBookFile()
         ShowErrorBox(error);
         break;
     case BookLoadResult::Loaded:
+        // Every list closed, as the tree will show it. Done now, while the
+        // records are this process's alone: once the web engine has started
+        // its processes, every page of records written is first copied.
+        RecomputeStates(m_state.book.Treearray);
+        break;
     case BookLoadResult::Empty:
         break;
     }

@@ -16,6 +16,7 @@ class ResultsBookWindow;
 class TeacherAddress;
 class TBookpwdForm;
 class Tdesignform;
+class TestEditing;
 class TestTaking;
 class TTestSecForm;
 class Tdefimage;
@@ -24,6 +25,7 @@ class TNaviForm;
 class ReaderTools;
 class Toutimageform;
 class TSplashForm;
+class TreeCommands;
 
 // Start-up: fixes the mode, creates the windows in their order, sets the
 // defaults, reads the book and asks for the passwords the mode requires.
@@ -50,6 +52,9 @@ public:
     TMainForm *mainForm() const { return m_mainForm.get(); }
     ReaderTools *readerTools() const { return m_readerTools.get(); }
     BookTree *tree() const { return m_tree.get(); }
+    // From the first "Редактор тестов" on.
+    TestEditing *testEditing() const { return m_testEditing.get(); }
+    TreeCommands *treeCommands() const { return m_treeCommands.get(); }
     ClassResults *classResults() const { return m_classResults.get(); }
     // "Результаты" of the authoring menu; created when first opened.
     ResultsBookWindow *showResultsBook();
@@ -65,8 +70,8 @@ private:
     void contents() override;
     void browserSync(const QString &page) override;
     void showTestOrganizer() override;
-    void showTestEditor() override;
     void treeMenuCommand(const QString &item, int tag) override;
+    void showTestEditor() override;
 
     // What the tree asks of the others.
     void ShowPage(const QString &path) override;
@@ -90,11 +95,13 @@ private:
     std::unique_ptr<TNaviForm> m_navi;
     std::unique_ptr<TMainForm> m_mainForm;
     std::unique_ptr<BookTree> m_tree;
+    std::unique_ptr<TreeCommands> m_treeCommands;
     std::unique_ptr<ReaderTools> m_readerTools;
     std::unique_ptr<THiddenPictureForm> m_hiddenPicture;
     std::unique_ptr<TTestSecForm> m_testSecForm;
     std::unique_ptr<TestTaking> m_testTaking;
     std::unique_ptr<Tdesignform> m_designForm;
+    std::unique_ptr<TestEditing> m_testEditing;
     std::unique_ptr<ClassResults> m_classResults;
     std::unique_ptr<TeacherAddress> m_teacherAddress;
     std::unique_ptr<ResultsBookWindow> m_resultsBook;

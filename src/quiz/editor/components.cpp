@@ -170,6 +170,14 @@ void TestComponent::componentMouseRelease(QMouseEvent *event)
     }
 }
 
+void TestComponent::componentMenuKey()
+{
+    if (editing() && record()) {
+        m_form.popupComponentMenu(RecIndex,
+                                  m_widget->mapToGlobal(QPoint(m_widget->width() / 2, m_widget->height() / 2)));
+    }
+}
+
 void TestComponent::componentEnter()
 {
     if (traits().hoverFont) {

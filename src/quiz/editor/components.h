@@ -73,6 +73,7 @@ protected:
     bool componentKeyRelease(QKeyEvent *event);
     void componentFocusIn();
     void componentFocusOut(QFocusEvent *event);
+    void componentMenuKey();
 
     bool editing() const;
     // The live record, or null when the link is stale.
@@ -164,8 +165,15 @@ protected:
         Base::focusOutEvent(event);
         componentFocusOut(event);
     }
-    // The question window's pop-up menu is the only one.
-    void contextMenuEvent(QContextMenuEvent *event) override { event->accept(); }
+    // The question window's pop-up menu is the only one; the right button
+    // opens it on its press, the menu key here.
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        if (event->reason() == QContextMenuEvent::Keyboard) {
+            componentMenuKey();
+        }
+        event->accept();
+    }
 };
 
 // A push button; during a test its record's Action runs on a click.

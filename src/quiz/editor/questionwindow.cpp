@@ -9,8 +9,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -343,6 +345,40 @@ void Tdesignform::mousePressEvent(QMouseEvent *event)
     if (const std::optional<ComponentKind> kind = m_editor->TakePaletteKind()) {
         const QPoint p = event->position().toPoint();
         PlaceNewComponent(*kind, p.x(), p.y());
+    }
+}
+
+void Tdesignform::keyPressEvent(QKeyEvent *event)
+{
+    // Enter places the palette's component from the keyboard: under the
+    // pointer when it is over the window, else near the top-left corner. The
+    // component then takes the focus, to be moved with Ctrl and the arrows.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        if (const std::optional<ComponentKind> kind = m_editor->TakePaletteKind()) {
+            QPoint p = mapFromGlobal(QCursor::pos());
+            if (!rect().contains(p)) {
+                p = QPoint(8, 8);
+            }
+            TestComponent *placed = controlOfRecord(PlaceNewComponent(*kind, p.x(), p.y()));
+            if (placed && placed->widget()->focusPolicy() != Qt::NoFocus) {
+                placed->widget()->setFocus(Qt::OtherFocusReason);
+            }
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Tdesignform::ShowRewrittenRtf(int n)
+{
+    const QString number = QString::number(n);
+    for (int i = 0; i < LiveComponents().size(); ++i) {
+        const TComponentRec &r = LiveComponents().at(i);
+        if (KindTraits(r.kind()).richText && r.Caption.text() == number) {
+            ApplyComponentRec(i, r);
+        }
     }
 }
 

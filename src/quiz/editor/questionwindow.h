@@ -135,6 +135,10 @@ public:
     // A button whose Action is "NextQ" was clicked during a run.
     void NextQClicked() { emit nextQuestionClicked(); }
 
+    // RTF document n was rewritten in place: every input field and label
+    // on the window that shows it shows it anew.
+    void ShowRewrittenRtf(int n);
+
 signals:
     void nextQuestionClicked();
     // The window is being shown; while editing it has taken the current
@@ -143,6 +147,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

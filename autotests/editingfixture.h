@@ -1,0 +1,113 @@
+#pragma once
+
+// The test editor's windows around a package of their own, as start-up
+// makes them: the organizer and the question window of test taking, the
+// password windows and the editor with its dialogs and string editor.
+
+#include "authoring/bookpassword.h"
+#include "book/session.h"
+#include "quiz/editor/objectinspector.h"
+#include "quiz/editor/packagepassword.h"
+#include "quiz/editor/parameterdialogs.h"
+#include "quiz/editor/questionwindow.h"
+#include "quiz/editor/stringeditor.h"
+#include "quiz/editor/testediting.h"
+#include "quiz/editor/testeditor.h"
+#include "quiz/model/runsequence.h"
+#include "quiz/run/organizer.h"
+#include "quiz/run/testtaking.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace zorvo::testing {
+
+struct EditingRig {
+    std::unique_ptr<AppState> state = std::make_unique<AppState>();
+    std::unique_ptr<TBookpwdForm> passwordWindow;
+    std::unique_ptr<TTestSecForm> packagePassword;
+    std::unique_ptr<TestTaking> taking;
+    std::unique_ptr<Tdesignform> form;
+    std::unique_ptr<TestEditing> editing;
+
+    explicit EditingRig(const TestPackage &package = TestPackage(), const QString &programDir = QString())
+    {
+        state->tests = package;
+        state->session.ProgramDir = programDir;
+        state->session.TestEditMode = true; // as the tree menu's "Редактор тестов" leaves it
+        passwordWindow = std::make_unique<TBookpwdForm>(state->session);
+        packagePassword = std::make_unique<TTestSecForm>(state->tests);
+        taking = std::make_unique<TestTaking>(state->tests, state->run, state->session);
+        form = std::make_unique<Tdesignform>(state->tests, state->session, state->run);
+        taking->attachQuestionWindow(*form);
+        taking->run()->setQuestionPause(0);
+        editing = std::make_unique<TestEditing>(state->tests, state->session, *form, taking->organizer(),
+                                                *packagePassword, *passwordWindow);
+    }
+    ~EditingRig()
+    {
+        editing.reset();
+        taking.reset();
+        form.reset();
+    }
+
+    TestPackage &tests() const { return state->tests; }
+    TMainTestForm &editor() const { return editing->editor(); }
+    Ttestorganizer &organizer() const { return taking->organizer(); }
+    TObjectInspector &inspector() const { return form->objectInspector(); }
+    TComponentRec &rec(int i) const { return form->LiveComponents()[i]; }
+
+    // The tree menu's "Редактор тестов", then "New" and "Test Organizer".
+    bool open()
+    {
+        editing->showEditor();
+        if (!QTest::qWaitForWindowExposed(&editor())) {
+            return false;
+        }
+        editor().NewButtonClick();
+        editor().TestOrganizer1Click();
+        return QTest::qWaitForWindowExposed(form.get()) && QTest::qWaitForWindowExposed(&organizer());
+    }
+
+    // Gives a window the keyboard, as a click on it does.
+    static void activate(QWidget *window)
+    {
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+    }
+
+    // Clicks a node of the organizer's tree: the root, test t, or question
+    // q of test t.
+    void clickNode(int t = -1, int q = -1) const
+    {
+        QTreeWidget *tree = organizer().TreeView1();
+        QTreeWidgetItem *node = tree->topLevelItem(0);
+        if (t >= 0) {
+            node = node->child(t);
+        }
+        if (q >= 0) {
+            node = node->child(q);
+        }
+        tree->scrollToItem(node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    }
+
+    // Organizer buttons by their number: 6 add, 4 delete, 5 change a test;
+    // 2 add, 3 delete, 1 change a question.
+    void press(int number) const { organizer().button(number)->click(); }
+
+    // Places a component with the palette and a click on the question window.
+    TestComponent *placeByPalette(ComponentKind kind, QPoint at) const
+    {
+        editor().paletteButton(kind)->click();
+        QTest::mouseClick(form.get(), Qt::LeftButton, {}, at);
+        return form->controlOfRecord(int(form->LiveComponents().size()) - 1);
+    }
+};
+
+} // namespace zorvo::testing

@@ -1,0 +1,532 @@
+// A teacher at work on a desktop of its own (Xvfb with openbox), by clicks
+// and keys on the real windows: the test editor opened from the tree menu,
+// a test of three questions made with every kind of component, an answer
+// key, a picture and a rich-text question with a formula and a table,
+// saved as a package file and opened again, the book saved; then the book
+// started again in reading mode, the test taken and the score seen.
+
+#include "bookbuilder.h"
+#include "fakebrowser.h"
+#include "modalhelper.h"
+
+#include "authoring/bookpassword.h"
+#include "book/bookfile.h"
+#include "book/session.h"
+#include "quiz/editor/objectinspector.h"
+#include "quiz/editor/parameterdialogs.h"
+#include "quiz/editor/questionwindow.h"
+#include "quiz/editor/stringeditor.h"
+#include "quiz/editor/testediting.h"
+#include "quiz/editor/testeditor.h"
+#include "quiz/model/testpackage.h"
+#include "quiz/run/organizer.h"
+#include "quiz/run/results.h"
+#include "rtf/rtfcodec.h"
+#include "shell/authoringpassword.h"
+#include "shell/mainwindow.h"
+#include "shell/startup.h"
+#include "widgets/windowparts.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextTable>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace zorvo;
+using namespace zorvo::testing;
+using K = ComponentKind;
+
+namespace {
+
+// What the window manager says, read with xprop.
+QString Xprop(const QStringList &arguments)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), arguments);
+    xprop.waitForFinished(5000);
+    return QString::fromLatin1(xprop.readAllStandardOutput());
+}
+
+QList<WId> WindowIds(const QString &text)
+{
+    QList<WId> ids;
+    const qsizetype hash = text.indexOf(QLatin1Char('#'));
+    if (hash < 0) {
+        return ids;
+    }
+    for (const QString &part : text.mid(hash + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const WId id = part.trimmed().toULongLong(&ok, 16);
+        if (ok) {
+            ids.append(id);
+        }
+    }
+    return ids;
+}
+
+WId TransientFor(const QWidget *w)
+{
+    const QList<WId> ids
+        = WindowIds(Xprop({ QStringLiteral("-id"), QString::number(w->winId()), QStringLiteral("WM_TRANSIENT_FOR") }));
+    return ids.isEmpty() ? 0 : ids.first();
+}
+
+QList<WId> Stacking()
+{
+    return WindowIds(Xprop({ QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING") }));
+}
+
+WId ActiveWindow()
+{
+    const QList<WId> ids = WindowIds(Xprop({ QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW") }));
+    return ids.isEmpty() ? 0 : ids.first();
+}
+
+template<class W> W *TopLevel()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<W *>(w)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+QWidget *TopLevelNamed(const QString &name)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == name) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+// Opens a menu of a menu bar with a click and clicks one of its items.
+void ClickMenuItem(QMenuBar *bar, const QString &menuName, const QString &itemName)
+{
+    QMenu *menu = bar->findChild<QMenu *>(menuName);
+    QVERIFY(menu);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    QTRY_VERIFY(menu->isVisible());
+    QAction *item = menu->findChild<QAction *>(itemName);
+    QVERIFY(item);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
+void Click(QWidget *w, QPoint at = QPoint())
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
+}
+
+// Types a name into a file dialog's name field and presses Enter.
+void answerFileDialog(const QString &name, bool *seen)
+{
+    answerNext<QFileDialog>([name, seen](QFileDialog *dialog) {
+        *seen = true;
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        field->setFocus();
+        typeText(field, name);
+        if (field->completer() && field->completer()->popup()->isVisible()) {
+            field->completer()->popup()->hide();
+        }
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+}
+
+const QString BookDir = QStringLiteral("book");
+
+} // namespace
+
+class TestTestAuthoring : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void teacherMakesATest_studentTakesIt();
+
+private:
+    bool start(bool editMode);
+    void openEditorFromTheTreeMenu();
+    void checkEditorWindowsStayAboveIt();
+    void addTest();
+    void addQuestion(const QString &name);
+    TestComponent *place(K kind, QPoint at);
+    void select(TestComponent *c);
+    void makeNextButton(QPoint at);
+    void writeRichText(TestComponent *c, const std::function<void(TStringEditor *)> &write);
+    void makeTheQuestions();
+    void saveReopenAndClose();
+    void takeTheTest();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<AuthoringPassword> m_authoring;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<Startup> m_startup;
+    QByteArray m_madePackage;
+};
+
+void TestTestAuthoring::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir(m_dir->path()).mkdir(BookDir));
+    BookBuilder b;
+    b.root(QStringLiteral("start.html")).item(QStringLiteral("Глава"), QStringLiteral("ch.html"));
+    QVERIFY(SaveBook(b.book(), b.package(), m_dir->filePath(BookDir + QStringLiteral("/bookconfig.ful"))));
+    m_settings = std::make_unique<QSettings>(m_dir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    m_authoring = std::make_unique<AuthoringPassword>(*m_settings);
+}
+
+void TestTestAuthoring::cleanup()
+{
+    cancelPendingAnswers();
+}
+
+bool TestTestAuthoring::start(bool editMode)
+{
+    m_startup.reset();
+    m_state = std::make_unique<AppState>();
+    m_startup = std::make_unique<Startup>(*m_state, *m_authoring);
+    if (editMode) {
+        // No authoring password is set: Enter on the empty field.
+        answerNext<TBookpwdForm>([](TBookpwdForm *w) {
+            QTest::keyClick(w->findChild<QLineEdit *>(QStringLiteral("PassEdit")), Qt::Key_Return);
+        });
+    }
+    Startup::Options options;
+    options.editMode = editMode;
+    options.programDir = m_dir->filePath(BookDir);
+    options.browserFactory = [](QWidget *parent) { return new FakeBrowser(parent); };
+    if (!m_startup->run(options)) {
+        return false;
+    }
+    TMainForm *main = m_startup->mainForm();
+    main->show();
+    return QTest::qWaitForWindowActive(main);
+}
+
+void TestTestAuthoring::openEditorFromTheTreeMenu()
+{
+    TMainForm *main = m_startup->mainForm();
+    QWidget *tree = main->themesList()->viewport();
+    QTest::mouseClick(tree, Qt::RightButton, {}, QPoint(20, tree->height() - 20));
+    QMenu *menu = main->treePopupMenu();
+    QTRY_VERIFY(menu->isVisible());
+    QAction *editorItem = menu->findChild<QAction *>(QStringLiteral("N13"));
+    QCOMPARE(editorItem->text(), QStringLiteral("Редактор тестов"));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(editorItem).center());
+    TMainTestForm &editor = m_startup->testEditing()->editor();
+    QTRY_VERIFY(editor.isVisible());
+    QVERIFY(m_state->session.TestEditMode);
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+}
+
+void TestTestAuthoring::checkEditorWindowsStayAboveIt()
+{
+    TMainTestForm &editor = m_startup->testEditing()->editor();
+    Tdesignform *form = TopLevel<Tdesignform>();
+    QWidget *organizer = TopLevelNamed(QStringLiteral("testorganizer"));
+    TObjectInspector &inspector = form->objectInspector();
+
+    // The tool bar's "New", then the View menu's two windows.
+    Click(editor.speedButton(QStringLiteral("NewButton")));
+    ClickMenuItem(editor.MainMenu1(), QStringLiteral("View1"), QStringLiteral("TestOrganizer1"));
+    ClickMenuItem(editor.MainMenu1(), QStringLiteral("View1"), QStringLiteral("ObjectInspector1"));
+    for (QWidget *w : std::initializer_list<QWidget *> { form, organizer, &inspector }) {
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTRY_COMPARE(TransientFor(w), editor.winId());
+    }
+    QTRY_COMPARE(TransientFor(&editor), m_startup->mainForm()->winId());
+    // The question window docks under the editor, and follows it.
+    const auto docked = [&] { return QPoint(editor.frameGeometry().left(), editor.frameGeometry().bottom() + 1); };
+    QTRY_COMPARE(form->frameGeometry().topLeft(), docked());
+    editor.move(editor.pos() + QPoint(60, 30));
+    QTRY_COMPARE(editor.frameGeometry().topLeft(), QPoint(162, 63));
+    QTRY_COMPARE(form->frameGeometry().topLeft(), docked());
+
+    // The window manager stacks the editor over the book, and each of its
+    // windows over the editor; the one shown last has the keyboard.
+    QTRY_VERIFY([&] {
+        const QList<WId> order = Stacking();
+        const qsizetype main = order.indexOf(m_startup->mainForm()->winId());
+        const qsizetype ed = order.indexOf(editor.winId());
+        return main >= 0 && ed > main && order.indexOf(form->winId()) > ed && order.indexOf(organizer->winId()) > ed
+            && order.indexOf(inspector.winId()) > ed;
+    }());
+    QTRY_COMPARE(ActiveWindow(), inspector.winId());
+
+    // While the editor is open, the book's window takes no input.
+    QCOMPARE(QApplication::activeModalWidget(), &editor);
+}
+
+void TestTestAuthoring::addTest()
+{
+    answerNext<Ttestconfigform>([](Ttestconfigform *d) {
+        typeText(d->TestNameEdit(), QStringLiteral("Сети"));
+        // The questions in their order, so the run below knows them.
+        Click(d->RandomQCheckBox(), QPoint(6, 8));
+        QTest::keyClick(d->TestNameEdit(), Qt::Key_Return);
+    });
+    Ttestorganizer *organizer = static_cast<Ttestorganizer *>(TopLevelNamed(QStringLiteral("testorganizer")));
+    Click(organizer->button(6));
+}
+
+void TestTestAuthoring::addQuestion(const QString &name)
+{
+    answerNext<Tqconfigform>([name](Tqconfigform *d) {
+        typeText(d->QNameEdit(), name);
+        QTest::keyClick(d->QNameEdit(), Qt::Key_Return);
+    });
+    Ttestorganizer *organizer = static_cast<Ttestorganizer *>(TopLevelNamed(QStringLiteral("testorganizer")));
+    Click(organizer->button(2));
+}
+
+TestComponent *TestTestAuthoring::place(K kind, QPoint at)
+{
+    TMainTestForm &editor = m_startup->testEditing()->editor();
+    Tdesignform *form = TopLevel<Tdesignform>();
+    Click(editor.paletteButton(kind));
+    QTest::mouseClick(form, Qt::LeftButton, {}, at);
+    return form->controlOfRecord(int(form->LiveComponents().size()) - 1);
+}
+
+void TestTestAuthoring::select(TestComponent *c)
+{
+    QTest::mouseClick(c->mouseSurface(), Qt::LeftButton, {}, QPoint(c->mouseSurface()->width() / 2, 4));
+}
+
+void TestTestAuthoring::makeNextButton(QPoint at)
+{
+    TestComponent *button = place(K::Button, at);
+    TObjectInspector &inspector = TopLevel<Tdesignform>()->objectInspector();
+    // Its caption in the string editor, its action by the keyboard.
+    answerNext<TStringEditor>([](TStringEditor *w) {
+        w->MemoEditor()->selectAll();
+        typeText(w->MemoEditor(), QStringLiteral("Далее"));
+        Click(w->Button1());
+    });
+    Click(inspector.captionField());
+    inspector.actionCombo()->setFocus();
+    QTest::keyClick(inspector.actionCombo(), Qt::Key_Down);
+    QCOMPARE(inspector.actionCombo()->currentText(), QStringLiteral("NextQ"));
+    QCOMPARE(static_cast<QPushButton *>(button->widget())->text(), QStringLiteral("Далее"));
+}
+
+void TestTestAuthoring::writeRichText(TestComponent *c, const std::function<void(TStringEditor *)> &write)
+{
+    select(c);
+    answerNext<TStringEditor>([write](TStringEditor *w) {
+        w->MemoEditor()->clear();
+        write(w);
+        Click(w->Button1());
+    });
+    Click(TopLevel<Tdesignform>()->objectInspector().captionField());
+}
+
+void TestTestAuthoring::makeTheQuestions()
+{
+    TestEditing &editing = *m_startup->testEditing();
+    Tdesignform *form = TopLevel<Tdesignform>();
+    // The test picture store's stand-in: it adds a picture and chooses it.
+    editing.setPictureChooser([this](TCaptionCombo &field, int) {
+        m_state->tests.TestPictures.append(checkerPicture(60, 40, qRgb(0x20, 0x60, 0xC0), qRgb(0xF0, 0xF0, 0xF0)));
+        field.setText(QString::number(m_state->tests.TestPictures.size() - 1));
+    });
+
+    addTest();
+    QCOMPARE(m_state->tests.Tests.size(), 1);
+
+    // 1: two check boxes, the first the right answer, a picture and "Далее".
+    TestComponent *right = place(K::CheckBox, QPoint(20, 20));
+    place(K::CheckBox, QPoint(20, 50));
+    Click(right->widget(), QPoint(6, right->widget()->height() / 2)); // ticked: the answer key
+    TestComponent *picture = place(K::Image, QPoint(200, 20));
+    Click(form->objectInspector().captionField());
+    QCOMPARE(picture->widget()->size(), QSize(60, 40));
+    makeNextButton(QPoint(20, 150));
+    addQuestion(QStringLiteral("Флажки"));
+    QCOMPARE(form->LiveComponents().size(), 0);
+
+    // 2: two radio buttons, the second the right one, and an input field
+    // with a formula and a table.
+    place(K::RadioButton, QPoint(20, 20));
+    TestComponent *second = place(K::RadioButton, QPoint(20, 45));
+    Click(second->widget(), QPoint(6, second->widget()->height() / 2));
+    TestComponent *field = place(K::Edit, QPoint(160, 10));
+    writeRichText(field, [](TStringEditor *w) {
+        QTextEdit *box = w->MemoEditor();
+        const auto press = [w](const char *name) {
+            Click(w->formatBar()->widgetForAction(w->formatAction(QString::fromLatin1(name))));
+        };
+        typeText(box, QStringLiteral("Вода: H"));
+        press("Subscript");
+        typeText(box, QStringLiteral("2"));
+        press("Subscript");
+        typeText(box, QStringLiteral("O"));
+        QTest::keyClick(box, Qt::Key_Return);
+        answerNext<TableSizeDialog>([](TableSizeDialog *t) { QTest::keyClick(t->rowsBox(), Qt::Key_Return); });
+        press("InsertTable");
+        typeText(box, QStringLiteral("газ"));
+        QTest::keyClick(box, Qt::Key_Right);
+        typeText(box, QStringLiteral("пар"));
+    });
+    QCOMPARE(m_state->tests.RtfStrings.size(), 1);
+    makeNextButton(QPoint(20, 150));
+    addQuestion(QStringLiteral("Формула"));
+
+    // 3: a label and a check box that is right when left clear.
+    TestComponent *label = place(K::Label, QPoint(20, 20));
+    writeRichText(label, [](TStringEditor *w) { typeText(w->MemoEditor(), QStringLiteral("Не отмечайте флажок")); });
+    place(K::CheckBox, QPoint(20, 60));
+    makeNextButton(QPoint(20, 150));
+    addQuestion(QStringLiteral("Надпись"));
+
+    const Tts_s &test = m_state->tests.Tests.at(0);
+    QCOMPARE(test.Questions.size(), 3);
+    QSet<int> kinds;
+    for (const oneq &q : test.Questions) {
+        for (const TComponentRec &r : q.Components) {
+            kinds.insert(int(r.kind()));
+        }
+    }
+    QCOMPARE(kinds.size(), 6);
+    QCOMPARE(test.Questions.at(0).Components.at(0).Checked, 1);
+    QCOMPARE(test.Questions.at(0).Components.at(1).Checked, 0);
+    QCOMPARE(test.Questions.at(1).Components.at(1).Checked, 1);
+    QCOMPARE(test.Questions.at(0).Components.at(3).Action.text(), QStringLiteral("NextQ"));
+    QCOMPARE(test.Questions.at(1).Components.at(2).Caption.text(), QStringLiteral("0"));
+    QCOMPARE(test.Questions.at(2).Components.at(0).Caption.text(), QStringLiteral("1"));
+}
+
+void TestTestAuthoring::saveReopenAndClose()
+{
+    TMainTestForm &editor = m_startup->testEditing()->editor();
+    m_madePackage = WriteTestPackage(m_state->tests);
+    QVERIFY(editor.packageChanged());
+
+    bool saved = false;
+    answerFileDialog(QStringLiteral("сети"), &saved);
+    ClickMenuItem(editor.MainMenu1(), QStringLiteral("File1"), QStringLiteral("Save1"));
+    QTRY_VERIFY(saved);
+    const QString file = m_dir->filePath(BookDir + QStringLiteral("/сети.qzm"));
+    QTRY_VERIFY(QFileInfo::exists(file));
+    QVERIFY(!editor.packageChanged());
+
+    // Opened again from the file: no question, the same package.
+    bool opened = false;
+    SeenBox unexpected;
+    answerNextBox(&unexpected);
+    answerFileDialog(QStringLiteral("сети.qzm"), &opened);
+    Click(editor.speedButton(QStringLiteral("OpenButton")));
+    QVERIFY(opened);
+    QVERIFY(!unexpected.seen);
+    QCOMPARE(m_state->tests.CurrentTest, -1);
+    QCOMPARE(WriteTestPackage(m_state->tests), m_madePackage);
+    Ttestorganizer *organizer = static_cast<Ttestorganizer *>(TopLevelNamed(QStringLiteral("testorganizer")));
+    QCOMPARE(organizer->TreeView1()->topLevelItem(0)->child(0)->text(0), QStringLiteral("тест 0 Сети"));
+
+    // The book's save writes the package with it.
+    ClickMenuItem(editor.MainMenu1(), QStringLiteral("File1"), QStringLiteral("Exit1"));
+    QTRY_VERIFY(!editor.isVisible());
+    QVERIFY(!TopLevel<Tdesignform>()->isVisible());
+    QVERIFY(!organizer->isVisible());
+    QVERIFY(SaveBook(m_state->book, m_state->tests, m_state->session.bookFilePath()));
+    m_startup->testEditing()->packageSaved();
+}
+
+void TestTestAuthoring::takeTheTest()
+{
+    QVERIFY(start(false));
+    QCOMPARE(WriteTestPackage(m_state->tests), m_madePackage);
+    Click(m_startup->mainForm()->control(MainControl::TestRX));
+    auto *organizer = static_cast<Ttestorganizer *>(TopLevelNamed(QStringLiteral("testorganizer")));
+    QTRY_VERIFY(organizer->isVisible());
+    QTreeWidget *tree = organizer->TreeView1();
+    QTreeWidgetItem *test = tree->topLevelItem(0)->child(0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(test).center());
+    QCOMPARE(organizer->windowTitle(), QStringLiteral("Тест:Сети"));
+    Click(organizer->RxLabel1(), QPoint(3, 3));
+
+    Tdesignform *form = TopLevel<Tdesignform>();
+    QTRY_VERIFY(form->isVisible());
+    const auto waitFor = [&](int components) {
+        QTRY_COMPARE(form->LiveComponents().size(), components);
+        QTRY_VERIFY(!m_state->run.NextQuestionPending);
+    };
+    const auto tick = [&](int record) {
+        QWidget *w = form->controlOfRecord(record)->widget();
+        Click(w, QPoint(6, w->height() / 2));
+    };
+    const auto next = [&] { Click(form->TestButtons().first()->widget()); };
+
+    // 1: the right box, and the picture shows.
+    waitFor(4);
+    QCOMPARE(form->TestCheckBoxes().first()->isChecked(), false); // answers start clear
+    QCOMPARE(form->TestImages().first()->picture().size(), QSize(60, 40));
+    tick(0);
+    next();
+    // 2: the right radio button; the field shows the formula and the table.
+    waitFor(4);
+    QTextDocument *rich = form->TestEdits().first()->document();
+    QCOMPARE(rich->begin().text(), QStringLiteral("Вода: H2O"));
+    QTextCursor two(rich);
+    two.setPosition(rich->begin().text().indexOf(QLatin1Char('2')) + 1);
+    QCOMPARE(two.charFormat().verticalAlignment(), QTextCharFormat::AlignSubScript);
+    QTextTable *table = nullptr;
+    for (QTextFrame *f : rich->rootFrame()->childFrames()) {
+        table = table ? table : qobject_cast<QTextTable *>(f);
+    }
+    QVERIFY(table);
+    QCOMPARE(table->cellAt(0, 1).firstCursorPosition().block().text(), QStringLiteral("пар"));
+    tick(1);
+    next();
+    // 3: the box that should stay clear is ticked: wrong.
+    waitFor(3);
+    QCOMPARE(form->TestLabels().first()->toPlainText(), QStringLiteral("Не отмечайте флажок"));
+    tick(1);
+    next();
+
+    TTestresults *results = TopLevel<TTestresults>();
+    QTRY_VERIFY(results->isVisible());
+    QCOMPARE(m_state->run.PositionCorrect, QList<bool>({ true, true, false }));
+    QCOMPARE(results->ResultLabel()->text(), QStringLiteral("67%"));
+}
+
+void TestTestAuthoring::teacherMakesATest_studentTakesIt()
+{
+    QVERIFY(start(true));
+    openEditorFromTheTreeMenu();
+    checkEditorWindowsStayAboveIt();
+    makeTheQuestions();
+    saveReopenAndClose();
+    takeTheTest();
+    m_startup.reset();
+}
+
+QTEST_MAIN(TestTestAuthoring)
+#include "tst_testauthoring.moc"

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "objectinspector.h"
+
+#include "quiz/run/organizer.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace zorvo {
+
+struct Session;
+struct TestPackage;
+class TBookpwdForm;
+class TMainTestForm;
+class TStringEditor;
+class TTestSecForm;
+class Tdesignform;
+class Tqconfigform;
+class Ttestconfigform;
+
+// The windows of test editing and the one place that ties them together:
+// the editor window, the two parameter dialogs and the string editor, with
+// the question window, its inspector and the organizer that test taking
+// shares. The organizer's buttons and arrows reach the lists of tests and
+// questions through the dialogs; the inspector's "Caption/Image" opens the
+// string editor or the test picture store.
+class TestEditing : public QObject, private InspectorChoosers {
+    Q_OBJECT
+
+public:
+    // The test picture store as a chooser: opened with the current picture
+    // index (-1 for the default picture), it writes the chosen index into
+    // the field, or on cancel the index it was opened with.
+    using PictureChooser = std::function<void(TCaptionCombo &field, int current)>;
+
+    TestEditing(TestPackage &tests, Session &session, Tdesignform &form, Ttestorganizer &organizer,
+                TTestSecForm &packagePassword, TBookpwdForm &passwordWindow, QObject *parent = nullptr);
+    ~TestEditing() override;
+
+    // The tree menu's "Редактор тестов": tests are edited from now on, and
+    // the editor shows modal to the book's windows, above the opener.
+    void showEditor(QWidget *opener = nullptr);
+    // Until one is given, a picture's "Caption/Image" opens nothing.
+    void setPictureChooser(PictureChooser chooser) { m_pictureChooser = std::move(chooser); }
+    // The package as it is now was written with the book.
+    void packageSaved();
+
+    // An organizer button or arrow; one whose need is not met does nothing.
+    void runCommand(OrganizerCommand command);
+
+    TMainTestForm &editor() const { return *m_editor; }
+    Ttestconfigform &testDialog() const { return *m_testDialog; }
+    Tqconfigform &questionDialog() const { return *m_questionDialog; }
+    TStringEditor &stringEditor() const { return *m_stringEditor; }
+
+private:
+    void setupOrganizer();
+    void setupInspector();
+
+    void addTest();
+    void changeTest();
+    void addQuestion();
+    void changeQuestion();
+
+    void ChooseTestPicture(TCaptionCombo &field, int current) override;
+    void EditString(TCaptionCombo &field, int tag) override;
+
+    TestPackage &m_tests;
+    Session &m_session;
+    Tdesignform &m_form;
+    Ttestorganizer &m_organizer;
+    std::unique_ptr<TMainTestForm> m_editor;
+    std::unique_ptr<Ttestconfigform> m_testDialog;
+    std::unique_ptr<Tqconfigform> m_questionDialog;
+    std::unique_ptr<TStringEditor> m_stringEditor;
+    PictureChooser m_pictureChooser;
+};
+
+} // namespace zorvo

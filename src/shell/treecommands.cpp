@@ -1,0 +1,76 @@
+#include "treecommands.h"
+
+#include "booktree.h"
+#include "widgets/messageboxes.h"
+
+namespace zorvo {
+
+TreeCommands::TreeCommands(BookTree &tree, QWidget *window)
+    : m_tree(tree)
+    , m_window(window)
+{
+    setItemDialog({});
+}
+
+void TreeCommands::setItemDialog(ItemDialog dialog)
+{
+    if (dialog) {
+        m_itemDialog = std::move(dialog);
+        return;
+    }
+    m_itemDialog = [this](int index, AddMode mode) {
+        TTreeItem staging = NewItemRecord(m_tree.model().items()[index]);
+        staging.caption.setText(NewItemCaption());
+        m_tree.addItem(staging, index, mode);
+    };
+}
+
+QString TreeCommands::NewItemCaption()
+{
+    return QStringLiteral("Новый пункт");
+}
+
+bool TreeCommands::run(const QString &item, int tag)
+{
+    if (item == QLatin1String("N1")) {
+        N1Click(tag);
+    } else if (item == QLatin1String("N2")) {
+        N2Click(tag);
+    } else if (item == QLatin1String("N3")) {
+        N3Click(tag);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void TreeCommands::N1Click(int t)
+{
+    if (m_tree.model().count() == 0) {
+        m_tree.createRoot();
+        t = 0;
+    }
+    if (t == -1 || m_tree.model().count() == 1) {
+        t = 0;
+    }
+    if (m_tree.model().valid(t)) {
+        m_itemDialog(t, AddMode::After);
+    }
+}
+
+void TreeCommands::N2Click(int t)
+{
+    if (t == -1 || m_tree.model().count() == 0 || !m_tree.model().valid(t)) {
+        return;
+    }
+    m_itemDialog(t, AddMode::SubItem);
+}
+
+void TreeCommands::N3Click(int t)
+{
+    if (t != -1 && !m_tree.deleteItem(t)) {
+        ShowErrorBox(SubItemsFirstMessage(), m_window);
+    }
+}
+
+} // namespace zorvo
