@@ -329,7 +329,7 @@ void TestReaderTools::tabReachesTheSearchFieldAndItsResults()
     TMainForm &form = *reader.startup.mainForm();
     SearchField *field = reader.tools().searchField();
     SearchResults *results = reader.tools().results();
-    QWidget *tree = form.themesList();
+    QWidget *tree = form.themesList()->widget(); // the tree's view, in its scroll box
     const auto tab = [](bool forward = true) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
     };

@@ -26,12 +26,17 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWheelEvent>
+
+#include <memory>
+#include <optional>
 
 using namespace zorvo;
 using namespace zorvo::testing;
@@ -68,16 +73,13 @@ struct Reader {
 
     ReaderTools &tools() { return *startup.readerTools(); }
 
-    // What a script gives back from the page shown.
+    // What a script gives back from the page shown; nothing after five seconds.
     QVariant script(const QString &source)
     {
-        QVariant result;
-        bool done = false;
-        view->page()->runJavaScript(source, [&](const QVariant &v) {
-            result = v;
-            done = true;
-        });
-        return QTest::qWaitFor([&] { return done; }, 5000) ? result : QVariant();
+        // Shared with the answer, which may come after the wait has given up.
+        auto answer = std::make_shared<std::optional<QVariant>>();
+        view->page()->runJavaScript(source, [answer](const QVariant &v) { *answer = v; });
+        return QTest::qWaitFor([&] { return answer->has_value(); }, 5000) ? **answer : QVariant();
     }
 };
 
@@ -136,25 +138,14 @@ void TestSearchDesktop::searchOpensAndHighlights()
 
     QTest::keyClick(tools.searchField(), Qt::Key_Down);
     QTest::keyClick(results, Qt::Key_Return);
-    QWebEngineView *view = reader.view;
-    QTRY_VERIFY_WITH_TIMEOUT(view->url().toLocalFile().endsWith(QStringLiteral("ch2-routing.html")), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(reader.view->url().toLocalFile().endsWith(QStringLiteral("ch2-routing.html")), 15000);
     QCOMPARE(reader.state.book.Treearray[reader.startup.tree()->CurrentItem].caption.text(),
              QStringLiteral("2.4. Маршрутизация"));
 
     // Every match is marked, also inside the table and the links.
-    int marks = 0;
     QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            view->page()->runJavaScript(QStringLiteral("document.querySelectorAll('mark.zorvo-search-hit').length"),
-                                        [&](const QVariant &v) { marks = v.toInt(); });
-            return marks >= 5;
-        }(),
-        15000);
-    int inTable = 0;
-    view->page()->runJavaScript(QStringLiteral("document.querySelectorAll('td mark.zorvo-search-hit').length"),
-                                [&](const QVariant &v) { inTable = v.toInt() + 1; });
-    QTRY_VERIFY(inTable > 0);
-    QCOMPARE(inTable - 1, 1);
+        reader.script(QStringLiteral("document.querySelectorAll('mark.zorvo-search-hit').length")).toInt() >= 5, 15000);
+    QCOMPARE(reader.script(QStringLiteral("document.querySelectorAll('td mark.zorvo-search-hit').length")).toInt(), 1);
 }
 
 void TestSearchDesktop::findBarStepsThroughTheMatches()
@@ -275,18 +266,18 @@ void TestSearchDesktop::printsThePageToPdf()
         }
         dialog->reject();
     });
+    QSignalSpy printed(reader.view->page(), &QWebEnginePage::pdfPrintingFinished);
     QTest::keyClick(reader.form, Qt::Key_P, Qt::ControlModifier);
     QVERIFY(answered);
+    QTRY_COMPARE_WITH_TIMEOUT(printed.count(), 1, 30000);
+    QCOMPARE(printed[0][0].toString(), file);
+    QVERIFY(printed[0][1].toBool());
 
-    QByteArray bytes;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            QFile pdf(file);
-            bytes = pdf.open(QIODevice::ReadOnly) ? pdf.readAll() : QByteArray();
-            return bytes.trimmed().endsWith("%%EOF");
-        }(),
-        30000);
+    QFile pdf(file);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
     QVERIFY(bytes.startsWith("%PDF-"));
+    QVERIFY(bytes.trimmed().endsWith("%%EOF"));
 
     QProcess reading;
     reading.start(pdftotext, { QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-") });

@@ -106,9 +106,11 @@ ReaderTools::ReaderTools(AppState &state, TMainForm &form, BookTree &tree, QObje
     m_typing->setInterval(TypingPause);
     // Tab goes from the tree to the search field, then to its results while
     // they are shown; the tree they cover takes no focus meanwhile.
-    QWidget::setTabOrder(form.themesList(), m_field);
+    QWidget *view = form.themesList()->widget(); // the tree's view takes the keyboard, not its scroll box
+    m_treeStop = view && view->focusPolicy() != Qt::NoFocus ? view : form.themesList();
+    m_treeFocusPolicy = m_treeStop->focusPolicy();
+    QWidget::setTabOrder(m_treeStop, m_field);
     QWidget::setTabOrder(m_field, m_results);
-    m_treeFocusPolicy = form.themesList()->focusPolicy();
     m_results->installEventFilter(this);
 
     for (C c : { C::TopPanel, C::FonImage, C::TestPic, C::TreePanel, C::ThemesList, C::ContentBrowser }) {
@@ -371,17 +373,21 @@ void ReaderTools::closeResults()
     if (!m_field->text().isEmpty()) {
         m_field->clear();
     }
-    m_form.themesList()->setFocus(Qt::OtherFocusReason);
+    if (m_treeStop) {
+        m_treeStop->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void ReaderTools::coverTree(bool covered)
 {
-    QWidget *tree = m_form.themesList();
-    if (covered && tree->focusPolicy() != Qt::NoFocus) {
-        m_treeFocusPolicy = tree->focusPolicy();
-        tree->setFocusPolicy(Qt::NoFocus);
+    if (!m_treeStop) {
+        return;
+    }
+    if (covered && m_treeStop->focusPolicy() != Qt::NoFocus) {
+        m_treeFocusPolicy = m_treeStop->focusPolicy();
+        m_treeStop->setFocusPolicy(Qt::NoFocus);
     } else if (!covered) {
-        tree->setFocusPolicy(m_treeFocusPolicy);
+        m_treeStop->setFocusPolicy(m_treeFocusPolicy);
     }
 }
 

@@ -85,6 +85,7 @@ private:
     TreeWidthHandle *m_handle = nullptr;
     QTimer *m_typing = nullptr;
     int m_request = 0;
+    QPointer<QWidget> m_treeStop; // the tree's stop in the Tab ring
     Qt::FocusPolicy m_treeFocusPolicy = Qt::StrongFocus;
     double m_zoom = 1.0;
     bool m_resumed = false;
