@@ -3,7 +3,9 @@
 #include "modalhelper.h"
 #include "smalldisk.h"
 
+#include "authoring/authoringwindows.h"
 #include "authoring/bookpassword.h"
+#include "authoring/itemdialog.h"
 #include "book/bookfile.h"
 #include "book/session.h"
 #include "quiz/model/testpackage.h"
@@ -220,10 +222,18 @@ void TestStartup::authoringMode_treeMenuAddsAndDeletes()
         form->treePopupMenu()->hide();
         form->treePopupMenu()->findChild<QAction *>(QString::fromLatin1(name))->trigger();
     };
+    // An add opens the item dialog; its "Ok" adds.
+    Taddpunkt &dialog = m_startup->authoring()->itemDialog();
+    const auto confirm = [&] {
+        QVERIFY(dialog.isVisible());
+        dialog.findChild<QPushButton *>(QStringLiteral("OkButton"))->click();
+    };
     QSignalSpy changed(m_startup->tree(), &BookTree::bookChanged);
     command("N1", -1); // the first item of an empty book
+    confirm();
     QCOMPARE(m_state->book.Treearray.size(), 2);
     command("N2", 1);
+    confirm();
     QCOMPARE(m_state->book.Treearray.size(), 4);
     QCOMPARE(m_startup->tree()->top()->itemRows().size(), 2);
     command("N3", 3);

@@ -181,6 +181,7 @@ void Toutimageform::assignSelected(int pictureIndex)
     }
     m_book.Look.pictures[s] = pictureIndex;
     ApplyLookElementAndLayout(LookId(s));
+    emit lookChanged();
 }
 
 void Toutimageform::choosePicture()
@@ -189,9 +190,8 @@ void Toutimageform::choosePicture()
     if (s < 0 || !m_chooser) {
         return;
     }
-    const int current = m_book.Look.pictures[s];
-    const int chosen = m_chooser(current, QStringLiteral("imadd"));
-    if (chosen != current && chosen >= 0) {
+    const int chosen = m_chooser(m_book.Look.pictures[s], QStringLiteral("imadd"));
+    if (chosen != m_book.Look.pictures[s] && chosen >= 0) {
         assignSelected(chosen);
     }
 }

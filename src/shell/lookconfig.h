@@ -45,7 +45,8 @@ public:
     void setMainTarget(LookTarget *target) { m_main = target; }
     void setSplashTarget(LookTarget *target) { m_splash = target; }
     // Opens the book picture store's chooser on a picture index with a mode;
-    // returns the chosen index, or the one it was given when nothing changed.
+    // returns the chosen index, or the element's index as it then stands when
+    // nothing changed (a deletion in the store may have lowered it).
     void setPictureChooser(std::function<int(int current, const QString &mode)> chooser)
     {
         m_chooser = std::move(chooser);
@@ -61,6 +62,10 @@ public:
 
     QLabel *previewImage() const { return m_preview; }
     QListWidget *imageListBox() const { return m_list; }
+
+signals:
+    // The author gave an element another picture.
+    void lookChanged();
 
 private:
     void setupControls();

@@ -2,6 +2,7 @@
 
 #include "book/book.h"
 #include "book/session.h"
+#include "book/treemodel.h"
 #include "contentbrowser.h"
 #include "defaultlook.h"
 #include "lookcontrols.h"
@@ -11,6 +12,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -79,6 +82,8 @@ class ThemesScrollArea : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
     std::function<void(const QPoint &)> rightClicked;
+    // The menu key or Shift+F10 while the tree has the keyboard.
+    std::function<void()> menuKey;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override
@@ -87,6 +92,22 @@ protected:
             rightClicked(event->globalPosition().toPoint());
         }
         QScrollArea::mousePressEvent(event);
+    }
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        if (event->reason() == QContextMenuEvent::Keyboard && menuKey) {
+            menuKey();
+            return;
+        }
+        QScrollArea::contextMenuEvent(event);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier && menuKey) {
+            menuKey();
+            return;
+        }
+        QScrollArea::keyPressEvent(event);
     }
 };
 
@@ -186,6 +207,11 @@ void TMainForm::setupControls()
                        "QScrollBar::handle:vertical { background: #c8cfd8; min-height: 20px; border-radius: 3px; }"
                        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"));
     whitePanel(list->viewport());
+    list->menuKey = [this] {
+        if (m_session.EditMode) {
+            m_services->treeMenuFromKeyboard();
+        }
+    };
     list->rightClicked = [this](const QPoint &at) {
         if (m_session.EditMode) {
             popupTreeMenu(at, -1);
@@ -438,7 +464,7 @@ void TMainForm::ShowPage(const QString &page)
 void TMainForm::showStartPage()
 {
     if (!m_book.Treearray.isEmpty()) {
-        ShowPage(m_session.ProgramDir + m_book.Treearray.first().page.text());
+        ShowPage(PageLocation(m_session.ProgramDir, m_book.Treearray.first().page.text()));
     }
 }
 

@@ -43,6 +43,8 @@ public:
         Q_UNUSED(item)
         Q_UNUSED(tag)
     }
+    // The tree menu asked for from the keyboard, for the item it is on.
+    virtual void treeMenuFromKeyboard() { }
 };
 
 // The reader's main window: borderless, drawing its own frame from the look

@@ -1,6 +1,7 @@
 #include "readertools.h"
 
 #include "book/session.h"
+#include "book/treemodel.h"
 #include "booktree.h"
 #include "contentbrowser.h"
 #include "findbar.h"
@@ -338,7 +339,7 @@ void ReaderTools::pageShown(const QString &page)
     if (m_resumeItem >= 0) {
         const TTreeItem &item = m_state.book.Treearray[m_resumeItem];
         if (std::exchange(m_resumeAtNextPage, false)
-            || page.compare(m_state.session.ProgramDir + item.page.text(), Qt::CaseInsensitive) == 0) {
+            || page.compare(PageLocation(m_state.session.ProgramDir, item.page.text()), Qt::CaseInsensitive) == 0) {
             returnToItem();
         }
         return;
@@ -461,7 +462,7 @@ void ReaderTools::resume()
     if (items[item].page.isEmpty()) {
         m_resumeAtNextPage = true;
     } else {
-        m_form.ShowPage(m_state.session.ProgramDir + items[item].page.text());
+        m_form.ShowPage(PageLocation(m_state.session.ProgramDir, items[item].page.text()));
     }
 }
 

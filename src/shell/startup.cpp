@@ -1,6 +1,9 @@
 #include "startup.h"
 
+#include "authoring/authoringwindows.h"
 #include "authoring/bookpassword.h"
+#include "authoring/itemdialog.h"
+#include "authoring/picturestorewindow.h"
 #include "authoringpassword.h"
 #include "book/bookfile.h"
 #include "book/session.h"
@@ -31,6 +34,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QScrollArea>
 
 namespace zorvo {
 
@@ -129,13 +133,15 @@ void Startup::showTestEditor()
                                                       m_testTaking->organizer(), *m_testSecForm, *m_passwordForm);
         QObject::connect(&m_testEditing->editor(), &TMainTestForm::hiddenPictureClick,
                          [](int n) { CountHiddenPictureClick(n); });
+        if (m_authoring) {
+            m_testEditing->setPictureChooser(
+                [this](TCaptionCombo &field, int current) { m_authoring->ChooseTestPicture(field, current); });
+            // The package goes into the book file with the book.
+            QObject::connect(m_authoring.get(), &AuthoringWindows::bookSaved, &m_testEditing->editor(),
+                             [this] { m_testEditing->packageSaved(); });
+        }
     }
     m_testEditing->showEditor(m_mainForm.get());
-}
-
-void Startup::OpenTestFromItem(int testLink)
-{
-    m_testTaking->openTestFromItem(testLink);
 }
 
 void Startup::treeMenuCommand(const QString &item, int tag)
@@ -143,19 +149,25 @@ void Startup::treeMenuCommand(const QString &item, int tag)
     if (m_treeCommands->run(item, tag)) {
         return; // add an item, add a sub-item, delete an item
     }
-    if (item == QLatin1String("N4")) {
-        saveBookFile();
+    if (m_authoring) {
+        m_authoring->run(item, tag);
     }
 }
 
-void Startup::saveBookFile()
+void Startup::treeMenuFromKeyboard()
 {
-    // A failed save leaves the file on disk as it was; the box says why.
-    const QString path = m_state.session.bookFilePath();
-    QString error;
-    if (!SaveBook(m_state.book, m_state.tests, path, &error)) {
-        ShowErrorBox(QDir::toNativeSeparators(path) + QStringLiteral(": ") + error, m_mainForm.get());
-    }
+    // Beside the item with the keyboard's mark, or at the tree's corner.
+    const int item = m_tree->focusItem();
+    QWidget *surface = m_tree->top() ? static_cast<QWidget *>(m_tree->top()) : m_mainForm->themesList()->viewport();
+    const Tmainpanel *row = m_tree->row(item);
+    const QPoint at
+        = row && row->isVisible() ? QPoint(row->geometry().left() + 20, row->geometry().bottom()) : QPoint(10, 10);
+    m_mainForm->popupTreeMenu(surface->mapToGlobal(at), item);
+}
+
+void Startup::OpenTestFromItem(int testLink)
+{
+    m_testTaking->openTestFromItem(testLink);
 }
 
 void Startup::ShowPage(const QString &path)
@@ -228,7 +240,34 @@ bool Startup::run(const Options &options)
     m_designForm = std::make_unique<Tdesignform>(m_state.tests, session, m_state.run);
     m_testTaking->attachQuestionWindow(*m_designForm);
     setupClassResults(options);
+    if (session.EditMode) {
+        createAuthoringWindows();
+    }
     return true;
+}
+
+void Startup::createAuthoringWindows()
+{
+    m_authoring = std::make_unique<AuthoringWindows>(m_state, m_mainForm.get(), TreeImageList());
+    m_authoring->testPictures().setQuestionWindow(m_designForm.get());
+    m_designForm->setDefaultPicture(m_authoring->testPictures().DefaultImage());
+    m_lookForm->setPictureChooser(
+        [this](int current, const QString &mode) { return m_authoring->chooseLookPicture(current, mode); });
+    QObject::connect(m_lookForm.get(), &Toutimageform::lookChanged, m_authoring.get(), &AuthoringWindows::bookChanged);
+    QObject::connect(m_authoring.get(), &AuthoringWindows::settingsChanged, m_mainForm.get(), [this] {
+        m_mainForm->PositionControlsExecute();
+        m_navi->RecolourNavigationFace();
+    });
+
+    // The item dialog adds and edits through the tree, whose rows follow.
+    m_treeCommands->setItemDialog(
+        [this](int index, AddMode mode) { m_authoring->itemDialog().showFor(index, int(mode)); });
+    QObject::connect(
+        m_authoring.get(), &AuthoringWindows::itemAccepted, m_tree.get(),
+        [this](const TTreeItem &staging, int tag, int mode) { m_tree->addItem(staging, tag, AddMode(mode)); });
+    QObject::connect(m_authoring.get(), &AuthoringWindows::recordChanged, m_tree.get(), &BookTree::refreshRows);
+    QObject::connect(m_authoring.get(), &AuthoringWindows::picturesChanged, m_tree.get(), &BookTree::refreshRows);
+    QObject::connect(m_tree.get(), &BookTree::bookChanged, m_authoring.get(), &AuthoringWindows::bookChanged);
 }
 
 void Startup::setupClassResults(const Options &options)

@@ -10,6 +10,7 @@
 namespace zorvo {
 
 struct AppState;
+class AuthoringWindows;
 class AuthoringPassword;
 class ClassResults;
 class ResultsBookWindow;
@@ -52,6 +53,8 @@ public:
     TMainForm *mainForm() const { return m_mainForm.get(); }
     ReaderTools *readerTools() const { return m_readerTools.get(); }
     BookTree *tree() const { return m_tree.get(); }
+    // The authoring windows and commands; none in reading mode.
+    AuthoringWindows *authoring() const { return m_authoring.get(); }
     // From the first "Редактор тестов" on.
     TestEditing *testEditing() const { return m_testEditing.get(); }
     TreeCommands *treeCommands() const { return m_treeCommands.get(); }
@@ -71,6 +74,7 @@ private:
     void browserSync(const QString &page) override;
     void showTestOrganizer() override;
     void treeMenuCommand(const QString &item, int tag) override;
+    void treeMenuFromKeyboard() override;
     void showTestEditor() override;
 
     // What the tree asks of the others.
@@ -79,12 +83,12 @@ private:
     void PopupTreeMenu(const QPoint &globalPos, int tag) override;
     void OpenTestFromItem(int testLink) override;
 
-    void saveBookFile();
     void createSplash();
     void setupClassResults(const Options &options);
     bool askAuthoringPassword();
     bool loadBookFile();
     bool askBookPassword();
+    void createAuthoringWindows();
 
     AppState &m_state;
     const AuthoringPassword &m_authoringPassword;
@@ -101,6 +105,7 @@ private:
     std::unique_ptr<TTestSecForm> m_testSecForm;
     std::unique_ptr<TestTaking> m_testTaking;
     std::unique_ptr<Tdesignform> m_designForm;
+    std::unique_ptr<AuthoringWindows> m_authoring;
     std::unique_ptr<TestEditing> m_testEditing;
     std::unique_ptr<ClassResults> m_classResults;
     std::unique_ptr<TeacherAddress> m_teacherAddress;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace zorvo {
+
+// Multi-line texts are kept in the book as Windows text keeps them, lines
+// ending in CR LF; the text fields here break lines at LF.
+inline QString FromWindowsLines(const QString &stored)
+{
+    QString text = stored;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+inline QString ToWindowsLines(const QString &text)
+{
+    QString stored = text;
+    stored.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return stored;
+}
+
+} // namespace zorvo

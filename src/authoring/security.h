@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace zorvo {
+
+struct TBookSettings;
+
+// The security window: sets the book password, which authoring mode asks
+// for at start-up. An empty field removes it.
+class TSecurityForm : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TSecurityForm(TBookSettings &settings, QWidget *parent = nullptr);
+
+    QLineEdit *passwordEdit() const { return m_passwordEdit; }
+
+signals:
+    void passwordChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    TBookSettings &m_settings;
+    QLineEdit *m_passwordEdit = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+};
+
+} // namespace zorvo

@@ -1,0 +1,22 @@
+#include "pagefield.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zorvo {
+
+QString PageFieldForFile(const QString &programDir, const QString &file)
+{
+    const QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    QString dir = QDir::cleanPath(QDir(programDir).absolutePath());
+    if (!dir.endsWith(QLatin1Char('/'))) {
+        dir += QLatin1Char('/');
+    }
+    // Folder names are compared as the file system does: letter case counts.
+    if (path.startsWith(dir)) {
+        return path.mid(dir.size());
+    }
+    return path;
+}
+
+} // namespace zorvo

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace zorvo {
+
+// What an item's page field holds for a file the author chose: the path
+// relative to the book's folder when the file lies in it or below it, with
+// "/" between the folders; otherwise the file's full path, which the reader
+// then opens as it stands.
+QString PageFieldForFile(const QString &programDir, const QString &file);
+
+} // namespace zorvo
