@@ -1,10 +1,12 @@
 // The reader's finding and returning with a stand-in browser: the place it
 // returns to, the zoom and width it keeps, and the filter over the tree.
 
+#include "authoring/bookpassword.h"
 #include "book/bookfile.h"
 #include "book/session.h"
 #include "bookbuilder.h"
 #include "fakebrowser.h"
+#include "modalhelper.h"
 #include "search/booksearch.h"
 #include "shell/authoringpassword.h"
 #include "shell/booktree.h"
@@ -19,6 +21,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -65,17 +69,6 @@ struct Reader {
     FakeBrowser &browser() { return *static_cast<FakeBrowser *>(startup.mainForm()->contentBrowser()); }
 };
 
-// Types text as keys do, Cyrillic included.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
-}
-
 } // namespace
 
 class TestReaderTools : public QObject {
@@ -89,6 +82,8 @@ private slots:
     void treeWidthFollowsTheDragAndStaysInBounds();
     void filterShowsItemsAndChoosingSelects();
     void settingsStayWithTheUser();
+    void authoringModeIsNotResumed();
+    void tabReachesTheSearchFieldAndItsResults();
 
 private:
     QString bookDir() const { return m_dir->filePath(QStringLiteral("book")); }
@@ -230,8 +225,15 @@ void TestReaderTools::filterShowsItemsAndChoosingSelects()
     QTRY_VERIFY(results->isVisible());
     QCOMPARE(results->geometry(), reader.startup.mainForm()->control(MainControl::ThemesList)->geometry());
     QCOMPARE(results->count(), 3); // the count, then two items
-    QCOMPARE(results->item(1)->data(SearchResults::TextRole).toString(), QStringLiteral("Глава 2. Маршрутизация"));
-    QCOMPARE(results->item(2)->data(SearchResults::TextRole).toString(), QStringLiteral("2.1.1. Маршруты"));
+    // Each caption with the letters typed marked in it.
+    const QString start { QChar(search::MatchStart) };
+    const QString end { QChar(search::MatchEnd) };
+    QCOMPARE(results->item(1)->data(SearchResults::TextRole).toString(),
+             QStringLiteral("Глава 2. ") + start + QStringLiteral("Маршр") + end + QStringLiteral("утизация"));
+    QCOMPARE(results->item(2)->data(SearchResults::TextRole).toString(),
+             QStringLiteral("2.1.1. ") + start + QStringLiteral("Маршр") + end + QStringLiteral("уты"));
+    QCOMPARE(results->item(2)->data(Qt::AccessibleTextRole).toString(),
+             QStringLiteral("Глава 2. Маршрутизация › 2.1. Таблицы — 2.1.1. Маршруты"));
     QCOMPARE(results->item(2)->data(SearchResults::HeadRole).toString(),
              QStringLiteral("Глава 2. Маршрутизация › 2.1. Таблицы"));
     // The tree's own lists are untouched by filtering.
@@ -280,6 +282,119 @@ void TestReaderTools::settingsStayWithTheUser()
     QCOMPARE(reader.tools().zoom(), MaxZoom);
     QVERIFY(reader.startup.mainForm()->width() - reader.startup.mainForm()->control(MainControl::TreePanel)->width()
             >= 300);
+}
+
+void TestReaderTools::authoringModeIsNotResumed()
+{
+    {
+        Reader reader(m_dir->path(), bookDir());
+        QVERIFY(reader.ok);
+        QTest::qWait(20);
+        reader.tree().Click(6);
+        reader.tools().setZoom(1.5);
+    }
+    const auto author = [this](const std::function<void(Reader &)> &work) {
+        // No authoring password is set: the prompt is answered with an empty one.
+        bool asked = false;
+        answerNext<TBookpwdForm>([&asked](TBookpwdForm *form) {
+            asked = true;
+            form->findChild<QPushButton *>(QStringLiteral("OkButton"))->click();
+        });
+        Reader reader(m_dir->path(), bookDir(), true);
+        QVERIFY(asked);
+        QVERIFY(reader.ok);
+        work(reader);
+    };
+    author([](Reader &reader) {
+        QTest::qWait(50); // every page has arrived
+        QCOMPARE(reader.tree().CurrentItem, 0);
+        QVERIFY(!reader.state.book.Treearray[2].open);
+        QCOMPARE(reader.tools().zoom(), 1.0);
+        QVERIFY(reader.browser().visited.last().toLocalFile().endsWith(QStringLiteral("index.html")));
+        // Where the author goes is not where the reader returns.
+        reader.tree().Click(1);
+        reader.tools().setZoom(2.0);
+        reader.tools().remember();
+    });
+    Reader reader(m_dir->path(), bookDir());
+    QVERIFY(reader.ok);
+    QTRY_COMPARE(reader.tree().CurrentItem, 6);
+    QCOMPARE(reader.tools().zoom(), 1.5);
+}
+
+void TestReaderTools::tabReachesTheSearchFieldAndItsResults()
+{
+    Reader reader(m_dir->path(), bookDir());
+    QVERIFY(reader.ok);
+    TMainForm &form = *reader.startup.mainForm();
+    SearchField *field = reader.tools().searchField();
+    SearchResults *results = reader.tools().results();
+    QWidget *tree = form.themesList()->widget(); // the tree's view, in its scroll box
+    const auto tab = [](bool forward = true) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+    };
+    // Where Tab goes from a widget: every stop once round the ring.
+    const auto ring = [&](QWidget *from) {
+        from->setFocus(Qt::TabFocusReason);
+        QWidgetList stops;
+        for (int i = 0; i < 20; ++i) {
+            tab();
+            stops.append(QApplication::focusWidget());
+            if (stops.last() == from) {
+                break;
+            }
+        }
+        return stops;
+    };
+
+    const QImage unfocused = field->grab().toImage();
+    tree->setFocus(Qt::OtherFocusReason);
+    tab();
+    QCOMPARE(QApplication::focusWidget(), field); // the next stop after the tree
+    // The field shows that it has the keyboard: its frame changes all round.
+    const QImage focused = field->grab().toImage();
+    for (const QPoint at : { QPoint(field->width() / 2, 1), QPoint(field->width() / 2, field->height() - 2),
+                             QPoint(field->width() - 2, field->height() / 2) }) {
+        const QColor a = unfocused.pixelColor(at);
+        const QColor b = focused.pixelColor(at);
+        QVERIFY2(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 60,
+                 qPrintable(QStringLiteral("%1 and %2 at %3,%4").arg(a.name(), b.name()).arg(at.x()).arg(at.y())));
+    }
+    tab(false);
+    QCOMPARE(QApplication::focusWidget(), tree);
+    QVERIFY(!ring(tree).contains(results));
+
+    // With results in the tree's place, Tab goes from the field to them and
+    // never to the tree they cover.
+    QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(field->hasFocus());
+    typeText(field, QStringLiteral("/глава"));
+    QTRY_VERIFY(results->isVisible());
+    tab();
+    QCOMPARE(QApplication::focusWidget(), results);
+    QCOMPARE(results->currentRow(), results->firstChoosableRow()); // a row shows the keyboard's place
+    QCOMPARE(results->currentItem()->data(Qt::AccessibleTextRole).toString(), QStringLiteral("Глава 1. Сети"));
+    const QWidgetList stops = ring(results);
+    QVERIFY(!stops.contains(tree));
+    QVERIFY(stops.contains(field));
+    QCOMPARE(stops.last(), results);
+    results->setFocus(Qt::TabFocusReason);
+    tab(false);
+    QCOMPARE(QApplication::focusWidget(), field);
+
+    // The results go, the tree takes the keyboard and its place in the ring.
+    QTest::keyClick(field, Qt::Key_Escape);
+    QVERIFY(!results->isVisible());
+    QCOMPARE(QApplication::focusWidget(), tree);
+    tab();
+    QCOMPARE(QApplication::focusWidget(), field);
+
+    // A search that finds nothing leaves the keyboard in the field on Down.
+    typeText(field, QStringLiteral("/нетакого"));
+    QTRY_VERIFY(results->isVisible());
+    QCOMPARE(results->firstChoosableRow(), -1);
+    QTest::keyClick(field, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), field);
 }
 
 QTEST_MAIN(TestReaderTools)

@@ -88,6 +88,9 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void foldsCaseAndYo_data();
     void foldsCaseAndYo();
+    void stemsWordsAsWrittenAsTheirFoldedForms_data();
+    void stemsWordsAsWrittenAsTheirFoldedForms();
+    void stemsStayRightWhenTheCacheStartsOver();
     void readsQueries_data();
     void readsQueries();
     void extractsReadableText();
@@ -104,6 +107,7 @@ private slots:
     void snippetsAndWordsInTablesAndLinks();
     void followsLinksInsideTheFolderOnly();
     void changedPagesAreIndexedAgain();
+    void largeBookIsIndexedWholeAndAStoppedUpdateResumes();
     void damagedOrForeignIndexIsRebuilt_data();
     void damagedOrForeignIndexIsRebuilt();
     void sampleBookFindsRouters();
@@ -130,6 +134,70 @@ void TestSearch::foldsCaseAndYo()
     QFETCH(QString, word);
     QFETCH(QString, folded);
     QCOMPARE(FoldWord(word), folded);
+}
+
+void TestSearch::stemsWordsAsWrittenAsTheirFoldedForms_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::newRow("lower") << QStringLiteral("маршрутизаторы");
+    QTest::newRow("upper") << QStringLiteral("МАРШРУТИЗАТОРЫ");
+    QTest::newRow("mixed") << QStringLiteral("МарШрутизаторами");
+    QTest::newRow("yo") << QStringLiteral("Пройдёт");
+    QTest::newRow("decomposed short i") << QStringLiteral("Сетевои\u0306");
+    QTest::newRow("latin") << QStringLiteral("ROUTERS");
+    QTest::newRow("digits") << QStringLiteral("2024");
+    QTest::newRow("longer than a stem") << QStringLiteral("Сетевых").repeated(40);
+    QTest::newRow("long, upper") << QStringLiteral("СЕТЕВЫХ").repeated(40);
+}
+
+void TestSearch::stemsWordsAsWrittenAsTheirFoldedForms()
+{
+    QFETCH(QString, written);
+    const QByteArray raw = written.toUtf8();
+    const QByteArray folded = FoldWord(written).toUtf8();
+    const std::string_view rawView(raw.constData(), std::size_t(raw.size()));
+    const std::string_view foldedView(folded.constData(), std::size_t(folded.size()));
+    QCOMPARE(QByteArray::fromStdString(FoldSpan(rawView)), folded);
+
+    // Whichever form is met first, both give one stem, and again when met again.
+    Stemmer foldedFirst;
+    const std::string expected(foldedFirst.stem(foldedView));
+    QVERIFY(!expected.empty());
+    QCOMPARE(std::string(foldedFirst.stem(rawView)), expected);
+    Stemmer writtenFirst;
+    QCOMPARE(std::string(writtenFirst.stem(rawView)), expected);
+    QCOMPARE(std::string(writtenFirst.stem(foldedView)), expected);
+    QCOMPARE(std::string(writtenFirst.stem(rawView)), expected);
+    QCOMPARE(writtenFirst.stem(written).toStdString(), expected);
+    QVERIFY(expected.size() <= Stemmer::MaxWordBytes);
+}
+
+void TestSearch::stemsStayRightWhenTheCacheStartsOver()
+{
+    // More different words than the cache keeps: it starts over on the way.
+    const QString letters = QStringLiteral("абвгдежзиклмнопрстуфхцчшщыэюя");
+    const auto word = [&](int n) {
+        QString w = QStringLiteral("Сет");
+        for (; n > 0; n /= int(letters.size())) {
+            w += letters[n % letters.size()];
+        }
+        return (w + QStringLiteral("ами")).toUtf8();
+    };
+    Stemmer stemmer;
+    std::vector<std::string> first;
+    constexpr int Words = 300000;
+    first.reserve(Words);
+    for (int n = 0; n < Words; ++n) {
+        const QByteArray w = word(n);
+        first.emplace_back(stemmer.stem(std::string_view(w.constData(), std::size_t(w.size()))));
+    }
+    Stemmer fresh;
+    for (int n = 0; n < Words; n += 997) {
+        const QByteArray w = word(n);
+        const std::string_view view(w.constData(), std::size_t(w.size()));
+        QCOMPARE(std::string(stemmer.stem(view)), first[std::size_t(n)]);
+        QCOMPARE(std::string(fresh.stem(view)), first[std::size_t(n)]);
+    }
 }
 
 void TestSearch::readsQueries_data()
@@ -417,6 +485,111 @@ void TestSearch::changedPagesAreIndexedAgain()
     QVERIFY(f.search(QStringLiteral("кабель")).isEmpty());
 }
 
+void TestSearch::largeBookIsIndexedWholeAndAStoppedUpdateResumes()
+{
+    // More pages than are read ahead at a time, each named page linking to
+    // one that no item names, and pages that change between updates.
+    constexpr int Named = 150;
+    IndexFixture f;
+    QList<BookPage> pages;
+    for (int i = 0; i < Named; ++i) {
+        const QString n = QString::number(i);
+        f.write(QStringLiteral("p/n") + n + QStringLiteral(".html"),
+                page(QStringLiteral("N") + n,
+                     QStringLiteral("<p>Узел") + n + QStringLiteral(" <a href=\"l") + n
+                         + QStringLiteral(".html\">далее</a>")));
+        f.write(QStringLiteral("p/l") + n + QStringLiteral(".html"),
+                page(QStringLiteral("Связь ") + n, QStringLiteral("<p>Ссылка") + n + QStringLiteral(" коммутатор")));
+        pages.append({ QStringLiteral("p/n") + n + QStringLiteral(".html"), { QStringLiteral("Раздел ") + n } });
+    }
+
+    // Stopped part-way: what was stored stays, and the next update does the rest.
+    std::atomic<bool> cancel { false };
+    int lastDone = -1;
+    int lastTotal = 0;
+    bool backwards = false;
+    SearchIndex::UpdateResult result;
+    {
+        SearchIndex index(f.indexFile(), f.book.path(), f.bookFile());
+        QVERIFY(index.open());
+        result = index.update(
+            pages,
+            [&](int done, int total) {
+                backwards = backwards || done < lastDone || done > total;
+                lastDone = done;
+                lastTotal = total;
+                if (done >= 100) {
+                    cancel = true;
+                }
+            },
+            &cancel);
+    }
+    QVERIFY(result.ok);
+    QVERIFY(result.cancelled);
+    QVERIFY(!backwards);
+    QVERIFY(result.indexed >= 100);
+    QVERIFY(result.indexed < 2 * Named);
+    const int first = result.indexed;
+
+    lastDone = -1;
+    {
+        SearchIndex index(f.indexFile(), f.book.path(), f.bookFile());
+        QVERIFY(index.open());
+        result = index.update(pages, [&](int done, int total) {
+            backwards = backwards || done < lastDone || done > total;
+            lastDone = done;
+            lastTotal = total;
+        });
+        QCOMPARE(index.pageCount(), 2 * Named);
+    }
+    QVERIFY(result.ok);
+    QVERIFY(!result.cancelled);
+    QVERIFY(!backwards);
+    QCOMPARE(lastDone, 2 * Named);
+    QCOMPARE(lastTotal, 2 * Named);
+    QCOMPARE(result.unchanged, first);
+    QCOMPARE(result.indexed, 2 * Named - first);
+    QCOMPARE(result.removed, 0);
+
+    // Every page, named or linked, is found by its own word.
+    for (int i : { 0, 31, 32, 33, 99, 100, 101, Named - 1 }) {
+        const QString n = QString::number(i);
+        QCOMPARE(pathsOf(f.search(QStringLiteral("узел") + n)),
+                 QStringList { QStringLiteral("p/n") + n + QStringLiteral(".html") });
+        const QList<SearchHit> linked = f.search(QStringLiteral("ссылка") + n);
+        QCOMPARE(pathsOf(linked), QStringList { QStringLiteral("p/l") + n + QStringLiteral(".html") });
+        QCOMPARE(linked[0].caption, QStringLiteral("Связь ") + n);
+    }
+    QCOMPARE(f.search(QStringLiteral("коммутаторы")).size(), 50); // the best 50 of 150
+
+    // Stopped before any page is looked at: no page is taken for gone.
+    {
+        SearchIndex index(f.indexFile(), f.book.path(), f.bookFile());
+        QVERIFY(index.open());
+        cancel = false;
+        result = index.update(
+            pages, [&](int, int) { cancel = true; }, &cancel);
+        QVERIFY(result.cancelled);
+        QCOMPARE(result.removed, 0);
+        QCOMPARE(index.pageCount(), 2 * Named);
+    }
+
+    // Pages changed here and there are read again, the rest are kept.
+    for (int i : { 3, 77, 140 }) {
+        const QString path = QStringLiteral("p/l%1.html").arg(i);
+        f.write(path, page(QStringLiteral("Связь"), QStringLiteral("<p>Маршрутизатор")));
+        QFile touched(f.book.filePath(path));
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    }
+    result = f.index(pages);
+    QVERIFY(result.ok);
+    QCOMPARE(result.indexed, 3);
+    QCOMPARE(result.unchanged, 2 * Named - 3);
+    QCOMPARE(pathsOf(f.search(QStringLiteral("маршрутизаторы"))).size(), 3);
+    QVERIFY(f.search(QStringLiteral("ссылка77")).isEmpty());
+}
+
 void TestSearch::damagedOrForeignIndexIsRebuilt_data()
 {
     QTest::addColumn<QString>("damage");
@@ -565,6 +738,16 @@ void TestSearch::filterShowsMatchingItemsWithTheirParents()
         (QList<ItemMatch> { { 6, { QStringLiteral("Глава 1. Сети"), QStringLiteral("1.1. Зачем нужны сети") } } }));
     QCOMPARE(FilterItems(items, QStringLiteral("  ")), QList<ItemMatch>());
     QCOMPARE(FilterItems(items, QStringLiteral("Начало")), QList<ItemMatch>()); // the root is not a row
+
+    // The words are marked where the caption holds them, as written there.
+    const auto marked = [](const QString &text) {
+        return QString(text).replace(u'[', QChar(MatchStart)).replace(u']', QChar(MatchEnd));
+    };
+    QCOMPARE(MarkFilterMatches(QStringLiteral("Ещё о сетях и СЕТЯХ"), QStringLiteral("еще сет")),
+             marked(QStringLiteral("[Ещё] о [сет]ях и [СЕТ]ЯХ")));
+    QCOMPARE(MarkFilterMatches(QStringLiteral("1.1. Зачем нужны сети"), QStringLiteral("сети сет")),
+             marked(QStringLiteral("1.1. Зачем нужны [сети]")));
+    QCOMPARE(MarkFilterMatches(QStringLiteral("Сети"), QStringLiteral(" ")), QStringLiteral("Сети"));
 
     // Links in circles are walked once.
     Treearray loop = items;

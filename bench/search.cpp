@@ -238,8 +238,8 @@ int runIndex(const SyntheticPages &p, const QString &folder, const QString &work
     }
     bench::printTimes("index", ours);
     bench::printTimes("plain FTS5", plain);
-    std::printf("(the index reads %d pages from disk, extracts their text and stems every word; the plain load\n"
-                " takes the text already extracted)\n",
+    std::printf("(the index reads %d pages from disk and extracts their text on threads beside the one that\n"
+                " stores them, and stems every word; the plain load takes the text already extracted)\n",
                 Pages);
     bench::printResult("search-index", "ratio", bench::median(ours) / bench::median(plain), 1.5);
     return 0;

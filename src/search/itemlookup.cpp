@@ -1,6 +1,9 @@
 #include "itemlookup.h"
 
+#include "searchindex.h"
 #include "wordfold.h"
+
+#include <algorithm>
 
 namespace zorvo::search {
 
@@ -72,6 +75,33 @@ QList<ItemMatch> FilterItems(const Treearray &items, const QString &text)
         matches.append({ r, parents });
     });
     return matches;
+}
+
+QString MarkFilterMatches(const QString &caption, const QString &text)
+{
+    const QStringList words = foldText(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString folded = foldText(caption);
+    if (words.isEmpty() || folded.size() != caption.size()) {
+        return caption; // a letter that folds to another length: left unmarked
+    }
+    QList<bool> marked(caption.size(), false);
+    for (const QString &word : words) {
+        for (qsizetype at = folded.indexOf(word); at >= 0; at = folded.indexOf(word, at + 1)) {
+            std::fill(marked.begin() + at, marked.begin() + at + word.size(), true);
+        }
+    }
+    QString out;
+    out.reserve(caption.size() + 8);
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (marked[i] && (i == 0 || !marked[i - 1])) {
+            out += QChar(MatchStart);
+        }
+        out += caption[i];
+        if (marked[i] && (i + 1 == caption.size() || !marked[i + 1])) {
+            out += QChar(MatchEnd);
+        }
+    }
+    return out;
 }
 
 QStringList CaptionPath(const Treearray &items, int r)

@@ -26,6 +26,9 @@ struct ItemMatch {
 // The items whose captions hold every word of the text, ignoring case and
 // telling "ё" from "е" no more than the search does; in display order.
 QList<ItemMatch> FilterItems(const Treearray &items, const QString &text);
+// The caption with the filter's words in it marked as the search marks its
+// matches (MatchStart, MatchEnd).
+QString MarkFilterMatches(const QString &caption, const QString &text);
 
 // The captions from the top of the tree down to r, r's own last.
 QStringList CaptionPath(const Treearray &items, int r);

@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -16,17 +17,26 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QThread>
+#include <QThreadPool>
 #include <QUrl>
 #include <QVariant>
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
+#include <future>
+#include <memory>
 
 namespace zorvo::search {
 
 namespace {
 
-constexpr int PagesPerCommit = 256;
+// Searches made while the index is built see what is done this often.
+constexpr qint64 CommitEveryMs = 2000;
+// How far the reading of pages runs ahead of storing them.
+constexpr std::size_t MaxPagesAhead = 32;
+constexpr qint64 MaxBytesAhead = 64 * 1024 * 1024;
 const QString TokenizerVersion = QStringLiteral("stem-ru-en-1");
 
 bool isIndexable(const QString &path)
@@ -62,6 +72,47 @@ void collectMarked(const QString &text, QSet<QString> &words)
                     });
         at = end + 1;
     }
+}
+
+int readerThreads()
+{
+    return std::clamp(QThread::idealThreadCount() - 1, 1, 3);
+}
+
+// A page as the index stores it, read and taken apart.
+struct ReadPage {
+    QString caption;
+    QString text;
+    QStringList links; // paths inside the folder
+};
+
+ReadPage readPage(const QString &file, const QString &path, const QString &treeCaption, qint64 size)
+{
+    PageText text;
+    if (size <= SearchIndex::MaxPageBytes) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = f.read(SearchIndex::MaxPageBytes);
+            if (QFileInfo(path).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0) {
+                text.text = DecodePage(bytes);
+            } else {
+                text = ExtractPageText(bytes);
+            }
+        }
+    }
+    ReadPage page;
+    page.caption = treeCaption;
+    if (page.caption.isEmpty()) {
+        page.caption = text.title.isEmpty() ? QFileInfo(path).completeBaseName() : text.title;
+    }
+    for (const QString &link : std::as_const(text.links)) {
+        const QString linked = BookRelativePath(link, path);
+        if (!linked.isEmpty() && isIndexable(linked) && !page.links.contains(linked)) {
+            page.links.append(linked);
+        }
+    }
+    page.text = std::move(text.text);
+    return page;
 }
 
 } // namespace
@@ -417,89 +468,106 @@ SearchIndex::UpdateResult SearchIndex::update(const QList<BookPage> &treePages, 
         return deleteContent.exec() && deletePage.exec();
     };
 
+    // Pages are read and taken apart on other threads while this one stores
+    // the pages before them, a few pages ahead and in the queue's order.
+    struct Reading {
+        Pending page;
+        qint64 size;
+        qint64 mtime;
+        qint64 oldId; // 0: the page is new
+        std::future<ReadPage> read;
+    };
+    std::deque<Reading> reading;
+    qint64 bytesReading = 0;
+    QThreadPool readers;
+    readers.setMaxThreadCount(readerThreads());
+    readers.setThreadPriority(QThread::currentThread()->priority());
+
     QSet<QString> kept;
     bool inTransaction = db.transaction();
-    int sinceCommit = 0;
+    QElapsedTimer sinceCommit;
+    sinceCommit.start();
     bool ok = true;
-    for (qsizetype i = 0; i < queue.size() && ok; ++i) {
+    int done = 0;
+    qsizetype next = 0; // the first page of the queue not looked at yet
+    while (ok) {
         if (cancel && cancel->load()) {
             result.cancelled = true;
             break;
         }
         if (progress) {
-            progress(int(i), int(queue.size()));
+            progress(done, int(queue.size()));
         }
-        const Pending page = queue[i];
-        const QFileInfo info(m_folder + page.path);
-        const QString canonical = info.canonicalFilePath();
-        if (!info.isFile() || canonical.isEmpty() || !canonical.startsWith(m_canonicalFolder + QLatin1Char('/'))) {
-            continue; // missing, or a link that leads out of the folder
+        while (next < queue.size() && reading.size() < MaxPagesAhead
+               && (reading.empty() || bytesReading < MaxBytesAhead) && !(cancel && cancel->load())) {
+            const Pending page = queue[next++];
+            const QFileInfo info(m_folder + page.path);
+            const QString canonical = info.canonicalFilePath();
+            if (!info.isFile() || canonical.isEmpty() || !canonical.startsWith(m_canonicalFolder + QLatin1Char('/'))) {
+                ++done; // missing, or a link that leads out of the folder
+                continue;
+            }
+            const qint64 size = info.size();
+            const qint64 mtime = info.lastModified().toMSecsSinceEpoch();
+            const auto old = stored.constFind(page.path);
+            if (old != stored.constEnd() && old->size == size && old->mtime == mtime && old->named == page.named
+                && (!page.named || old->caption == page.caption)) {
+                kept.insert(page.path);
+                ++result.unchanged;
+                ++done;
+                follow(old->links);
+                continue;
+            }
+            auto task = std::make_shared<std::packaged_task<ReadPage()>>(
+                [file = info.absoluteFilePath(), page, size] { return readPage(file, page.path, page.caption, size); });
+            reading.push_back({ page, size, mtime, old != stored.constEnd() ? old->id : 0, task->get_future() });
+            bytesReading += size;
+            readers.start([task] { (*task)(); });
         }
-        const qint64 size = info.size();
-        const qint64 mtime = info.lastModified().toMSecsSinceEpoch();
-        const auto old = stored.constFind(page.path);
-        if (old != stored.constEnd() && old->size == size && old->mtime == mtime && old->named == page.named
-            && (!page.named || old->caption == page.caption)) {
-            kept.insert(page.path);
-            ++result.unchanged;
-            follow(old->links);
-            continue;
+        if (reading.empty()) {
+            // Every page looked at, or stopped while looking: then the pages
+            // not looked at are not taken for gone.
+            result.cancelled = next < queue.size();
+            break;
         }
 
-        PageText text;
-        if (size <= MaxPageBytes) {
-            QFile file(info.absoluteFilePath());
-            if (file.open(QIODevice::ReadOnly)) {
-                const QByteArray bytes = file.read(MaxPageBytes);
-                if (info.suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0) {
-                    text.text = DecodePage(bytes);
-                } else {
-                    text = ExtractPageText(bytes);
-                }
-            }
+        Reading current = std::move(reading.front());
+        reading.pop_front();
+        bytesReading -= current.size;
+        const ReadPage read = current.read.get();
+        if (current.oldId != 0) {
+            ok = removeStored(current.oldId);
         }
-        QString caption = page.caption;
-        if (caption.isEmpty()) {
-            caption = text.title.isEmpty() ? info.completeBaseName() : text.title;
-        }
-        QStringList links;
-        for (const QString &link : std::as_const(text.links)) {
-            const QString path = BookRelativePath(link, page.path);
-            if (!path.isEmpty() && isIndexable(path) && !links.contains(path)) {
-                links.append(path);
-            }
-        }
-
-        if (old != stored.constEnd()) {
-            ok = removeStored(old->id);
-        }
-        insertPage.addBindValue(page.path);
-        insertPage.addBindValue(size);
-        insertPage.addBindValue(mtime);
-        insertPage.addBindValue(caption);
-        insertPage.addBindValue(page.named);
-        insertPage.addBindValue(links.join(QLatin1Char('\n')));
+        insertPage.addBindValue(current.page.path);
+        insertPage.addBindValue(current.size);
+        insertPage.addBindValue(current.mtime);
+        insertPage.addBindValue(read.caption);
+        insertPage.addBindValue(current.page.named);
+        insertPage.addBindValue(read.links.join(QLatin1Char('\n')));
         ok = ok && insertPage.exec();
         if (ok) {
             insertContent.addBindValue(insertPage.lastInsertId());
-            insertContent.addBindValue(caption);
-            insertContent.addBindValue(text.text);
+            insertContent.addBindValue(read.caption);
+            insertContent.addBindValue(read.text);
             ok = insertContent.exec();
         }
         if (!ok) {
             fail((insertPage.lastError().isValid() ? insertPage.lastError() : insertContent.lastError()).text());
             break;
         }
-        kept.insert(page.path);
+        kept.insert(current.page.path);
         ++result.indexed;
-        follow(links);
-        if (++sinceCommit >= PagesPerCommit && inTransaction) {
-            // Others see the pages done so far.
+        ++done;
+        follow(read.links);
+        if (inTransaction && sinceCommit.hasExpired(CommitEveryMs)) {
+            // Searches see the pages done so far.
             ok = db.commit();
             inTransaction = ok && db.transaction();
-            sinceCommit = 0;
+            sinceCommit.restart();
         }
     }
+    readers.clear(); // pages not begun are not read when stopping early
+    readers.waitForDone();
 
     if (ok && !result.cancelled) {
         for (auto it = stored.constBegin(); it != stored.constEnd() && ok; ++it) {

@@ -55,7 +55,7 @@ int tokenize(Fts5Tokenizer *handle, void *context, int flags, const char *text, 
         return status == SQLITE_DONE ? SQLITE_OK : status;
     }
     try {
-        std::string held;
+        const std::string_view all(text, std::size_t(length));
         std::size_t heldStart = 0;
         std::size_t heldEnd = 0;
         bool holding = false;
@@ -64,22 +64,20 @@ int tokenize(Fts5Tokenizer *handle, void *context, int flags, const char *text, 
                 status = token(context, 0, word.data(), int(word.size()), int(start), int(end));
             }
         };
-        ForEachWord(std::string_view(text, std::size_t(length)),
-                    [&](std::size_t start, std::size_t end, std::string_view folded) {
-                        if (holding) {
-                            give(tokenizer->stemmer.stem(held), heldStart, heldEnd);
-                        }
-                        if (prefix) {
-                            held.assign(folded); // the last word waits: it may be the start
-                            heldStart = start;
-                            heldEnd = end;
-                            holding = true;
-                        } else {
-                            give(tokenizer->stemmer.stem(folded), start, end);
-                        }
-                    });
+        ForEachWordSpan(all, [&](std::size_t start, std::size_t end) {
+            if (holding) {
+                give(tokenizer->stemmer.stem(all.substr(heldStart, heldEnd - heldStart)), heldStart, heldEnd);
+            }
+            if (prefix) {
+                heldStart = start; // the last word waits: it may be the start
+                heldEnd = end;
+                holding = true;
+            } else {
+                give(tokenizer->stemmer.stem(all.substr(start, end - start)), start, end);
+            }
+        });
         if (holding) {
-            give(held, heldStart, heldEnd);
+            give(FoldSpan(all.substr(heldStart, heldEnd - heldStart)), heldStart, heldEnd);
         }
     } catch (const std::bad_alloc &) {
         return SQLITE_NOMEM;

@@ -20,6 +20,8 @@ bool IsWordChar(char32_t c);
 char32_t FoldChar(char32_t c);
 // The folded form of a word (letters outside words are left out).
 QString FoldWord(const QString &word);
+// The folded UTF-8 form of one word as ForEachWordSpan finds it in a text.
+std::string FoldSpan(std::string_view word);
 
 // The Snowball stemmers with a cache of the words they have seen. Not safe
 // to share between threads: every index connection makes its own.
@@ -34,9 +36,10 @@ public:
     Stemmer(const Stemmer &) = delete;
     Stemmer &operator=(const Stemmer &) = delete;
 
-    // The stem of a folded word given in UTF-8. The view lives until the
-    // next call.
-    std::string_view stem(std::string_view folded);
+    // The stem of one word in UTF-8 as ForEachWordSpan finds it, folded or
+    // as written: the words a text repeats are looked up by their bytes and
+    // folded only the first time. The view lives until the next call.
+    std::string_view stem(std::string_view word);
     // Folds and stems a word.
     QString stem(const QString &word);
 
@@ -53,9 +56,55 @@ template<typename Visit> void ForEachWord(std::string_view text, Visit &&visit);
 template<typename Visit> void ForEachWordSpan(std::string_view text, Visit &&visit);
 
 namespace detail {
+bool IsWordCharOutsideRussian(char32_t c);
+inline bool IsWordCharFast(char32_t c)
+{
+    if (c < 0x80) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    }
+    return (c >= 0x400 && c <= 0x45F) || IsWordCharOutsideRussian(c);
+}
+
 // Decodes one UTF-8 character at text[i], moving i past it; an invalid byte
 // reads as U+FFFD.
-char32_t DecodeUtf8(std::string_view text, std::size_t &i);
+inline char32_t DecodeUtf8(std::string_view text, std::size_t &i)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b0 = byte(i);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    int length = 0;
+    char32_t c = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        length = 2;
+        c = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        length = 3;
+        c = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        length = 4;
+        c = b0 & 0x07;
+    } else {
+        ++i;
+        return 0xFFFD;
+    }
+    if (i + std::size_t(length) > text.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    for (int k = 1; k < length; ++k) {
+        const unsigned char b = byte(i + std::size_t(k));
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (b & 0x3F);
+    }
+    i += std::size_t(length);
+    return c;
+}
 void AppendUtf8(std::string &out, char32_t c);
 // 0 a digit, 1 a Cyrillic letter, 2 another letter, -1 a combining mark.
 inline int WordCharKind(char32_t c)
@@ -76,67 +125,38 @@ inline bool SameWordKind(int kind, char32_t c)
     const int k = WordCharKind(c);
     return k == kind || k == -1;
 }
-// A word with combining marks, in composed form ("й" typed as "и" + breve).
-std::string ComposeWord(const std::string &folded);
 } // namespace detail
 
-namespace detail {
-template<bool Fold, typename Visit> void ScanWords(std::string_view text, Visit &&visit)
+template<typename Visit> void ForEachWordSpan(std::string_view text, Visit &&visit)
 {
-    std::string folded;
-    [[maybe_unused]] bool marks = false;
     std::size_t i = 0;
     while (i < text.size()) {
         const std::size_t start = i;
         char32_t c = detail::DecodeUtf8(text, i);
-        if (!IsWordChar(c)) {
+        if (!detail::IsWordCharFast(c)) {
             continue;
         }
-        folded.clear();
-        marks = false;
         const int kind = detail::WordCharKind(c);
-        std::size_t end = i;
-        for (;;) {
-            if constexpr (Fold) {
-                if (c >= 0x300 && c <= 0x36F) {
-                    marks = true;
-                }
-                detail::AppendUtf8(folded, FoldChar(c));
-            }
-            end = i;
-            if (i >= text.size()) {
-                break;
-            }
+        while (i < text.size()) {
             std::size_t next = i;
             c = detail::DecodeUtf8(text, next);
             // Digits, Cyrillic and other letters run together only in text
             // that lost its spaces ("сети1.3", "Wi-FiТест"): they part there.
-            if (!IsWordChar(c) || !detail::SameWordKind(kind, c)) {
+            if (!detail::IsWordCharFast(c) || !detail::SameWordKind(kind, c)) {
                 break;
             }
             i = next;
         }
-        if constexpr (Fold) {
-            if (marks) {
-                folded = detail::ComposeWord(folded);
-            }
-            visit(start, end, std::string_view(folded));
-        } else {
-            visit(start, end);
-        }
+        visit(start, i);
     }
 }
 
-} // namespace detail
-
 template<typename Visit> void ForEachWord(std::string_view text, Visit &&visit)
 {
-    detail::ScanWords<true>(text, std::forward<Visit>(visit));
-}
-
-template<typename Visit> void ForEachWordSpan(std::string_view text, Visit &&visit)
-{
-    detail::ScanWords<false>(text, std::forward<Visit>(visit));
+    ForEachWordSpan(text, [&](std::size_t start, std::size_t end) {
+        const std::string folded = FoldSpan(text.substr(start, end - start));
+        visit(start, end, std::string_view(folded));
+    });
 }
 
 } // namespace zorvo::search

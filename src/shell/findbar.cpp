@@ -49,7 +49,9 @@ FindBar::FindBar(ContentBrowser &browser, QWidget *parent)
     row->addWidget(next);
     row->addWidget(closeButton);
     connect(m_field, &QLineEdit::textChanged, this, [this] { findNext(); });
-    connect(m_field, &QLineEdit::returnPressed, this, [this] { findNext(); });
+    // Enter and Shift+Enter step through the matches: the field takes the keys
+    // before its own Enter would step forward as well.
+    m_field->installEventFilter(this);
     connect(previous, &QToolButton::clicked, this, [this] { findNext(true); });
     connect(next, &QToolButton::clicked, this, [this] { findNext(false); });
     connect(closeButton, &QToolButton::clicked, this, &FindBar::close);
@@ -101,14 +103,22 @@ QString FindBar::countText() const
     return m_count->text();
 }
 
+bool FindBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            findNext(key->modifiers() & Qt::ShiftModifier);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void FindBar::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         close();
-        return;
-    }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() & Qt::ShiftModifier) {
-        findNext(true);
         return;
     }
     QWidget::keyPressEvent(event);

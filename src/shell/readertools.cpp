@@ -105,7 +105,14 @@ ReaderTools::ReaderTools(AppState &state, TMainForm &form, BookTree &tree, QObje
     m_typing = new QTimer(this);
     m_typing->setSingleShot(true);
     m_typing->setInterval(TypingPause);
-    QWidget::setTabOrder(m_field, form.themesList());
+    // Tab goes from the tree to the search field, then to its results while
+    // they are shown; the tree they cover takes no focus meanwhile.
+    QWidget *view = form.themesList()->widget(); // the tree's view takes the keyboard, not its scroll box
+    m_treeStop = view && view->focusPolicy() != Qt::NoFocus ? view : form.themesList();
+    m_treeFocusPolicy = m_treeStop->focusPolicy();
+    QWidget::setTabOrder(m_treeStop, m_field);
+    QWidget::setTabOrder(m_field, m_results);
+    m_results->installEventFilter(this);
 
     for (C c : { C::TopPanel, C::FonImage, C::TestPic, C::TreePanel, C::ThemesList, C::ContentBrowser }) {
         form.control(c)->installEventFilter(this);
@@ -117,14 +124,9 @@ ReaderTools::ReaderTools(AppState &state, TMainForm &form, BookTree &tree, QObje
         runSearch();
     });
     connect(m_field, &SearchField::downPressed, this, [this] {
-        if (m_results->isVisible() && m_results->count() > 0) {
+        if (m_results->isVisible() && m_results->firstChoosableRow() >= 0) {
             m_results->setFocus(Qt::TabFocusReason);
-            for (int i = 0; i < m_results->count(); ++i) {
-                if (m_results->item(i)->flags() & Qt::ItemIsSelectable) {
-                    m_results->setCurrentRow(i);
-                    break;
-                }
-            }
+            m_results->setCurrentRow(m_results->firstChoosableRow());
         }
     });
     connect(m_field, &SearchField::escapePressed, this, &ReaderTools::closeResults);
@@ -178,6 +180,7 @@ ReaderTools::ReaderTools(AppState &state, TMainForm &form, BookTree &tree, QObje
 
 ReaderTools::~ReaderTools()
 {
+    m_results->removeEventFilter(this);
     for (C c : { C::TopPanel, C::FonImage, C::TestPic, C::TreePanel, C::ThemesList, C::ContentBrowser }) {
         if (QWidget *w = m_form.control(c)) {
             w->removeEventFilter(this);
@@ -299,7 +302,8 @@ void ReaderTools::showFilter(const QString &text)
     m_results->setStatus(matches.isEmpty() ? QStringLiteral("В содержании такого нет")
                                            : QStringLiteral("Разделов: %1").arg(matches.size()));
     for (const search::ItemMatch &m : matches) {
-        m_results->addRow(m.parents.join(QStringLiteral(" › ")), m_state.book.Treearray[m.item].caption.text(), true,
+        m_results->addRow(m.parents.join(QStringLiteral(" › ")),
+                          search::MarkFilterMatches(m_state.book.Treearray[m.item].caption.text(), text), true,
                           targetOf(m.item, QString()));
     }
     placeResults();
@@ -370,7 +374,22 @@ void ReaderTools::closeResults()
     if (!m_field->text().isEmpty()) {
         m_field->clear();
     }
-    m_form.themesList()->setFocus(Qt::OtherFocusReason);
+    if (m_treeStop) {
+        m_treeStop->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void ReaderTools::coverTree(bool covered)
+{
+    if (!m_treeStop) {
+        return;
+    }
+    if (covered && m_treeStop->focusPolicy() != Qt::NoFocus) {
+        m_treeFocusPolicy = m_treeStop->focusPolicy();
+        m_treeStop->setFocusPolicy(Qt::NoFocus);
+    } else if (!covered) {
+        m_treeStop->setFocusPolicy(m_treeFocusPolicy);
+    }
 }
 
 void ReaderTools::setZoom(double zoom)
@@ -535,6 +554,12 @@ void ReaderTools::placeFindBar()
 
 bool ReaderTools::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_results) {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+            coverTree(event->type() == QEvent::Show);
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show) {
         if (watched == m_form.control(C::ContentBrowser)) {
             placeFindBar();

@@ -66,6 +66,8 @@ private:
     void showFilter(const QString &text);
     void chosen(const QVariant &target);
     void closeResults();
+    // The results shown over the tree, or the tree back.
+    void coverTree(bool covered);
     void pageShown(const QString &page);
     void applyHighlight();
     void refreshIndex();
@@ -83,6 +85,8 @@ private:
     TreeWidthHandle *m_handle = nullptr;
     QTimer *m_typing = nullptr;
     int m_request = 0;
+    QPointer<QWidget> m_treeStop; // the tree's stop in the Tab ring
+    Qt::FocusPolicy m_treeFocusPolicy = Qt::StrongFocus;
     double m_zoom = 1.0;
     bool m_resumed = false;
     int m_resumeItem = -1; // the remembered item, until its page has arrived

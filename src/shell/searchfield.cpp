@@ -10,6 +10,8 @@
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 
+#include <cmath>
+
 namespace zorvo {
 
 namespace {
@@ -48,9 +50,15 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
+        // Rows span the list: each is as tall as its text at the list's width,
+        // the width it is painted at.
+        QStyleOptionViewItem row = option;
+        if (const auto *view = qobject_cast<const QAbstractItemView *>(parent())) {
+            row.rect.setWidth(view->viewport()->width());
+        }
         QTextDocument doc;
-        layout(doc, option, index);
-        return QSize(option.rect.width(), int(doc.size().height()) + 6);
+        layout(doc, row, index);
+        return QSize(row.rect.width(), int(std::ceil(doc.size().height())) + 6);
     }
 
 private:
@@ -114,8 +122,16 @@ void SearchField::paintEvent(QPaintEvent *event)
         QPainterPath outline;
         outline.addRoundedRect(box, 5, 5);
         p.fillPath(outline, Qt::white);
-        p.setPen(QPen(hasFocus() ? m_frame.darker(135) : m_frame, 1));
-        p.drawPath(outline);
+        if (hasFocus()) {
+            // Where the keyboard is: a ring in the colour of the style's focus marks.
+            QPainterPath ring;
+            ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4.5, 4.5);
+            p.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 2));
+            p.drawPath(ring);
+        } else {
+            p.setPen(QPen(m_frame, 1));
+            p.drawPath(outline);
+        }
         // The magnifier.
         const QColor ink = m_frame.darker(160);
         p.setPen(QPen(ink, 1.6));
@@ -204,9 +220,20 @@ void SearchResults::addRow(const QString &head, const QString &text, bool headFi
     QString spokenHead = head;
     spokenHead.remove(QChar(search::MatchStart));
     spokenHead.remove(QChar(search::MatchEnd));
-    const QString said
-        = headFirst ? spokenHead + QLatin1String(" — ") + spoken : spoken + QLatin1String(" — ") + spokenHead;
+    const QString said = spokenHead.isEmpty() ? spoken
+        : headFirst                           ? spokenHead + QStringLiteral(" — ") + spoken
+                                              : spoken + QStringLiteral(" — ") + spokenHead;
     item->setData(Qt::AccessibleTextRole, said);
+}
+
+int SearchResults::firstChoosableRow() const
+{
+    for (int i = 0; i < count(); ++i) {
+        if (item(i)->flags() & Qt::ItemIsSelectable) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 void SearchResults::keyPressEvent(QKeyEvent *event)
@@ -215,17 +242,43 @@ void SearchResults::keyPressEvent(QKeyEvent *event)
         emit escapePressed();
         return;
     }
-    if (event->key() == Qt::Key_Up) {
-        int first = 0;
-        while (first < count() && !(item(first)->flags() & Qt::ItemIsSelectable)) {
-            ++first;
-        }
-        if (currentRow() <= first) {
-            emit upFromTop();
-            return;
-        }
+    if (event->key() == Qt::Key_Up && currentRow() <= std::max(0, firstChoosableRow())) {
+        emit upFromTop();
+        return;
     }
     QListWidget::keyPressEvent(event);
+}
+
+void SearchResults::paintEvent(QPaintEvent *event)
+{
+    QListWidget::paintEvent(event);
+    // More below: the rows fade out at the foot rather than end cut through a line.
+    const QScrollBar *bar = verticalScrollBar();
+    if (bar->value() < bar->maximum()) {
+        QPainter p(viewport());
+        const int height = std::min(28, viewport()->height() / 4);
+        const int top = viewport()->height() - height;
+        QLinearGradient fade(0, top, 0, top + height);
+        fade.setColorAt(0, QColor(255, 255, 255, 0));
+        fade.setColorAt(1, Qt::white);
+        p.fillRect(QRect(0, top, viewport()->width(), height), fade);
+    }
+}
+
+void SearchResults::scrollContentsBy(int dx, int dy)
+{
+    QListWidget::scrollContentsBy(dx, dy);
+    viewport()->update(); // the fade stays at the foot, not moved with the rows
+}
+
+void SearchResults::focusInEvent(QFocusEvent *event)
+{
+    // Reached by Tab: the keyboard is on a row, where its mark shows.
+    if (!currentItem() || !(currentItem()->flags() & Qt::ItemIsSelectable)) {
+        const int first = firstChoosableRow();
+        setCurrentRow(first >= 0 ? first : 0);
+    }
+    QListWidget::focusInEvent(event);
 }
 
 } // namespace zorvo

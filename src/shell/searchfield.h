@@ -50,6 +50,8 @@ public:
     // A row: the head in small grey (may be empty), the text below; text is
     // plain except for the matches, marked as the index marks them.
     void addRow(const QString &head, const QString &text, bool headFirst, const QVariant &target);
+    // The first row that leads somewhere, below the status line; -1 if none.
+    int firstChoosableRow() const;
 
 signals:
     void chosen(const QVariant &target);
@@ -58,6 +60,9 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
 };
 
 } // namespace zorvo
