@@ -271,6 +271,11 @@ void TestDesktop::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_main));
     QTRY_VERIFY_WITH_TIMEOUT(m_display->stacking().contains(idOf(m_main)), 10000);
     if (auto *splash = visibleWindow<TSplashForm>()) {
+        // The splash shows over the reader and leaves it the keyboard.
+        QTRY_VERIFY_WITH_TIMEOUT(m_display->viewable(idOf(splash)), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_display->active(), idOf(m_main), 10000);
+        QTest::qWait(200);
+        QCOMPARE(m_display->active(), idOf(m_main));
         splash->hide(); // as a click on it does; its timer would otherwise hide it midway through a test
     }
 }

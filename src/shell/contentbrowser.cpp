@@ -128,6 +128,10 @@ WebContentBrowser::WebContentBrowser(QWidget *parent)
     });
     // The page's own widget comes and goes with the renderer: Ctrl and the
     // wheel over it are the reader's zoom, not the engine's.
+    m_view->installEventFilter(this);
+    for (QWidget *child : m_view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        child->installEventFilter(this);
+    }
     // An empty page at once: the view then has its drawing surface before
     // the window is first shown, and the window is made for it from the
     // start instead of being made anew (and losing its state) at the first
@@ -137,7 +141,6 @@ WebContentBrowser::WebContentBrowser(QWidget *parent)
     setFocusProxy(m_view); // the page takes the keyboard given to the pane
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, &WebContentBrowser::popupPageMenu);
-    m_view->installEventFilter(this);
 }
 
 bool WebContentBrowser::eventFilter(QObject *watched, QEvent *event)

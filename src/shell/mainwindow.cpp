@@ -433,6 +433,7 @@ void TMainForm::orderKeyboard()
     for (qsizetype i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
+    emit keyboardOrdered();
 }
 
 void TMainForm::moveToArea(int step)

@@ -77,6 +77,11 @@ public:
     QTimer *navigationTimer() const { return m_timer1; }
     QScrollArea *themesList() const { return m_themesList; }
     PanelAnimation &panelAnimation() const { return *m_animation; }
+signals:
+    // The Tab ring was made anew; stops other windows added go back in.
+    void keyboardOrdered();
+
+public:
     // An action of GeneralActions, by name.
     QAction *generalAction(const QString &name) const;
 

@@ -107,11 +107,8 @@ ReaderTools::ReaderTools(AppState &state, TMainForm &form, BookTree &tree, QObje
     m_typing->setInterval(TypingPause);
     // Tab goes from the tree to the search field, then to its results while
     // they are shown; the tree they cover takes no focus meanwhile.
-    QWidget *view = form.themesList()->widget(); // the tree's view takes the keyboard, not its scroll box
-    m_treeStop = view && view->focusPolicy() != Qt::NoFocus ? view : form.themesList();
-    m_treeFocusPolicy = m_treeStop->focusPolicy();
-    QWidget::setTabOrder(m_treeStop, m_field);
-    QWidget::setTabOrder(m_field, m_results);
+    orderKeyboard();
+    connect(&form, &TMainForm::keyboardOrdered, this, &ReaderTools::orderKeyboard);
     m_results->installEventFilter(this);
 
     for (C c : { C::TopPanel, C::FonImage, C::TestPic, C::TreePanel, C::ThemesList, C::ContentBrowser }) {
@@ -186,6 +183,20 @@ ReaderTools::~ReaderTools()
             w->removeEventFilter(this);
         }
     }
+}
+
+void ReaderTools::orderKeyboard()
+{
+    // The main window's ring runs from the tree to the field; the results
+    // follow the field. The tree's view takes the keyboard, not its scroll
+    // box, once there is a view.
+    if (m_results->isHidden()) {
+        QWidget *view = m_form.themesList()->widget();
+        m_treeStop = view && view->focusPolicy() != Qt::NoFocus ? view : m_form.themesList();
+        m_treeFocusPolicy = m_treeStop->focusPolicy();
+    }
+    QWidget::setTabOrder(m_treeStop, m_field);
+    QWidget::setTabOrder(m_field, m_results);
 }
 
 void ReaderTools::setupShortcuts()

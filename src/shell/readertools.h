@@ -57,6 +57,7 @@ public:
 
 private:
     void setupShortcuts();
+    void orderKeyboard();
     void placeField();
     void placeResults();
     void placeFindBar();

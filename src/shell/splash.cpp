@@ -16,8 +16,11 @@ QPoint SplashPlacement(const QSize &screen, const QSize &window)
 }
 
 TSplashForm::TSplashForm(QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent,
+              Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
+    // The splash comes and goes by itself: the keyboard stays with the reader.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("SplashForm"));
     setWindowTitle(QStringLiteral("Об учебнике"));
     setAttribute(Qt::WA_QuitOnClose, false);
