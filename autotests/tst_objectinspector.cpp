@@ -331,10 +331,13 @@ void TestObjectInspector::fontRow_dialogConfirmsOrCancels_data()
     QTest::addColumn<K>("kind");
     QTest::addColumn<bool>("onEnter");
     QTest::addColumn<bool>("confirm");
-    QTest::newRow("button font") << K::Button << false << true;
-    QTest::newRow("button font cancelled") << K::Button << false << false;
-    QTest::newRow("check box hover font") << K::CheckBox << true << true;
-    QTest::newRow("edit background") << K::Edit << false << true;
+    QTest::addColumn<bool>("byKey"); // Enter or Escape in the chooser's face field, or the buttons
+    QTest::newRow("button font") << K::Button << false << true << false;
+    QTest::newRow("button font cancelled") << K::Button << false << false << false;
+    QTest::newRow("check box hover font") << K::CheckBox << true << true << false;
+    QTest::newRow("edit background") << K::Edit << false << true << false;
+    QTest::newRow("Enter in the chooser") << K::Button << false << true << true;
+    QTest::newRow("Escape in the chooser") << K::Button << false << false << true;
 }
 
 void TestObjectInspector::fontRow_dialogConfirmsOrCancels()
@@ -342,23 +345,34 @@ void TestObjectInspector::fontRow_dialogConfirmsOrCancels()
     QFETCH(K, kind);
     QFETCH(bool, onEnter);
     QFETCH(bool, confirm);
+    QFETCH(bool, byKey);
     QuestionWindow w;
     TestComponent *c = w.place(kind);
     const TComponentRec before = w.rec(c);
     TObjectInspector &insp = w.form->objectInspector();
     insp.show();
     QVERIFY(QTest::qWaitForWindowActive(&insp));
-    answerNext<TFontDialog>([confirm](TFontDialog *dialog) {
+    answerNext<TFontDialog>([confirm, byKey](TFontDialog *dialog) {
         QFont bold = dialog->fontChooser()->currentFont();
         QVERIFY(!bold.bold() && !bold.italic());
         bold.setStyleName(QString());
         bold.setBold(true);
         dialog->fontChooser()->setCurrentFont(bold);
         dialog->colorChooser()->setCurrentIndex(dialog->colorChooser()->findText(QStringLiteral("Красный")));
-        confirm ? dialog->accept() : dialog->reject();
+        if (byKey) {
+            QLineEdit *face = dialog->fontChooser()->findChild<QLineEdit *>();
+            face->setFocus();
+            QTest::keyClick(face, confirm ? Qt::Key_Return : Qt::Key_Escape);
+        } else {
+            confirm ? dialog->accept() : dialog->reject();
+        }
     });
     TObjFontButton *row = onEnter ? insp.fontOnEnterButton() : insp.fontButton();
     QTest::mouseClick(row->button(), Qt::LeftButton);
+    // The whole dialog went, the chooser inside it whole for the next time.
+    TFontDialog *dialog = insp.OblinspFontDialog();
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(dialog->fontChooser()->isVisibleTo(dialog));
 
     const TFontRec &changed = onEnter ? w.rec(c).FontOnEnter : w.rec(c).Font;
     const TFontRec &kept = onEnter ? w.rec(c).Font : w.rec(c).FontOnEnter;
