@@ -24,4 +24,12 @@ void EmbeddedFontChooser::keyPressEvent(QKeyEvent *event)
     }
 }
 
+void EmbeddedFontChooser::done(int result)
+{
+    QWidget *outer = parentWidget() ? parentWidget()->window() : nullptr;
+    if (auto *dialog = qobject_cast<QDialog *>(outer)) {
+        dialog->done(result);
+    }
+}
+
 } // namespace zorvo
