@@ -44,7 +44,6 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -180,7 +179,7 @@ private:
 
 void TestAuthoringStacking::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    // The desktop session gives the test a user's folders of its own.
     m_dir = std::make_unique<QTemporaryDir>();
     QImage photo(60, 40, QImage::Format_RGB32);
     photo.fill(Qt::darkCyan);
