@@ -266,6 +266,16 @@ void TestAuthoringDesktop::makeTheBook()
     QVERIFY(book.Treearray.isEmpty());
     QVERIFY(!s.mainForm()->isWindowModified());
 
+    // "Добавить пункт" on the empty tree, then "Cancel": the book has its
+    // root now, and the title says it changed.
+    QVERIFY(treeCommand(s, -1, "N1"));
+    QTRY_VERIFY(dialog.isVisible());
+    QTest::mouseClick(child<QPushButton>(&dialog, "CancelButton"), Qt::LeftButton);
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(book.Treearray.size(), 1);
+    QVERIFY(s.mainForm()->isWindowModified());
+    QVERIFY(s.authoring()->modified());
+
     // The first chapter: "Добавить пункт" on the empty tree.
     QVERIFY(treeCommand(s, -1, "N1"));
     QTRY_VERIFY(dialog.isVisible());

@@ -1270,6 +1270,9 @@ void BookTree::createRoot()
     if (m_rows.size() != m_book.Treearray.size()) {
         m_rows.resize(m_book.Treearray.size());
     }
+    // The root stays whatever the item dialog that follows does: the book
+    // has its start page's record now.
+    emit bookChanged();
 }
 
 void BookTree::followEdit(const TreeEdit &edit)

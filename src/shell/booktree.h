@@ -296,7 +296,7 @@ public:
     TreeEdit addItem(const TTreeItem &source, int index, AddMode mode);
     // Refused (false) while the item has sub-items; the caller says so.
     bool deleteItem(int index);
-    // Creates the root record of an empty book.
+    // Creates the root record of an empty book, which changes the book.
     void createRoot();
 
     // For the windows that change records themselves (the item dialog, the
