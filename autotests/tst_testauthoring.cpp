@@ -428,6 +428,23 @@ void TestTestAuthoring::makeTheQuestions()
     QCOMPARE(test.Questions.at(0).Components.at(3).Action.text(), QStringLiteral("NextQ"));
     QCOMPARE(test.Questions.at(1).Components.at(2).Caption.text(), QStringLiteral("0"));
     QCOMPARE(test.Questions.at(2).Components.at(0).Caption.text(), QStringLiteral("1"));
+
+    // A question keeps the window's outer size, frame included: shown again
+    // and changed with "Изменить", it is as large as before.
+    const QSize designed(test.Questions.at(0).FormWidth, test.Questions.at(0).FormHeight);
+    QVERIFY(form->frameGeometry().size() != form->size()); // the window manager's frame
+    QCOMPARE(designed, form->frameGeometry().size());
+    const QByteArray made = WriteTestPackage(m_state->tests);
+    Ttestorganizer *organizer = static_cast<Ttestorganizer *>(TopLevelNamed(QStringLiteral("testorganizer")));
+    QTreeWidget *tree = organizer->TreeView1();
+    QTreeWidgetItem *first = tree->topLevelItem(0)->child(0)->child(0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(first).center());
+    QTRY_COMPARE(form->LiveComponents().size(), 4);
+    QTRY_COMPARE(form->frameGeometry().size(), designed);
+    answerNext<Tqconfigform>([](Tqconfigform *d) { QTest::keyClick(d->QNameEdit(), Qt::Key_Return); });
+    Click(organizer->button(1));
+    QCOMPARE(QSize(test.Questions.at(0).FormWidth, test.Questions.at(0).FormHeight), designed);
+    QCOMPARE(WriteTestPackage(m_state->tests), made);
 }
 
 void TestTestAuthoring::saveReopenAndClose()

@@ -354,7 +354,9 @@ void TestTestLists::addQuestion_parksTheQuestionWindow()
     const Tqn_s &questions = rig.tests().Tests.at(0).Questions;
     QCOMPARE(questions.size(), 1);
     QCOMPARE(questions.at(0).Components.size(), 0);
-    QCOMPARE(QSize(questions.at(0).FormWidth, questions.at(0).FormHeight), QSize(310, 215));
+    // The window's outer size, as the question will be shown at.
+    QCOMPARE(QSize(questions.at(0).FormWidth, questions.at(0).FormHeight), rig.form->frameGeometry().size());
+    QCOMPARE(rig.form->frameGeometry().size().shrunkBy(rig.form->windowFrame()), QSize(310, 215));
     QCOMPARE(questions.at(0).AnswerTime, 300);
 
     rig.placeByPalette(K::CheckBox, QPoint(20, 20));
