@@ -1364,6 +1364,7 @@ void BookTree::stateChanged(int r, bool blankFirst)
 
 void BookTree::recordRemoved(int a)
 {
+    emit recordDeleted(a);
     Tmainpanel *panel = row(a);
     if (!panel) {
         return;
@@ -1380,6 +1381,7 @@ void BookTree::recordRemoved(int a)
 
 void BookTree::recordMoved(int from, int to)
 {
+    emit recordRenumbered(from, to);
     Tmainpanel *panel = row(from);
     m_rows[to] = panel;
     m_rows[from] = nullptr;

@@ -328,6 +328,10 @@ signals:
     // reported with recordsChanged() or refreshRows(). For the mark of
     // unsaved changes.
     void bookChanged();
+    // A delete took record a out of the array, then moved the last record
+    // from its slot into a's: for the windows that hold a record's index.
+    void recordDeleted(int a);
+    void recordRenumbered(int from, int to);
 
 private:
     // What the operations tell the rows.
