@@ -188,7 +188,9 @@ void TestTaking::placeNavigator()
 
 bool TestTaking::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_form && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+    // The type first: the window's own destructor sends events through here,
+    // when m_form no longer points to a whole question window.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && watched == m_form) {
         placeNavigator();
     }
     return QObject::eventFilter(watched, event);
