@@ -176,6 +176,7 @@ private slots:
     void init();
     void cleanup();
     void authorMakesABook_savesIt_readerSeesIt();
+    void itemDialog_keepsToItsRecordThroughDeletes();
 
 private:
     bool start(bool editMode);
@@ -256,6 +257,48 @@ void TestAuthoringDesktop::authorMakesABook_savesIt_readerSeesIt()
     readTheBook();
 }
 
+void TestAuthoringDesktop::itemDialog_keepsToItsRecordThroughDeletes()
+{
+    QVERIFY(start(true));
+    Startup &s = *m_startup;
+    Taddpunkt &dialog = s.authoring()->itemDialog();
+    const Book &book = m_state->book;
+    for (const QString &caption : { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") }) {
+        QVERIFY(treeCommand(s, book.Treearray.size() > 1 ? int(book.Treearray.size()) - 1 : -1, "N1"));
+        QTRY_VERIFY(dialog.isVisible());
+        QVERIFY(typeItem(dialog, caption, QString()));
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QTRY_VERIFY(!dialog.isVisible());
+    }
+    QCOMPARE(recordOf(book, QStringLiteral("C")), 3);
+
+    // The dialog is open on C, the last record, while B is deleted: C moves
+    // into B's slot, and "Ok" edits C there.
+    QVERIFY(treeCommand(s, 3, "N6"));
+    QTRY_VERIFY(dialog.isVisible());
+    QVERIFY(hasKeyboard(&dialog, child<QPlainTextEdit>(&dialog, "TextMemo")));
+    QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+    typeText(focused(), QStringLiteral("C2"));
+    QVERIFY(treeCommand(s, 2, "N3"));
+    QTRY_COMPARE(book.Treearray.size(), 3);
+    QCOMPARE(recordOf(book, QStringLiteral("C")), 2);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.Tag(), 2);
+    QTest::mouseClick(child<QPushButton>(&dialog, "OkButton"), Qt::LeftButton);
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(shownCaptions(s, book), QStringList({ "A", "C2" }));
+    QCOMPARE(recordOf(book, QStringLiteral("C2")), 2);
+
+    // Open on A when A is deleted: the dialog closes, and writes nothing.
+    QVERIFY(treeCommand(s, 1, "N6"));
+    QTRY_VERIFY(dialog.isVisible());
+    QVERIFY(treeCommand(s, 1, "N3"));
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(book.Treearray.size(), 2);
+    QCOMPARE(shownCaptions(s, book), QStringList({ "C2" }));
+    QVERIFY(s.mainForm()->isWindowModified());
+}
+
 void TestAuthoringDesktop::makeTheBook()
 {
     QVERIFY(start(true));
@@ -265,6 +308,16 @@ void TestAuthoringDesktop::makeTheBook()
     const Book &book = m_state->book;
     QVERIFY(book.Treearray.isEmpty());
     QVERIFY(!s.mainForm()->isWindowModified());
+
+    // "Добавить пункт" on the empty tree, then "Cancel": the book has its
+    // root now, and the title says it changed.
+    QVERIFY(treeCommand(s, -1, "N1"));
+    QTRY_VERIFY(dialog.isVisible());
+    QTest::mouseClick(child<QPushButton>(&dialog, "CancelButton"), Qt::LeftButton);
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(book.Treearray.size(), 1);
+    QVERIFY(s.mainForm()->isWindowModified());
+    QVERIFY(s.authoring()->modified());
 
     // The first chapter: "Добавить пункт" on the empty tree.
     QVERIFY(treeCommand(s, -1, "N1"));

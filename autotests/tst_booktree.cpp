@@ -665,6 +665,20 @@ void TestBookTree::authoring_firstItemOfAnEmptyBook()
     TreeCommands commands(*m_tree, m_area.get());
     commands.N2Click(-1); // nothing to add a sub-item to
     QCOMPARE(m_state->book.Treearray.size(), 0);
+
+    // The item dialog cancelled: the root made for it stays, and the book
+    // counts as changed.
+    QSignalSpy changed(m_tree.get(), &BookTree::bookChanged);
+    commands.setItemDialog([](int, AddMode) {});
+    commands.N1Click(-1);
+    QCOMPARE(m_state->book.Treearray.size(), 1);
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(m_tree->top()->itemRows().isEmpty());
+    commands.N1Click(-1); // the root is there: nothing changes until "Ok"
+    QCOMPARE(m_state->book.Treearray.size(), 1);
+    QCOMPARE(changed.size(), 1);
+
+    commands.setItemDialog({});
     commands.N1Click(-1);
     QCOMPARE(m_state->book.Treearray.size(), 2);
     QCOMPARE(m_tree->CurrentItem, 1);

@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,7 @@ using K = ComponentKind;
 
 Q_DECLARE_METATYPE(zorvo::ComponentKind)
 Q_DECLARE_METATYPE(zorvo::EdgeZone)
+Q_DECLARE_METATYPE(std::function<void(zorvo::TComponentRec &)>)
 
 namespace {
 
@@ -63,6 +65,9 @@ private slots:
     void captionIndex_namesOnlyListEntries_data();
     void captionIndex_namesOnlyListEntries();
     void radio_checkingOneClearsTheOthers();
+
+    void sameDesign_everyStoredFieldButTheControlLink_data();
+    void sameDesign_everyStoredFieldButTheControlLink();
 
     void links_deleteMovesTheLastRecordAndRepairsEveryLink_data();
     void links_deleteMovesTheLastRecordAndRepairsEveryLink();
@@ -251,6 +256,66 @@ void TestComponentModel::links_recordOfUnknownKindHasNoControl()
     QCOMPARE(w.links.takeComponent(i), nullptr);
     QVERIFY(w.links.consistent());
     QCOMPARE(w.captions(), (QStringList { "i0", "i1" }));
+}
+
+using RecordChange = std::function<void(TComponentRec &)>;
+
+void TestComponentModel::sameDesign_everyStoredFieldButTheControlLink_data()
+{
+    QTest::addColumn<RecordChange>("change");
+    QTest::addColumn<bool>("same");
+    const auto row = [](const char *name, RecordChange change, bool same) { QTest::newRow(name) << change << same; };
+    row(
+        "the control link", [](TComponentRec &r) { r.ControlIndex = 7; }, true);
+    row(
+        "bytes past a text's end", [](TComponentRec &r) { r.Caption.bytes[200] = 'x'; }, true);
+    row(
+        "kind", [](TComponentRec &r) { r.setKind(K::Label); }, false);
+    row(
+        "caption", [](TComponentRec &r) { r.Caption.setText(QStringLiteral("нет")); }, false);
+    row(
+        "hint", [](TComponentRec &r) { r.Hint.setText(QStringLiteral("?")); }, false);
+    row(
+        "cursor", [](TComponentRec &r) { r.Cursor = -21; }, false);
+    row(
+        "left", [](TComponentRec &r) { ++r.Left; }, false);
+    row(
+        "top", [](TComponentRec &r) { ++r.Top; }, false);
+    row(
+        "width", [](TComponentRec &r) { ++r.Width; }, false);
+    row(
+        "height", [](TComponentRec &r) { ++r.Height; }, false);
+    row(
+        "font size", [](TComponentRec &r) { ++r.Font.Size; }, false);
+    row(
+        "font colour", [](TComponentRec &r) { r.Font.Color = 0xFF; }, false);
+    row(
+        "font face", [](TComponentRec &r) { r.Font.Name.setText(QStringLiteral("Arial")); }, false);
+    row(
+        "font style", [](TComponentRec &r) { r.Font.Style = 1; }, false);
+    row(
+        "font charset", [](TComponentRec &r) { r.Font.Charset = 204; }, false);
+    row(
+        "hover font", [](TComponentRec &r) { ++r.FontOnEnter.Size; }, false);
+    row(
+        "action", [](TComponentRec &r) { r.Action.setText(QStringLiteral("NextQ")); }, false);
+    row(
+        "answer key", [](TComponentRec &r) { r.Checked = 1; }, false);
+}
+
+void TestComponentModel::sameDesign_everyStoredFieldButTheControlLink()
+{
+    QFETCH(RecordChange, change);
+    QFETCH(bool, same);
+    const TComponentRec record = NewComponentRec(K::CheckBox, 10, 20, 0, TFontRec());
+    TComponentRec other = record;
+    change(other);
+    QCOMPARE(SameDesign(record, other), same);
+    QCOMPARE(SameDesign(Tcomponents { record, record }, Tcomponents { record, other }), same);
+    // Lists differ by their length and their order too.
+    QVERIFY(!SameDesign(Tcomponents { record }, Tcomponents { record, record }));
+    TComponentRec label = NewComponentRec(K::Label, 0, 0, 0, TFontRec());
+    QVERIFY(!SameDesign(Tcomponents { record, label }, Tcomponents { label, record }));
 }
 
 void TestComponentModel::edgeZone_perKind_data()

@@ -241,7 +241,7 @@ void TestStartup::authoringMode_treeMenuAddsAndDeletes()
     command("N3", 3);
     QCOMPARE(m_state->book.Treearray.size(), 2);
     QCOMPARE(m_startup->tree()->CurrentItem, 1);
-    QCOMPARE(changed.size(), 3);
+    QCOMPARE(changed.size(), 4); // the root made for the first item, then each command
 }
 
 void TestStartup::authoringMode_withoutBook_startsEmpty()

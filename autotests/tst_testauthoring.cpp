@@ -1,15 +1,17 @@
 // A teacher at work on a desktop of its own (Xvfb with openbox), by clicks
 // and keys on the real windows: the test editor opened from the tree menu,
 // a test of three questions made with every kind of component, an answer
-// key, a picture and a rich-text question with a formula and a table,
-// saved as a package file and opened again, the book saved; then the book
-// started again in reading mode, the test taken and the score seen.
+// key, a picture loaded from a file into the test picture store and a
+// rich-text question with a formula and a table, saved as a package file and
+// opened again, the book saved from the tree menu; then the book file read
+// again in reading mode, the test taken and the score seen.
 
 #include "bookbuilder.h"
 #include "fakebrowser.h"
 #include "modalhelper.h"
 
 #include "authoring/bookpassword.h"
+#include "authoring/picturestorewindow.h"
 #include "book/bookfile.h"
 #include "book/session.h"
 #include "quiz/editor/objectinspector.h"
@@ -179,7 +181,11 @@ private:
     void makeNextButton(QPoint at);
     void writeRichText(TestComponent *c, const std::function<void(TStringEditor *)> &write);
     void makeTheQuestions();
+    void choosePictureFromFile();
+    QString pictureFile() const;
     void saveReopenAndClose();
+    void saveTheBook();
+    QByteArray bookFileBytes() const;
     void takeTheTest();
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -188,6 +194,7 @@ private:
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<Startup> m_startup;
     QByteArray m_madePackage;
+    QImage m_picture; // the picture file the author loads, as it reads
 };
 
 void TestTestAuthoring::initTestCase()
@@ -200,6 +207,10 @@ void TestTestAuthoring::initTestCase()
     QVERIFY(SaveBook(b.book(), b.package(), m_dir->filePath(BookDir + QStringLiteral("/bookconfig.ful"))));
     m_settings = std::make_unique<QSettings>(m_dir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     m_authoring = std::make_unique<AuthoringPassword>(*m_settings);
+    // A picture file of the author's own, beside the book.
+    m_picture
+        = checkerPicture(60, 40, qRgb(0x20, 0x60, 0xC0), qRgb(0xF0, 0xF0, 0xF0)).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(m_picture.save(pictureFile(), "BMP"));
 }
 
 void TestTestAuthoring::cleanup()
@@ -350,13 +361,7 @@ void TestTestAuthoring::writeRichText(TestComponent *c, const std::function<void
 
 void TestTestAuthoring::makeTheQuestions()
 {
-    TestEditing &editing = *m_startup->testEditing();
     Tdesignform *form = TopLevel<Tdesignform>();
-    // The test picture store's stand-in: it adds a picture and chooses it.
-    editing.setPictureChooser([this](TCaptionCombo &field, int) {
-        m_state->tests.TestPictures.append(checkerPicture(60, 40, qRgb(0x20, 0x60, 0xC0), qRgb(0xF0, 0xF0, 0xF0)));
-        field.setText(QString::number(m_state->tests.TestPictures.size() - 1));
-    });
 
     addTest();
     QCOMPARE(m_state->tests.Tests.size(), 1);
@@ -366,8 +371,9 @@ void TestTestAuthoring::makeTheQuestions()
     place(K::CheckBox, QPoint(20, 50));
     Click(right->widget(), QPoint(6, right->widget()->height() / 2)); // ticked: the answer key
     TestComponent *picture = place(K::Image, QPoint(200, 20));
-    Click(form->objectInspector().captionField());
+    choosePictureFromFile();
     QCOMPARE(picture->widget()->size(), QSize(60, 40));
+    QCOMPARE(m_state->tests.TestPictures.size(), 1);
     makeNextButton(QPoint(20, 150));
     addQuestion(QStringLiteral("Флажки"));
     QCOMPARE(form->LiveComponents().size(), 0);
@@ -418,9 +424,27 @@ void TestTestAuthoring::makeTheQuestions()
     QCOMPARE(test.Questions.at(0).Components.at(0).Checked, 1);
     QCOMPARE(test.Questions.at(0).Components.at(1).Checked, 0);
     QCOMPARE(test.Questions.at(1).Components.at(1).Checked, 1);
+    QCOMPARE(test.Questions.at(0).Components.at(2).Caption.text(), QStringLiteral("0"));
     QCOMPARE(test.Questions.at(0).Components.at(3).Action.text(), QStringLiteral("NextQ"));
     QCOMPARE(test.Questions.at(1).Components.at(2).Caption.text(), QStringLiteral("0"));
     QCOMPARE(test.Questions.at(2).Components.at(0).Caption.text(), QStringLiteral("1"));
+
+    // A question keeps the window's outer size, frame included: shown again
+    // and changed with "Изменить", it is as large as before.
+    const QSize designed(test.Questions.at(0).FormWidth, test.Questions.at(0).FormHeight);
+    QVERIFY(form->frameGeometry().size() != form->size()); // the window manager's frame
+    QCOMPARE(designed, form->frameGeometry().size());
+    const QByteArray made = WriteTestPackage(m_state->tests);
+    Ttestorganizer *organizer = static_cast<Ttestorganizer *>(TopLevelNamed(QStringLiteral("testorganizer")));
+    QTreeWidget *tree = organizer->TreeView1();
+    QTreeWidgetItem *first = tree->topLevelItem(0)->child(0)->child(0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(first).center());
+    QTRY_COMPARE(form->LiveComponents().size(), 4);
+    QTRY_COMPARE(form->frameGeometry().size(), designed);
+    answerNext<Tqconfigform>([](Tqconfigform *d) { QTest::keyClick(d->QNameEdit(), Qt::Key_Return); });
+    Click(organizer->button(1));
+    QCOMPARE(QSize(test.Questions.at(0).FormWidth, test.Questions.at(0).FormHeight), designed);
+    QCOMPARE(WriteTestPackage(m_state->tests), made);
 }
 
 void TestTestAuthoring::saveReopenAndClose()
@@ -450,13 +474,57 @@ void TestTestAuthoring::saveReopenAndClose()
     Ttestorganizer *organizer = static_cast<Ttestorganizer *>(TopLevelNamed(QStringLiteral("testorganizer")));
     QCOMPARE(organizer->TreeView1()->topLevelItem(0)->child(0)->text(0), QStringLiteral("тест 0 Сети"));
 
-    // The book's save writes the package with it.
     ClickMenuItem(editor.MainMenu1(), QStringLiteral("File1"), QStringLiteral("Exit1"));
     QTRY_VERIFY(!editor.isVisible());
     QVERIFY(!TopLevel<Tdesignform>()->isVisible());
     QVERIFY(!organizer->isVisible());
-    QVERIFY(SaveBook(m_state->book, m_state->tests, m_state->session.bookFilePath()));
-    m_startup->testEditing()->packageSaved();
+}
+
+void TestTestAuthoring::saveTheBook()
+{
+    // The package is not in the book file yet: the title says so.
+    TMainForm *main = m_startup->mainForm();
+    QTRY_VERIFY(main->isWindowModified());
+    const QByteArray before = bookFileBytes();
+
+    // The tree menu's "Сохранить" writes the package into the book file.
+    QWidget *tree = main->themesList()->viewport();
+    QTest::mouseClick(tree, Qt::RightButton, {}, QPoint(20, tree->height() - 20));
+    QMenu *menu = main->treePopupMenu();
+    QTRY_VERIFY(menu->isVisible());
+    QAction *save = menu->findChild<QAction *>(QStringLiteral("N4"));
+    QCOMPARE(save->text(), QStringLiteral("Сохранить"));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(save).center());
+    QTRY_VERIFY(!main->isWindowModified());
+    QVERIFY(bookFileBytes() != before);
+    QVERIFY(!m_startup->testEditing()->editor().packageChanged());
+}
+
+QByteArray TestTestAuthoring::bookFileBytes() const
+{
+    QFile file(m_dir->filePath(BookDir + QStringLiteral("/bookconfig.ful")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TestTestAuthoring::choosePictureFromFile()
+{
+    // "Caption/Image" opens the test picture store: "Load" reads the file,
+    // which becomes the selected picture, and "OK" chooses it.
+    bool loaded = false;
+    answerNext<TTestImageStoreForm>([this, &loaded](TTestImageStoreForm *store) {
+        answerNext<QFileDialog>([this](QFileDialog *files) { acceptFileDialog(files, pictureFile()); });
+        QTest::mouseClick(store->findChild<QPushButton *>(QStringLiteral("LoadButton")), Qt::LeftButton);
+        loaded = store->store().size() == 1 && store->selectedIndex() == 0;
+        QTest::mouseClick(store->findChild<QPushButton *>(QStringLiteral("OkButton")), Qt::LeftButton);
+    });
+    Click(TopLevel<Tdesignform>()->objectInspector().captionField());
+    QVERIFY(loaded);
+    QCOMPARE(TopLevel<TTestImageStoreForm>()->isVisible(), false);
+}
+
+QString TestTestAuthoring::pictureFile() const
+{
+    return m_dir->filePath(QStringLiteral("карта.bmp"));
 }
 
 void TestTestAuthoring::takeTheTest()
@@ -487,7 +555,7 @@ void TestTestAuthoring::takeTheTest()
     // 1: the right box, and the picture shows.
     waitFor(4);
     QCOMPARE(form->TestCheckBoxes().first()->isChecked(), false); // answers start clear
-    QCOMPARE(form->TestImages().first()->picture().size(), QSize(60, 40));
+    QCOMPARE(form->TestImages().first()->picture().convertToFormat(QImage::Format_RGB32), m_picture);
     tick(0);
     next();
     // 2: the right radio button; the field shows the formula and the table.
@@ -524,6 +592,7 @@ void TestTestAuthoring::teacherMakesATest_studentTakesIt()
     checkEditorWindowsStayAboveIt();
     makeTheQuestions();
     saveReopenAndClose();
+    saveTheBook();
     takeTheTest();
     m_startup.reset();
 }

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -89,6 +90,9 @@ private slots:
     void moveTests_boundsAndTheMovedTestStaysCurrent();
     void addQuestion_parksTheQuestionWindow();
     void lastQuestionDeletedWhileShown_keepsItsComponents();
+    void leavingAChangedQuestion_asksToStoreIt_data();
+    void leavingAChangedQuestion_asksToStoreIt();
+    void leavingAnUnchangedQuestion_asksNothing();
     void buttons_withoutTheirNeedDoNothing();
 };
 
@@ -350,7 +354,9 @@ void TestTestLists::addQuestion_parksTheQuestionWindow()
     const Tqn_s &questions = rig.tests().Tests.at(0).Questions;
     QCOMPARE(questions.size(), 1);
     QCOMPARE(questions.at(0).Components.size(), 0);
-    QCOMPARE(QSize(questions.at(0).FormWidth, questions.at(0).FormHeight), QSize(310, 215));
+    // The window's outer size, as the question will be shown at.
+    QCOMPARE(QSize(questions.at(0).FormWidth, questions.at(0).FormHeight), rig.form->frameGeometry().size());
+    QCOMPARE(rig.form->frameGeometry().size().shrunkBy(rig.form->windowFrame()), QSize(310, 215));
     QCOMPARE(questions.at(0).AnswerTime, 300);
 
     rig.placeByPalette(K::CheckBox, QPoint(20, 20));
@@ -411,6 +417,142 @@ void TestTestLists::lastQuestionDeletedWhileShown_keepsItsComponents()
     QTest::mouseClick(rig.organizer().button(3), Qt::LeftButton);
     QCOMPARE(rig.tests().Tests.at(0).Questions.size(), 0);
     QCOMPARE(rig.tests().CurrentQuestion, -1);
+}
+
+namespace {
+
+// Test "Т": question 0 with a button, question 1 with a check box.
+TestPackage TwoQuestions()
+{
+    PackageBuilder b;
+    b.test(QStringLiteral("Т"))
+        .question(QStringLiteral("первый"))
+        .component(K::Button, QStringLiteral("раз"))
+        .question(QStringLiteral("второй"))
+        .component(K::CheckBox, QStringLiteral("да"), true);
+    return b.package();
+}
+
+enum class Leave { ToQuestion, ToRoot, ByKeyboard };
+
+} // namespace
+
+void TestTestLists::leavingAChangedQuestion_asksToStoreIt_data()
+{
+    QTest::addColumn<Leave>("leave");
+    QTest::addColumn<int>("press");
+    QTest::addColumn<int>("stored"); // question 0's components afterwards
+    QTest::addColumn<int>("current"); // the current question afterwards
+    QTest::addColumn<QStringList>("shown"); // the kinds on the window afterwards
+
+    const QStringList second { QStringLiteral("TestCheckBox") };
+    const QStringList first { QStringLiteral("TestButton"), QStringLiteral("TestLabel") };
+    QTest::newRow("Да: stored, then the other question")
+        << Leave::ToQuestion << int(QMessageBox::Yes) << 2 << 1 << second;
+    QTest::newRow("Нет: dropped, then the other question")
+        << Leave::ToQuestion << int(QMessageBox::No) << 1 << 1 << second;
+    QTest::newRow("Отмена: the question stays as changed")
+        << Leave::ToQuestion << int(QMessageBox::Cancel) << 1 << 0 << first;
+    QTest::newRow("by the keyboard, Да") << Leave::ByKeyboard << int(QMessageBox::Yes) << 2 << 1 << second;
+    QTest::newRow("by the keyboard, Отмена") << Leave::ByKeyboard << int(QMessageBox::Cancel) << 1 << 0 << first;
+    QTest::newRow("to the root, Да: stored, the window empty")
+        << Leave::ToRoot << int(QMessageBox::Yes) << 2 << -1 << QStringList();
+    QTest::newRow("to the root, Отмена") << Leave::ToRoot << int(QMessageBox::Cancel) << 1 << 0 << first;
+}
+
+void TestTestLists::leavingAChangedQuestion_asksToStoreIt()
+{
+    QFETCH(Leave, leave);
+    QFETCH(int, press);
+    QFETCH(int, stored);
+    QFETCH(int, current);
+    QFETCH(QStringList, shown);
+
+    EditingRig rig(TwoQuestions());
+    QVERIFY(rig.open());
+    rig.clickNode(0, 0);
+    QTRY_COMPARE(rig.form->LiveComponents().size(), 1);
+    rig.placeByPalette(K::Label, QPoint(120, 20)); // placed, not stored
+    const QString caption = rig.organizer().windowTitle();
+
+    QString text;
+    QStringList buttons;
+    answerNext<QMessageBox>([&](QMessageBox *box) {
+        text = box->text();
+        for (QAbstractButton *b : box->buttons()) {
+            buttons.append(b->text());
+        }
+        box->button(QMessageBox::StandardButton(press))->click();
+    });
+    QTreeWidget *tree = rig.organizer().TreeView1();
+    switch (leave) {
+    case Leave::ToQuestion:
+        rig.clickNode(0, 1);
+        break;
+    case Leave::ToRoot:
+        rig.clickNode();
+        break;
+    case Leave::ByKeyboard:
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_Down);
+        break;
+    }
+    QCOMPARE(text, QStringLiteral("Сохранить изменения?"));
+    buttons.sort();
+    QCOMPARE(buttons, QStringList({ "Да", "Нет", "Отмена" }));
+
+    const Tcomponents &first = rig.tests().Tests.at(0).Questions.at(0).Components;
+    QCOMPARE(first.size(), stored);
+    if (stored == 2) {
+        QCOMPARE(first.at(1).kind(), K::Label);
+    }
+    QCOMPARE(rig.tests().Tests.at(0).Questions.at(1).Components.size(), 1);
+    QCOMPARE(rig.tests().CurrentQuestion, current);
+    QStringList kinds;
+    for (const TComponentRec &r : rig.form->LiveComponents()) {
+        kinds.append(r.Kind.text());
+    }
+    QCOMPARE(kinds, shown);
+    if (press == QMessageBox::Cancel) {
+        // The question's node is selected again, as it was.
+        QCOMPARE(tree->currentItem(), tree->topLevelItem(0)->child(0)->child(0));
+        QCOMPARE(rig.organizer().windowTitle(), caption);
+        QVERIFY(rig.form->componentsChanged());
+    } else {
+        QVERIFY(!rig.form->componentsChanged());
+    }
+}
+
+void TestTestLists::leavingAnUnchangedQuestion_asksNothing()
+{
+    EditingRig rig(TwoQuestions());
+    QVERIFY(rig.open());
+    SeenBox box;
+    answerNextBox(&box);
+
+    // Shown, its components clicked and the window resized: nothing to store.
+    rig.clickNode(0, 1);
+    QTRY_COMPARE(rig.form->LiveComponents().size(), 1);
+    TestComponent *check = rig.form->controlOfRecord(0);
+    QTest::mouseClick(check->mouseSurface(), Qt::LeftButton, {}, QPoint(check->mouseSurface()->width() / 2, 4));
+    rig.form->resize(rig.form->size() + QSize(10, 10));
+    rig.clickNode(0, 0);
+    QTRY_COMPARE(rig.form->LiveComponents().size(), 1);
+    QCOMPARE(rig.form->LiveComponents().at(0).kind(), K::Button);
+
+    // Changed and stored with "Изменить": the window is empty, nothing to ask.
+    rig.placeByPalette(K::Label, QPoint(120, 20));
+    answerNext<Tqconfigform>([](Tqconfigform *d) { QTest::keyClick(d->QNameEdit(), Qt::Key_Return); });
+    rig.press(1);
+    QCOMPARE(rig.tests().Tests.at(0).Questions.at(0).Components.size(), 2);
+    rig.clickNode(0, 1);
+    QTRY_COMPARE(rig.tests().CurrentQuestion, 1);
+    // A test's node keeps the components on the window, where "Добавить" takes them.
+    rig.placeByPalette(K::Label, QPoint(120, 20));
+    rig.clickNode(0);
+    QCOMPARE(rig.form->LiveComponents().size(), 2);
+    QTest::qWait(50);
+    QVERIFY(!box.seen);
 }
 
 void TestTestLists::buttons_withoutTheirNeedDoNothing()

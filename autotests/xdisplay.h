@@ -63,7 +63,6 @@ public:
     }
 
     QList<quint32> stacking() const { return property(m_root, "_NET_CLIENT_LIST_STACKING"); }
-    xcb_window_t root() const { return m_root; }
     quint32 active() const
     {
         const QList<quint32> a = property(m_root, "_NET_ACTIVE_WINDOW");

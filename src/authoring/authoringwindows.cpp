@@ -10,10 +10,8 @@
 #include "widgets/messageboxes.h"
 #include "widgets/windowstacking.h"
 
-#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDir>
-#include <QMessageBox>
 #include <QWidget>
 
 namespace zorvo {
@@ -217,22 +215,15 @@ bool AuthoringWindows::mayClose()
     if (!modified()) {
         return true;
     }
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Сохранить изменения?"),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_main);
-    box.setObjectName(QStringLiteral("MessageBox"));
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::Cancel);
-    switch (box.exec()) {
-    case QMessageBox::Yes:
+    switch (AskSaveChanges(m_main)) {
+    case SaveChangesAnswer::Save:
         return saveBook(); // a failed save keeps the program open, the book unsaved
-    case QMessageBox::No:
+    case SaveChangesAnswer::Discard:
         return true;
-    default:
-        return false;
+    case SaveChangesAnswer::Cancel:
+        break;
     }
+    return false;
 }
 
 bool AuthoringWindows::eventFilter(QObject *watched, QEvent *event)

@@ -348,6 +348,20 @@ void Taddpunkt::setSelectedState(int state)
     m_imageCombo->setCurrentIndex(state);
 }
 
+void Taddpunkt::recordDeleted(int a)
+{
+    if (a == m_tag && isVisible()) {
+        reject();
+    }
+}
+
+void Taddpunkt::recordRenumbered(int from, int to)
+{
+    if (from == m_tag) {
+        m_tag = to;
+    }
+}
+
 void Taddpunkt::RefreshPreview()
 {
     m_preview->clear();

@@ -69,6 +69,12 @@ public:
     int selectedState() const;
     void setSelectedState(int state);
 
+    // The tree deleted record a: open on it, the dialog has nothing left to
+    // apply to and closes as "Cancel" closes it.
+    void recordDeleted(int a);
+    // The tree moved record `from` into slot `to`: the dialog follows it.
+    void recordRenumbered(int from, int to);
+
     // Refreshes the preview of the selected state's picture.
     void RefreshPreview();
     // The page field for a chosen file, and the next folder the browser opens in.

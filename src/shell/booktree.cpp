@@ -1270,6 +1270,9 @@ void BookTree::createRoot()
     if (m_rows.size() != m_book.Treearray.size()) {
         m_rows.resize(m_book.Treearray.size());
     }
+    // The root stays whatever the item dialog that follows does: the book
+    // has its start page's record now.
+    emit bookChanged();
 }
 
 void BookTree::followEdit(const TreeEdit &edit)
@@ -1361,6 +1364,7 @@ void BookTree::stateChanged(int r, bool blankFirst)
 
 void BookTree::recordRemoved(int a)
 {
+    emit recordDeleted(a);
     Tmainpanel *panel = row(a);
     if (!panel) {
         return;
@@ -1377,6 +1381,7 @@ void BookTree::recordRemoved(int a)
 
 void BookTree::recordMoved(int from, int to)
 {
+    emit recordRenumbered(from, to);
     Tmainpanel *panel = row(from);
     m_rows[to] = panel;
     m_rows[from] = nullptr;

@@ -296,7 +296,7 @@ public:
     TreeEdit addItem(const TTreeItem &source, int index, AddMode mode);
     // Refused (false) while the item has sub-items; the caller says so.
     bool deleteItem(int index);
-    // Creates the root record of an empty book.
+    // Creates the root record of an empty book, which changes the book.
     void createRoot();
 
     // For the windows that change records themselves (the item dialog, the
@@ -328,6 +328,10 @@ signals:
     // reported with recordsChanged() or refreshRows(). For the mark of
     // unsaved changes.
     void bookChanged();
+    // A delete took record a out of the array, then moved the last record
+    // from its slot into a's: for the windows that hold a record's index.
+    void recordDeleted(int a);
+    void recordRenumbered(int from, int to);
 
 private:
     // What the operations tell the rows.

@@ -8,8 +8,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QVBoxLayout>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineHistory>
@@ -84,29 +82,11 @@ bool SamePage(const QUrl &a, const QUrl &b)
     return key(a) == key(b);
 }
 
-// The engine's pages reach the window through Qt Quick. Drawn with OpenGL
-// (software OpenGL on X), the composed window is left black beneath the
-// bounding boxes of the program's other windows, so the page never shows
-// around the shaped navigation buttons. Drawn by the processor, the page
-// composes like every other widget; a page of text needs no more.
-// QT_QUICK_BACKEND, where it is set, still decides.
-QWebEngineView *NewView(QWidget *parent)
-{
-    static const bool chosen = [] {
-        if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) {
-            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        }
-        return true;
-    }();
-    Q_UNUSED(chosen)
-    return new QWebEngineView(parent);
-}
-
 } // namespace
 
 WebContentBrowser::WebContentBrowser(QWidget *parent)
     : ContentBrowser(parent)
-    , m_view(NewView(this))
+    , m_view(new QWebEngineView(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -288,6 +288,10 @@ void Startup::createAuthoringWindows()
     QObject::connect(m_authoring.get(), &AuthoringWindows::recordChanged, m_tree.get(), &BookTree::refreshRows);
     QObject::connect(m_authoring.get(), &AuthoringWindows::picturesChanged, m_tree.get(), &BookTree::refreshRows);
     QObject::connect(m_tree.get(), &BookTree::bookChanged, m_authoring.get(), &AuthoringWindows::bookChanged);
+    // The open item dialog keeps to its record through deletes.
+    QObject::connect(m_tree.get(), &BookTree::recordDeleted, &m_authoring->itemDialog(), &Taddpunkt::recordDeleted);
+    QObject::connect(m_tree.get(), &BookTree::recordRenumbered, &m_authoring->itemDialog(),
+                     &Taddpunkt::recordRenumbered);
 }
 
 void Startup::setupClassResults(const Options &options)

@@ -2,6 +2,7 @@
 
 #include "records/rounding.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -28,6 +29,26 @@ void ShowErrorBox(const QString &text, QWidget *parent)
 void ShowInformationBox(const QString &text, QWidget *parent)
 {
     showBox(QMessageBox::Information, QStringLiteral("Information"), text, parent);
+}
+
+SaveChangesAnswer AskSaveChanges(QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Сохранить изменения?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return SaveChangesAnswer::Save;
+    case QMessageBox::No:
+        return SaveChangesAnswer::Discard;
+    default:
+        return SaveChangesAnswer::Cancel;
+    }
 }
 
 QString AboutText()

@@ -12,6 +12,12 @@ namespace zorvo {
 void ShowErrorBox(const QString &text, QWidget *parent = nullptr);
 void ShowInformationBox(const QString &text, QWidget *parent = nullptr);
 
+// "Сохранить изменения?" with "Да", "Нет" and "Отмена": keep the changes
+// (save or store them), drop them, or stay where one was. Escape and the
+// close box cancel.
+enum class SaveChangesAnswer { Save, Discard, Cancel };
+SaveChangesAnswer AskSaveChanges(QWidget *parent = nullptr);
+
 // The program's "About" box, shown from the tree menu and the organizer.
 QString AboutText();
 void ShowAboutBox(QWidget *parent = nullptr);

@@ -199,7 +199,8 @@ void Tqconfigform::showEvent(QShowEvent *event)
 void Tqconfigform::Button1Click()
 {
     QString error;
-    const QSize size = m_questionWindow.size();
+    // The window's outer size, its frame included, as a question is shown at.
+    const QSize size = m_questionWindow.frameGeometry().size();
     m_result = QuestionParametersFromFields(m_name->text(), m_time->text(), size.width(), size.height(), &error);
     if (!m_result) {
         RefuseTime(this, m_time, error);

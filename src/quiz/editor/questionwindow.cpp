@@ -324,6 +324,7 @@ void Tdesignform::ParkComponents()
     while (!LiveComponents().isEmpty()) {
         DeleteComponent(0);
     }
+    m_transferred.clear();
 }
 
 void Tdesignform::RestoreComponents()
@@ -332,6 +333,7 @@ void Tdesignform::RestoreComponents()
     for (const TComponentRec &rec : parked) {
         AddComponent(rec);
     }
+    m_transferred = Tcomponents(LiveComponents().cbegin(), LiveComponents().cend());
 }
 
 void Tdesignform::popupComponentMenu(int recIndex, const QPoint &globalPos)

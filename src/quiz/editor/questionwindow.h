@@ -105,6 +105,9 @@ public:
     void ParkComponents();
     // Adds every record of ParkedComponents, in order.
     void RestoreComponents();
+    // The author changed the components since the window last took them from
+    // a question (RestoreComponents) or gave them up (ParkComponents).
+    bool componentsChanged() const { return !SameDesign(LiveComponents(), m_transferred); }
 
     // The mouse and keyboard state of the editor, shared by all components.
     ComponentEditState &editState() { return m_editState; }
@@ -187,6 +190,7 @@ private:
     DesignFormEditor m_noEditor;
     DesignFormEditor *m_editor = &m_noEditor;
     ComponentLinks m_links;
+    Tcomponents m_transferred; // the components as the last park or restore left them
     ComponentEditState m_editState;
     TFontRec m_windowFont;
     QImage m_defaultPicture;

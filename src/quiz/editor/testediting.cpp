@@ -7,6 +7,7 @@
 
 #include "book/session.h"
 #include "quiz/model/testlists.h"
+#include "widgets/messageboxes.h"
 #include "widgets/windowstacking.h"
 
 namespace zorvo {
@@ -32,10 +33,12 @@ TestEditing::~TestEditing()
 {
     m_form.setEditor(nullptr);
     m_form.objectInspector().setChoosers(nullptr);
+    m_organizer.setQuestionLeaveRule(nullptr);
 }
 
 void TestEditing::setupOrganizer()
 {
+    m_organizer.setQuestionLeaveRule(this);
     connect(&m_organizer, &Ttestorganizer::commandRequested, this, &TestEditing::runCommand);
     connect(&m_organizer, &Ttestorganizer::openPackageRequested, m_editor.get(), &TMainTestForm::OpenButtonClick);
 }
@@ -144,6 +147,34 @@ void TestEditing::changeQuestion()
         ChangeQuestion(m_tests, *block, m_form.ParkedComponents);
         m_organizer.RebuildTestTree();
     }
+}
+
+void TestEditing::storeShownQuestion()
+{
+    const oneq &question = m_tests.Tests.at(m_tests.CurrentTest).Questions.at(m_tests.CurrentQuestion);
+    const QuestionParameters block = QuestionParametersOf(question);
+    m_form.ParkComponents();
+    ChangeQuestion(m_tests, block, m_form.ParkedComponents);
+}
+
+bool TestEditing::mayLeaveQuestion()
+{
+    const TestPackage &p = m_tests;
+    const bool hasQuestion = p.CurrentTest >= 0 && p.CurrentTest < p.Tests.size() && p.CurrentQuestion >= 0
+        && p.CurrentQuestion < p.Tests.at(p.CurrentTest).Questions.size();
+    if (!m_session.TestEditMode || !hasQuestion || !m_form.componentsChanged()) {
+        return true;
+    }
+    switch (AskSaveChanges(&m_organizer)) {
+    case SaveChangesAnswer::Save:
+        storeShownQuestion();
+        return true;
+    case SaveChangesAnswer::Discard:
+        return true;
+    case SaveChangesAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 void TestEditing::ChooseTestPicture(TCaptionCombo &field, int current)

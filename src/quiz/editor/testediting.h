@@ -26,8 +26,10 @@ class Ttestconfigform;
 // the question window, its inspector and the organizer that test taking
 // shares. The organizer's buttons and arrows reach the lists of tests and
 // questions through the dialogs; the inspector's "Caption/Image" opens the
-// string editor or the test picture store.
-class TestEditing : public QObject, private InspectorChoosers {
+// string editor or the test picture store. A question the author changed
+// on the window is not left for another without the question whether to
+// store the changes.
+class TestEditing : public QObject, private InspectorChoosers, private QuestionLeaveRule {
     Q_OBJECT
 
 public:
@@ -65,6 +67,10 @@ private:
     void addQuestion();
     void changeQuestion();
 
+    // The window's components into the current question, as "Изменить" stores them.
+    void storeShownQuestion();
+
+    bool mayLeaveQuestion() override;
     void ChooseTestPicture(TCaptionCombo &field, int current) override;
     void EditString(TCaptionCombo &field, int tag) override;
 

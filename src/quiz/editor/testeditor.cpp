@@ -20,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -419,19 +418,15 @@ bool TMainTestForm::confirmPackageDiscard()
     if (!packageChanged()) {
         return true;
     }
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Сохранить изменения?"),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-    box.setObjectName(QStringLiteral("MessageBox"));
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::Cancel);
-    switch (box.exec()) {
-    case QMessageBox::Yes:
+    switch (AskSaveChanges(this)) {
+    case SaveChangesAnswer::Save:
         return SaveButtonClick();
-    case QMessageBox::No:
+    case SaveChangesAnswer::Discard:
         return true;
-    default:
-        return false;
+    case SaveChangesAnswer::Cancel:
+        break;
     }
+    return false;
 }
 
 void TMainTestForm::OpenButtonClick()

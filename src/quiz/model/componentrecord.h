@@ -63,6 +63,11 @@ static_assert(offsetof(TComponentRec, Reserved) == 1596);
 
 using Tcomponents = QList<TComponentRec>;
 
+// The same components as the author designed them, in the same order: every
+// stored field alike but the run-time link to the control (and the padding).
+bool SameDesign(const TComponentRec &a, const TComponentRec &b);
+bool SameDesign(const Tcomponents &a, const Tcomponents &b);
+
 // Pointer shapes a component may carry, in the order the inspector lists them.
 struct CursorCode {
     std::int16_t code;

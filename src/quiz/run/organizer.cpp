@@ -309,11 +309,31 @@ void Ttestorganizer::RebuildTestTree()
     m_tree->setEnabled(true);
 }
 
+QTreeWidgetItem *Ttestorganizer::currentQuestionNode() const
+{
+    const TestPackage &p = m_tests;
+    const QTreeWidgetItem *root = m_tree->topLevelItem(0);
+    if (!m_session.TestEditMode || !root || p.CurrentTest < 0 || p.CurrentTest >= root->childCount()) {
+        return nullptr;
+    }
+    QTreeWidgetItem *test = root->child(p.CurrentTest);
+    return p.CurrentQuestion >= 0 && p.CurrentQuestion < test->childCount() ? test->child(p.CurrentQuestion) : nullptr;
+}
+
 void Ttestorganizer::TreeView1Click()
 {
     TestPackage &p = m_tests;
     QTreeWidgetItem *node = m_tree->currentItem();
-    switch (depthOf(node)) {
+    const int depth = depthOf(node);
+    // A test's node, while editing, leaves the question's components on the
+    // window; every other node replaces or removes them.
+    if (depth != 2) {
+        if (QTreeWidgetItem *shown = currentQuestionNode(); shown && !m_leaveRule->mayLeaveQuestion()) {
+            m_tree->setCurrentItem(shown);
+            return;
+        }
+    }
+    switch (depth) {
     case 0:
     case 1:
         p.CurrentTest = -1;

@@ -39,6 +39,16 @@ public:
     virtual bool runWindowsShown() const { return false; }
 };
 
+// What the organizer asks, while tests are edited, before a click on its tree
+// takes the question window off the question it shows (to another question,
+// to the same one shown anew, or to none). Returning false stays on that
+// question, its node selected again.
+class QuestionLeaveRule {
+public:
+    virtual ~QuestionLeaveRule() = default;
+    virtual bool mayLeaveQuestion() { return true; }
+};
+
 // The organizer's tree: a click anywhere on it reports, whatever it hit.
 // Keeps the input away from the windows that were open when the organizer
 // was shown for taking tests, until it closes: it stays modal to them while
@@ -91,6 +101,7 @@ public:
     ~Ttestorganizer() override;
 
     void setCloseRule(OrganizerCloseRule *rule) { m_closeRule = rule ? rule : &m_noCloseRule; }
+    void setQuestionLeaveRule(QuestionLeaveRule *rule) { m_leaveRule = rule ? rule : &m_noLeaveRule; }
 
     // Shown modal to the whole application while tests are taken: it stays
     // modal while hidden during a run, until it is closed.
@@ -144,11 +155,15 @@ private:
     void setupControls();
     void setupMenu();
     void Timer2Timer();
+    // The node of the current question, while tests are edited; null for none.
+    QTreeWidgetItem *currentQuestionNode() const;
 
     TestPackage &m_tests;
     const Session &m_session;
     OrganizerCloseRule m_noCloseRule;
     OrganizerCloseRule *m_closeRule = &m_noCloseRule;
+    QuestionLeaveRule m_noLeaveRule;
+    QuestionLeaveRule *m_leaveRule = &m_noLeaveRule;
     QMenuBar *m_menuBar = nullptr;
     QMenu *m_fileMenu = nullptr;
     QMenu *m_helpMenu = nullptr;

@@ -188,8 +188,8 @@ void TestTaking::placeNavigator()
 
 bool TestTaking::eventFilter(QObject *watched, QEvent *event)
 {
-    // The type first: the window's own events while it is destroyed must not
-    // reach the typed pointer.
+    // The type first: the window's own destructor sends events through here,
+    // when m_form no longer points to a whole question window.
     if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && watched == m_form) {
         placeNavigator();
     }
