@@ -16,6 +16,7 @@
 #include "quiz/model/runsequence.h"
 #include "quiz/run/organizer.h"
 #include "quiz/run/testtaking.h"
+#include "widgets/windowstacking.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -37,6 +38,9 @@ struct EditingRig {
 
     explicit EditingRig(const TestPackage &package = TestPackage(), const QString &programDir = QString())
     {
+        // The windows stack over the ones that open them, the editor's
+        // over the editor, which is modal, as in the program.
+        WindowStacking::install();
         state->tests = package;
         state->session.ProgramDir = programDir;
         state->session.TestEditMode = true; // as the tree menu's "Редактор тестов" leaves it

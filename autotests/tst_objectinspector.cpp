@@ -331,10 +331,16 @@ void TestObjectInspector::fontRow_dialogConfirmsOrCancels_data()
     QTest::addColumn<K>("kind");
     QTest::addColumn<bool>("onEnter");
     QTest::addColumn<bool>("confirm");
-    QTest::newRow("button font") << K::Button << false << true;
-    QTest::newRow("button font cancelled") << K::Button << false << false;
-    QTest::newRow("check box hover font") << K::CheckBox << true << true;
-    QTest::newRow("edit background") << K::Edit << false << true;
+    // Enter or Escape in a part of the chooser, or the dialog's buttons.
+    QTest::addColumn<QString>("keyIn");
+    QTest::newRow("button font") << K::Button << false << true << QString();
+    QTest::newRow("button font cancelled") << K::Button << false << false << QString();
+    QTest::newRow("check box hover font") << K::CheckBox << true << true << QString();
+    QTest::newRow("edit background") << K::Edit << false << true << QString();
+    QTest::newRow("Enter in the face field") << K::Button << false << true << QStringLiteral("QLineEdit");
+    QTest::newRow("Escape in the face field") << K::Button << false << false << QStringLiteral("QLineEdit");
+    QTest::newRow("Enter in the face list") << K::Button << false << true << QStringLiteral("QListView");
+    QTest::newRow("Escape in the face list") << K::Button << false << false << QStringLiteral("QListView");
 }
 
 void TestObjectInspector::fontRow_dialogConfirmsOrCancels()
@@ -342,23 +348,40 @@ void TestObjectInspector::fontRow_dialogConfirmsOrCancels()
     QFETCH(K, kind);
     QFETCH(bool, onEnter);
     QFETCH(bool, confirm);
+    QFETCH(QString, keyIn);
     QuestionWindow w;
     TestComponent *c = w.place(kind);
     const TComponentRec before = w.rec(c);
     TObjectInspector &insp = w.form->objectInspector();
     insp.show();
     QVERIFY(QTest::qWaitForWindowActive(&insp));
-    answerNext<TFontDialog>([confirm](TFontDialog *dialog) {
+    answerNext<TFontDialog>([confirm, keyIn](TFontDialog *dialog) {
         QFont bold = dialog->fontChooser()->currentFont();
         QVERIFY(!bold.bold() && !bold.italic());
         bold.setStyleName(QString());
         bold.setBold(true);
         dialog->fontChooser()->setCurrentFont(bold);
         dialog->colorChooser()->setCurrentIndex(dialog->colorChooser()->findText(QStringLiteral("Красный")));
-        confirm ? dialog->accept() : dialog->reject();
+        if (!keyIn.isEmpty()) {
+            QWidget *face = nullptr;
+            for (QWidget *part : dialog->fontChooser()->findChildren<QWidget *>()) {
+                if (!face && part->inherits(keyIn.toLatin1().constData()) && part->isVisible()) {
+                    face = part; // the first is the face's
+                }
+            }
+            QVERIFY(face);
+            face->setFocus();
+            QTest::keyClick(face, confirm ? Qt::Key_Return : Qt::Key_Escape);
+        } else {
+            confirm ? dialog->accept() : dialog->reject();
+        }
     });
     TObjFontButton *row = onEnter ? insp.fontOnEnterButton() : insp.fontButton();
     QTest::mouseClick(row->button(), Qt::LeftButton);
+    // The whole dialog went, the chooser inside it whole for the next time.
+    TFontDialog *dialog = insp.OblinspFontDialog();
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(dialog->fontChooser()->isVisibleTo(dialog));
 
     const TFontRec &changed = onEnter ? w.rec(c).FontOnEnter : w.rec(c).Font;
     const TFontRec &kept = onEnter ? w.rec(c).Font : w.rec(c).FontOnEnter;

@@ -8,7 +8,7 @@
 #include "security.h"
 #include "tuning.h"
 #include "widgets/messageboxes.h"
-#include "windowactivation.h"
+#include "widgets/windowstacking.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -162,19 +162,17 @@ void AuthoringWindows::N6Click(int t)
 void AuthoringWindows::N7Click()
 {
     if (!m_state.book.Treearray.isEmpty()) {
-        m_helpEditor->show();
+        WindowStacking::present(m_helpEditor.data());
     }
 }
 
 void AuthoringWindows::N9Click()
 {
-    const KeyboardBack back(m_main);
     m_tuning->exec();
 }
 
 void AuthoringWindows::N17Click()
 {
-    const KeyboardBack back(m_main);
     m_security->exec();
 }
 

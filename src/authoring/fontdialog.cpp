@@ -2,48 +2,17 @@
 
 #include "buttonedit.h"
 #include "records/colour.h"
-#include "windowactivation.h"
+#include "widgets/fontchooser.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zorvo {
-
-namespace {
-
-// The font chooser as a part of the dialog: Enter and Escape are the
-// dialog's, not the part's own.
-class EmbeddedFontChooser : public QFontDialog {
-public:
-    explicit EmbeddedFontChooser(QWidget *parent)
-        : QFontDialog(parent)
-    {
-        setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
-        setWindowFlags(Qt::Widget);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        switch (event->key()) {
-        case Qt::Key_Escape:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            event->ignore(); // on to the dialog
-            return;
-        default:
-            QFontDialog::keyPressEvent(event);
-        }
-    }
-};
-
-} // namespace
 
 FontColourDialog::FontColourDialog(QWidget *parent)
     : QDialog(parent)
@@ -114,7 +83,6 @@ QColorDialog *FontColourDialog::colorDialog()
 
 void FontColourDialog::chooseColor()
 {
-    const KeyboardBack back(this);
     QColorDialog *colors = colorDialog();
     colors->setCurrentColor(m_color->color());
     if (colors->exec() == QDialog::Accepted && colors->currentColor() != m_color->color()) {

@@ -1,7 +1,5 @@
 #include "helpeditor.h"
 
-#include "windowactivation.h"
-
 #include "book/book.h"
 #include "memotext.h"
 #include "widgets/fonts.h"
@@ -65,7 +63,6 @@ void THelpEntrer::showEvent(QShowEvent *event)
     m_memo->setPlainText(FromWindowsLines(m_book.HelpText));
     QDialog::showEvent(event);
     CentreOnScreen(this);
-    RaiseAndActivate(this);
     m_memo->setFocus();
 }
 

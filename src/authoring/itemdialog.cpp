@@ -1,7 +1,5 @@
 #include "itemdialog.h"
 
-#include "windowactivation.h"
-
 #include "book/book.h"
 #include "book/pagefield.h"
 #include "book/session.h"
@@ -13,6 +11,7 @@
 #include "quiz/model/testrecords.h"
 #include "records/colour.h"
 #include "widgets/fonts.h"
+#include "widgets/windowstacking.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -240,8 +239,7 @@ void Taddpunkt::showFor(int tag, int mode)
     m_tag = tag;
     m_mode = mode;
     prepare();
-    show();
-    RaiseAndActivate(this);
+    WindowStacking::present(this);
 }
 
 bool Taddpunkt::eventFilter(QObject *watched, QEvent *event)
@@ -390,7 +388,6 @@ void Taddpunkt::choosePicture()
     if (!m_chooser) {
         return;
     }
-    const KeyboardBack back(this);
     const int state = selectedState();
     const std::optional<int> chosen = m_chooser(m_working[std::size_t(state)], PunktaddMode);
     if (chosen && *chosen >= 0) {
@@ -407,7 +404,6 @@ void Taddpunkt::choosePicture()
 
 void Taddpunkt::browsePage()
 {
-    const KeyboardBack back(this);
     QFileDialog *files = openDialog();
     if (files->exec() == QDialog::Accepted && !files->selectedFiles().isEmpty()) {
         choosePageFile(files->selectedFiles().constFirst());
@@ -422,7 +418,6 @@ void Taddpunkt::choosePageFile(const QString &file)
 
 void Taddpunkt::chooseColor(TButtonEdit *field, std::int32_t &value)
 {
-    const KeyboardBack back(this);
     QColorDialog *colors = colorDialog();
     colors->setCurrentColor(field->color());
     if (colors->exec() == QDialog::Accepted) {
@@ -436,7 +431,6 @@ void Taddpunkt::chooseColor(TButtonEdit *field, std::int32_t &value)
 
 void Taddpunkt::chooseFont(TButtonEdit *field, TFontRec &font)
 {
-    const KeyboardBack back(this);
     FontColourDialog *fonts = fontDialog();
     fonts->setFontRec(font);
     if (fonts->exec() == QDialog::Accepted) {

@@ -1,7 +1,5 @@
 #include "picturestorewindow.h"
 
-#include "windowactivation.h"
-
 #include "book/book.h"
 #include "book/picturelinks.h"
 #include "itemdialog.h"
@@ -334,7 +332,6 @@ bool PictureStoreWindow::eventFilter(QObject *watched, QEvent *event)
 void PictureStoreWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    RaiseAndActivate(this);
     m_list->setFocus();
 }
 
@@ -347,9 +344,6 @@ bool PictureStoreWindow::openOn(int index, bool clearSizeLabel)
         m_sizeLabel->clear();
     }
     selectPicture(index);
-    // The window that opened the store (the item dialog, the look window,
-    // the inspector) has the keyboard again afterwards.
-    const KeyboardBack back(QApplication::activeWindow());
     return exec() == QDialog::Accepted;
 }
 
@@ -375,7 +369,6 @@ void PictureStoreWindow::selectPicture(int index)
 
 void PictureStoreWindow::chooseFileToLoad()
 {
-    const KeyboardBack back(this);
     QFileDialog *files = openDialog();
     if (files->exec() == QDialog::Accepted && !files->selectedFiles().isEmpty()) {
         const QString path = files->selectedFiles().constFirst();
@@ -386,7 +379,6 @@ void PictureStoreWindow::chooseFileToLoad()
 
 bool PictureStoreWindow::loadPictureFile(const QString &path)
 {
-    const KeyboardBack back(this);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ShowErrorBox(FileSystemErrorMessage, this);
@@ -424,7 +416,6 @@ bool PictureStoreWindow::loadPictureFile(const QString &path)
 
 void PictureStoreWindow::chooseFileToSave()
 {
-    const KeyboardBack back(this);
     if (!m_store.contains(m_selected)) {
         return;
     }
@@ -459,7 +450,6 @@ void PictureStoreWindow::deleteSelected()
     }
     const int count = linkCount(d);
     if (count > 0) {
-        const KeyboardBack back(this);
         ShowInformationBox(LinkedMessage + QString::number(count), this);
         return;
     }

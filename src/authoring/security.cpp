@@ -1,7 +1,5 @@
 #include "security.h"
 
-#include "windowactivation.h"
-
 #include "book/bookrecords.h"
 #include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
@@ -53,7 +51,6 @@ void TSecurityForm::showEvent(QShowEvent *event)
     m_passwordEdit->setText(m_settings.bookPassword.text());
     QDialog::showEvent(event);
     CentreOnScreen(this);
-    RaiseAndActivate(this);
     m_passwordEdit->setFocus();
     m_passwordEdit->selectAll();
 }

@@ -1,7 +1,5 @@
 #include "tuning.h"
 
-#include "windowactivation.h"
-
 #include "book/bookrecords.h"
 #include "buttonedit.h"
 #include "records/colour.h"
@@ -130,7 +128,6 @@ void TTuning::showEvent(QShowEvent *event)
 {
     readSettings();
     QDialog::showEvent(event);
-    RaiseAndActivate(this);
     m_bookName->setFocus();
 }
 
@@ -194,7 +191,6 @@ QColorDialog *TTuning::colorDialog()
 
 void TTuning::chooseColor()
 {
-    const KeyboardBack back(this);
     QColorDialog *colors = colorDialog();
     colors->setCurrentColor(m_butColor->color());
     if (colors->exec() == QDialog::Accepted) {

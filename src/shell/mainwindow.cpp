@@ -9,6 +9,7 @@
 #include "panelanimation.h"
 #include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
+#include "widgets/windowstacking.h"
 
 #include <QAction>
 #include <QApplication>
@@ -326,10 +327,7 @@ void TMainForm::setupTreeMenu()
         if (itemName == QLatin1String("N13")) {
             connect(action, &QAction::triggered, this, [this] { m_services->showTestEditor(); });
         } else if (itemName == QLatin1String("N8")) {
-            connect(action, &QAction::triggered, this, [this] {
-                m_look.show();
-                m_look.raise();
-            });
+            connect(action, &QAction::triggered, this, [this] { WindowStacking::present(&m_look); });
         } else if (itemName == QLatin1String("About1")) {
             connect(action, &QAction::triggered, this, [this] { ShowAboutBox(this); });
         } else {

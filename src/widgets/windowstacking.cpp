@@ -73,8 +73,23 @@ WindowStacking *WindowStacking::instance()
 
 void WindowStacking::setOwner(QWidget *window, QWidget *owner)
 {
+    if (!links().contains(window)) {
+        QObject::connect(window, &QObject::destroyed, [window] { links().remove(window); });
+    }
     links()[window].owner = owner;
-    QObject::connect(window, &QObject::destroyed, [window] { links().remove(window); });
+}
+
+void WindowStacking::present(QWidget *window)
+{
+    if (!window->isVisible()) {
+        window->show();
+        return;
+    }
+    if (window->isMinimized()) {
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    }
+    window->raise();
+    window->activateWindow();
 }
 
 bool WindowStacking::isSecondary(const QWidget *w) const

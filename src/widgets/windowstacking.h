@@ -27,8 +27,13 @@ public:
     QWidget *mainWindow() const { return m_main; }
 
     // Shows a secondary window owned by a given window rather than by the
-    // active one; the owner is remembered for every later showing.
+    // active one; the owner is remembered for every later showing. No
+    // owner gives the window back to whichever window is active.
     static void setOwner(QWidget *window, QWidget *owner);
+
+    // Shows a window, or brings it to the front with the keyboard when it
+    // is open already (a menu entry for a window left behind another).
+    static void present(QWidget *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

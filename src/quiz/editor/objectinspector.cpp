@@ -4,6 +4,7 @@
 
 #include "quiz/model/componentrules.h"
 #include "quiz/model/inspectorrules.h"
+#include "widgets/fontchooser.h"
 #include "widgets/fonts.h"
 
 #include <QDialogButtonBox>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -66,12 +68,12 @@ TFontDialog::TFontDialog(QWidget *parent)
     setObjectName(QStringLiteral("OblinspFontDialog"));
     setWindowTitle(QStringLiteral("Шрифт"));
     setModal(true);
-    m_chooser = new QFontDialog(this);
-    m_chooser->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
-    m_chooser->setWindowFlags(Qt::Widget);
+    m_chooser = new EmbeddedFontChooser(this);
+    m_chooser->setObjectName(QStringLiteral("FontChooser"));
     m_colors = new QComboBox(this);
     m_colors->setObjectName(QStringLiteral("Color"));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true); // Enter anywhere in the dialog
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *colorRow = new QFormLayout;

@@ -4,11 +4,11 @@
 #include "questionwindow.h"
 #include "stringeditor.h"
 #include "testeditor.h"
-#include "windowowner.h"
 
 #include "book/session.h"
 #include "quiz/model/testlists.h"
 #include "widgets/messageboxes.h"
+#include "widgets/windowstacking.h"
 
 namespace zorvo {
 
@@ -111,7 +111,7 @@ void TestEditing::runCommand(OrganizerCommand command)
 
 void TestEditing::addTest()
 {
-    SetWindowOwner(m_testDialog.get(), &m_organizer);
+    WindowStacking::setOwner(m_testDialog.get(), &m_organizer);
     if (const auto block = m_testDialog->showex(ParameterMode::Add, NewTestParameters())) {
         AddTest(m_tests, *block);
         m_organizer.RebuildTestTree();
@@ -120,7 +120,7 @@ void TestEditing::addTest()
 
 void TestEditing::changeTest()
 {
-    SetWindowOwner(m_testDialog.get(), &m_organizer);
+    WindowStacking::setOwner(m_testDialog.get(), &m_organizer);
     if (const auto block
         = m_testDialog->showex(ParameterMode::Change, TestParametersOf(m_tests.Tests.at(m_tests.CurrentTest)))) {
         ChangeTest(m_tests, *block);
@@ -130,7 +130,7 @@ void TestEditing::changeTest()
 
 void TestEditing::addQuestion()
 {
-    SetWindowOwner(m_questionDialog.get(), &m_organizer);
+    WindowStacking::setOwner(m_questionDialog.get(), &m_organizer);
     if (const auto block = m_questionDialog->showex(ParameterMode::Add, NewQuestionParameters())) {
         m_form.ParkComponents();
         AddQuestion(m_tests, *block, m_form.ParkedComponents);
@@ -141,7 +141,7 @@ void TestEditing::addQuestion()
 void TestEditing::changeQuestion()
 {
     const oneq &question = m_tests.Tests.at(m_tests.CurrentTest).Questions.at(m_tests.CurrentQuestion);
-    SetWindowOwner(m_questionDialog.get(), &m_organizer);
+    WindowStacking::setOwner(m_questionDialog.get(), &m_organizer);
     if (const auto block = m_questionDialog->showex(ParameterMode::Change, QuestionParametersOf(question))) {
         m_form.ParkComponents();
         ChangeQuestion(m_tests, *block, m_form.ParkedComponents);
@@ -186,7 +186,7 @@ void TestEditing::ChooseTestPicture(TCaptionCombo &field, int current)
 
 void TestEditing::EditString(TCaptionCombo &field, int tag)
 {
-    SetWindowOwner(m_stringEditor.get(), &m_form.objectInspector());
+    WindowStacking::setOwner(m_stringEditor.get(), &m_form.objectInspector());
     m_stringEditor->edit(field, tag);
 }
 

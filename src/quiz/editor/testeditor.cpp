@@ -2,7 +2,6 @@
 
 #include "objectinspector.h"
 #include "packagepassword.h"
-#include "windowowner.h"
 
 #include "authoring/bookpassword.h"
 #include "book/session.h"
@@ -10,6 +9,7 @@
 #include "quiz/run/organizer.h"
 #include "widgets/fonts.h"
 #include "widgets/messageboxes.h"
+#include "widgets/windowstacking.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -378,7 +378,8 @@ void TMainTestForm::showModal(QWidget *opener)
     if (!m_savedFingerprint) {
         packageSaved(); // as it came with the book; only the editor changes it
     }
-    ShowOwned(this, opener);
+    WindowStacking::setOwner(this, opener);
+    WindowStacking::present(this);
 }
 
 QByteArray TMainTestForm::packageFingerprint() const
@@ -407,7 +408,8 @@ void TMainTestForm::NewButtonClick()
     }
     // Placed before it shows, so the window manager puts its frame there.
     m_form.DockToEditor();
-    ShowOwned(&m_form, this);
+    WindowStacking::setOwner(&m_form, this);
+    WindowStacking::present(&m_form);
     m_form.DockToEditor();
 }
 
@@ -480,17 +482,19 @@ void TMainTestForm::Freese1Click()
 
 void TMainTestForm::TestOrganizer1Click()
 {
-    ShowOwned(&m_organizer, this);
+    WindowStacking::setOwner(&m_organizer, this);
+    WindowStacking::present(&m_organizer);
 }
 
 void TMainTestForm::ObjectInspector1Click()
 {
-    ShowOwned(&m_form.objectInspector(), this);
+    WindowStacking::setOwner(&m_form.objectInspector(), this);
+    WindowStacking::present(&m_form.objectInspector());
 }
 
 void TMainTestForm::SetPassword1Click()
 {
-    SetWindowOwner(&m_packagePassword, this);
+    WindowStacking::setOwner(&m_packagePassword, this);
     m_packagePassword.exec();
 }
 
@@ -579,7 +583,7 @@ void TMainTestForm::closeEvent(QCloseEvent *event)
             w->close();
         }
         // Taking tests, they are no longer the editor's.
-        SetWindowOwner(w, nullptr);
+        WindowStacking::setOwner(w, nullptr);
     }
     event->accept();
 }
