@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -60,6 +61,20 @@ inline void typeText(QWidget *widget, const QString &text)
         QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
         QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+// Clicks the entry of a pop-up menu named `name` once the menu shows.
+inline bool menuEntry(QMenu *menu, const char *name)
+{
+    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) {
+        return false;
+    }
+    QAction *action = menu->findChild<QAction *>(QString::fromLatin1(name));
+    if (!action) {
+        return false;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    return true;
 }
 
 // Chooses a file in the toolkit's own file dialog as an author types its

@@ -80,19 +80,6 @@ void rightClickTree(Startup &startup, int record)
     QTest::mouseClick(surface, Qt::RightButton, {}, at);
 }
 
-bool menuEntry(QMenu *menu, const char *name)
-{
-    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) {
-        return false;
-    }
-    QAction *action = menu->findChild<QAction *>(QString::fromLatin1(name));
-    if (!action) {
-        return false;
-    }
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-    return true;
-}
-
 bool treeCommand(Startup &startup, int record, const char *name)
 {
     rightClickTree(startup, record);

@@ -230,16 +230,7 @@ bool TestAuthoringStacking::treeCommand(int record, const char *name)
 {
     QWidget *surface = m_startup->tree()->top();
     QTest::mouseClick(surface, Qt::RightButton, {}, m_startup->tree()->row(record)->geometry().center());
-    QMenu *menu = m_main->treePopupMenu();
-    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) {
-        return false;
-    }
-    QAction *action = menu->findChild<QAction *>(QString::fromLatin1(name));
-    if (!action) {
-        return false;
-    }
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-    return true;
+    return menuEntry(m_main->treePopupMenu(), name);
 }
 
 bool TestAuthoringStacking::hasKeyboard(const QWidget *w) const

@@ -14,38 +14,9 @@ import time
 
 import pyatspi
 
-failures = []
+from atspichecks import application, check, failures, wait_for
 
 BOOK = "Введение в компьютерные сети"
-
-
-def check(condition, what):
-    print(("ok    " if condition else "FAIL  ") + what)
-    if not condition:
-        failures.append(what)
-    return condition
-
-
-def wait_for(find, seconds=20):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        try:
-            found = find()
-        except Exception:  # objects come and go while windows are made
-            found = None
-        if found is not None:
-            return found
-        time.sleep(0.2)
-    return None
-
-
-def application(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.get_process_id() == pid:
-            return app
-    return None
 
 
 def walk(node, depth=0):

@@ -12,32 +12,7 @@ import time
 
 import pyatspi
 
-failures = []
-
-
-def check(condition, what):
-    print(("ok    " if condition else "FAIL  ") + what)
-    if not condition:
-        failures.append(what)
-
-
-def wait_for(find, seconds=20):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        found = find()
-        if found is not None:
-            return found
-        time.sleep(0.2)
-    return None
-
-
-def application(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.get_process_id() == pid:
-            return app
-    return None
+from atspichecks import application, check, failures, wait_for
 
 
 def find(node, predicate, depth=0):
