@@ -433,7 +433,7 @@ TestPackage TwoQuestions()
     return b.package();
 }
 
-enum class Leave { ToQuestion, ToRoot, ByKeyboard };
+enum class Leave { ToQuestion, ToRoot, ByKeyboard, ClosingTheEditor };
 
 } // namespace
 
@@ -458,6 +458,13 @@ void TestTestLists::leavingAChangedQuestion_asksToStoreIt_data()
     QTest::newRow("to the root, Да: stored, the window empty")
         << Leave::ToRoot << int(QMessageBox::Yes) << 2 << -1 << QStringList();
     QTest::newRow("to the root, Отмена") << Leave::ToRoot << int(QMessageBox::Cancel) << 1 << 0 << first;
+    const QStringList stored { QStringLiteral("TestButton"), QStringLiteral("TestLabel") };
+    QTest::newRow("closing the editor, Да: stored, as \"Изменить\" stores")
+        << Leave::ClosingTheEditor << int(QMessageBox::Yes) << 2 << 0 << QStringList();
+    QTest::newRow("closing the editor, Нет: not stored, still on the window")
+        << Leave::ClosingTheEditor << int(QMessageBox::No) << 1 << 0 << stored;
+    QTest::newRow("closing the editor, Отмена: it stays open")
+        << Leave::ClosingTheEditor << int(QMessageBox::Cancel) << 1 << 0 << first;
 }
 
 void TestTestLists::leavingAChangedQuestion_asksToStoreIt()
@@ -496,6 +503,10 @@ void TestTestLists::leavingAChangedQuestion_asksToStoreIt()
         tree->setFocus();
         QTest::keyClick(tree, Qt::Key_Down);
         break;
+    case Leave::ClosingTheEditor:
+        rig.editor().close();
+        QCOMPARE(rig.editor().isVisible(), press == QMessageBox::Cancel);
+        break;
     }
     QCOMPARE(text, QStringLiteral("Сохранить изменения?"));
     buttons.sort();
@@ -517,10 +528,10 @@ void TestTestLists::leavingAChangedQuestion_asksToStoreIt()
         // The question's node is selected again, as it was.
         QCOMPARE(tree->currentItem(), tree->topLevelItem(0)->child(0)->child(0));
         QCOMPARE(rig.organizer().windowTitle(), caption);
-        QVERIFY(rig.form->componentsChanged());
-    } else {
-        QVERIFY(!rig.form->componentsChanged());
     }
+    // Unstored components stay only where the author kept them.
+    const bool kept = press == QMessageBox::Cancel || (leave == Leave::ClosingTheEditor && press == QMessageBox::No);
+    QCOMPARE(rig.form->componentsChanged(), kept);
 }
 
 void TestTestLists::leavingAnUnchangedQuestion_asksNothing()

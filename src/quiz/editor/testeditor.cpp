@@ -574,6 +574,12 @@ void TMainTestForm::resizeEvent(QResizeEvent *event)
 
 void TMainTestForm::closeEvent(QCloseEvent *event)
 {
+    // Components placed on the question and not yet stored into it are the
+    // author's work: asked about as when another question is chosen.
+    if (!m_organizer.mayLeaveQuestion()) {
+        event->ignore();
+        return;
+    }
     TObjectInspector &inspector = m_form.objectInspector();
     m_form.hide();
     inspector.hide();

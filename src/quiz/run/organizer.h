@@ -102,6 +102,9 @@ public:
 
     void setCloseRule(OrganizerCloseRule *rule) { m_closeRule = rule ? rule : &m_noCloseRule; }
     void setQuestionLeaveRule(QuestionLeaveRule *rule) { m_leaveRule = rule ? rule : &m_noLeaveRule; }
+    // Whether the question window may leave the question it shows (the rule
+    // may ask the author first).
+    bool mayLeaveQuestion() { return m_leaveRule->mayLeaveQuestion(); }
 
     // Shown modal to the whole application while tests are taken: it stays
     // modal while hidden during a run, until it is closed.
