@@ -1,5 +1,6 @@
 #include "lookfixture.h"
 
+#include "records/rounding.h"
 #include "shell/defaultlook.h"
 #include "shell/lookconfig.h"
 #include "shell/mainlayout.h"
@@ -186,7 +187,7 @@ void TestMainLayout::previewPlacement()
 {
     QFETCH(QSize, picture);
     QFETCH(QRect, placed);
-    QCOMPARE(PreviewPlacement(picture, { 361, 169 }), placed);
+    QCOMPARE(FitPlacement(picture, { 361, 169 }), placed);
 }
 
 QTEST_GUILESS_MAIN(TestMainLayout)

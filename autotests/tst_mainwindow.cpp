@@ -3,6 +3,7 @@
 
 #include "book/bookfile.h"
 #include "book/session.h"
+#include "records/rounding.h"
 #include "shell/defaultlook.h"
 #include "shell/lookconfig.h"
 #include "shell/lookcontrols.h"
@@ -342,7 +343,7 @@ void TestMainForm::lookWindow_changesTakeEffectAndCount()
     };
     choose(12); // the main theme picture
     QCOMPARE(ctl<PictureBox>(C::ThemeImage)->size(), QSize(40, 7));
-    QCOMPARE(m_look->previewImage()->geometry(), PreviewPlacement({ 40, 7 }, { 361, 169 }));
+    QCOMPARE(m_look->previewImage()->geometry(), FitPlacement({ 40, 7 }, { 361, 169 }));
     choose(26);
     choose(29);
     choose(29); // the same choice again changes nothing

@@ -10,17 +10,6 @@
 
 namespace zorvo {
 
-QRect FitPlacement(QSize picture, QSize box)
-{
-    const int w = picture.width();
-    const int h = picture.height();
-    if (w > box.width()) {
-        return { 0, 0, box.width(), RoundHalfEven(h / (double(w) / box.width())) };
-    }
-    const int top = h > box.height() ? 0 : RoundHalfEven(box.height() / 2.0 - h / 2.0);
-    return { RoundHalfEven(box.width() / 2.0 - w / 2.0), top, w, h };
-}
-
 PictureView::PictureView(QWidget *parent)
     : QScrollArea(parent)
     , m_canvas(new QWidget)

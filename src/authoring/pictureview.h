@@ -1,16 +1,12 @@
 #pragma once
 
+#include "records/rounding.h"
+
 #include <QImage>
 #include <QLabel>
 #include <QScrollArea>
 
 namespace zorvo {
-
-// Where a picture goes in a box that shows it: shrunk to the box's width,
-// at the top, when it is wider (its proportions kept, the height rounded
-// halves to even); otherwise at its natural size, centred across, and
-// centred down unless it is taller than the box, when it starts at the top.
-QRect FitPlacement(QSize picture, QSize box);
 
 // A scroll box showing one picture placed by FitPlacement; a picture taller
 // than the box scrolls. A left click on the picture is clicked().

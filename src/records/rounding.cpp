@@ -18,4 +18,15 @@ int CentredStart(int outer, int inner)
     return RoundHalfEven(outer / 2.0) - RoundHalfEven(inner / 2.0);
 }
 
+QRect FitPlacement(QSize picture, QSize box)
+{
+    const int w = picture.width();
+    const int h = picture.height();
+    if (w > box.width()) {
+        return { 0, 0, box.width(), RoundHalfEven(h / (double(w) / box.width())) };
+    }
+    const int top = h > box.height() ? 0 : RoundHalfEven(box.height() / 2.0 - h / 2.0);
+    return { RoundHalfEven(box.width() / 2.0 - w / 2.0), top, w, h };
+}
+
 } // namespace zorvo

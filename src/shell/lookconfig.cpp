@@ -35,17 +35,6 @@ protected:
 
 } // namespace
 
-QRect PreviewPlacement(QSize picture, QSize box)
-{
-    const int w = picture.width();
-    const int h = picture.height();
-    if (w > box.width()) {
-        return { 0, 0, box.width(), RoundHalfEven(h / (double(w) / box.width())) };
-    }
-    const int top = h > box.height() ? 0 : RoundHalfEven(box.height() / 2.0 - h / 2.0);
-    return { RoundHalfEven(box.width() / 2.0 - w / 2.0), top, w, h };
-}
-
 Toutimageform::Toutimageform(Book &book, const Tdefimage &defaults, QWidget *parent)
     : QWidget(parent, Qt::Tool)
     , m_book(book)
@@ -137,7 +126,7 @@ void Toutimageform::ApplyLookElement(LookId element, LookApply mode)
         clearPreview();
         if (!m_tempImage.isNull() && m_tempImage.width() > 0 && m_tempImage.height() > 0) {
             m_preview->setPixmap(QPixmap::fromImage(m_tempImage));
-            const QRect placed = PreviewPlacement(m_tempImage.size(), m_previewBox->size());
+            const QRect placed = FitPlacement(m_tempImage.size(), m_previewBox->size());
             m_preview->setGeometry(placed);
             // A taller picture scrolls in the box.
             m_preview->parentWidget()->resize(m_previewBox->width(),

@@ -30,10 +30,6 @@ public:
 // configuration window's preview, or on its control alone.
 enum class LookApply { WithPreview, ControlOnly };
 
-// The preview's place in its box: scaled to the box's width when wider,
-// otherwise at its natural size and centred (at the top when taller).
-QRect PreviewPlacement(QSize picture, QSize box);
-
 // The look configuration window and the operations that put each look
 // element's picture on its control.
 class Toutimageform : public QWidget {
