@@ -441,11 +441,7 @@ void Taddpunkt::chooseFont(TButtonEdit *field, TFontRec &font)
 void Taddpunkt::setFontField(TButtonEdit *field, TFontRec &held, const TFontRec &font)
 {
     held = font;
-    const TFont shown = FontFromRec(font);
-    field->setFont(shown.font);
-    QPalette p = field->palette();
-    p.setColor(QPalette::Text, shown.color);
-    field->setPalette(p);
+    ShowStoredFont(field, font);
 }
 
 void Taddpunkt::confirm()

@@ -3,7 +3,9 @@
 #include "records/fontrecord.h"
 
 #include <QFont>
+#include <QPalette>
 #include <QStringList>
+#include <QWidget>
 
 namespace zorvo {
 
@@ -42,6 +44,15 @@ void InstallFontSubstitutions()
     for (const auto &entry : table) {
         QFont::insertSubstitutions(QString::fromLatin1(entry.windowsFont), entry.substitutes);
     }
+}
+
+void ShowStoredFont(QWidget *field, const TFontRec &font)
+{
+    const TFont shown = FontFromRec(font);
+    field->setFont(shown.font);
+    QPalette p = field->palette();
+    p.setColor(QPalette::Text, shown.color);
+    field->setPalette(p);
 }
 
 } // namespace zorvo

@@ -1,6 +1,7 @@
 #pragma once
 
 class QFont;
+class QWidget;
 
 namespace zorvo {
 
@@ -13,5 +14,11 @@ QFont WindowFont(int pixelSize = WindowFontPixels);
 // similar metrics, so text never falls back to an arbitrary face and
 // Cyrillic always renders.
 void InstallFontSubstitutions();
+
+struct TFontRec;
+
+// Shows a stored font on a text field: its face and size, its colour as the
+// text's colour.
+void ShowStoredFont(QWidget *field, const TFontRec &font);
 
 } // namespace zorvo

@@ -179,11 +179,7 @@ TObjFontButton::TObjFontButton(TObjectInspector &inspector, QWidget *parent)
 void TObjFontButton::setComponentFont(const TFontRec &font)
 {
     m_font = font;
-    const TFont f = FontFromRec(font);
-    m_field->setFont(f.font);
-    QPalette p = m_field->palette();
-    p.setColor(QPalette::Text, f.color);
-    m_field->setPalette(p);
+    ShowStoredFont(m_field, font);
 }
 
 TObjEdit::TObjEdit(TObjectInspector &inspector, QWidget *parent)
