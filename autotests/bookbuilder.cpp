@@ -6,79 +6,79 @@ namespace zorvo::testing {
 
 BookBuilder::BookBuilder()
 {
-    ResetTestPackage(m_package);
+    resetTestPackage(m_package);
 }
 
 int BookBuilder::lastOfChain(int index) const
 {
-    while (m_book.Treearray[index].next >= 0) {
-        index = m_book.Treearray[index].next;
+    while (m_book.tree[index].next >= 0) {
+        index = m_book.tree[index].next;
     }
     return index;
 }
 
 BookBuilder &BookBuilder::root(const QString &startPage)
 {
-    TTreeItem r = TTreeItem::newRoot();
+    TreeItem r = TreeItem::newRoot();
     r.page.setText(startPage);
     r.caption.setText(QStringLiteral("Начало"));
-    m_book.Treearray = { r };
+    m_book.tree = { r };
     return *this;
 }
 
 BookBuilder &BookBuilder::item(const QString &caption, const QString &page)
 {
-    if (m_book.Treearray.isEmpty()) {
+    if (m_book.tree.isEmpty()) {
         root(QString());
     }
-    TTreeItem it = TTreeItem::newRoot();
+    TreeItem it = TreeItem::newRoot();
     it.caption.setText(caption);
     it.page.setText(page);
     it.state = StateLeaf;
     const int last = lastOfChain(0);
-    m_book.Treearray.append(it);
-    m_book.Treearray[last].next = int(m_book.Treearray.size() - 1);
+    m_book.tree.append(it);
+    m_book.tree[last].next = int(m_book.tree.size() - 1);
     return *this;
 }
 
 BookBuilder &BookBuilder::subItem(int parent, const QString &caption, const QString &page)
 {
-    TTreeItem it = TTreeItem::newRoot();
+    TreeItem it = TreeItem::newRoot();
     it.caption.setText(caption);
     it.page.setText(page);
     it.state = StateLeaf;
-    TTreeItem &p = m_book.Treearray[parent];
+    TreeItem &p = m_book.tree[parent];
     if (p.first < 0) {
-        TTreeItem container = TTreeItem::newRoot();
+        TreeItem container = TreeItem::newRoot();
         container.kind = KindContainer;
-        m_book.Treearray.append(container);
-        m_book.Treearray[parent].first = int(m_book.Treearray.size() - 1);
-        m_book.Treearray[parent].state = StateClosed;
+        m_book.tree.append(container);
+        m_book.tree[parent].first = int(m_book.tree.size() - 1);
+        m_book.tree[parent].state = StateClosed;
     }
-    const int last = lastOfChain(m_book.Treearray[parent].first);
-    m_book.Treearray.append(it);
-    m_book.Treearray[last].next = int(m_book.Treearray.size() - 1);
+    const int last = lastOfChain(m_book.tree[parent].first);
+    m_book.tree.append(it);
+    m_book.tree[last].next = int(m_book.tree.size() - 1);
     return *this;
 }
 
 BookBuilder &BookBuilder::help(const QString &text)
 {
-    m_book.HelpText = text;
-    if (!m_book.Treearray.isEmpty()) {
-        m_book.Treearray[0].helpCopy.setText(text);
+    m_book.helpText = text;
+    if (!m_book.tree.isEmpty()) {
+        m_book.tree[0].helpCopy.setText(text);
     }
     return *this;
 }
 
 BookBuilder &BookBuilder::picture(const QImage &image)
 {
-    m_book.Pictures.append(image);
+    m_book.pictures.append(image);
     return *this;
 }
 
 BookBuilder &BookBuilder::password(const QString &text)
 {
-    m_book.Settings.bookPassword.setText(text);
+    m_book.settings.bookPassword.setText(text);
     return *this;
 }
 
@@ -90,65 +90,65 @@ BookBuilder &BookBuilder::tests(const TestPackage &package)
 
 QByteArray BookBuilder::bytes()
 {
-    return WriteBook(m_book, m_package);
+    return writeBook(m_book, m_package);
 }
 
 PackageBuilder::PackageBuilder()
 {
-    ResetTestPackage(m_package);
+    resetTestPackage(m_package);
 }
 
 PackageBuilder &PackageBuilder::test(const QString &name)
 {
-    Tts_s t;
-    t.Name.setText(name);
-    t.TimeMode = TimeUnlimited;
-    m_package.Tests.append(t);
+    Test t;
+    t.name.setText(name);
+    t.timeMode = TimeUnlimited;
+    m_package.tests.append(t);
     return *this;
 }
 
 PackageBuilder &PackageBuilder::question(const QString &name)
 {
-    oneq q;
-    q.Name.setText(name);
-    q.FormWidth = 400;
-    q.FormHeight = 300;
-    q.AnswerTime = DefaultAnswerTime;
-    m_package.Tests.last().Questions.append(q);
+    Question q;
+    q.name.setText(name);
+    q.formWidth = 400;
+    q.formHeight = 300;
+    q.answerTime = DefaultAnswerTime;
+    m_package.tests.last().questions.append(q);
     return *this;
 }
 
 PackageBuilder &PackageBuilder::component(ComponentKind kind, const QString &caption, bool checked)
 {
-    TComponentRec c;
+    ComponentRecord c;
     c.setKind(kind);
-    c.Caption.setText(caption);
-    c.Checked = checked ? 1 : 0;
-    c.ControlIndex = -1;
-    auto &components = m_package.Tests.last().Questions.last().Components;
-    c.Left = 8;
-    c.Top = 8 + 24 * int(components.size());
-    c.Width = 200;
-    c.Height = 20;
+    c.caption.setText(caption);
+    c.checked = checked ? 1 : 0;
+    c.controlIndex = -1;
+    auto &components = m_package.tests.last().questions.last().components;
+    c.left = 8;
+    c.top = 8 + 24 * int(components.size());
+    c.width = 200;
+    c.height = 20;
     components.append(c);
     return *this;
 }
 
 PackageBuilder &PackageBuilder::picture(const QImage &image)
 {
-    m_package.TestPictures.append(image);
+    m_package.pictures.append(image);
     return *this;
 }
 
 PackageBuilder &PackageBuilder::rtf(const QByteArray &document)
 {
-    m_package.RtfStrings.append(document);
+    m_package.rtfDocuments.append(document);
     return *this;
 }
 
 PackageBuilder &PackageBuilder::password(const QString &text)
 {
-    m_package.PackageHeader.PackagePassword.setText(text);
+    m_package.header.packagePassword.setText(text);
     return *this;
 }
 

@@ -30,10 +30,10 @@ namespace zorvo::testing {
 
 struct EditingRig {
     std::unique_ptr<AppState> state = std::make_unique<AppState>();
-    std::unique_ptr<TBookpwdForm> passwordWindow;
-    std::unique_ptr<TTestSecForm> packagePassword;
+    std::unique_ptr<PasswordDialog> passwordWindow;
+    std::unique_ptr<PackagePasswordDialog> packagePassword;
     std::unique_ptr<TestTaking> taking;
-    std::unique_ptr<Tdesignform> form;
+    std::unique_ptr<QuestionWindow> form;
     std::unique_ptr<TestEditing> editing;
 
     explicit EditingRig(const TestPackage &package = TestPackage(), const QString &programDir = QString())
@@ -42,12 +42,12 @@ struct EditingRig {
         // over the editor, which is modal, as in the program.
         WindowStacking::install();
         state->tests = package;
-        state->session.ProgramDir = programDir;
-        state->session.TestEditMode = true; // as the tree menu's "Редактор тестов" leaves it
-        passwordWindow = std::make_unique<TBookpwdForm>(state->session);
-        packagePassword = std::make_unique<TTestSecForm>(state->tests);
+        state->session.bookDir = programDir;
+        state->session.editingTests = true; // as the tree menu's "Редактор тестов" leaves it
+        passwordWindow = std::make_unique<PasswordDialog>(state->session);
+        packagePassword = std::make_unique<PackagePasswordDialog>(state->tests);
         taking = std::make_unique<TestTaking>(state->tests, state->run, state->session);
-        form = std::make_unique<Tdesignform>(state->tests, state->session, state->run);
+        form = std::make_unique<QuestionWindow>(state->tests, state->session, state->run);
         taking->attachQuestionWindow(*form);
         taking->run()->setQuestionPause(0);
         editing = std::make_unique<TestEditing>(state->tests, state->session, *form, taking->organizer(),
@@ -61,10 +61,10 @@ struct EditingRig {
     }
 
     TestPackage &tests() const { return state->tests; }
-    TMainTestForm &editor() const { return editing->editor(); }
-    Ttestorganizer &organizer() const { return taking->organizer(); }
-    TObjectInspector &inspector() const { return form->objectInspector(); }
-    TComponentRec &rec(int i) const { return form->LiveComponents()[i]; }
+    TestEditor &editor() const { return editing->editor(); }
+    Organizer &organizer() const { return taking->organizer(); }
+    ObjectInspector &inspector() const { return form->objectInspector(); }
+    ComponentRecord &rec(int i) const { return form->liveComponents()[i]; }
 
     // The tree menu's "Редактор тестов", then "New" and "Test Organizer".
     bool open()
@@ -73,8 +73,8 @@ struct EditingRig {
         if (!QTest::qWaitForWindowExposed(&editor())) {
             return false;
         }
-        editor().NewButtonClick();
-        editor().TestOrganizer1Click();
+        editor().newPackage();
+        editor().showOrganizer();
         return QTest::qWaitForWindowExposed(form.get()) && QTest::qWaitForWindowExposed(&organizer());
     }
 
@@ -89,7 +89,7 @@ struct EditingRig {
     // q of test t.
     void clickNode(int t = -1, int q = -1) const
     {
-        QTreeWidget *tree = organizer().TreeView1();
+        QTreeWidget *tree = organizer().tree();
         QTreeWidgetItem *node = tree->topLevelItem(0);
         if (t >= 0) {
             node = node->child(t);
@@ -110,7 +110,7 @@ struct EditingRig {
     {
         editor().paletteButton(kind)->click();
         QTest::mouseClick(form.get(), Qt::LeftButton, {}, at);
-        return form->controlOfRecord(int(form->LiveComponents().size()) - 1);
+        return form->controlOfRecord(int(form->liveComponents().size()) - 1);
     }
 };
 

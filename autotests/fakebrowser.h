@@ -17,6 +17,6 @@ protected:
     void navigate(const QUrl &url) override
     {
         visited.append(url);
-        QTimer::singleShot(0, this, [this, url] { emit navigationComplete(PageTextFromUrl(url)); });
+        QTimer::singleShot(0, this, [this, url] { emit navigationComplete(pageTextFromUrl(url)); });
     }
 };

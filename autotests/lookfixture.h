@@ -27,18 +27,18 @@ inline const QHash<QString, QSize> &defaultPictureSizes()
 // the designed geometry whatever pictures the build carries.
 inline void useStandInLook(zorvo::Book &book)
 {
-    book.Pictures.clear();
+    book.pictures.clear();
     for (int i = 0; i < int(zorvo::LookElements.size()); ++i) {
         const QSize size
             = defaultPictureSizes().value(QString::fromLatin1(zorvo::LookElements[std::size_t(i)].defaultPicture));
         if (size.isEmpty()) {
-            book.Look.pictures[i] = zorvo::NoPicture;
+            book.look.pictures[i] = zorvo::NoPicture;
             continue;
         }
         QImage picture(size, QImage::Format_RGB32);
         picture.fill(QColor::fromHsv((i * 37) % 360, 120, 220));
-        book.Look.pictures[i] = int(book.Pictures.size());
-        book.Pictures.append(picture);
+        book.look.pictures[i] = int(book.pictures.size());
+        book.pictures.append(picture);
     }
-    book.Look.count = book.Look.assignedCount();
+    book.look.count = book.look.assignedCount();
 }

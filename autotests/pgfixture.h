@@ -19,7 +19,7 @@
 
 namespace zorvo::testing {
 
-inline QUrl TestServerUrl()
+inline QUrl testServerUrl()
 {
     return QUrl(qEnvironmentVariable("ZORVO_TEST_POSTGRES"), QUrl::StrictMode);
 }
@@ -27,7 +27,7 @@ inline QUrl TestServerUrl()
 // Skips the test without a server, except in CI, where that is a failure.
 #define ZORVO_NEED_SERVER()                                                                                            \
     do {                                                                                                               \
-        if (!zorvo::testing::TestServerUrl().isValid() || zorvo::testing::TestServerUrl().isEmpty()) {                 \
+        if (!zorvo::testing::testServerUrl().isValid() || zorvo::testing::testServerUrl().isEmpty()) {                 \
             if (qEnvironmentVariableIsSet("CI")) {                                                                     \
                 QFAIL("ZORVO_TEST_POSTGRES is not set: .ci/run starts the server");                                    \
             }                                                                                                          \
@@ -36,12 +36,12 @@ inline QUrl TestServerUrl()
     } while (false)
 
 // Runs statements as the administrator of url's server in database db.
-inline QString AdminExec(const QUrl &server, const QString &db, const QStringList &statements)
+inline QString adminExec(const QUrl &server, const QString &db, const QStringList &statements)
 {
     QUrl url = server;
     url.setPath(QLatin1Char('/') + db);
     QString error;
-    const QString connection = OpenServer(url, error);
+    const QString connection = openServer(url, error);
     if (connection.isEmpty()) {
         return error;
     }
@@ -54,7 +54,7 @@ inline QString AdminExec(const QUrl &server, const QString &db, const QStringLis
             }
         }
     }
-    CloseServer(connection);
+    closeServer(connection);
     return error;
 }
 
@@ -66,22 +66,22 @@ struct TestDatabase {
     QUrl teacher;
     QString error;
 
-    explicit TestDatabase(const QUrl &serverUrl = TestServerUrl(), bool withTables = true)
+    explicit TestDatabase(const QUrl &serverUrl = testServerUrl(), bool withTables = true)
         : server(serverUrl)
     {
         const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(12);
         name = QStringLiteral("zorvo_t_") + tag;
         const QString readerName = QStringLiteral("reader_") + tag;
         const QString teacherName = QStringLiteral("teacher_") + tag;
-        error = AdminExec(server, QStringLiteral("postgres"), { QStringLiteral("CREATE DATABASE ") + name });
+        error = adminExec(server, QStringLiteral("postgres"), { QStringLiteral("CREATE DATABASE ") + name });
         admin = server;
         admin.setPath(QLatin1Char('/') + name);
         if (error.isEmpty() && withTables) {
-            error = InitServer(admin);
+            error = initServer(admin);
         }
         if (error.isEmpty()) {
             // Login roles are the server's, not the database's: made per test.
-            error = AdminExec(
+            error = adminExec(
                 server, name,
                 { QStringLiteral("DO $$ BEGIN CREATE ROLE zorvo_submit NOLOGIN; EXCEPTION WHEN "
                                  "duplicate_object OR unique_violation THEN NULL; END $$"),
@@ -99,7 +99,7 @@ struct TestDatabase {
     }
     ~TestDatabase()
     {
-        AdminExec(server, QStringLiteral("postgres"),
+        adminExec(server, QStringLiteral("postgres"),
                   { QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name),
                     QStringLiteral("DROP ROLE IF EXISTS %1").arg(reader.userName()),
                     QStringLiteral("DROP ROLE IF EXISTS %1").arg(teacher.userName()) });
@@ -109,7 +109,7 @@ struct TestDatabase {
     qint64 count(const QString &sql) const
     {
         QString error;
-        const QString connection = OpenServer(admin, error);
+        const QString connection = openServer(admin, error);
         qint64 n = -1;
         {
             QSqlQuery q(QSqlDatabase::database(connection, false));
@@ -117,7 +117,7 @@ struct TestDatabase {
                 n = q.value(0).toLongLong();
             }
         }
-        CloseServer(connection);
+        closeServer(connection);
         return n;
     }
 };

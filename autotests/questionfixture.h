@@ -19,14 +19,14 @@
 
 namespace zorvo::testing {
 
-struct QuestionWindow {
+struct QuestionWindowRig {
     std::unique_ptr<AppState> state = std::make_unique<AppState>();
-    std::unique_ptr<Tdesignform> form;
+    std::unique_ptr<QuestionWindow> form;
 
-    explicit QuestionWindow(bool editing = true)
+    explicit QuestionWindowRig(bool editing = true)
     {
-        state->session.TestEditMode = editing;
-        form = std::make_unique<Tdesignform>(state->tests, state->session, state->run);
+        state->session.editingTests = editing;
+        form = std::make_unique<QuestionWindow>(state->tests, state->session, state->run);
     }
 
     bool show()
@@ -39,34 +39,34 @@ struct QuestionWindow {
 
     TestComponent *place(ComponentKind kind, int x = 20, int y = 20)
     {
-        return form->controlOfRecord(form->PlaceNewComponent(kind, x, y));
+        return form->controlOfRecord(form->placeNewComponent(kind, x, y));
     }
-    TComponentRec &rec(int i) { return form->LiveComponents()[i]; }
-    TComponentRec &rec(const TestComponent *c) { return rec(c->RecIndex); }
+    ComponentRecord &rec(int i) { return form->liveComponents()[i]; }
+    ComponentRecord &rec(const TestComponent *c) { return rec(c->recordIndex); }
 
     // An RTF string of one paragraph, appended to the package's store.
     int addRtf(const QString &text)
     {
         QTextDocument doc;
         QTextCursor(&doc).insertText(text);
-        state->tests.RtfStrings.append(WriteRtf(doc));
-        return int(state->tests.RtfStrings.size() - 1);
+        state->tests.rtfDocuments.append(writeRtf(doc));
+        return int(state->tests.rtfDocuments.size() - 1);
     }
 };
 
 // A point of the component's edge zone, in its mouse surface's coordinates.
-inline QPoint RightEdge(const TestComponent *c, int y = 5)
+inline QPoint rightEdge(const TestComponent *c, int y = 5)
 {
     return QPoint(c->widget()->width() - c->traits().edgeOffset, y);
 }
-inline QPoint BottomEdge(const TestComponent *c, int x = 5)
+inline QPoint bottomEdge(const TestComponent *c, int x = 5)
 {
     return QPoint(x, c->widget()->height() - c->traits().edgeOffset);
 }
 
-inline TComponentRec RecordOfKind(ComponentKind kind, int x = 20, int y = 20)
+inline ComponentRecord recordOfKind(ComponentKind kind, int x = 20, int y = 20)
 {
-    return NewComponentRec(kind, x, y, 0, DesignFormFontRec());
+    return newComponentRec(kind, x, y, 0, designFormFontRec());
 }
 
 } // namespace zorvo::testing

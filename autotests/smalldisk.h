@@ -70,7 +70,7 @@ private:
 };
 
 // The system's own words for a full disk.
-inline QString DiskFullText()
+inline QString diskFullText()
 {
     return QString::fromLocal8Bit(std::strerror(ENOSPC));
 }

@@ -25,21 +25,21 @@
 
 namespace zorvo::testing {
 
-inline TComponentRec Component(ComponentKind kind, int left, int top, const QString &caption = QString(),
-                               bool checked = false, const char *action = "")
+inline ComponentRecord makeComponent(ComponentKind kind, int left, int top, const QString &caption = QString(),
+                                     bool checked = false, const char *action = "")
 {
-    TComponentRec r = NewComponentRec(kind, left, top, 0, DesignFormFontRec());
+    ComponentRecord r = newComponentRec(kind, left, top, 0, designFormFontRec());
     if (!caption.isNull()) {
-        r.Caption.setText(caption);
+        r.caption.setText(caption);
     }
-    r.Checked = checked ? 1 : 0;
-    r.Action.setRawText(action);
+    r.checked = checked ? 1 : 0;
+    r.action.setRawText(action);
     return r;
 }
 
-inline TComponentRec NextButton(int top)
+inline ComponentRecord nextButton(int top)
 {
-    return Component(ComponentKind::Button, 20, top, "Далее", false, "NextQ");
+    return makeComponent(ComponentKind::Button, 20, top, "Далее", false, "NextQ");
 }
 
 // The kinds of question the package is made of.
@@ -50,25 +50,25 @@ enum class Shape {
     Empty, // no records at all
 };
 
-inline oneq Question(Shape shape, const QString &name)
+inline Question makeQuestion(Shape shape, const QString &name)
 {
-    oneq q;
-    q.Name.setText(name);
-    q.FormWidth = 300;
-    q.FormHeight = 200;
-    q.AnswerTime = DefaultAnswerTime;
+    Question q;
+    q.name.setText(name);
+    q.formWidth = 300;
+    q.formHeight = 200;
+    q.answerTime = DefaultAnswerTime;
     switch (shape) {
     case Shape::TwoBoxes:
-        q.Components = { Component(ComponentKind::CheckBox, 20, 20, "A", true),
-                         Component(ComponentKind::CheckBox, 20, 60, "B", true), NextButton(120) };
+        q.components = { makeComponent(ComponentKind::CheckBox, 20, 20, "A", true),
+                         makeComponent(ComponentKind::CheckBox, 20, 60, "B", true), nextButton(120) };
         break;
     case Shape::Radios:
-        q.Components = { Component(ComponentKind::RadioButton, 20, 20, "1"),
-                         Component(ComponentKind::RadioButton, 20, 50, "2", true),
-                         Component(ComponentKind::RadioButton, 20, 80, "3"), NextButton(120) };
+        q.components = { makeComponent(ComponentKind::RadioButton, 20, 20, "1"),
+                         makeComponent(ComponentKind::RadioButton, 20, 50, "2", true),
+                         makeComponent(ComponentKind::RadioButton, 20, 80, "3"), nextButton(120) };
         break;
     case Shape::LabelOnly:
-        q.Components = { Component(ComponentKind::Label, 20, 20), NextButton(120) };
+        q.components = { makeComponent(ComponentKind::Label, 20, 20), nextButton(120) };
         break;
     case Shape::Empty:
         break;
@@ -76,37 +76,37 @@ inline oneq Question(Shape shape, const QString &name)
     return q;
 }
 
-inline Tts_s Test(const QString &name, const QList<Shape> &shapes, std::int32_t timeMode = TimeUnlimited)
+inline Test makeTest(const QString &name, const QList<Shape> &shapes, std::int32_t timeMode = TimeUnlimited)
 {
-    Tts_s t;
-    t.Name.setText(name);
-    t.TimeMode = timeMode;
-    t.TestTime = 90;
+    Test t;
+    t.name.setText(name);
+    t.timeMode = timeMode;
+    t.testTime = 90;
     for (int j = 0; j < shapes.size(); ++j) {
-        t.Questions.append(Question(shapes[j], QStringLiteral("в") + QString::number(j)));
+        t.questions.append(makeQuestion(shapes[j], QStringLiteral("в") + QString::number(j)));
     }
     return t;
 }
 
 // Test 0: the four questions of a run; test 1: none; test 2: one empty question.
-inline TestPackage FixturePackage()
+inline TestPackage fixturePackage()
 {
     TestPackage p;
-    p.Tests = { Test("Арифметика", { Shape::TwoBoxes, Shape::Radios, Shape::LabelOnly, Shape::LabelOnly }),
-                Test("Без вопросов", {}), Test("Пустой", { Shape::Empty }) };
+    p.tests = { makeTest("Арифметика", { Shape::TwoBoxes, Shape::Radios, Shape::LabelOnly, Shape::LabelOnly }),
+                makeTest("Без вопросов", {}), makeTest("Пустой", { Shape::Empty }) };
     return p;
 }
 
 struct TakingRig {
     std::unique_ptr<AppState> state = std::make_unique<AppState>();
     std::unique_ptr<TestTaking> taking;
-    std::unique_ptr<Tdesignform> form;
+    std::unique_ptr<QuestionWindow> form;
 
-    explicit TakingRig(const TestPackage &package = FixturePackage())
+    explicit TakingRig(const TestPackage &package = fixturePackage())
     {
         state->tests = package;
         taking = std::make_unique<TestTaking>(state->tests, state->run, state->session);
-        form = std::make_unique<Tdesignform>(state->tests, state->session, state->run);
+        form = std::make_unique<QuestionWindow>(state->tests, state->session, state->run);
         taking->attachQuestionWindow(*form);
         run().setQuestionPause(0);
     }
@@ -117,21 +117,21 @@ struct TakingRig {
     }
 
     RunSequence &run() const { return *taking->run(); }
-    Ttestorganizer &organizer() const { return taking->organizer(); }
-    TTestresults &results() const { return *taking->results(); }
-    TAnalisForm &navigator() const { return taking->navigator(); }
+    Organizer &organizer() const { return taking->organizer(); }
+    ResultsWindow &results() const { return *taking->results(); }
+    AnalysisNavigator &navigator() const { return taking->navigator(); }
     TestRun &runState() const { return state->run; }
-    Tts_s &test(int i = 0) const { return state->tests.Tests[i]; }
+    Test &test(int i = 0) const { return state->tests.tests[i]; }
 
     // Makes test i current in the organizer and follows "Пройти тест".
     bool start(int i = 0)
     {
-        state->tests.CurrentTest = i;
+        state->tests.currentTest = i;
         taking->showOrganizer();
         if (!QTest::qWaitForWindowExposed(&organizer())) {
             return false;
         }
-        QTest::mouseClick(organizer().RxLabel1(), Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseClick(organizer().startLink(), Qt::LeftButton, {}, QPoint(3, 3));
         return form->isVisible();
     }
 
@@ -139,7 +139,7 @@ struct TakingRig {
     QList<QAbstractButton *> choices() const
     {
         QList<QAbstractButton *> list;
-        for (int i = 0; i < form->LiveComponents().size(); ++i) {
+        for (int i = 0; i < form->liveComponents().size(); ++i) {
             TestComponent *c = form->controlOfRecord(i);
             if (c && c->traits().checkable) {
                 list.append(static_cast<QAbstractButton *>(c->widget()));
@@ -155,12 +155,12 @@ struct TakingRig {
     // "NextQ"; the next question comes once the event loop is back.
     void next() const
     {
-        QAbstractButton *b = static_cast<QAbstractButton *>(form->TestButtons().first());
+        QAbstractButton *b = static_cast<QAbstractButton *>(form->testButtons().first());
         QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
     }
     bool waitForNextQuestion() const
     {
-        return QTest::qWaitFor([&] { return !state->run.NextQuestionPending; });
+        return QTest::qWaitFor([&] { return !state->run.nextQuestionPending; });
     }
 };
 

@@ -21,8 +21,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     AppState state;
-    state.session.ProgramDir = QStringLiteral("/книга/");
-    state.book.Treearray = testing::fixtureTree();
+    state.session.bookDir = QStringLiteral("/книга/");
+    state.book.tree = testing::fixtureTree();
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Учебник"));
@@ -33,8 +33,8 @@ int main(int argc, char *argv[])
     layout->addWidget(button);
     layout->addWidget(area);
     BookTree tree(state.book, state.session, area);
-    tree.Build();
-    tree.Contents();
+    tree.build();
+    tree.contents();
     window.resize(300, 500);
     window.show();
     window.activateWindow();

@@ -34,20 +34,20 @@ struct Node {
     QList<Node> children;
 };
 
-inline TFontRec fixtureFont(std::int32_t size, std::uint8_t style)
+inline FontRecord fixtureFont(std::int32_t size, std::uint8_t style)
 {
-    TFontRec f {};
-    f.Charset = 204;
-    f.Color = TColor::Black;
-    f.Name.setText(QStringLiteral("DejaVu Sans"));
-    f.Size = size;
-    f.Style = style;
+    FontRecord f {};
+    f.charset = 204;
+    f.color = TColor::Black;
+    f.name.setText(QStringLiteral("DejaVu Sans"));
+    f.size = size;
+    f.style = style;
     return f;
 }
 
-inline TTreeItem fixtureRecord(const Node &node)
+inline TreeItem fixtureRecord(const Node &node)
 {
-    TTreeItem r = TTreeItem::newRoot();
+    TreeItem r = TreeItem::newRoot();
     r.caption.setText(node.caption);
     r.page.setText(node.page);
     r.kind = node.kind;
@@ -62,9 +62,9 @@ inline TTreeItem fixtureRecord(const Node &node)
 
 // Lays the outline out breadth first: the root's chain, then each sub-list
 // as a container followed by its items.
-inline Treearray buildTree(const Node &root, const QList<Node> &top)
+inline TreeItems buildTree(const Node &root, const QList<Node> &top)
 {
-    Treearray items;
+    TreeItems items;
     struct Pending {
         int owner; // the item whose sub-list this is; -1 for the top chain
         QList<Node> nodes;
@@ -74,7 +74,7 @@ inline Treearray buildTree(const Node &root, const QList<Node> &top)
         const Pending chain = queue[q];
         int previous = -1;
         if (chain.owner >= 0) {
-            TTreeItem container = TTreeItem::newRoot();
+            TreeItem container = TreeItem::newRoot();
             container.kind = KindContainer;
             container.page.setText(chain.nodes.first().page);
             items.append(container);
@@ -134,13 +134,13 @@ inline Node fixtureRoot()
     return { QStringLiteral("root"), QStringLiteral("index.html"), KindItem, {} };
 }
 
-inline Treearray fixtureTree()
+inline TreeItems fixtureTree()
 {
     return buildTree(fixtureRoot(), fixtureOutline());
 }
 
 // The record with this caption; containers are named "[owner]".
-inline int indexOf(const Treearray &items, const QString &name)
+inline int indexOf(const TreeItems &items, const QString &name)
 {
     for (int i = 0; i < items.size(); ++i) {
         if (items[i].kind != KindContainer && items[i].caption.text() == name) {

@@ -101,7 +101,7 @@ bool hasKeyboard(QWidget *window, QWidget *field = nullptr)
 
 // Types into the item dialog as an author would: the caption first (it has
 // the keyboard when the dialog opens), then Tab to the page.
-bool typeItem(Taddpunkt &dialog, const QString &caption, const QString &page)
+bool typeItem(ItemDialog &dialog, const QString &caption, const QString &page)
 {
     if (!hasKeyboard(&dialog, child<QPlainTextEdit>(&dialog, "TextMemo"))) {
         return false;
@@ -116,8 +116,8 @@ bool typeItem(Taddpunkt &dialog, const QString &caption, const QString &page)
 
 int recordOf(const Book &book, const QString &caption)
 {
-    for (int r = 0; r < book.Treearray.size(); ++r) {
-        if (book.Treearray[r].kind == KindItem && book.Treearray[r].caption.text() == caption) {
+    for (int r = 0; r < book.tree.size(); ++r) {
+        if (book.tree[r].kind == KindItem && book.tree[r].caption.text() == caption) {
             return r;
         }
     }
@@ -127,8 +127,8 @@ int recordOf(const Book &book, const QString &caption)
 QStringList shownCaptions(Startup &startup, const Book &book)
 {
     QStringList captions;
-    for (Tmainpanel *row : startup.tree()->top()->itemRows()) {
-        captions << book.Treearray[row->Tag].caption.text();
+    for (TreeRow *row : startup.tree()->top()->itemRows()) {
+        captions << book.tree[row->record].caption.text();
     }
     return captions;
 }
@@ -208,7 +208,7 @@ bool TestAuthoringDesktop::start(bool editMode)
     options.browserFactory = [](QWidget *parent) { return new FakeBrowser(parent); };
     if (editMode) {
         // No authoring password is set: Enter at the prompt.
-        answerNext<TBookpwdForm>([](TBookpwdForm *form) {
+        answerNext<PasswordDialog>([](PasswordDialog *form) {
             hasKeyboard(form, form->findChild<QLineEdit *>(QStringLiteral("PassEdit")));
             QTest::keyClick(focused() ? focused() : form, Qt::Key_Return);
         });
@@ -216,7 +216,7 @@ bool TestAuthoringDesktop::start(bool editMode)
     if (!m_startup->run(options)) {
         return false;
     }
-    TMainForm *form = m_startup->mainForm();
+    MainWindow *form = m_startup->mainForm();
     form->showMaximized();
     return QTest::qWaitForWindowActive(form);
 }
@@ -248,10 +248,10 @@ void TestAuthoringDesktop::itemDialog_keepsToItsRecordThroughDeletes()
 {
     QVERIFY(start(true));
     Startup &s = *m_startup;
-    Taddpunkt &dialog = s.authoring()->itemDialog();
+    ItemDialog &dialog = s.authoring()->itemDialog();
     const Book &book = m_state->book;
     for (const QString &caption : { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") }) {
-        QVERIFY(treeCommand(s, book.Treearray.size() > 1 ? int(book.Treearray.size()) - 1 : -1, "N1"));
+        QVERIFY(treeCommand(s, book.tree.size() > 1 ? int(book.tree.size()) - 1 : -1, "N1"));
         QTRY_VERIFY(dialog.isVisible());
         QVERIFY(typeItem(dialog, caption, QString()));
         QTest::keyClick(focused(), Qt::Key_Return);
@@ -267,10 +267,10 @@ void TestAuthoringDesktop::itemDialog_keepsToItsRecordThroughDeletes()
     QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
     typeText(focused(), QStringLiteral("C2"));
     QVERIFY(treeCommand(s, 2, "N3"));
-    QTRY_COMPARE(book.Treearray.size(), 3);
+    QTRY_COMPARE(book.tree.size(), 3);
     QCOMPARE(recordOf(book, QStringLiteral("C")), 2);
     QVERIFY(dialog.isVisible());
-    QCOMPARE(dialog.Tag(), 2);
+    QCOMPARE(dialog.target(), 2);
     QTest::mouseClick(child<QPushButton>(&dialog, "OkButton"), Qt::LeftButton);
     QTRY_VERIFY(!dialog.isVisible());
     QCOMPARE(shownCaptions(s, book), QStringList({ "A", "C2" }));
@@ -281,7 +281,7 @@ void TestAuthoringDesktop::itemDialog_keepsToItsRecordThroughDeletes()
     QTRY_VERIFY(dialog.isVisible());
     QVERIFY(treeCommand(s, 1, "N3"));
     QTRY_VERIFY(!dialog.isVisible());
-    QCOMPARE(book.Treearray.size(), 2);
+    QCOMPARE(book.tree.size(), 2);
     QCOMPARE(shownCaptions(s, book), QStringList({ "C2" }));
     QVERIFY(s.mainForm()->isWindowModified());
 }
@@ -291,9 +291,9 @@ void TestAuthoringDesktop::makeTheBook()
     QVERIFY(start(true));
     Startup &s = *m_startup;
     AuthoringWindows &authoring = *s.authoring();
-    Taddpunkt &dialog = authoring.itemDialog();
+    ItemDialog &dialog = authoring.itemDialog();
     const Book &book = m_state->book;
-    QVERIFY(book.Treearray.isEmpty());
+    QVERIFY(book.tree.isEmpty());
     QVERIFY(!s.mainForm()->isWindowModified());
 
     // "Добавить пункт" on the empty tree, then "Cancel": the book has its
@@ -302,7 +302,7 @@ void TestAuthoringDesktop::makeTheBook()
     QTRY_VERIFY(dialog.isVisible());
     QTest::mouseClick(child<QPushButton>(&dialog, "CancelButton"), Qt::LeftButton);
     QTRY_VERIFY(!dialog.isVisible());
-    QCOMPARE(book.Treearray.size(), 1);
+    QCOMPARE(book.tree.size(), 1);
     QVERIFY(s.mainForm()->isWindowModified());
     QVERIFY(s.authoring()->modified());
 
@@ -319,10 +319,10 @@ void TestAuthoringDesktop::makeTheBook()
     // The start page: "Редактировать стартовую страницу".
     QVERIFY(treeCommand(s, chapter1, "N5"));
     QTRY_VERIFY(dialog.isVisible());
-    QCOMPARE(dialog.Tag(), 0);
+    QCOMPARE(dialog.target(), 0);
     QVERIFY(typeItem(dialog, QString(), QStringLiteral("index.html")));
     QTest::keyClick(focused(), Qt::Key_Return);
-    QTRY_COMPARE(book.Treearray[0].page.text(), QStringLiteral("index.html"));
+    QTRY_COMPARE(book.tree[0].page.text(), QStringLiteral("index.html"));
 
     // The second chapter after it, its page browsed for outside the folder.
     QVERIFY(treeCommand(s, chapter1, "N1"));
@@ -348,7 +348,7 @@ void TestAuthoringDesktop::makeTheBook()
     QTest::keyClick(states, Qt::Key_Down);
     QTest::keyClick(states, Qt::Key_Down);
     QCOMPARE(states->currentText(), QStringLiteral("подпунктов нет"));
-    answerNext<TImageStoreForm>([this](TImageStoreForm *store) {
+    answerNext<BookPictureStoreWindow>([this](BookPictureStoreWindow *store) {
         answerNext<QFileDialog>(
             [this](QFileDialog *files) { acceptFileDialog(files, m_dir->filePath(QStringLiteral("фото.jpg"))); });
         QTest::mouseClick(child<QPushButton>(store, "LoadButton"), Qt::LeftButton);
@@ -358,19 +358,19 @@ void TestAuthoringDesktop::makeTheBook()
     QTest::mouseClick(preview->viewport(), Qt::RightButton, {}, QPoint(5, 5));
     QVERIFY(menuEntry(dialog.imagePopupMenu(), "N3")); // "добавить картинку"
     QTRY_COMPARE(dialog.workingPictures()[LeafPicture], 0);
-    QCOMPARE(m_state->book.Pictures.pictureSize(0), QSize(120, 80));
+    QCOMPARE(m_state->book.pictures.pictureSize(0), QSize(120, 80));
     QTest::keyClick(&dialog, Qt::Key_Return);
     QTRY_VERIFY(recordOf(book, QStringLiteral("Раздел 1.1")) > 0);
 
     // A look change: the main theme picture becomes the photograph.
     QVERIFY(treeCommand(s, chapter1, "N8"));
-    Toutimageform *look = s.lookForm();
+    LookWindow *look = s.lookForm();
     QTRY_VERIFY(look->isVisible());
     QListWidget *elements = look->imageListBox();
     elements->scrollToItem(elements->item(12));
     QTest::mouseClick(elements->viewport(), Qt::LeftButton, {}, elements->visualItemRect(elements->item(12)).center());
     QCOMPARE(elements->currentRow(), 12);
-    answerNext<TImageStoreForm>([](TImageStoreForm *store) {
+    answerNext<BookPictureStoreWindow>([](BookPictureStoreWindow *store) {
         QListView *list = store->imageList();
         if (!hasKeyboard(store, list)) {
             store->reject();
@@ -382,11 +382,11 @@ void TestAuthoringDesktop::makeTheBook()
     QVERIFY(!look->previewImage()->size().isEmpty()); // the element's built-in picture
     QTest::mouseClick(look->previewImage(), Qt::RightButton);
     QVERIFY(menuEntry(look->findChild<QMenu *>(QStringLiteral("PopupMenu1")), "N3"));
-    QTRY_COMPARE(m_state->book.Look.pictures[12], 0);
+    QTRY_COMPARE(m_state->book.look.pictures[12], 0);
     look->close();
 
     // The book's name, its password and the help text.
-    answerNext<TTuning>([](TTuning *tuning) {
+    answerNext<TuningDialog>([](TuningDialog *tuning) {
         if (!hasKeyboard(tuning, child<QLineEdit>(tuning, "BookNameEdit"))) {
             tuning->reject();
             return;
@@ -398,11 +398,11 @@ void TestAuthoringDesktop::makeTheBook()
         QTest::keyClick(focused(), Qt::Key_Return);
     });
     QVERIFY(treeCommand(s, chapter1, "N9"));
-    QTRY_COMPARE(m_state->book.Settings.bookName.text(), QStringLiteral("Сети"));
-    QCOMPARE(m_state->book.Settings.helpButtonShown, std::uint8_t(0));
+    QTRY_COMPARE(m_state->book.settings.bookName.text(), QStringLiteral("Сети"));
+    QCOMPARE(m_state->book.settings.helpButtonShown, std::uint8_t(0));
     QVERIFY(s.mainForm()->control(MainControl::HelpPic)->size().isEmpty()); // laid out again at once
     QVERIFY(!s.mainForm()->control(MainControl::TestPic)->size().isEmpty());
-    answerNext<TSecurityForm>([](TSecurityForm *security) {
+    answerNext<SecurityDialog>([](SecurityDialog *security) {
         if (!hasKeyboard(security, security->passwordEdit())) {
             security->reject();
             return;
@@ -411,15 +411,15 @@ void TestAuthoringDesktop::makeTheBook()
         QTest::keyClick(focused(), Qt::Key_Return);
     });
     QVERIFY(treeCommand(s, chapter1, "N17"));
-    QTRY_COMPARE(m_state->book.Settings.bookPassword.text(), BookPassword);
+    QTRY_COMPARE(m_state->book.settings.bookPassword.text(), BookPassword);
     QVERIFY(treeCommand(s, chapter1, "N7"));
-    THelpEntrer &help = authoring.helpEditor();
+    HelpEditor &help = authoring.helpEditor();
     QTRY_VERIFY(help.isVisible());
     QVERIFY(hasKeyboard(&help, help.memo()));
     typeText(focused(), QStringLiteral("Щёлкните пункт содержания."));
     QTest::keyClick(focused(), Qt::Key_Return, Qt::ControlModifier);
     QTRY_VERIFY(!help.isVisible());
-    QCOMPARE(m_state->book.HelpText, QStringLiteral("Щёлкните пункт содержания."));
+    QCOMPARE(m_state->book.helpText, QStringLiteral("Щёлкните пункт содержания."));
 
     // "Сохранить".
     QVERIFY(s.mainForm()->isWindowModified());
@@ -481,9 +481,9 @@ void TestAuthoringDesktop::readTheBook()
     QVERIFY(!s.authoring());
     QCOMPARE(s.mainForm()->windowTitle(), QStringLiteral("Сети"));
     QVERIFY(s.mainForm()->control(MainControl::HelpPic)->size().isEmpty());
-    QCOMPARE(book.Settings.bookPassword.text(), BookPassword);
-    QCOMPARE(book.HelpText, QStringLiteral("Щёлкните пункт содержания."));
-    QCOMPARE(book.Look.pictures[12], 0);
+    QCOMPARE(book.settings.bookPassword.text(), BookPassword);
+    QCOMPARE(book.helpText, QStringLiteral("Щёлкните пункт содержания."));
+    QCOMPARE(book.look.pictures[12], 0);
     QTRY_COMPARE(shownCaptions(s, book), (QStringList { QStringLiteral("Глава 1"), QStringLiteral("Глава 2") }));
     auto *browser = static_cast<FakeBrowser *>(s.mainForm()->contentBrowser());
     QTRY_VERIFY(browser->visited.contains(QUrl::fromLocalFile(m_book + QStringLiteral("/index.html"))));

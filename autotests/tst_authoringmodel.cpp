@@ -27,19 +27,19 @@ BookBuilder threePictures()
     return b;
 }
 
-TComponentRec pictureRec(const QString &caption)
+ComponentRecord pictureRec(const QString &caption)
 {
-    TComponentRec rec {};
+    ComponentRecord rec {};
     rec.setKind(ComponentKind::Image);
-    rec.Caption.setText(caption);
+    rec.caption.setText(caption);
     return rec;
 }
 
-QStringList captions(const Tcomponents &components)
+QStringList captions(const ComponentRecords &components)
 {
     QStringList list;
-    for (const TComponentRec &rec : components) {
-        list << rec.Caption.text();
+    for (const ComponentRecord &rec : components) {
+        list << rec.caption.text();
     }
     return list;
 }
@@ -65,42 +65,42 @@ void TestAuthoringModel::bookLinkCount_countsItemsLookAndWorkingPictures()
 {
     BookBuilder b = threePictures();
     Book &book = b.book();
-    book.Treearray[1].leafPicture = 1;
-    book.Look.pictures[12] = 1;
-    QCOMPARE(BookPictureLinkCount(book, 1), 2);
-    QCOMPARE(BookPictureLinkCount(book, 0), 0);
+    book.tree[1].leafPicture = 1;
+    book.look.pictures[12] = 1;
+    QCOMPARE(bookPictureLinkCount(book, 1), 2);
+    QCOMPARE(bookPictureLinkCount(book, 0), 0);
 
     // An item being added in the item dialog counts with its working pictures.
     const std::array<std::int32_t, 3> working { 1, 0, DefaultPicture };
-    QCOMPARE(BookPictureLinkCount(book, 1, working), 3);
-    QCOMPARE(BookPictureLinkCount(book, 0, working), 1);
+    QCOMPARE(bookPictureLinkCount(book, 1, working), 3);
+    QCOMPARE(bookPictureLinkCount(book, 0, working), 1);
 }
 
 void TestAuthoringModel::deleteMiddleOfThree_lowersLaterReferencesOnly()
 {
     BookBuilder b = threePictures();
     Book &book = b.book();
-    book.Treearray[1].openPicture = 2;
-    book.Treearray[1].closedPicture = 0;
-    book.Treearray[2].leafPicture = 2;
-    book.Look.pictures[0] = 2;
-    book.Look.pictures[1] = NoPicture;
+    book.tree[1].openPicture = 2;
+    book.tree[1].closedPicture = 0;
+    book.tree[2].leafPicture = 2;
+    book.look.pictures[0] = 2;
+    book.look.pictures[1] = NoPicture;
     std::array<std::int32_t, 3> working { 2, DefaultPicture, 0 };
 
-    QCOMPARE(BookPictureLinkCount(book, 1, working), 0);
-    book.Pictures.remove(1);
-    RenumberBookPictures(book, 1, working);
+    QCOMPARE(bookPictureLinkCount(book, 1, working), 0);
+    book.pictures.remove(1);
+    renumberBookPictures(book, 1, working);
 
-    QCOMPARE(book.Treearray[1].openPicture, 1);
-    QCOMPARE(book.Treearray[1].closedPicture, 0);
-    QCOMPARE(book.Treearray[1].leafPicture, DefaultPicture);
-    QCOMPARE(book.Treearray[2].leafPicture, 1);
-    QCOMPARE(book.Look.pictures[0], 1);
-    QCOMPARE(book.Look.pictures[1], NoPicture);
-    QCOMPARE(book.Look.pictures[2], DefaultPicture);
+    QCOMPARE(book.tree[1].openPicture, 1);
+    QCOMPARE(book.tree[1].closedPicture, 0);
+    QCOMPARE(book.tree[1].leafPicture, DefaultPicture);
+    QCOMPARE(book.tree[2].leafPicture, 1);
+    QCOMPARE(book.look.pictures[0], 1);
+    QCOMPARE(book.look.pictures[1], NoPicture);
+    QCOMPARE(book.look.pictures[2], DefaultPicture);
     QCOMPARE(working, (std::array<std::int32_t, 3> { 1, DefaultPicture, 0 }));
-    QCOMPARE(book.Pictures.size(), 2);
-    QCOMPARE(book.Pictures.picture(1).width(), 3); // the former third picture
+    QCOMPARE(book.pictures.size(), 2);
+    QCOMPARE(book.pictures.picture(1).width(), 3); // the former third picture
 }
 
 void TestAuthoringModel::pictureIndexAfterDelete_data()
@@ -121,7 +121,7 @@ void TestAuthoringModel::pictureIndexAfterDelete()
     QFETCH(int, index);
     QFETCH(int, deleted);
     QFETCH(int, expected);
-    QCOMPARE(PictureIndexAfterDelete(index, deleted), expected);
+    QCOMPARE(zorvo::pictureIndexAfterDelete(index, deleted), expected);
 }
 
 void TestAuthoringModel::testLinkCount_countsStoredAndLivePictureComponents()
@@ -137,14 +137,14 @@ void TestAuthoringModel::testLinkCount_countsStoredAndLivePictureComponents()
                               .question(QStringLiteral("1"))
                               .component(ComponentKind::Image, QStringLiteral("2"))
                               .package();
-    Tcomponents live { pictureRec(QStringLiteral("0")), pictureRec(QStringLiteral("1")) };
+    ComponentRecords live { pictureRec(QStringLiteral("0")), pictureRec(QStringLiteral("1")) };
 
-    QCOMPARE(TestPictureLinkCount(package, &live, 1), 2);
-    QCOMPARE(TestPictureLinkCount(package, nullptr, 1), 1);
+    QCOMPARE(testPictureLinkCount(package, &live, 1), 2);
+    QCOMPARE(testPictureLinkCount(package, nullptr, 1), 1);
     // A picture only the question on the window shows is linked.
-    QCOMPARE(TestPictureLinkCount(package, &live, 0), 1);
-    QCOMPARE(TestPictureLinkCount(package, nullptr, 0), 0);
-    QCOMPARE(TestPictureLinkCount(package, &live, 2), 1);
+    QCOMPARE(testPictureLinkCount(package, &live, 0), 1);
+    QCOMPARE(testPictureLinkCount(package, nullptr, 0), 0);
+    QCOMPARE(testPictureLinkCount(package, &live, 2), 1);
 }
 
 void TestAuthoringModel::testRenumber_lowersLaterCaptionsOnly()
@@ -157,15 +157,15 @@ void TestAuthoringModel::testRenumber_lowersLaterCaptionsOnly()
                               .component(ComponentKind::Image, QStringLiteral("-1"))
                               .component(ComponentKind::Button, QStringLiteral("5"))
                               .package();
-    const Tqn_s before = package.Tests[0].Questions; // a run's copy
-    Tcomponents live { pictureRec(QStringLiteral("3")), pictureRec(QStringLiteral("1")) };
+    const Questions before = package.tests[0].questions; // a run's copy
+    ComponentRecords live { pictureRec(QStringLiteral("3")), pictureRec(QStringLiteral("1")) };
 
-    RenumberTestPictures(package, &live, 1);
+    renumberTestPictures(package, &live, 1);
 
-    QCOMPARE(captions(package.Tests[0].Questions[0].Components),
+    QCOMPARE(captions(package.tests[0].questions[0].components),
              (QStringList { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("-1"), QStringLiteral("5") }));
     QCOMPARE(captions(live), (QStringList { QStringLiteral("2"), QStringLiteral("1") }));
-    QCOMPARE(captions(before[0].Components).at(1), QStringLiteral("2"));
+    QCOMPARE(captions(before[0].components).at(1), QStringLiteral("2"));
 }
 
 void TestAuthoringModel::pageField_data()
@@ -201,7 +201,7 @@ void TestAuthoringModel::pageField()
     QFETCH(QString, programDir);
     QFETCH(QString, file);
     QFETCH(QString, expected);
-    QCOMPARE(PageFieldForFile(programDir, file), expected);
+    QCOMPARE(pageFieldForFile(programDir, file), expected);
 }
 
 void TestAuthoringModel::unsavedChanges_followBookAndPackage()
@@ -217,12 +217,12 @@ void TestAuthoringModel::unsavedChanges_followBookAndPackage()
     QVERIFY(!changes.modified(package));
 
     // The test editor changes the package on its own.
-    package.Tests[0].Name.setText(QStringLiteral("Другой"));
+    package.tests[0].name.setText(QStringLiteral("Другой"));
     QVERIFY(changes.packageModified(package));
     QVERIFY(!changes.bookModified());
     changes.saved(package);
     QVERIFY(!changes.modified(package));
-    package.CurrentTest = 0; // which test is current is not saved
+    package.currentTest = 0; // which test is current is not saved
     QVERIFY(!changes.modified(package));
 }
 

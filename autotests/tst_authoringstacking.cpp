@@ -101,10 +101,10 @@ template<typename T> T *visible()
 }
 
 // The question window, the editor's design form.
-Tdesignform *designForm()
+QuestionWindow *designForm()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *form = qobject_cast<Tdesignform *>(w)) {
+        if (auto *form = qobject_cast<QuestionWindow *>(w)) {
             return form;
         }
     }
@@ -163,9 +163,9 @@ private:
     void openEditor();
     void openDesignForm();
     void openInspectorOn(ComponentKind kind);
-    TMainTestForm &editor() const { return m_startup->testEditing()->editor(); }
-    Ttestorganizer &organizer() const { return m_startup->testTaking()->organizer(); }
-    Taddpunkt &itemDialog() const { return m_startup->authoring()->itemDialog(); }
+    TestEditor &editor() const { return m_startup->testEditing()->editor(); }
+    Organizer &organizer() const { return m_startup->testTaking()->organizer(); }
+    ItemDialog &itemDialog() const { return m_startup->authoring()->itemDialog(); }
 
     std::unique_ptr<XDisplay> m_display;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -173,7 +173,7 @@ private:
     std::unique_ptr<AuthoringPassword> m_authoringPassword;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<Startup> m_startup;
-    TMainForm *m_main = nullptr;
+    MainWindow *m_main = nullptr;
     int m_chapter = -1;
 };
 
@@ -188,7 +188,7 @@ void TestAuthoringStacking::initTestCase()
     BookBuilder book;
     book.root(QStringLiteral("start.html")).item(QStringLiteral("Глава"), QStringLiteral("ch.html")).picture(photo);
     book.tests(tests.package());
-    QVERIFY(SaveBook(book.book(), book.package(), m_dir->filePath(QStringLiteral("bookconfig.ful"))));
+    QVERIFY(saveBook(book.book(), book.package(), m_dir->filePath(QStringLiteral("bookconfig.ful"))));
     m_chapter = 1;
     m_settings = std::make_unique<QSettings>(m_dir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     m_authoringPassword = std::make_unique<AuthoringPassword>(*m_settings);
@@ -204,7 +204,7 @@ void TestAuthoringStacking::init()
     options.programDir = m_dir->path();
     options.browserFactory = [](QWidget *parent) { return new FakeBrowser(parent); };
     // No authoring password is set: Enter at the prompt.
-    answerNext<TBookpwdForm>([](TBookpwdForm *form) {
+    answerNext<PasswordDialog>([](PasswordDialog *form) {
         QTest::keyClick(form->findChild<QLineEdit *>(QStringLiteral("PassEdit")), Qt::Key_Return);
     });
     QVERIFY(m_startup->run(options));
@@ -248,20 +248,20 @@ void TestAuthoringStacking::openEditor()
 void TestAuthoringStacking::openDesignForm()
 {
     openEditor();
-    editor().NewButtonClick();
+    editor().newPackage();
     QVERIFY(QTest::qWaitForWindowExposed(designForm()));
 }
 
 void TestAuthoringStacking::openInspectorOn(ComponentKind kind)
 {
     openDesignForm();
-    Tdesignform *form = designForm();
-    editor().ObjectInspector1Click();
-    TObjectInspector &inspector = form->objectInspector();
+    QuestionWindow *form = designForm();
+    editor().showInspector();
+    ObjectInspector &inspector = form->objectInspector();
     QVERIFY(hasKeyboard(&inspector));
     editor().paletteButton(kind)->click();
     QTest::mouseClick(form, Qt::LeftButton, {}, QPoint(20, 20));
-    QTRY_COMPARE(form->LiveComponents().size(), 1);
+    QTRY_COMPARE(form->liveComponents().size(), 1);
     inspector.activateWindow();
     QVERIFY(hasKeyboard(&inspector));
 }
@@ -289,7 +289,7 @@ QWidget *TestAuthoringStacking::prepare(Shown shown)
     case Shown::TestParameters:
     case Shown::QuestionParameters:
         openDesignForm();
-        editor().TestOrganizer1Click();
+        editor().showOrganizer();
         if (QTest::currentTestFailed() || !hasKeyboard(&organizer())) {
             return nullptr;
         }
@@ -310,8 +310,8 @@ QWidget *TestAuthoringStacking::prepare(Shown shown)
 // runs until it goes.
 void TestAuthoringStacking::open(Shown shown)
 {
-    TObjectInspector *inspector = nullptr;
-    if (Tdesignform *form = designForm()) {
+    ObjectInspector *inspector = nullptr;
+    if (QuestionWindow *form = designForm()) {
         inspector = &form->objectInspector();
     }
     switch (shown) {
@@ -319,7 +319,7 @@ void TestAuthoringStacking::open(Shown shown)
         treeCommand(m_chapter, "N6");
         break;
     case Shown::ItemFontDialog: {
-        auto *field = itemDialog().findChild<TButtonEdit *>(QStringLiteral("PasFontEdit"));
+        auto *field = itemDialog().findChild<ButtonEdit *>(QStringLiteral("PasFontEdit"));
         field->setFocus();
         QTest::keyClick(field, Qt::Key_F4);
         break;
@@ -354,19 +354,19 @@ void TestAuthoringStacking::open(Shown shown)
         treeCommand(m_chapter, "N13");
         break;
     case Shown::DesignForm:
-        editor().NewButtonClick();
+        editor().newPackage();
         break;
     case Shown::Inspector:
-        editor().ObjectInspector1Click();
+        editor().showInspector();
         break;
     case Shown::Organizer:
-        editor().TestOrganizer1Click();
+        editor().showOrganizer();
         break;
     case Shown::TestParameters:
         QTest::mouseClick(organizer().button(6), Qt::LeftButton);
         break;
     case Shown::QuestionParameters: {
-        QTreeWidget *tree = organizer().TreeView1();
+        QTreeWidget *tree = organizer().tree();
         QTreeWidgetItem *test = tree->topLevelItem(0)->child(0);
         tree->expandAll();
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(test).center());
@@ -374,7 +374,7 @@ void TestAuthoringStacking::open(Shown shown)
         break;
     }
     case Shown::PackagePassword:
-        editor().SetPassword1Click();
+        editor().setPackagePassword();
         break;
     case Shown::StringEditor:
     case Shown::TestPictureStore:
@@ -384,8 +384,8 @@ void TestAuthoringStacking::open(Shown shown)
         QTest::mouseClick(inspector->fontButton()->button(), Qt::LeftButton);
         break;
     case Shown::EditorSaveQuestion:
-        AddTest(m_state->tests, NewTestParameters());
-        editor().OpenButtonClick();
+        addTest(m_state->tests, newTestParameters());
+        editor().openPackage();
         break;
     }
 }
@@ -394,42 +394,42 @@ std::function<QWidget *()> TestAuthoringStacking::finder(Shown shown) const
 {
     switch (shown) {
     case Shown::ItemDialog:
-        return [] { return visible<Taddpunkt>(); };
+        return [] { return visible<ItemDialog>(); };
     case Shown::ItemFontDialog:
         return [] { return visible<FontColourDialog>(); };
     case Shown::BookPictureStore:
-        return [] { return visible<TImageStoreForm>(); };
+        return [] { return visible<BookPictureStoreWindow>(); };
     case Shown::LookWindow:
-        return [] { return visible<Toutimageform>(); };
+        return [] { return visible<LookWindow>(); };
     case Shown::Tuning:
-        return [] { return visible<TTuning>(); };
+        return [] { return visible<TuningDialog>(); };
     case Shown::Security:
-        return [] { return visible<TSecurityForm>(); };
+        return [] { return visible<SecurityDialog>(); };
     case Shown::HelpEditor:
-        return [] { return visible<THelpEntrer>(); };
+        return [] { return visible<HelpEditor>(); };
     case Shown::BookSaveQuestion:
     case Shown::EditorSaveQuestion:
         return [] { return visibleQuestion(); };
     case Shown::Editor:
-        return [] { return visible<TMainTestForm>(); };
+        return [] { return visible<TestEditor>(); };
     case Shown::DesignForm:
-        return [] { return visible<Tdesignform>(); };
+        return [] { return visible<QuestionWindow>(); };
     case Shown::Inspector:
-        return [] { return visible<TObjectInspector>(); };
+        return [] { return visible<ObjectInspector>(); };
     case Shown::Organizer:
-        return [] { return visible<Ttestorganizer>(); };
+        return [] { return visible<Organizer>(); };
     case Shown::TestParameters:
-        return [] { return visible<Ttestconfigform>(); };
+        return [] { return visible<TestParametersDialog>(); };
     case Shown::QuestionParameters:
-        return [] { return visible<Tqconfigform>(); };
+        return [] { return visible<QuestionParametersDialog>(); };
     case Shown::PackagePassword:
-        return [] { return visible<TTestSecForm>(); };
+        return [] { return visible<PackagePasswordDialog>(); };
     case Shown::StringEditor:
-        return [] { return visible<TStringEditor>(); };
+        return [] { return visible<StringEditor>(); };
     case Shown::TestPictureStore:
-        return [] { return visible<TTestImageStoreForm>(); };
+        return [] { return visible<TestPictureStoreWindow>(); };
     case Shown::InspectorFontDialog:
-        return [] { return visible<TFontDialog>(); };
+        return [] { return visible<InspectorFontDialog>(); };
     }
     return [] { return nullptr; };
 }

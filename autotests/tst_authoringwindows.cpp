@@ -43,7 +43,7 @@
 using namespace zorvo;
 using namespace zorvo::testing;
 
-Q_DECLARE_METATYPE(zorvo::TTreeItem)
+Q_DECLARE_METATYPE(zorvo::TreeItem)
 
 namespace {
 
@@ -170,9 +170,9 @@ void TestAuthoringWindows::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_state = std::make_unique<AppState>();
-    m_state->session.EditMode = true;
-    m_state->session.ProgramDir = m_dir->path() + QLatin1Char('/');
-    m_state->session.BookFileName = BookFileName;
+    m_state->session.authoringMode = true;
+    m_state->session.bookDir = m_dir->path() + QLatin1Char('/');
+    m_state->session.bookFileName = BookFileName;
     m_main = std::make_unique<QWidget>();
 }
 
@@ -205,14 +205,14 @@ void TestAuthoringWindows::makeBook()
 void TestAuthoringWindows::itemDialog_add_startsFromTheItemWithDialogFontNoPageNoTest()
 {
     makeBook();
-    TTreeItem &from = m_state->book.Treearray[1];
+    TreeItem &from = m_state->book.tree[1];
     from.normalColor = 0;
     from.selectedColor = 0;
     from.cursor = 0;
     from.testLink = 1;
     from.openPicture = 1;
-    Taddpunkt dialog(m_state->book, m_state->tests, m_state->session, fakeTreeImages(), m_main.get());
-    QSignalSpy accepted(&dialog, &Taddpunkt::itemAccepted);
+    ItemDialog dialog(m_state->book, m_state->tests, m_state->session, fakeTreeImages(), m_main.get());
+    QSignalSpy accepted(&dialog, &ItemDialog::itemAccepted);
 
     dialog.showFor(1, AddAfterMode);
     QVERIFY(dialog.isVisible());
@@ -225,18 +225,18 @@ void TestAuthoringWindows::itemDialog_add_startsFromTheItemWithDialogFontNoPageN
     QCOMPARE(tests->itemText(3), QStringLiteral("Тест 1 Второй"));
     QCOMPARE(tests->currentIndex(), 0);
     QVERIFY(child<QPlainTextEdit>(&dialog, "TextMemo")->toPlainText().isEmpty());
-    QVERIFY(child<TButtonEdit>(&dialog, "UrlEdit")->text().isEmpty());
+    QVERIFY(child<ButtonEdit>(&dialog, "UrlEdit")->text().isEmpty());
     QCOMPARE(child<QComboBox>(&dialog, "CursorEdit")->count(), 21);
     QCOMPARE(child<QComboBox>(&dialog, "CursorEdit")->currentText(), QStringLiteral("crHandPoint"));
     QCOMPARE(child<QComboBox>(&dialog, "ImageComboBox")->currentText(), QStringLiteral("пункт открыт"));
-    QCOMPARE(child<TButtonEdit>(&dialog, "PasColorEdit")->color(), QColor(Qt::white));
-    QCOMPARE(child<TButtonEdit>(&dialog, "AcColorEdit")->color(), QColor(0xF7, 0xF7, 0xF7));
+    QCOMPARE(child<ButtonEdit>(&dialog, "PasColorEdit")->color(), QColor(Qt::white));
+    QCOMPARE(child<ButtonEdit>(&dialog, "AcColorEdit")->color(), QColor(0xF7, 0xF7, 0xF7));
 
     typeText(child<QPlainTextEdit>(&dialog, "TextMemo"), QStringLiteral("Новый"));
     child<QPushButton>(&dialog, "OkButton")->click();
     QVERIFY(!dialog.isVisible());
     QCOMPARE(accepted.size(), 1);
-    const TTreeItem staging = accepted[0][0].value<TTreeItem>();
+    const TreeItem staging = accepted[0][0].value<TreeItem>();
     QCOMPARE(accepted[0][1].toInt(), 1);
     QCOMPARE(accepted[0][2].toInt(), int(AddAfterMode));
     QCOMPARE(staging.caption.text(), QStringLiteral("Новый"));
@@ -248,18 +248,18 @@ void TestAuthoringWindows::itemDialog_add_startsFromTheItemWithDialogFontNoPageN
     QCOMPARE(staging.openPicture, DefaultPicture);
     QCOMPARE(staging.closedPicture, DefaultPicture);
     QCOMPARE(staging.leafPicture, DefaultPicture);
-    QCOMPARE(staging.normalFont.Name.text(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(staging.normalFont.Size, -11);
-    QCOMPARE(staging.normalFont.Color, TColor::WindowText);
-    QCOMPARE(staging.normalFont.Charset, std::uint8_t(1));
-    QCOMPARE(staging.hoverFont.Color, std::int32_t(0x800080));
-    QCOMPARE(staging.hoverFont.Name.text(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(staging.normalFont.name.text(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(staging.normalFont.size, -11);
+    QCOMPARE(staging.normalFont.color, TColor::WindowText);
+    QCOMPARE(staging.normalFont.charset, std::uint8_t(1));
+    QCOMPARE(staging.hoverFont.color, std::int32_t(0x800080));
+    QCOMPARE(staging.hoverFont.name.text(), QStringLiteral("MS Sans Serif"));
 }
 
 void TestAuthoringWindows::itemDialog_edit_showsTheRecordAndOkHandsOnEveryField()
 {
     makeBook();
-    TTreeItem &item = m_state->book.Treearray[1];
+    TreeItem &item = m_state->book.tree[1];
     item.caption.setText(QStringLiteral("Две\r\nстроки"));
     item.testLink = 1;
     item.openPicture = 1;
@@ -268,13 +268,13 @@ void TestAuthoringWindows::itemDialog_edit_showsTheRecordAndOkHandsOnEveryField(
     item.normalColor = TColor::fromRgb(10, 20, 30);
     item.selectedColor = TColor::system(15); // a system colour stays one
     item.cursor = -4;
-    item.normalFont.Size = 12;
-    Taddpunkt dialog(m_state->book, m_state->tests, m_state->session, fakeTreeImages(), m_main.get());
-    QSignalSpy accepted(&dialog, &Taddpunkt::itemAccepted);
+    item.normalFont.size = 12;
+    ItemDialog dialog(m_state->book, m_state->tests, m_state->session, fakeTreeImages(), m_main.get());
+    QSignalSpy accepted(&dialog, &ItemDialog::itemAccepted);
 
     dialog.showFor(1, EditItemMode);
     QCOMPARE(child<QPlainTextEdit>(&dialog, "TextMemo")->toPlainText(), QStringLiteral("Две\nстроки"));
-    QCOMPARE(child<TButtonEdit>(&dialog, "UrlEdit")->text(), QStringLiteral("ch1.html"));
+    QCOMPARE(child<ButtonEdit>(&dialog, "UrlEdit")->text(), QStringLiteral("ch1.html"));
     QCOMPARE(child<QComboBox>(&dialog, "TestComboBox")->currentText(), QStringLiteral("Тест 1 Второй"));
     QCOMPARE(child<QComboBox>(&dialog, "CursorEdit")->currentText(), QStringLiteral("crIBeam"));
     QCOMPARE(dialog.workingPictures(), (std::array<std::int32_t, 3> { 1, NoPicture, 0 }));
@@ -288,7 +288,7 @@ void TestAuthoringWindows::itemDialog_edit_showsTheRecordAndOkHandsOnEveryField(
     child<QPushButton>(&dialog, "OkButton")->click();
 
     QCOMPARE(accepted.size(), 1);
-    const TTreeItem staging = accepted[0][0].value<TTreeItem>();
+    const TreeItem staging = accepted[0][0].value<TreeItem>();
     QCOMPARE(accepted[0][2].toInt(), int(EditItemMode));
     QCOMPARE(staging.caption.text(), QStringLiteral("Две\r\nстроки\r\nи третья"));
     QCOMPARE(staging.page.text(), QStringLiteral("ch1.html"));
@@ -299,34 +299,34 @@ void TestAuthoringWindows::itemDialog_edit_showsTheRecordAndOkHandsOnEveryField(
     QCOMPARE(staging.leafPicture, 0);
     QCOMPARE(staging.normalColor, TColor::fromRgb(10, 20, 30));
     QCOMPARE(staging.selectedColor, TColor::system(15));
-    QCOMPARE(staging.normalFont.Size, 12);
+    QCOMPARE(staging.normalFont.size, 12);
     // The record itself is the tree's to change.
-    QCOMPARE(m_state->book.Treearray[1].testLink, 1);
+    QCOMPARE(m_state->book.tree[1].testLink, 1);
 }
 
 void TestAuthoringWindows::itemDialog_testLinkThatNamesNoTest_showsNoEntryAndStoresNone()
 {
     makeBook();
-    m_state->book.Treearray[1].testLink = 7;
-    Taddpunkt dialog(m_state->book, m_state->tests, m_state->session, fakeTreeImages(), m_main.get());
-    QSignalSpy accepted(&dialog, &Taddpunkt::itemAccepted);
+    m_state->book.tree[1].testLink = 7;
+    ItemDialog dialog(m_state->book, m_state->tests, m_state->session, fakeTreeImages(), m_main.get());
+    QSignalSpy accepted(&dialog, &ItemDialog::itemAccepted);
     dialog.showFor(1, EditItemMode);
     QCOMPARE(child<QComboBox>(&dialog, "TestComboBox")->currentIndex(), -1);
     QVERIFY(child<QComboBox>(&dialog, "TestComboBox")->currentText().isEmpty());
     child<QPushButton>(&dialog, "OkButton")->click();
-    QCOMPARE(accepted[0][0].value<TTreeItem>().testLink, NoTestLink);
+    QCOMPARE(accepted[0][0].value<TreeItem>().testLink, NoTestLink);
 }
 
 void TestAuthoringWindows::itemDialog_cursorOfAnotherKind_keepsIt()
 {
     makeBook();
-    m_state->book.Treearray[1].cursor = -5; // not offered by the list
-    Taddpunkt dialog(m_state->book, m_state->tests, m_state->session, fakeTreeImages(), m_main.get());
-    QSignalSpy accepted(&dialog, &Taddpunkt::itemAccepted);
+    m_state->book.tree[1].cursor = -5; // not offered by the list
+    ItemDialog dialog(m_state->book, m_state->tests, m_state->session, fakeTreeImages(), m_main.get());
+    QSignalSpy accepted(&dialog, &ItemDialog::itemAccepted);
     dialog.showFor(1, EditItemMode);
     QCOMPARE(child<QComboBox>(&dialog, "CursorEdit")->currentIndex(), -1);
     child<QPushButton>(&dialog, "OkButton")->click();
-    QCOMPARE(accepted[0][0].value<TTreeItem>().cursor, std::int16_t(-5));
+    QCOMPARE(accepted[0][0].value<TreeItem>().cursor, std::int16_t(-5));
 }
 
 void TestAuthoringWindows::itemDialog_preview_data()
@@ -335,9 +335,9 @@ void TestAuthoringWindows::itemDialog_preview_data()
     QTest::addColumn<int>("picture");
     QTest::addColumn<QRect>("placed");
     // The default pictures are the tree's own for the state: open 2, closed 0, leaf 1.
-    QTest::newRow("default, open") << 0 << int(DefaultPicture) << FitPlacement({ 12, 12 }, { 121, 169 });
-    QTest::newRow("default, closed") << 1 << int(DefaultPicture) << FitPlacement({ 4, 4 }, { 121, 169 });
-    QTest::newRow("default, leaf") << 2 << int(DefaultPicture) << FitPlacement({ 8, 8 }, { 121, 169 });
+    QTest::newRow("default, open") << 0 << int(DefaultPicture) << fitPlacement({ 12, 12 }, { 121, 169 });
+    QTest::newRow("default, closed") << 1 << int(DefaultPicture) << fitPlacement({ 4, 4 }, { 121, 169 });
+    QTest::newRow("default, leaf") << 2 << int(DefaultPicture) << fitPlacement({ 8, 8 }, { 121, 169 });
     QTest::newRow("none") << 1 << int(NoPicture) << QRect(0, 0, 0, 0);
     QTest::newRow("wider than the box") << 0 << 0 << QRect(0, 0, 121, 30);
     QTest::newRow("small, centred") << 2 << 1 << QRect(30, 70, 60, 30);
@@ -349,13 +349,13 @@ void TestAuthoringWindows::itemDialog_preview()
     QFETCH(int, picture);
     QFETCH(QRect, placed);
     makeBook();
-    Taddpunkt dialog(m_state->book, m_state->tests, m_state->session, fakeTreeImages(), m_main.get());
+    ItemDialog dialog(m_state->book, m_state->tests, m_state->session, fakeTreeImages(), m_main.get());
     dialog.showFor(1, AddSubItemMode);
     auto *preview = child<PictureView>(&dialog, "PreviewScrollBox");
     preview->setFrameShape(QFrame::NoFrame); // the box's inside is its stored size
     dialog.setSelectedState(state);
     dialog.workingPictures()[std::size_t(state)] = picture;
-    dialog.RefreshPreview();
+    dialog.refreshPreview();
     QCOMPARE(child<QLabel>(&dialog, "PreviewImage")->geometry(), placed);
 
     // The menu's entries set the selected state's picture.
@@ -369,8 +369,8 @@ void TestAuthoringWindows::itemDialog_preview()
 void TestAuthoringWindows::itemDialog_chosenPicture_goesIntoAnEditedRecordAtOnce()
 {
     makeBook();
-    Taddpunkt dialog(m_state->book, m_state->tests, m_state->session, fakeTreeImages(), m_main.get());
-    QSignalSpy changed(&dialog, &Taddpunkt::recordChanged);
+    ItemDialog dialog(m_state->book, m_state->tests, m_state->session, fakeTreeImages(), m_main.get());
+    QSignalSpy changed(&dialog, &ItemDialog::recordChanged);
     QList<std::pair<int, QString>> openings;
     std::optional<int> answer = 1;
     dialog.setPictureChooser([&](int current, const QString &mode) {
@@ -383,11 +383,11 @@ void TestAuthoringWindows::itemDialog_chosenPicture_goesIntoAnEditedRecordAtOnce
     child<QAction>(dialog.imagePopupMenu(), "N3")->trigger();
     QCOMPARE(openings, (QList<std::pair<int, QString>> { { DefaultPicture, QStringLiteral("punktadd") } }));
     QCOMPARE(dialog.workingPictures()[ClosedPicture], 1);
-    QCOMPARE(m_state->book.Treearray[2].closedPicture, 1);
+    QCOMPARE(m_state->book.tree[2].closedPicture, 1);
     QCOMPARE(changed.size(), 1);
     // Cancel keeps what the store wrote.
     child<QPushButton>(&dialog, "CancelButton")->click();
-    QCOMPARE(m_state->book.Treearray[2].closedPicture, 1);
+    QCOMPARE(m_state->book.tree[2].closedPicture, 1);
 
     // Adding: only the working picture; a click on the preview opens the store too.
     dialog.showFor(2, AddAfterMode);
@@ -396,7 +396,7 @@ void TestAuthoringWindows::itemDialog_chosenPicture_goesIntoAnEditedRecordAtOnce
     QTest::mouseClick(child<QLabel>(&dialog, "PreviewImage"), Qt::LeftButton);
     QCOMPARE(openings.size(), 2);
     QCOMPARE(dialog.workingPictures()[LeafPicture], 0);
-    QCOMPARE(m_state->book.Treearray[2].leafPicture, DefaultPicture);
+    QCOMPARE(m_state->book.tree[2].leafPicture, DefaultPicture);
     // "Cancel" in the store changes nothing.
     answer.reset();
     child<QAction>(dialog.imagePopupMenu(), "N3")->trigger();
@@ -408,7 +408,7 @@ void TestAuthoringWindows::itemDialog_pageBrowsing_keepsPagesInTheBookRelative()
 {
     makeBook();
     QTemporaryDir outside;
-    Taddpunkt dialog(m_state->book, m_state->tests, m_state->session, fakeTreeImages(), m_main.get());
+    ItemDialog dialog(m_state->book, m_state->tests, m_state->session, fakeTreeImages(), m_main.get());
     dialog.showFor(1, AddAfterMode);
     QCOMPARE(QDir(dialog.openDialog()->directory()).absolutePath(), QDir(m_dir->path()).absolutePath());
     QCOMPARE(dialog.openDialog()->nameFilters(),
@@ -418,21 +418,21 @@ void TestAuthoringWindows::itemDialog_pageBrowsing_keepsPagesInTheBookRelative()
     const QString inside = m_dir->filePath(QStringLiteral("главы/два.html"));
     QFile(inside).open(QIODevice::WriteOnly);
     answerNext<QFileDialog>([&](QFileDialog *files) { acceptFileDialog(files, inside); });
-    QTest::keyClick(child<TButtonEdit>(&dialog, "UrlEdit"), Qt::Key_F4);
-    QCOMPARE(child<TButtonEdit>(&dialog, "UrlEdit")->text(), QStringLiteral("главы/два.html"));
+    QTest::keyClick(child<ButtonEdit>(&dialog, "UrlEdit"), Qt::Key_F4);
+    QCOMPARE(child<ButtonEdit>(&dialog, "UrlEdit")->text(), QStringLiteral("главы/два.html"));
     QCOMPARE(QDir(dialog.openDialog()->directory()).absolutePath(), QFileInfo(inside).absolutePath());
 
     dialog.choosePageFile(outside.filePath(QStringLiteral("p.htm")));
-    QCOMPARE(child<TButtonEdit>(&dialog, "UrlEdit")->text(), outside.filePath(QStringLiteral("p.htm")));
+    QCOMPARE(child<ButtonEdit>(&dialog, "UrlEdit")->text(), outside.filePath(QStringLiteral("p.htm")));
 }
 
 void TestAuthoringWindows::itemDialog_colourField_takesTheChosenColour()
 {
     makeBook();
-    Taddpunkt dialog(m_state->book, m_state->tests, m_state->session, fakeTreeImages(), m_main.get());
-    QSignalSpy accepted(&dialog, &Taddpunkt::itemAccepted);
+    ItemDialog dialog(m_state->book, m_state->tests, m_state->session, fakeTreeImages(), m_main.get());
+    QSignalSpy accepted(&dialog, &ItemDialog::itemAccepted);
     dialog.showFor(1, AddAfterMode);
-    auto *field = child<TButtonEdit>(&dialog, "AcColorEdit");
+    auto *field = child<ButtonEdit>(&dialog, "AcColorEdit");
     answerNext<QColorDialog>([](QColorDialog *colors) {
         colors->setCurrentColor(QColor(200, 10, 20));
         colors->accept();
@@ -446,16 +446,16 @@ void TestAuthoringWindows::itemDialog_colourField_takesTheChosenColour()
     });
     field->buttonAction()->trigger();
     child<QPushButton>(&dialog, "OkButton")->click();
-    QCOMPARE(accepted[0][0].value<TTreeItem>().selectedColor, TColor::fromRgb(200, 10, 20));
+    QCOMPARE(accepted[0][0].value<TreeItem>().selectedColor, TColor::fromRgb(200, 10, 20));
 }
 
 void TestAuthoringWindows::itemDialog_fontField_takesFaceSizeStyleAndColour()
 {
     makeBook();
-    Taddpunkt dialog(m_state->book, m_state->tests, m_state->session, fakeTreeImages(), m_main.get());
-    QSignalSpy accepted(&dialog, &Taddpunkt::itemAccepted);
+    ItemDialog dialog(m_state->book, m_state->tests, m_state->session, fakeTreeImages(), m_main.get());
+    QSignalSpy accepted(&dialog, &ItemDialog::itemAccepted);
     dialog.showFor(1, AddAfterMode);
-    auto *field = child<TButtonEdit>(&dialog, "PasFontEdit");
+    auto *field = child<ButtonEdit>(&dialog, "PasFontEdit");
 
     // Escape in the chooser closes the dialog and changes nothing.
     answerNext<FontColourDialog>([](FontColourDialog *fonts) {
@@ -485,26 +485,26 @@ void TestAuthoringWindows::itemDialog_fontField_takesFaceSizeStyleAndColour()
     QCOMPARE(field->font().pointSize(), 14);
     QVERIFY(field->font().bold());
     child<QPushButton>(&dialog, "OkButton")->click();
-    const TFontRec font = accepted[0][0].value<TTreeItem>().normalFont;
-    QCOMPARE(font.Size, 14);
-    QCOMPARE(font.Style, std::uint8_t(StyleBold));
-    QCOMPARE(font.Color, TColor::fromRgb(200, 0, 0));
-    QCOMPARE(font.Charset, std::uint8_t(1));
-    QCOMPARE(font.Name.text(), QStringLiteral("MS Sans Serif")); // the face as it was stored
+    const FontRecord font = accepted[0][0].value<TreeItem>().normalFont;
+    QCOMPARE(font.size, 14);
+    QCOMPARE(font.style, std::uint8_t(StyleBold));
+    QCOMPARE(font.color, TColor::fromRgb(200, 0, 0));
+    QCOMPARE(font.charset, std::uint8_t(1));
+    QCOMPARE(font.name.text(), QStringLiteral("MS Sans Serif")); // the face as it was stored
 }
 
 void TestAuthoringWindows::itemDialog_keyboard_enterConfirmsEscapeCancels()
 {
     makeBook();
-    Taddpunkt dialog(m_state->book, m_state->tests, m_state->session, fakeTreeImages(), m_main.get());
-    QSignalSpy accepted(&dialog, &Taddpunkt::itemAccepted);
+    ItemDialog dialog(m_state->book, m_state->tests, m_state->session, fakeTreeImages(), m_main.get());
+    QSignalSpy accepted(&dialog, &ItemDialog::itemAccepted);
     dialog.showFor(1, AddAfterMode);
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(QApplication::focusWidget(), child<QPlainTextEdit>(&dialog, "TextMemo"));
     typeText(QApplication::focusWidget(), QStringLiteral("Т"));
     // Tab leaves the caption (Enter there breaks the line) for the page field.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), child<TButtonEdit>(&dialog, "UrlEdit"));
+    QCOMPARE(QApplication::focusWidget(), child<ButtonEdit>(&dialog, "UrlEdit"));
     typeText(QApplication::focusWidget(), QStringLiteral("t.html"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(!dialog.isVisible());
@@ -512,11 +512,11 @@ void TestAuthoringWindows::itemDialog_keyboard_enterConfirmsEscapeCancels()
 
     dialog.showFor(1, AddAfterMode);
     typeText(child<QPlainTextEdit>(&dialog, "TextMemo"), QStringLiteral("Т"));
-    child<TButtonEdit>(&dialog, "UrlEdit")->setFocus();
-    typeText(child<TButtonEdit>(&dialog, "UrlEdit"), QStringLiteral("t.html"));
-    QTest::keyClick(child<TButtonEdit>(&dialog, "UrlEdit"), Qt::Key_Return);
+    child<ButtonEdit>(&dialog, "UrlEdit")->setFocus();
+    typeText(child<ButtonEdit>(&dialog, "UrlEdit"), QStringLiteral("t.html"));
+    QTest::keyClick(child<ButtonEdit>(&dialog, "UrlEdit"), Qt::Key_Return);
     QCOMPARE(accepted.size(), 1);
-    QCOMPARE(accepted[0][0].value<TTreeItem>().page.text(), QStringLiteral("t.html"));
+    QCOMPARE(accepted[0][0].value<TreeItem>().page.text(), QStringLiteral("t.html"));
 
     // In the caption, Enter breaks the line and Ctrl+Enter confirms.
     dialog.showFor(1, AddAfterMode);
@@ -526,7 +526,7 @@ void TestAuthoringWindows::itemDialog_keyboard_enterConfirmsEscapeCancels()
     typeText(memo, QStringLiteral("b"));
     QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(accepted.size(), 2);
-    QCOMPARE(accepted[1][0].value<TTreeItem>().caption.text(), QStringLiteral("a\r\nb"));
+    QCOMPARE(accepted[1][0].value<TreeItem>().caption.text(), QStringLiteral("a\r\nb"));
 
     // The picture's menu from the keyboard: Shift+F10 on the preview box.
     dialog.showFor(1, AddAfterMode);
@@ -539,10 +539,10 @@ void TestAuthoringWindows::itemDialog_keyboard_enterConfirmsEscapeCancels()
 
 void TestAuthoringWindows::tuning_okWritesEverySettingAndTells()
 {
-    TBookSettings &s = m_state->book.Settings;
-    TTuning tuning(s, m_main.get());
-    QSignalSpy changed(&tuning, &TTuning::settingsChanged);
-    answerNext<TTuning>([](TTuning *t) {
+    BookSettings &s = m_state->book.settings;
+    TuningDialog tuning(s, m_main.get());
+    QSignalSpy changed(&tuning, &TuningDialog::settingsChanged);
+    answerNext<TuningDialog>([](TuningDialog *t) {
         QCOMPARE(child<QLineEdit>(t, "BookNameEdit")->text(), QStringLiteral("Электронный учебник"));
         QVERIFY(!child<QCheckBox>(t, "CloseCheckBox")->isEnabled());
         QVERIFY(!child<QCheckBox>(t, "TopCheckBox")->isEnabled());
@@ -558,7 +558,7 @@ void TestAuthoringWindows::tuning_okWritesEverySettingAndTells()
             colors->setCurrentColor(QColor(0, 128, 0));
             colors->accept();
         });
-        child<TButtonEdit>(t, "ButColorEdit")->buttonAction()->trigger();
+        child<ButtonEdit>(t, "ButColorEdit")->buttonAction()->trigger();
         QTest::keyClick(child<QLineEdit>(t, "BookNameEdit"), Qt::Key_Return);
     });
     tuning.exec();
@@ -577,11 +577,11 @@ void TestAuthoringWindows::tuning_okWritesEverySettingAndTells()
 
 void TestAuthoringWindows::tuning_cancelChangesNothing()
 {
-    TBookSettings &s = m_state->book.Settings;
-    const TBookSettings before = s;
-    TTuning tuning(s, m_main.get());
-    QSignalSpy changed(&tuning, &TTuning::settingsChanged);
-    answerNext<TTuning>([](TTuning *t) {
+    BookSettings &s = m_state->book.settings;
+    const BookSettings before = s;
+    TuningDialog tuning(s, m_main.get());
+    QSignalSpy changed(&tuning, &TuningDialog::settingsChanged);
+    answerNext<TuningDialog>([](TuningDialog *t) {
         child<QLineEdit>(t, "BookNameEdit")->setText(QStringLiteral("Сети"));
         child<QCheckBox>(t, "MinCheckBox")->setChecked(false);
         QTest::keyClick(child<QLineEdit>(t, "BookNameEdit"), Qt::Key_Escape);
@@ -594,10 +594,10 @@ void TestAuthoringWindows::tuning_cancelChangesNothing()
 
 void TestAuthoringWindows::security_setsAndRemovesThePassword()
 {
-    TBookSettings &s = m_state->book.Settings;
-    TSecurityForm security(s, m_main.get());
-    QSignalSpy changed(&security, &TSecurityForm::passwordChanged);
-    answerNext<TSecurityForm>([](TSecurityForm *form) {
+    BookSettings &s = m_state->book.settings;
+    SecurityDialog security(s, m_main.get());
+    QSignalSpy changed(&security, &SecurityDialog::passwordChanged);
+    answerNext<SecurityDialog>([](SecurityDialog *form) {
         QVERIFY(form->passwordEdit()->text().isEmpty());
         QCOMPARE(form->passwordEdit()->echoMode(), QLineEdit::Password);
         typeText(form->passwordEdit(), QStringLiteral("Секрет"));
@@ -607,7 +607,7 @@ void TestAuthoringWindows::security_setsAndRemovesThePassword()
     QCOMPARE(s.bookPassword.text(), QStringLiteral("Секрет"));
     QCOMPARE(changed.size(), 1);
 
-    answerNext<TSecurityForm>([](TSecurityForm *form) {
+    answerNext<SecurityDialog>([](SecurityDialog *form) {
         QCOMPARE(form->passwordEdit()->text(), QStringLiteral("Секрет"));
         form->passwordEdit()->clear();
         child<QPushButton>(form, "CancelButton")->click();
@@ -615,7 +615,7 @@ void TestAuthoringWindows::security_setsAndRemovesThePassword()
     security.exec();
     QCOMPARE(s.bookPassword.text(), QStringLiteral("Секрет"));
 
-    answerNext<TSecurityForm>([](TSecurityForm *form) {
+    answerNext<SecurityDialog>([](SecurityDialog *form) {
         form->passwordEdit()->clear();
         child<QPushButton>(form, "OkButton")->click();
     });
@@ -626,9 +626,9 @@ void TestAuthoringWindows::security_setsAndRemovesThePassword()
 void TestAuthoringWindows::helpEditor_keepsTheWholeTextAndTheRootCopy()
 {
     makeBook();
-    m_state->book.HelpText = QStringLiteral("Старая\r\nпомощь");
-    THelpEntrer help(m_state->book, m_main.get());
-    QSignalSpy changed(&help, &THelpEntrer::helpChanged);
+    m_state->book.helpText = QStringLiteral("Старая\r\nпомощь");
+    HelpEditor help(m_state->book, m_main.get());
+    QSignalSpy changed(&help, &HelpEditor::helpChanged);
     help.show();
     QVERIFY(!help.isModal());
     QCOMPARE(help.memo()->toPlainText(), QStringLiteral("Старая\nпомощь"));
@@ -638,14 +638,14 @@ void TestAuthoringWindows::helpEditor_keepsTheWholeTextAndTheRootCopy()
     QTest::keyClick(help.memo(), Qt::Key_Return, Qt::ControlModifier);
     QVERIFY(!help.isVisible());
     QCOMPARE(changed.size(), 1);
-    QCOMPARE(m_state->book.HelpText.size(), 301);
-    QCOMPARE(m_state->book.HelpText, QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
-    QCOMPARE(m_state->book.Treearray[0].helpCopy.text(), m_state->book.HelpText.left(255));
+    QCOMPARE(m_state->book.helpText.size(), 301);
+    QCOMPARE(m_state->book.helpText, QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+    QCOMPARE(m_state->book.tree[0].helpCopy.text(), m_state->book.helpText.left(255));
 
     help.show();
     help.memo()->setPlainText(QStringLiteral("другое"));
     child<QPushButton>(&help, "CancelButton")->click();
-    QCOMPARE(m_state->book.HelpText.size(), 301);
+    QCOMPARE(m_state->book.helpText.size(), 301);
 }
 
 void TestAuthoringWindows::commands_needTheRecordsTheyEdit()
@@ -660,21 +660,21 @@ void TestAuthoringWindows::commands_needTheRecordsTheyEdit()
     QVERIFY(!authoring.run(QStringLiteral("N1"), -1)); // the tree's own
 
     // Only the root: the start page can be edited, no item can.
-    m_state->book.Treearray = { TTreeItem::newRoot() };
+    m_state->book.tree = { TreeItem::newRoot() };
     authoring.run(QStringLiteral("N6"), 0);
     QVERIFY(!authoring.itemDialog().isVisible());
     authoring.run(QStringLiteral("N5"), 3);
     QVERIFY(authoring.itemDialog().isVisible());
-    QCOMPARE(authoring.itemDialog().Tag(), 0);
+    QCOMPARE(authoring.itemDialog().target(), 0);
     QCOMPARE(authoring.itemDialog().mode(), int(EditItemMode));
     authoring.run(QStringLiteral("N7"), -1);
     QVERIFY(authoring.helpEditor().isVisible());
 
     makeBook();
     authoring.run(QStringLiteral("N6"), -1);
-    QCOMPARE(authoring.itemDialog().Tag(), 0);
+    QCOMPARE(authoring.itemDialog().target(), 0);
     authoring.run(QStringLiteral("N6"), 2);
-    QCOMPARE(authoring.itemDialog().Tag(), 2);
+    QCOMPARE(authoring.itemDialog().target(), 2);
 }
 
 void TestAuthoringWindows::save_ontoUnwritableFolder_saysWhyKeepsOldFileAndBook_data()
@@ -690,7 +690,7 @@ void TestAuthoringWindows::save_ontoUnwritableFolder_saysWhyKeepsOldFileAndBook(
     makeBook();
     TestPackage oldPackage;
     Book oldBook;
-    const QByteArray oldBytes = WriteBook(oldBook, oldPackage);
+    const QByteArray oldBytes = writeBook(oldBook, oldPackage);
     std::unique_ptr<ReadOnlyFolder> readOnly;
     std::unique_ptr<SmallDisk> disk;
     QString folder;
@@ -711,7 +711,7 @@ void TestAuthoringWindows::save_ontoUnwritableFolder_saysWhyKeepsOldFileAndBook(
         }
         folder = readOnly->path();
     }
-    m_state->session.ProgramDir = folder;
+    m_state->session.bookDir = folder;
     AuthoringWindows authoring(*m_state, m_main.get(), fakeTreeImages());
     authoring.bookChanged();
 
@@ -724,7 +724,7 @@ void TestAuthoringWindows::save_ontoUnwritableFolder_saysWhyKeepsOldFileAndBook(
     const QString prefix = QDir::toNativeSeparators(folder + BookFileName) + QStringLiteral(": ");
     QVERIFY2(box.text.startsWith(prefix), qPrintable(box.text));
     if (fullDisk) {
-        QCOMPARE(box.text, prefix + DiskFullText());
+        QCOMPARE(box.text, prefix + diskFullText());
     } else {
         QVERIFY2(box.text.size() > prefix.size(), "the box says why");
     }
@@ -737,15 +737,15 @@ void TestAuthoringWindows::save_ontoUnwritableFolder_saysWhyKeepsOldFileAndBook(
 
     // The book is still whole in memory and saves elsewhere.
     QTemporaryDir elsewhere;
-    m_state->session.ProgramDir = elsewhere.path() + QLatin1Char('/');
+    m_state->session.bookDir = elsewhere.path() + QLatin1Char('/');
     QVERIFY(authoring.saveBook());
     QVERIFY(!authoring.modified());
     Book loaded;
     TestPackage loadedTests;
-    QCOMPARE(LoadBook(loaded, loadedTests, elsewhere.filePath(BookFileName)), BookLoadResult::Loaded);
-    QCOMPARE(loaded.Treearray.size(), m_state->book.Treearray.size());
-    QCOMPARE(loaded.Treearray.last().caption.text(), QStringLiteral("Раздел"));
-    QCOMPARE(loadedTests.Tests.size(), 2);
+    QCOMPARE(loadBook(loaded, loadedTests, elsewhere.filePath(BookFileName)), BookLoadResult::Loaded);
+    QCOMPARE(loaded.tree.size(), m_state->book.tree.size());
+    QCOMPARE(loaded.tree.last().caption.text(), QStringLiteral("Раздел"));
+    QCOMPARE(loadedTests.tests.size(), 2);
 }
 
 void TestAuthoringWindows::title_marksUnsavedChangesOfBookAndTests()
@@ -755,7 +755,7 @@ void TestAuthoringWindows::title_marksUnsavedChangesOfBookAndTests()
     QCOMPARE(m_main->windowTitle(), QStringLiteral("Электронный учебник[*]"));
     QVERIFY(!m_main->isWindowModified());
 
-    answerNext<TSecurityForm>([](TSecurityForm *form) {
+    answerNext<SecurityDialog>([](SecurityDialog *form) {
         typeText(form->passwordEdit(), QStringLiteral("x"));
         child<QPushButton>(form, "OkButton")->click();
     });
@@ -767,7 +767,7 @@ void TestAuthoringWindows::title_marksUnsavedChangesOfBookAndTests()
 
     // The test editor changes the package: the mark comes when the main
     // window has the keyboard again.
-    m_state->tests.Tests[0].Name.setText(QStringLiteral("Переименован"));
+    m_state->tests.tests[0].name.setText(QStringLiteral("Переименован"));
     QVERIFY(authoring.modified());
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(m_main.get(), &activate);
@@ -775,7 +775,7 @@ void TestAuthoringWindows::title_marksUnsavedChangesOfBookAndTests()
     authoring.saveBook();
 
     QSignalSpy settings(&authoring, &AuthoringWindows::settingsChanged);
-    answerNext<TTuning>([](TTuning *t) {
+    answerNext<TuningDialog>([](TuningDialog *t) {
         child<QLineEdit>(t, "BookNameEdit")->setText(QStringLiteral("Сети"));
         child<QPushButton>(t, "OkButton")->click();
     });

@@ -26,7 +26,7 @@ template<typename Record> QByteArray bytesOf(const Record &r)
 
 QByteArray unscrambled(QByteArray file)
 {
-    Scramble(file.data(), file.size(), ScrambleDirection::Backward);
+    scramble(file.data(), file.size(), ScrambleDirection::Backward);
     return file;
 }
 
@@ -37,8 +37,8 @@ QByteArray reframed(const QByteArray &file, const std::function<void(QByteArray 
     QByteArray plain = unscrambled(file);
     edit(plain);
     plain[offsetof(BookFileHeader, check)] = 0;
-    SetBookCheck(plain);
-    Scramble(plain.data(), plain.size(), ScrambleDirection::Backward);
+    setBookCheck(plain);
+    scramble(plain.data(), plain.size(), ScrambleDirection::Backward);
     return plain;
 }
 
@@ -57,10 +57,10 @@ BookBuilder smallBook()
         .help(QStringLiteral("Помощь по учебнику.\r\nВторая строка."))
         .picture(checkerPicture(5, 3, 0xFF102030, 0xFFF0E0D0))
         .picture(checkerPicture(2, 7, 0xFF000000, 0xFFFFFFFF));
-    b.book().Settings.bookName.setText(QStringLiteral("Сети"));
-    b.book().Look.pictures[4] = 1;
-    b.book().Look.pictures[9] = NoPicture;
-    b.book().Treearray[4].testLink = AllTestsLink;
+    b.book().settings.bookName.setText(QStringLiteral("Сети"));
+    b.book().look.pictures[4] = 1;
+    b.book().look.pictures[9] = NoPicture;
+    b.book().tree[4].testLink = AllTestsLink;
     b.tests(PackageBuilder()
                 .test(QStringLiteral("Тест"))
                 .question(QStringLiteral("Вопрос"))
@@ -100,26 +100,26 @@ void TestBookFile::saveThenLoad_roundTripsEveryRecord()
 
     Book loaded;
     TestPackage package;
-    QCOMPARE(LoadBookBytes(loaded, package, file), BookLoadResult::Loaded);
-    QVERIFY(loaded.BookLoaded);
-    QCOMPARE(bytesOf(loaded.Settings), bytesOf(b.book().Settings));
-    QCOMPARE(bytesOf(loaded.Look), bytesOf(b.book().Look));
-    QCOMPARE(loaded.Treearray.size(), b.book().Treearray.size());
-    for (int i = 0; i < loaded.Treearray.size(); ++i) {
-        QCOMPARE(bytesOf(loaded.Treearray[i]), bytesOf(b.book().Treearray[i]));
+    QCOMPARE(loadBookBytes(loaded, package, file), BookLoadResult::Loaded);
+    QVERIFY(loaded.loaded);
+    QCOMPARE(bytesOf(loaded.settings), bytesOf(b.book().settings));
+    QCOMPARE(bytesOf(loaded.look), bytesOf(b.book().look));
+    QCOMPARE(loaded.tree.size(), b.book().tree.size());
+    for (int i = 0; i < loaded.tree.size(); ++i) {
+        QCOMPARE(bytesOf(loaded.tree[i]), bytesOf(b.book().tree[i]));
     }
-    QCOMPARE(loaded.HelpText, b.book().HelpText);
-    QCOMPARE(loaded.Pictures.size(), 2);
+    QCOMPARE(loaded.helpText, b.book().helpText);
+    QCOMPARE(loaded.pictures.size(), 2);
     for (int i = 0; i < 2; ++i) {
-        QCOMPARE(loaded.Pictures.bytes(i), b.book().Pictures.bytes(i));
-        QCOMPARE(loaded.Pictures.picture(i).size(), b.book().Pictures.picture(i).size());
-        QCOMPARE(loaded.Pictures.picture(i).convertToFormat(QImage::Format_RGB32),
-                 b.book().Pictures.picture(i).convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(loaded.pictures.bytes(i), b.book().pictures.bytes(i));
+        QCOMPARE(loaded.pictures.picture(i).size(), b.book().pictures.picture(i).size());
+        QCOMPARE(loaded.pictures.picture(i).convertToFormat(QImage::Format_RGB32),
+                 b.book().pictures.picture(i).convertToFormat(QImage::Format_RGB32));
     }
-    QCOMPARE(package.Tests.size(), 1);
-    QCOMPARE(package.Tests[0].Questions[0].Components[0].Caption.text(), QStringLiteral("Да"));
-    QCOMPARE(package.RtfStrings, b.package().RtfStrings);
-    QCOMPARE(package.CurrentTest, -1);
+    QCOMPARE(package.tests.size(), 1);
+    QCOMPARE(package.tests[0].questions[0].components[0].caption.text(), QStringLiteral("Да"));
+    QCOMPARE(package.rtfDocuments, b.package().rtfDocuments);
+    QCOMPARE(package.currentTest, -1);
 }
 
 void TestBookFile::saveOfLoadedBook_isByteIdentical()
@@ -128,27 +128,27 @@ void TestBookFile::saveOfLoadedBook_isByteIdentical()
     const QByteArray file = b.bytes();
     Book loaded;
     TestPackage package;
-    QCOMPARE(LoadBookBytes(loaded, package, file), BookLoadResult::Loaded);
-    QCOMPARE(WriteBook(loaded, package), file);
+    QCOMPARE(loadBookBytes(loaded, package, file), BookLoadResult::Loaded);
+    QCOMPARE(writeBook(loaded, package), file);
 }
 
 void TestBookFile::save_recomputesLookCount()
 {
     BookBuilder b = smallBook();
-    b.book().Look.count = 0;
+    b.book().look.count = 0;
     const QByteArray plain = unscrambled(b.bytes());
     qint32 count = 0;
-    std::memcpy(&count, plain.constData() + 272 + 3356 + b.book().Treearray.size() * 1360, 4);
+    std::memcpy(&count, plain.constData() + 272 + 3356 + b.book().tree.size() * 1360, 4);
     QCOMPARE(count, 2);
-    QCOMPARE(b.book().Look.count, 2);
+    QCOMPARE(b.book().look.count, 2);
 }
 
 void TestBookFile::emptyBook_framesRight()
 {
     Book book;
     TestPackage package;
-    ResetTestPackage(package);
-    const QByteArray plain = unscrambled(WriteBook(book, package));
+    resetTestPackage(package);
+    const QByteArray plain = unscrambled(writeBook(book, package));
     QCOMPARE(plain.size(), 272 + 3356 + 0 + 212 + 4 + 0 + 4 + EmptyPackageSize);
     QCOMPARE(plain.left(11), QByteArray("\x0aZorvo_v1.0"));
     qint32 t, k, p, q;
@@ -162,19 +162,19 @@ void TestBookFile::emptyBook_framesRight()
     QCOMPARE(q, EmptyPackageSize);
 
     Book loaded;
-    loaded.Treearray.resize(3);
-    QCOMPARE(LoadBookBytes(loaded, package, WriteBook(book, package)), BookLoadResult::Loaded);
-    QVERIFY(loaded.Treearray.isEmpty());
-    QVERIFY(loaded.Pictures.isEmpty());
+    loaded.tree.resize(3);
+    QCOMPARE(loadBookBytes(loaded, package, writeBook(book, package)), BookLoadResult::Loaded);
+    QVERIFY(loaded.tree.isEmpty());
+    QVERIFY(loaded.pictures.isEmpty());
 }
 
 void TestBookFile::keyOrder_runsBackwardsFromKeyByte7()
 {
     Book book;
     TestPackage package;
-    const QByteArray file = WriteBook(book, package);
+    const QByteArray file = writeBook(book, package);
     const QByteArray plain = unscrambled(file);
-    const auto &key = BuildScrambleKey();
+    const auto &key = buildScrambleKey();
     for (int i = 0; i < 16; ++i) {
         QCOMPARE(quint8(file[i]), quint8(quint8(plain[i]) ^ key[7 - i % 8]));
     }
@@ -190,8 +190,8 @@ void TestBookFile::anySingleFlippedByte_failsTheCheck()
         damaged[i] = char(damaged[i] ^ 0x01);
         Book book;
         TestPackage package;
-        QCOMPARE(LoadBookBytes(book, package, damaged), BookLoadResult::Damaged);
-        QVERIFY(!book.BookLoaded);
+        QCOMPARE(loadBookBytes(book, package, damaged), BookLoadResult::Damaged);
+        QVERIFY(!book.loaded);
     }
 }
 
@@ -199,9 +199,9 @@ void TestBookFile::emptyFile_loadsNothing()
 {
     Book book;
     TestPackage package;
-    QCOMPARE(LoadBookBytes(book, package, QByteArray()), BookLoadResult::Empty);
-    QVERIFY(!book.BookLoaded);
-    QVERIFY(book.Treearray.isEmpty());
+    QCOMPARE(loadBookBytes(book, package, QByteArray()), BookLoadResult::Empty);
+    QVERIFY(!book.loaded);
+    QVERIFY(book.tree.isEmpty());
 }
 
 void TestBookFile::damagedFile_keepsDefaults()
@@ -210,11 +210,11 @@ void TestBookFile::damagedFile_keepsDefaults()
     file[300] = char(file[300] ^ 0x40);
     Book book;
     TestPackage package;
-    QCOMPARE(LoadBookBytes(book, package, file), BookLoadResult::Damaged);
-    QCOMPARE(book.Settings.bookName.text(), QStringLiteral("Электронный учебник"));
-    QVERIFY(book.Treearray.isEmpty());
-    QCOMPARE(book.Look.pictures[4], DefaultPicture);
-    QVERIFY(package.Tests.isEmpty());
+    QCOMPARE(loadBookBytes(book, package, file), BookLoadResult::Damaged);
+    QCOMPARE(book.settings.bookName.text(), QStringLiteral("Электронный учебник"));
+    QVERIFY(book.tree.isEmpty());
+    QCOMPARE(book.look.pictures[4], DefaultPicture);
+    QVERIFY(package.tests.isEmpty());
 }
 
 void TestBookFile::hostileFraming_isRefused_data()
@@ -242,25 +242,25 @@ void TestBookFile::hostileFraming_isRefused()
     const QByteArray file = reframed(smallBook().bytes(), [&](QByteArray &plain) { putInt32(plain, field, value); });
     Book book;
     TestPackage package;
-    QCOMPARE(LoadBookBytes(book, package, file), BookLoadResult::Damaged);
-    QVERIFY(book.Treearray.isEmpty());
-    QVERIFY(package.Tests.isEmpty());
+    QCOMPARE(loadBookBytes(book, package, file), BookLoadResult::Damaged);
+    QVERIFY(book.tree.isEmpty());
+    QVERIFY(package.tests.isEmpty());
 }
 
 void TestBookFile::oversizedLookBlock_readsOnly212Bytes()
 {
     Book book;
     TestPackage package;
-    book.Look.pictures[0] = 5;
-    const QByteArray file = reframed(WriteBook(book, package), [](QByteArray &plain) {
+    book.look.pictures[0] = 5;
+    const QByteArray file = reframed(writeBook(book, package), [](QByteArray &plain) {
         // Eight more look bytes than a block holds: the reader skips them.
         putInt32(plain, 260, 220);
         plain.insert(272 + 3356 + 212, QByteArray(8, '\x7f'));
     });
     Book loaded;
-    QCOMPARE(LoadBookBytes(loaded, package, file), BookLoadResult::Loaded);
-    QCOMPARE(loaded.Look.pictures[0], 5);
-    QCOMPARE(loaded.Look.pictures[51], DefaultPicture);
+    QCOMPARE(loadBookBytes(loaded, package, file), BookLoadResult::Loaded);
+    QCOMPARE(loaded.look.pictures[0], 5);
+    QCOMPARE(loaded.look.pictures[51], DefaultPicture);
 }
 
 void TestBookFile::save_isAtomicAndReportsErrors()
@@ -269,7 +269,7 @@ void TestBookFile::save_isAtomicAndReportsErrors()
     const QString path = dir.filePath(BookFileName);
     BookBuilder b = smallBook();
     QString error;
-    QVERIFY2(SaveBook(b.book(), b.package(), path, &error), qPrintable(error));
+    QVERIFY2(saveBook(b.book(), b.package(), path, &error), qPrintable(error));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray saved = file.readAll();
@@ -277,9 +277,9 @@ void TestBookFile::save_isAtomicAndReportsErrors()
 
     Book loaded;
     TestPackage package;
-    QCOMPARE(LoadBook(loaded, package, path), BookLoadResult::Loaded);
+    QCOMPARE(loadBook(loaded, package, path), BookLoadResult::Loaded);
 
-    QVERIFY(!SaveBook(b.book(), b.package(), dir.filePath(QStringLiteral("missing/") + BookFileName), &error));
+    QVERIFY(!saveBook(b.book(), b.package(), dir.filePath(QStringLiteral("missing/") + BookFileName), &error));
     QVERIFY(!error.isEmpty());
 }
 
@@ -304,7 +304,7 @@ void TestBookFile::saveOntoAFullDisk_keepsTheOldFileAndSaysWhy()
     BookBuilder b = smallBook();
     const QString path = disk.filePath(package ? QStringLiteral("tests.qzm") : BookFileName);
     const auto save = [&](QString *error) {
-        return package ? SaveTestPackage(b.package(), path, error) : SaveBook(b.book(), b.package(), path, error);
+        return package ? saveTestPackage(b.package(), path, error) : saveBook(b.book(), b.package(), path, error);
     };
     QString error;
     QVERIFY2(save(&error), qPrintable(error));
@@ -314,13 +314,13 @@ void TestBookFile::saveOntoAFullDisk_keepsTheOldFileAndSaysWhy()
 
     // A picture larger than what is left of the disk.
     const QImage large = checkerPicture(300, 300, 0xFF000000, 0xFFFFFFFF);
-    b.book().Pictures.append(large);
-    b.package().TestPictures.append(large);
+    b.book().pictures.append(large);
+    b.package().pictures.append(large);
     if (fullBefore) {
         QVERIFY(disk.fill());
     }
     QVERIFY(!save(&error));
-    QCOMPARE(error, DiskFullText());
+    QCOMPARE(error, diskFullText());
     QVERIFY(file.seek(0));
     QCOMPARE(file.readAll(), before);
     QStringList left = QDir(disk.path()).entryList(QDir::Files);
@@ -333,7 +333,7 @@ void TestBookFile::loadReadsStraightIntoTheRecords()
     // The file is read a piece at a time: a device that gives its bytes in
     // small reads and cannot hand over the whole file at once loads the same.
     BookBuilder b = smallBook();
-    b.book().Pictures.appendStored(QByteArray(3000, 'p'));
+    b.book().pictures.appendStored(QByteArray(3000, 'p'));
     const QByteArray file = b.bytes();
 
     class Trickle : public QBuffer {
@@ -348,9 +348,9 @@ void TestBookFile::loadReadsStraightIntoTheRecords()
     QVERIFY(device.open(QIODevice::ReadOnly));
     Book loaded;
     TestPackage package;
-    QCOMPARE(LoadBook(loaded, package, device), BookLoadResult::Loaded);
-    QCOMPARE(WriteBook(loaded, package), file);
-    QCOMPARE(loaded.Pictures.bytes(2), QByteArray(3000, 'p'));
+    QCOMPARE(loadBook(loaded, package, device), BookLoadResult::Loaded);
+    QCOMPARE(writeBook(loaded, package), file);
+    QCOMPARE(loaded.pictures.bytes(2), QByteArray(3000, 'p'));
 
     // A device that fails part-way is unreadable, not damaged, and changes nothing.
     class Failing : public QBuffer {
@@ -366,10 +366,10 @@ void TestBookFile::loadReadsStraightIntoTheRecords()
     Failing failing(&bytes);
     QVERIFY(failing.open(QIODevice::ReadOnly));
     Book untouched;
-    untouched.HelpText = QStringLiteral("как было");
-    QCOMPARE(LoadBook(untouched, package, failing), BookLoadResult::Unreadable);
-    QCOMPARE(untouched.HelpText, QStringLiteral("как было"));
-    QVERIFY(!untouched.BookLoaded);
+    untouched.helpText = QStringLiteral("как было");
+    QCOMPARE(loadBook(untouched, package, failing), BookLoadResult::Unreadable);
+    QCOMPARE(untouched.helpText, QStringLiteral("как было"));
+    QVERIFY(!untouched.loaded);
 }
 
 QTEST_GUILESS_MAIN(TestBookFile)

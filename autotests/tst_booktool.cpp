@@ -41,7 +41,7 @@ Run runTool(const QStringList &arguments, std::optional<QString> password = std:
     io.out = [&](const QString &line) { run.out << line; };
     io.err = [&](const QString &line) { run.err << line; };
     io.askPassword = [password](const QString &) { return password; };
-    run.status = RunBookTool(arguments, io);
+    run.status = runBookTool(arguments, io);
     return run;
 }
 
@@ -141,17 +141,17 @@ BookBuilder richBook()
         .picture(indexedPicture())
         .tests(richPackage());
     Book &book = b.book();
-    book.Settings.bookName.setText(QStringLiteral("Сети")); // over the longer default: stale bytes follow
-    book.Settings.showSplash = 0;
-    book.Settings.navButtonsColor = TColor::BtnFace;
-    book.Look.pictures[4] = 1;
-    book.Look.pictures[9] = NoPicture;
-    book.Treearray[1].openPicture = 0;
-    book.Treearray[1].closedPicture = 1;
-    book.Treearray[1].testLink = 0;
-    book.Treearray[5].testLink = AllTestsLink;
-    book.Treearray[5].normalFont.Style = StyleBold | StyleItalic;
-    book.Treearray[5].cursor = -3;
+    book.settings.bookName.setText(QStringLiteral("Сети")); // over the longer default: stale bytes follow
+    book.settings.showSplash = 0;
+    book.settings.navButtonsColor = TColor::BtnFace;
+    book.look.pictures[4] = 1;
+    book.look.pictures[9] = NoPicture;
+    book.tree[1].openPicture = 0;
+    book.tree[1].closedPicture = 1;
+    book.tree[1].testLink = 0;
+    book.tree[5].testLink = AllTestsLink;
+    book.tree[5].normalFont.style = StyleBold | StyleItalic;
+    book.tree[5].cursor = -3;
     return b;
 }
 
@@ -159,25 +159,25 @@ QByteArray newEmptyBook()
 {
     Book book;
     TestPackage package;
-    ResetTestPackage(package);
-    return WriteBook(book, package);
+    resetTestPackage(package);
+    return writeBook(book, package);
 }
 
 QByteArray staleTextBook()
 {
     BookBuilder b = richBook();
-    TTreeItem &item = b.book().Treearray[3];
+    TreeItem &item = b.book().tree[3];
     item.caption.setText(QStringLiteral("Очень длинная старая подпись раздела"));
     item.caption.setText(QStringLiteral("Коротко"));
-    item.normalFont.Name.setText(QStringLiteral("Times New Roman"));
-    item.normalFont.Name.setText(QStringLiteral("Arial"));
+    item.normalFont.name.setText(QStringLiteral("Times New Roman"));
+    item.normalFont.name.setText(QStringLiteral("Arial"));
     TestPackage &p = b.package();
-    p.Tests[0].Name.setText(QStringLiteral("Имя теста подлиннее"));
-    p.Tests[0].Name.setText(QStringLiteral("Тест"));
-    p.Tests[0].Questions[0].Components[2].Caption.setText(QStringLiteral("Шина и ещё что-то"));
-    p.Tests[0].Questions[0].Components[2].Caption.setText(QStringLiteral("Шина"));
-    p.PackageHeader.Reserved1.setText(QStringLiteral("забытое"));
-    p.PackageHeader.Reserved1.length = 0;
+    p.tests[0].name.setText(QStringLiteral("Имя теста подлиннее"));
+    p.tests[0].name.setText(QStringLiteral("Тест"));
+    p.tests[0].questions[0].components[2].caption.setText(QStringLiteral("Шина и ещё что-то"));
+    p.tests[0].questions[0].components[2].caption.setText(QStringLiteral("Шина"));
+    p.header.reserved1.setText(QStringLiteral("забытое"));
+    p.header.reserved1.length = 0;
     return b.bytes();
 }
 
@@ -185,29 +185,29 @@ QByteArray reservedBytesBook()
 {
     BookBuilder b = richBook();
     Book &book = b.book();
-    book.Settings.reservedBytes[0] = 7;
-    book.Settings.reservedBytes[258] = 0xFF;
-    book.Settings.Padding1[1] = 3;
-    book.Settings.reservedInt1 = -5;
-    book.Settings.reservedByte2 = 9;
-    book.Settings.reservedString.setText(QStringLiteral("запас"));
-    book.Treearray[1].Padding1[2] = 1;
-    book.Treearray[4].Padding2[0] = 0x80;
-    book.Treearray[4].normalFont.Padding2[1] = 4;
+    book.settings.reservedBytes[0] = 7;
+    book.settings.reservedBytes[258] = 0xFF;
+    book.settings.padding1[1] = 3;
+    book.settings.reservedInt1 = -5;
+    book.settings.reservedByte2 = 9;
+    book.settings.reservedString.setText(QStringLiteral("запас"));
+    book.tree[1].padding1[2] = 1;
+    book.tree[4].padding2[0] = 0x80;
+    book.tree[4].normalFont.padding2[1] = 4;
     TestPackage &p = b.package();
-    p.PackageHeader.ReservedInt2 = 42;
-    p.PackageHeader.ReservedBool1 = 0;
-    p.PackageHeader.Padding[0] = 1;
-    p.Tests[0].Reserved1[100] = 1;
-    p.Tests[0].Reserved2[15] = 2;
-    p.Tests[0].Padding[0] = 3;
-    p.Tests[0].Questions[0].Reserved1[0] = 4;
-    p.Tests[0].Questions[1].Reserved2[3] = 5;
-    TComponentRec &c = p.Tests[0].Questions[0].Components[0];
-    c.Reserved[3] = 6;
-    c.Padding1[0] = 7;
-    c.Padding2[2] = 8;
-    c.ControlIndex = 3;
+    p.header.reservedInt2 = 42;
+    p.header.reservedBool1 = 0;
+    p.header.padding[0] = 1;
+    p.tests[0].reserved1[100] = 1;
+    p.tests[0].reserved2[15] = 2;
+    p.tests[0].padding[0] = 3;
+    p.tests[0].questions[0].reserved1[0] = 4;
+    p.tests[0].questions[1].reserved2[3] = 5;
+    ComponentRecord &c = p.tests[0].questions[0].components[0];
+    c.reserved[3] = 6;
+    c.padding1[0] = 7;
+    c.padding2[2] = 8;
+    c.controlIndex = 3;
     return b.bytes();
 }
 
@@ -216,31 +216,31 @@ QByteArray unnamedValuesBook()
 {
     BookBuilder b = richBook();
     Book &book = b.book();
-    book.Treearray[4].testLink = 7;
-    book.Treearray[3].leafPicture = 9;
-    book.Treearray[3].state = 5;
-    book.Treearray[3].open = 3;
-    book.Treearray[4].normalColor = 0x1FFFFFFF;
-    book.Treearray[4].selectedColor = TColor::system(25);
-    book.Treearray[4].cursor = -1;
-    book.Treearray[5].kind = 7;
-    book.Look.pictures[0] = 12;
-    book.Settings.helpButtonShown = 2;
+    book.tree[4].testLink = 7;
+    book.tree[3].leafPicture = 9;
+    book.tree[3].state = 5;
+    book.tree[3].open = 3;
+    book.tree[4].normalColor = 0x1FFFFFFF;
+    book.tree[4].selectedColor = TColor::system(25);
+    book.tree[4].cursor = -1;
+    book.tree[5].kind = 7;
+    book.look.pictures[0] = 12;
+    book.settings.helpButtonShown = 2;
     TestPackage &p = b.package();
-    p.Tests[0].TimeMode = 7;
-    p.Tests[0].Questions[0].Components[0].Caption.setText(QStringLiteral("9"));
-    p.Tests[0].Questions[0].Components[1].Caption.setText(QStringLiteral("картинка"));
-    p.Tests[0].Questions[0].Components[4].Action.setText(QStringLiteral("Jump"));
-    p.Tests[0].Questions[1].Components[0].Kind.setText(QStringLiteral("TestCheckbox"));
+    p.tests[0].timeMode = 7;
+    p.tests[0].questions[0].components[0].caption.setText(QStringLiteral("9"));
+    p.tests[0].questions[0].components[1].caption.setText(QStringLiteral("картинка"));
+    p.tests[0].questions[0].components[4].action.setText(QStringLiteral("Jump"));
+    p.tests[0].questions[1].components[0].kindName.setText(QStringLiteral("TestCheckbox"));
     return b.bytes();
 }
 
 // Swaps two records and the links that point at them: the array order that
 // the program's delete leaves.
-void swapRecords(Treearray &tree, int a, int b)
+void swapRecords(TreeItems &tree, int a, int b)
 {
     std::swap(tree[a], tree[b]);
-    for (TTreeItem &r : tree) {
+    for (TreeItem &r : tree) {
         for (std::int32_t *link : { &r.next, &r.first }) {
             *link = *link == a ? b : *link == b ? a : *link;
         }
@@ -250,8 +250,8 @@ void swapRecords(Treearray &tree, int a, int b)
 QByteArray reorderedBook()
 {
     BookBuilder b = richBook();
-    swapRecords(b.book().Treearray, 2, 5);
-    swapRecords(b.book().Treearray, 1, 3);
+    swapRecords(b.book().tree, 2, 5);
+    swapRecords(b.book().tree, 1, 3);
     return b.bytes();
 }
 
@@ -260,10 +260,10 @@ QByteArray reorderedBook()
 QByteArray rootWithSubListBook()
 {
     BookBuilder b = richBook();
-    Treearray &tree = b.book().Treearray;
-    TTreeItem container = TTreeItem::newRoot();
+    TreeItems &tree = b.book().tree;
+    TreeItem container = TreeItem::newRoot();
     container.kind = KindContainer;
-    TTreeItem hidden = TTreeItem::newRoot();
+    TreeItem hidden = TreeItem::newRoot();
     hidden.caption.setText(QStringLiteral("Скрытый раздел"));
     tree.append(container);
     tree.append(hidden);
@@ -275,30 +275,30 @@ QByteArray rootWithSubListBook()
 QByteArray lookAndHelpCopyBook()
 {
     BookBuilder b = richBook();
-    b.book().Treearray[0].helpCopy.setText(QStringLiteral("Старая помощь"));
-    b.book().Treearray[1].helpCopy.setText(QStringLiteral("не корень"));
-    b.book().Pictures.append(QImage()); // a picture that did not decode: stored as no bytes
+    b.book().tree[0].helpCopy.setText(QStringLiteral("Старая помощь"));
+    b.book().tree[1].helpCopy.setText(QStringLiteral("не корень"));
+    b.book().pictures.append(QImage()); // a picture that did not decode: stored as no bytes
     QByteArray file = b.bytes();
     // A count that the writer would not compute, as another writer may leave.
-    Scramble(file.data(), file.size(), ScrambleDirection::Backward);
-    const qsizetype look = qsizetype(sizeof(BookFileHeader) + sizeof(TBookSettings))
-        + b.book().Treearray.size() * qsizetype(sizeof(TTreeItem));
+    scramble(file.data(), file.size(), ScrambleDirection::Backward);
+    const qsizetype look
+        = qsizetype(sizeof(BookFileHeader) + sizeof(BookSettings)) + b.book().tree.size() * qsizetype(sizeof(TreeItem));
     const std::int32_t count = 30;
     std::memcpy(file.data() + look, &count, 4);
     file[offsetof(BookFileHeader, check)] = 0;
-    SetBookCheck(file);
-    Scramble(file.data(), file.size(), ScrambleDirection::Backward);
+    setBookCheck(file);
+    scramble(file.data(), file.size(), ScrambleDirection::Backward);
     return file;
 }
 
 // Changes the plain content of a book file and gives it a valid check byte again.
 QByteArray reframed(QByteArray file, const std::function<void(QByteArray &)> &edit)
 {
-    Scramble(file.data(), file.size(), ScrambleDirection::Backward);
+    scramble(file.data(), file.size(), ScrambleDirection::Backward);
     edit(file);
     file[offsetof(BookFileHeader, check)] = 0;
-    SetBookCheck(file);
-    Scramble(file.data(), file.size(), ScrambleDirection::Backward);
+    setBookCheck(file);
+    scramble(file.data(), file.size(), ScrambleDirection::Backward);
     return file;
 }
 
@@ -322,13 +322,13 @@ BookBuilder checkedBook()
                    .rtf("{\\rtf1 x}")
                    .package());
     // Sizes that the program would store, so that the book draws no warning.
-    for (TTreeItem &r : b.book().Treearray) {
-        r.normalFont.Size = 10;
-        r.hoverFont.Size = 10;
+    for (TreeItem &r : b.book().tree) {
+        r.normalFont.size = 10;
+        r.hoverFont.size = 10;
     }
-    for (TComponentRec &c : b.package().Tests[0].Questions[0].Components) {
-        c.Font.Size = 8;
-        c.FontOnEnter.Size = 8;
+    for (ComponentRecord &c : b.package().tests[0].questions[0].components) {
+        c.font.size = 8;
+        c.hoverFont.size = 8;
     }
     return b;
 }
@@ -373,8 +373,8 @@ private slots:
 
 void TestBookTool::rawLayoutsCoverTheirRecords()
 {
-    for (const RawLayout *layout : { &SettingsLayout(), &TreeItemLayout(), &LookLayout(), &PackageHeaderLayout(),
-                                     &TestLayout(), &QuestionLayout(), &ComponentLayout() }) {
+    for (const RawLayout *layout : { &settingsLayout(), &treeItemLayout(), &lookLayout(), &packageHeaderLayout(),
+                                     &testLayout(), &questionLayout(), &componentLayout() }) {
         QVERIFY(layout->coversRecord());
     }
 }
@@ -406,14 +406,14 @@ void TestBookTool::packageRoundTrip_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("password");
     TestPackage empty;
-    ResetTestPackage(empty);
-    QTest::newRow("empty package") << WriteTestPackage(empty) << QString();
-    QTest::newRow("tests, pictures and RTF strings") << WriteTestPackage(richPackage()) << QString();
+    resetTestPackage(empty);
+    QTest::newRow("empty package") << writeTestPackage(empty) << QString();
+    QTest::newRow("tests, pictures and RTF strings") << writeTestPackage(richPackage()) << QString();
     TestPackage guarded = richPackage();
-    guarded.PackageHeader.PackagePassword.setText(QStringLiteral("секретный пароль"));
-    guarded.PackageHeader.PackagePassword.setText(QStringLiteral("секрет"));
-    guarded.Tests[1].Password.setText(QStringLiteral("учитель"));
-    QTest::newRow("package password, stale bytes") << WriteTestPackage(guarded) << QStringLiteral("секрет");
+    guarded.header.packagePassword.setText(QStringLiteral("секретный пароль"));
+    guarded.header.packagePassword.setText(QStringLiteral("секрет"));
+    guarded.tests[1].password.setText(QStringLiteral("учитель"));
+    QTest::newRow("package password, stale bytes") << writeTestPackage(guarded) << QStringLiteral("секрет");
 }
 
 void TestBookTool::packageRoundTrip()
@@ -476,19 +476,19 @@ void TestBookTool::packGivesTheProgramsDefaults()
 
     Book book;
     TestPackage package;
-    QCOMPARE(LoadBook(book, package, file), BookLoadResult::Loaded);
-    TBookSettings settings {};
-    SetSettingsDefaults(settings);
-    QVERIFY(std::memcmp(&book.Settings, &settings, sizeof settings) == 0);
-    QCOMPARE(book.Look.count, 0);
+    QCOMPARE(loadBook(book, package, file), BookLoadResult::Loaded);
+    BookSettings settings {};
+    setSettingsDefaults(settings);
+    QVERIFY(std::memcmp(&book.settings, &settings, sizeof settings) == 0);
+    QCOMPARE(book.look.count, 0);
 
     // Root, item, its container and its sub-item.
-    QCOMPARE(book.Treearray.size(), 4);
-    TTreeItem root = TTreeItem::newRoot();
+    QCOMPARE(book.tree.size(), 4);
+    TreeItem root = TreeItem::newRoot();
     root.next = 1;
     root.state = StateLeaf;
-    QVERIFY(std::memcmp(&book.Treearray[0], &root, sizeof root) == 0);
-    const TTreeItem &item = book.Treearray[1];
+    QVERIFY(std::memcmp(&book.tree[0], &root, sizeof root) == 0);
+    const TreeItem &item = book.tree[1];
     QCOMPARE(item.first, 2);
     QCOMPARE(item.state, int(StateClosed));
     QCOMPARE(item.normalColor, 0xFFFFFF);
@@ -496,41 +496,41 @@ void TestBookTool::packGivesTheProgramsDefaults()
     QCOMPARE(item.cursor, -21);
     QCOMPARE(item.testLink, NoTestLink);
     QCOMPARE(item.leafPicture, DefaultPicture);
-    QCOMPARE(item.normalFont.Name.text(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(item.normalFont.Size, 8);
-    QCOMPARE(item.normalFont.Color, TColor::WindowText);
-    QCOMPARE(item.hoverFont.Color, 0x800080);
-    QCOMPARE(book.Treearray[2].kind, int(KindContainer));
-    QCOMPARE(book.Treearray[2].next, 3);
-    QCOMPARE(book.Treearray[2].caption.text(), QString()); // a copy of the sub-item it was made with
-    QCOMPARE(book.Treearray[3].state, int(StateLeaf));
+    QCOMPARE(item.normalFont.name.text(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(item.normalFont.size, 8);
+    QCOMPARE(item.normalFont.color, TColor::WindowText);
+    QCOMPARE(item.hoverFont.color, 0x800080);
+    QCOMPARE(book.tree[2].kind, int(KindContainer));
+    QCOMPARE(book.tree[2].next, 3);
+    QCOMPARE(book.tree[2].caption.text(), QString()); // a copy of the sub-item it was made with
+    QCOMPARE(book.tree[3].state, int(StateLeaf));
 
-    const Tts_s &test = package.Tests.at(0);
-    QCOMPARE(test.TestTime, 300);
-    QCOMPARE(test.TimeMode, int(TimeUnlimited));
-    QCOMPARE(test.RandomOrder, 1);
-    const oneq &question = test.Questions.at(0);
-    QCOMPARE(question.AnswerTime, 300);
-    QCOMPARE(question.FormWidth, 423);
-    QCOMPARE(question.FormHeight, 332);
-    const Tcomponents &c = question.Components;
-    QCOMPARE(c[0].Caption.text(), QStringLiteral("Кнопка 0"));
-    QCOMPARE(c[1].Caption.text(), QStringLiteral("Кнопка 1"));
-    QCOMPARE(c[1].Width, 75);
-    QCOMPARE(c[1].ControlIndex, -1);
-    QCOMPARE(c[2].Caption.text(), QString());
-    QCOMPARE(c[2].Height, 23);
-    QCOMPARE(c[2].Font.Color, TColor::White);
-    QCOMPARE(c[2].FontOnEnter.Color, TColor::WindowText);
-    QCOMPARE(c[3].Caption.text(), QStringLiteral("-1"));
+    const Test &test = package.tests.at(0);
+    QCOMPARE(test.testTime, 300);
+    QCOMPARE(test.timeMode, int(TimeUnlimited));
+    QCOMPARE(test.randomOrder, 1);
+    const Question &question = test.questions.at(0);
+    QCOMPARE(question.answerTime, 300);
+    QCOMPARE(question.formWidth, 423);
+    QCOMPARE(question.formHeight, 332);
+    const ComponentRecords &c = question.components;
+    QCOMPARE(c[0].caption.text(), QStringLiteral("Кнопка 0"));
+    QCOMPARE(c[1].caption.text(), QStringLiteral("Кнопка 1"));
+    QCOMPARE(c[1].width, 75);
+    QCOMPARE(c[1].controlIndex, -1);
+    QCOMPARE(c[2].caption.text(), QString());
+    QCOMPARE(c[2].height, 23);
+    QCOMPARE(c[2].font.color, TColor::White);
+    QCOMPARE(c[2].hoverFont.color, TColor::WindowText);
+    QCOMPARE(c[3].caption.text(), QStringLiteral("-1"));
 }
 
 void TestBookTool::bmpIsStoredVerbatimOtherPicturesConverted()
 {
     QTemporaryDir dir;
     // A BMP that no encoder of ours would write: trailing bytes after the pixels.
-    const QByteArray bmp = EncodeStoredPicture(indexedPicture()) + QByteArray("\0\0\x01\x02", 4);
-    QVERIFY(!DecodeStoredPicture(bmp.constData(), bmp.size()).isNull());
+    const QByteArray bmp = encodeStoredPicture(indexedPicture()) + QByteArray("\0\0\x01\x02", 4);
+    QVERIFY(!decodeStoredPicture(bmp.constData(), bmp.size()).isNull());
     QVERIFY(writeAll(dir.filePath(QStringLiteral("src/odd.bmp")), bmp));
     QByteArray png;
     QBuffer buffer(&png);
@@ -549,7 +549,7 @@ void TestBookTool::bmpIsStoredVerbatimOtherPicturesConverted()
     QCOMPARE(readAll(dir.filePath(QStringLiteral("out/pictures/0.bmp"))), bmp);
     const QByteArray converted = readAll(dir.filePath(QStringLiteral("out/pictures/1.bmp")));
     QVERIFY(converted.startsWith("BM"));
-    QCOMPARE(DecodeStoredPicture(converted.constData(), converted.size()).size(), QSize(7, 3));
+    QCOMPARE(decodeStoredPicture(converted.constData(), converted.size()).size(), QSize(7, 3));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out/pictures/2.bmp"))));
 }
 
@@ -621,7 +621,7 @@ void TestBookTool::badInput()
         QVERIFY(writeAll(QDir(source).filePath(manifestName), manifest));
     }
     QVERIFY(writeAll(QDir(source).filePath(QStringLiteral("pictures/notes.png")), "a text, not a picture"));
-    QVERIFY(writeAll(QDir(source).filePath(QStringLiteral("pictures/a.png")), EncodeStoredPicture(indexedPicture())));
+    QVERIFY(writeAll(QDir(source).filePath(QStringLiteral("pictures/a.png")), encodeStoredPicture(indexedPicture())));
     const QString output = dir.filePath(QStringLiteral("out.bin"));
     QVERIFY(writeAll(output, PreviousOutput));
 
@@ -649,15 +649,15 @@ void TestBookTool::longTextWarnsAndIsCut()
                  QStringLiteral("warning: %1/book.json: tree.caption: text of 300 characters cut to 255").arg(source)));
     Book book;
     TestPackage package;
-    QCOMPARE(LoadBook(book, package, file), BookLoadResult::Loaded);
-    QCOMPARE(book.Treearray[0].caption.text(), QString(255, QChar(u'Я')));
+    QCOMPARE(loadBook(book, package, file), BookLoadResult::Loaded);
+    QCOMPARE(book.tree[0].caption.text(), QString(255, QChar(u'Я')));
 }
 
 void TestBookTool::unpackRefusesATreeItCannotWalk()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(BookFileName);
-    QVERIFY(writeAll(file, checkedBookWith([](Book &b, TestPackage &) { b.Treearray[1].next = -1; })));
+    QVERIFY(writeAll(file, checkedBookWith([](Book &b, TestPackage &) { b.tree[1].next = -1; })));
     const QString output = dir.filePath(QStringLiteral("out"));
     const Run run = runTool({ QStringLiteral("unpack"), file, QStringLiteral("-o"), output });
     QCOMPARE(run.status, int(ExitBadInput));
@@ -670,7 +670,7 @@ void TestBookTool::bookPasswordIsAskedForBeforeAnyPasswordIsWritten()
     QTemporaryDir dir;
     BookBuilder b = richBook();
     b.password(QStringLiteral("книга"));
-    b.package().PackageHeader.PackagePassword.setText(QStringLiteral("пакет"));
+    b.package().header.packagePassword.setText(QStringLiteral("пакет"));
     const QString file = dir.filePath(BookFileName);
     QVERIFY(writeAll(file, b.bytes()));
     const QString output = dir.filePath(QStringLiteral("out"));
@@ -700,7 +700,7 @@ void TestBookTool::bookPasswordIsAskedForBeforeAnyPasswordIsWritten()
         return std::optional<QString>();
     };
     QCOMPARE(
-        RunBookTool({ QStringLiteral("unpack"), file, QStringLiteral("-o"), dir.filePath(QStringLiteral("o2")) }, io),
+        runBookTool({ QStringLiteral("unpack"), file, QStringLiteral("-o"), dir.filePath(QStringLiteral("o2")) }, io),
         int(ExitOk));
     QVERIFY(!asked);
 }
@@ -729,8 +729,8 @@ void TestBookTool::fullDisk_isNamedAndTheOldFileStays()
     const QString source = dir.filePath(QStringLiteral("source"));
     QCOMPARE(runTool({ QStringLiteral("unpack"), book, QStringLiteral("-o"), source }).status, int(ExitOk));
     TestPackage package = richPackage();
-    package.TestPictures.append(checkerPicture(200, 200, 0xFF000000, 0xFFFFFFFF));
-    QVERIFY(writeAll(QDir(source).filePath(QStringLiteral("tests.qzm")), WriteTestPackage(package)));
+    package.pictures.append(checkerPicture(200, 200, 0xFF000000, 0xFFFFFFFF));
+    QVERIFY(writeAll(QDir(source).filePath(QStringLiteral("tests.qzm")), writeTestPackage(package)));
     const QString testsSource = dir.filePath(QStringLiteral("tests"));
     QCOMPARE(runTool({ QStringLiteral("unpack-tests"), QDir(source).filePath(QStringLiteral("tests.qzm")),
                        QStringLiteral("-o"), testsSource })
@@ -747,7 +747,7 @@ void TestBookTool::fullDisk_isNamedAndTheOldFileStays()
     const Run run = runTool({ command, input, QStringLiteral("-o"), output });
     QCOMPARE(run.status, int(ExitBadInput));
     QVERIFY2(run.err.value(0).startsWith(QStringLiteral("error: ")), qPrintable(run.err.join(u'\n')));
-    QVERIFY2(run.err.value(0).endsWith(QStringLiteral(": ") + DiskFullText()), qPrintable(run.err.join(u'\n')));
+    QVERIFY2(run.err.value(0).endsWith(QStringLiteral(": ") + diskFullText()), qPrintable(run.err.join(u'\n')));
     QCOMPARE(readAll(previous), QByteArray(PreviousOutput));
 }
 
@@ -755,9 +755,9 @@ void TestBookTool::packagePasswordIsAskedFor()
 {
     QTemporaryDir dir;
     TestPackage package = richPackage();
-    package.PackageHeader.PackagePassword.setText(QStringLiteral("секрет"));
+    package.header.packagePassword.setText(QStringLiteral("секрет"));
     const QString file = dir.filePath(QStringLiteral("tests.qzm"));
-    QVERIFY(writeAll(file, WriteTestPackage(package)));
+    QVERIFY(writeAll(file, writeTestPackage(package)));
     const QString output = dir.filePath(QStringLiteral("out"));
     const QStringList unpack = { QStringLiteral("unpack-tests"), file, QStringLiteral("-o"), output };
 
@@ -783,40 +783,40 @@ void TestBookTool::checkFindsSeededFaults_data()
         const std::int32_t treeSize = 1000;
         std::memcpy(plain.data() + offsetof(BookFileHeader, treeSize), &treeSize, 4);
     }) << QStringLiteral("framing: the tree block of 1000 bytes");
-    QTest::newRow("record not reached") << checkedBookWith([](Book &b, TestPackage &) { b.Treearray[1].next = -1; })
+    QTest::newRow("record not reached") << checkedBookWith([](Book &b, TestPackage &) { b.tree[1].next = -1; })
                                         << QStringLiteral("tree record 4 \"Глава 2\" is not reached from the root");
-    QTest::newRow("record reached twice") << checkedBookWith([](Book &b, TestPackage &) { b.Treearray[3].next = 4; })
+    QTest::newRow("record reached twice") << checkedBookWith([](Book &b, TestPackage &) { b.tree[3].next = 4; })
                                           << QStringLiteral("tree record 4 \"Глава 2\" is reached twice");
     QTest::newRow("sub-list without its container")
-        << checkedBookWith([](Book &b, TestPackage &) { b.Treearray[2].kind = KindItem; })
+        << checkedBookWith([](Book &b, TestPackage &) { b.tree[2].kind = KindItem; })
         << QStringLiteral("tree record 2 begins a sub-list but is not a container (kind 0)");
     QTest::newRow("container out of place")
-        << checkedBookWith([](Book &b, TestPackage &) { b.Treearray[4].kind = KindContainer; })
+        << checkedBookWith([](Book &b, TestPackage &) { b.tree[4].kind = KindContainer; })
         << QStringLiteral("tree record 4 \"Глава 2\" is a container (kind 1) but no first points at it");
     QTest::newRow("sub-list of the root") << checkedBookWith([](Book &b, TestPackage &) {
-        b.Treearray[0].first = 2;
-        b.Treearray[1].first = -1;
+        b.tree[0].first = 2;
+        b.tree[1].first = -1;
     }) << QStringLiteral("tree record 0 (the root) has a sub-list (first 2)");
     QTest::newRow("state picture") << checkedBookWith([](Book &b, TestPackage &) {
-        b.Treearray[3].leafPicture = 9;
+        b.tree[3].leafPicture = 9;
     }) << QStringLiteral("tree record 3 \"Раздел\": leaf picture 9 out of range (2 pictures)");
-    QTest::newRow("look picture") << checkedBookWith([](Book &b, TestPackage &) { b.Look.pictures[3] = 7; })
+    QTest::newRow("look picture") << checkedBookWith([](Book &b, TestPackage &) { b.look.pictures[3] = 7; })
                                   << QStringLiteral("look element 3: picture 7 out of range (2 pictures)");
-    QTest::newRow("test link") << checkedBookWith([](Book &b, TestPackage &) { b.Treearray[4].testLink = 5; })
+    QTest::newRow("test link") << checkedBookWith([](Book &b, TestPackage &) { b.tree[4].testLink = 5; })
                                << QStringLiteral("tree record 4 \"Глава 2\": test link 5 out of range (1 test)");
     QTest::newRow("component picture") << checkedBookWith([](Book &, TestPackage &p) {
-        p.Tests[0].Questions[0].Components[0].Caption.setText("4");
+        p.tests[0].questions[0].components[0].caption.setText("4");
     }) << QStringLiteral("test 0 question 0 component 0 (TestImage): picture 4 out of range (1 picture)");
     QTest::newRow("component RTF string")
-        << checkedBookWith([](Book &, TestPackage &p) { p.Tests[0].Questions[0].Components[1].Caption.setText("2"); })
+        << checkedBookWith([](Book &, TestPackage &p) { p.tests[0].questions[0].components[1].caption.setText("2"); })
         << QStringLiteral("test 0 question 0 component 1 (TestLabel): RTF string 2 out of range (1 string)");
     QTest::newRow("missing page") << checkedBookWith([](Book &b, TestPackage &) {
-        b.Treearray[4].page.setText(QStringLiteral("pages/нет.html"));
+        b.tree[4].page.setText(QStringLiteral("pages/нет.html"));
     }) << QStringLiteral("tree record 4 \"Глава 2\": page pages/нет.html is not beside the book");
     TestPackage package = checkedBook().package();
-    package.Tests[0].Questions[0].Components[0].Caption.setText(QStringLiteral("-2"));
+    package.tests[0].questions[0].components[0].caption.setText(QStringLiteral("-2"));
     QTest::newRow("component picture in a package")
-        << WriteTestPackage(package)
+        << writeTestPackage(package)
         << QStringLiteral("test 0 question 0 component 0 (TestImage): \"-2\" is not a picture number");
     QTest::newRow("sound book") << good << QString();
 }
@@ -859,7 +859,7 @@ void TestBookTool::infoSummarisesTheBook()
         QStringLiteral("  [5] \"Глава 2\", page pages/ch2.html, all tests"),
         QStringLiteral("Look: 2 of 52 elements assigned"),
         QStringLiteral("  element 9: none"),
-        QStringLiteral("  1: 6×4, %1 bytes").arg(EncodeStoredPicture(indexedPicture()).size()),
+        QStringLiteral("  1: 6×4, %1 bytes").arg(encodeStoredPicture(indexedPicture()).size()),
         QStringLiteral("  test 0 \"Основы сетей\": no time limit, stored order, 2 questions"),
         QStringLiteral("      2 TestRadioButton \"Шина\" at 8,56 200×20, checked"),
         QStringLiteral("      0 TestLabel RTF string 0 at 8,8 200×20"),
@@ -875,7 +875,7 @@ void TestBookTool::binaryExitCodes()
 {
     QTemporaryDir dir;
     const QString book = dir.filePath(BookFileName);
-    QVERIFY(writeAll(book, checkedBookWith([](Book &b, TestPackage &) { b.Treearray[3].leafPicture = 9; })));
+    QVERIFY(writeAll(book, checkedBookWith([](Book &b, TestPackage &) { b.tree[3].leafPicture = 9; })));
     auto run = [](const QStringList &arguments, const QByteArray &input = QByteArray()) {
         QProcess p;
         p.start(QStringLiteral(ZORVO_BOOK_TOOL), arguments);
@@ -896,9 +896,9 @@ void TestBookTool::binaryExitCodes()
              qPrintable(message));
 
     TestPackage package = richPackage();
-    package.PackageHeader.PackagePassword.setText(QStringLiteral("секрет"));
+    package.header.packagePassword.setText(QStringLiteral("секрет"));
     const QString qzm = dir.filePath(QStringLiteral("tests.qzm"));
-    QVERIFY(writeAll(qzm, WriteTestPackage(package)));
+    QVERIFY(writeAll(qzm, writeTestPackage(package)));
     const QStringList unpack
         = { QStringLiteral("unpack-tests"), qzm, QStringLiteral("-o"), dir.filePath(QStringLiteral("out")) };
     QCOMPARE(run(unpack, "неверный\n").first, 2);
@@ -932,8 +932,8 @@ void TestBookTool::sampleBookPacksCleanAndRoundTrips()
     const QByteArray bytes = readAll(file);
     Book book;
     TestPackage package;
-    QCOMPARE(LoadBookBytes(book, package, bytes), BookLoadResult::Loaded);
-    QVERIFY(!book.Treearray.isEmpty());
+    QCOMPARE(loadBookBytes(book, package, bytes), BookLoadResult::Loaded);
+    QVERIFY(!book.tree.isEmpty());
     QCOMPARE(repacked(bytes, false), bytes);
 }
 

@@ -33,19 +33,19 @@ struct FakeServices : TreeServices {
     QList<std::pair<QPoint, int>> menus;
     FakeBrowser *browser = nullptr;
 
-    void ShowPage(const QString &path) override
+    void showPage(const QString &path) override
     {
         pages.append(path);
         if (browser) {
-            browser->ShowPage(path);
+            browser->showPage(path);
         }
     }
-    void SetNavigationHints(const QString &back, const QString &forward, const QString &contents) override
+    void setNavigationHints(const QString &back, const QString &forward, const QString &contents) override
     {
         hints.append({ back, forward, contents });
     }
-    void OpenTestFromItem(int testLink) override { testsOpened.append(testLink); }
-    void PopupTreeMenu(const QPoint &globalPos, int tag) override { menus.append({ globalPos, tag }); }
+    void openTestFromItem(int testLink) override { testsOpened.append(testLink); }
+    void popupTreeMenu(const QPoint &globalPos, int tag) override { menus.append({ globalPos, tag }); }
 };
 
 // The scroll box of the tree; it counts the presses that reach it, on which
@@ -110,9 +110,9 @@ private slots:
 private:
     void build();
     void checkRows();
-    int at(const QString &name) const { return indexOf(m_state->book.Treearray, name); }
-    TTreeItem &record(const QString &name) { return m_state->book.Treearray[at(name)]; }
-    Tmainpanel *rowOf(const QString &name) const { return m_tree->row(at(name)); }
+    int at(const QString &name) const { return indexOf(m_state->book.tree, name); }
+    TreeItem &record(const QString &name) { return m_state->book.tree[at(name)]; }
+    TreeRow *rowOf(const QString &name) const { return m_tree->row(at(name)); }
     // A row exists only once its list has been shown.
     bool shown(const QString &name) const { return rowOf(name) && rowOf(name)->isVisible(); }
     // A point of a row's part, in the tree view's coordinates.
@@ -129,19 +129,19 @@ private:
 void TestBookTree::init()
 {
     m_state = std::make_unique<AppState>();
-    m_state->session.ProgramDir = ProgramDir;
-    m_state->book.Treearray = fixtureTree();
+    m_state->session.bookDir = ProgramDir;
+    m_state->book.tree = fixtureTree();
     // Book picture 0 is taller than a caption; C shows it while closed and
     // nothing while open; B asks for a picture the store does not have.
-    m_state->book.Pictures.clear();
-    m_state->book.Pictures.append(checkerPicture(30, 40, qRgb(0, 0, 0), qRgb(255, 0, 0)));
+    m_state->book.pictures.clear();
+    m_state->book.pictures.append(checkerPicture(30, 40, qRgb(0, 0, 0), qRgb(255, 0, 0)));
     record("D").leafPicture = 0;
     record("picA").leafPicture = 0;
     record("C").closedPicture = 0;
     record("C").openPicture = NoPicture;
     record("B").leafPicture = 5;
     record("sepEnd").normalColor = TColor::fromRgb(200, 0, 0);
-    ResetTestPackage(m_state->tests);
+    resetTestPackage(m_state->tests);
 
     // The scroll box as the main window sets up ThemesList.
     m_area = std::make_unique<RecordingScrollArea>();
@@ -162,7 +162,7 @@ void TestBookTree::cleanup()
 
 void TestBookTree::build()
 {
-    m_tree->Build();
+    m_tree->build();
     m_area->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_area.get()));
 }
@@ -178,9 +178,9 @@ void TestBookTree::build_showsEachKindWithEveryListClosed()
     record("A2").state = StateOpen; // saved states do not survive the build
     record("A").open = 1;
     build();
-    const QList<QImage> &images = TreeImageList();
+    const QList<QImage> &images = treeImageList();
 
-    QCOMPARE(m_tree->CurrentItem, 0);
+    QCOMPARE(m_tree->currentItem, 0);
     QVERIFY(!rowOf("root")->isVisible());
     // Closed lists cost nothing but their records: no rows until first shown.
     for (const QString &name : QStringList { u"[A]"_s, u"A1"_s, u"[A2]"_s, u"A2a"_s, u"[C]"_s, u"C1"_s }) {
@@ -193,16 +193,16 @@ void TestBookTree::build_showsEachKindWithEveryListClosed()
     // caption or picture plus the gap.
     int y = 0;
     for (const QString &name : QStringList { u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"sepEnd"_s }) {
-        const Tmainpanel *row = rowOf(name);
+        const TreeRow *row = rowOf(name);
         QVERIFY(row->isVisible());
         QCOMPARE(row->y(), y);
         QCOMPARE(row->width(), m_tree->top()->width());
         y += row->height();
     }
-    const Tmainpanel *a = rowOf("A");
+    const TreeRow *a = rowOf("A");
     QCOMPARE(a->picture.picture, images[StateClosed]);
     QCOMPARE(a->caption.text, QStringLiteral("A"));
-    QCOMPARE(a->caption.font.font, FontFromRec(record("A").normalFont).font);
+    QCOMPARE(a->caption.font.font, fontFromRec(record("A").normalFont).font);
     QCOMPARE(a->textArea.geometry.left(), 16);
     QCOMPARE(a->height(), std::max(a->caption.geometry.height(), 16) + 3);
     // A picture the store lacks shows none; the text starts at the edge.
@@ -210,7 +210,7 @@ void TestBookTree::build_showsEachKindWithEveryListClosed()
     QCOMPARE(rowOf("B")->textArea.geometry.left(), 0);
     QCOMPARE(rowOf("D")->height(), 40 + 3);
     // The separator: a 2-pixel line in the record's normal colour.
-    Tmainpanel *sep = rowOf("sepEnd");
+    TreeRow *sep = rowOf("sepEnd");
     QCOMPARE(sep->height(), 5);
     QVERIFY(!sep->textArea.visible && !sep->picture.visible);
     QCOMPARE(sep->line.geometry, QRect(2, 0, sep->width() - 4, 2));
@@ -219,12 +219,12 @@ void TestBookTree::build_showsEachKindWithEveryListClosed()
     // Open flags are kept by the build; the first selection, the main
     // window's move to the contents item, closes them.
     QVERIFY(record("A").open);
-    m_tree->Contents();
+    m_tree->contents();
     QVERIFY(!record("A").open);
 
     // A picture row fills the row's width right of the indent.
     clickCaption(QStringLiteral("A"));
-    const Tmainpanel *picture = rowOf("picA");
+    const TreeRow *picture = rowOf("picA");
     QVERIFY(picture->isVisible());
     QCOMPARE(picture->picture.geometry, QRect(16, 0, picture->width() - 16, 40));
     QCOMPARE(picture->height(), 43);
@@ -268,20 +268,20 @@ void TestBookTree::mark()
         const bool isOpen = open.contains(name);
         QCOMPARE(bool(record(name).open), isOpen);
         QCOMPARE(record(name).state, isOpen ? StateOpen : StateClosed);
-        const Tmainpanel *list = m_tree->row(record(name).first);
+        const TreeRow *list = m_tree->row(record(name).first);
         QCOMPARE(list && list->isVisible(), isOpen);
     }
-    QCOMPARE(rowOf("A")->picture.picture, TreeImageList()[record("A").state]);
+    QCOMPARE(rowOf("A")->picture.picture, treeImageList()[record("A").state]);
     for (const QString &name : QStringList { u"A"_s, u"A1"_s, u"A2"_s, u"A2a"_s, u"B"_s, u"C"_s, u"C1"_s, u"D"_s }) {
         QCOMPARE(isHighlighted(name), highlighted.contains(name));
     }
-    QCOMPARE(m_tree->CurrentItem, at(clicks.last()));
+    QCOMPARE(m_tree->currentItem, at(clicks.last()));
 }
 
 void TestBookTree::stateChange_blanksThePictureFirst()
 {
     build();
-    QCOMPARE(rowOf("C")->picture.picture, m_state->book.Pictures.picture(0));
+    QCOMPARE(rowOf("C")->picture.picture, m_state->book.pictures.picture(0));
     clickCaption(QStringLiteral("C"));
     // Opened with no open picture: the closed one is whited out, size kept.
     QImage white(30, 40, QImage::Format_RGB32);
@@ -289,19 +289,19 @@ void TestBookTree::stateChange_blanksThePictureFirst()
     QCOMPARE(rowOf("C")->picture.picture, white);
     QCOMPARE(rowOf("C1")->textArea.geometry.left(), 30 + 16);
     clickCaption(QStringLiteral("C"));
-    QCOMPARE(rowOf("C")->picture.picture, m_state->book.Pictures.picture(0));
+    QCOMPARE(rowOf("C")->picture.picture, m_state->book.pictures.picture(0));
 }
 
 void TestBookTree::fewerThanTwoRecords_changeNoColours()
 {
-    m_state->book.Treearray = { fixtureRecord({ QStringLiteral("root"), QStringLiteral("index.html"), KindItem, {} }) };
+    m_state->book.tree = { fixtureRecord({ QStringLiteral("root"), QStringLiteral("index.html"), KindItem, {} }) };
     build();
-    m_tree->Click(0);
+    m_tree->click(0);
     QCOMPARE(m_tree->row(0)->textArea.color, QColor(Qt::white));
     QCOMPARE(m_services.pages, QStringList { ProgramDir + "index.html" });
-    m_tree->Forward();
-    m_tree->Back();
-    QCOMPARE(m_tree->CurrentItem, 0);
+    m_tree->forward();
+    m_tree->back();
+    QCOMPARE(m_tree->currentItem, 0);
     QCOMPARE(m_tree->row(0)->textArea.color, QColor(Qt::white));
 }
 
@@ -312,7 +312,7 @@ void TestBookTree::click_withoutAPageKeepsTheBrowserWhereItIs()
     QCOMPARE(m_services.pages, QStringList { ProgramDir + "a.html" });
     clickCaption(QStringLiteral("C"));
     QCOMPARE(m_services.pages.size(), 1);
-    QCOMPARE(m_tree->CurrentItem, at("C"));
+    QCOMPARE(m_tree->currentItem, at("C"));
     QVERIFY(isHighlighted("C"));
     QVERIFY(rowOf("[C]")->isVisible());
 }
@@ -321,44 +321,44 @@ void TestBookTree::navigation_entersClosedListsAndShowsPages()
 {
     build();
     clickCaption(QStringLiteral("B"));
-    m_tree->Back(); // into A's and A2's closed lists, past picA and sepA2
-    QCOMPARE(m_tree->CurrentItem, at("A2a"));
+    m_tree->back(); // into A's and A2's closed lists, past picA and sepA2
+    QCOMPARE(m_tree->currentItem, at("A2a"));
     QVERIFY(rowOf("A2a")->isVisible());
     QVERIFY(isHighlighted("A") && isHighlighted("A2") && isHighlighted("A2a"));
     QCOMPARE(m_services.pages.last(), ProgramDir + "a2a.html");
-    m_tree->Contents();
-    QCOMPARE(m_tree->CurrentItem, at("A2"));
-    m_tree->Forward(); // contents closed A2; forward opens it again on the way to A2a
-    QCOMPARE(m_tree->CurrentItem, at("A2a"));
-    m_tree->Forward();
-    QCOMPARE(m_tree->CurrentItem, at("B"));
+    m_tree->contents();
+    QCOMPARE(m_tree->currentItem, at("A2"));
+    m_tree->forward(); // contents closed A2; forward opens it again on the way to A2a
+    QCOMPARE(m_tree->currentItem, at("A2a"));
+    m_tree->forward();
+    QCOMPARE(m_tree->currentItem, at("B"));
     QVERIFY(!rowOf("[A]")->isVisible());
 
     clickCaption(QStringLiteral("A"));
-    m_tree->Back();
-    QCOMPARE(m_tree->CurrentItem, 0);
+    m_tree->back();
+    QCOMPARE(m_tree->currentItem, 0);
     QCOMPARE(m_services.pages.last(), ProgramDir + "index.html");
-    m_tree->Back();
-    QCOMPARE(m_tree->CurrentItem, 0);
+    m_tree->back();
+    QCOMPARE(m_tree->currentItem, 0);
 
     clickCaption(QStringLiteral("D"));
     const qsizetype shown = m_services.pages.size();
-    m_tree->Forward();
-    QCOMPARE(m_tree->CurrentItem, at("D"));
+    m_tree->forward();
+    QCOMPARE(m_tree->currentItem, at("D"));
     QCOMPARE(m_services.pages.size(), shown + 1); // the last page is shown again
 }
 
 void TestBookTree::hints_nameTheTargets()
 {
     build();
-    m_tree->Contents(); // what the main window does after the build
+    m_tree->contents(); // what the main window does after the build
     QCOMPARE(m_services.hints.last(), (QStringList { "root", "A", "root" }));
     clickCaption(QStringLiteral("A"));
     clickCaption(QStringLiteral("A1"));
     QCOMPARE(m_services.hints.last(), (QStringList { "A", "A2", "A" }));
-    m_tree->Select(at("C1"));
+    m_tree->select(at("C1"));
     QCOMPARE(m_services.hints.last(), (QStringList { "C", "D", "C" }));
-    QCOMPARE(NavigationHint(m_services.hints.last()[1]), QStringLiteral("Перейти к D"));
+    QCOMPARE(navigationHint(m_services.hints.last()[1]), QStringLiteral("Перейти к D"));
 }
 
 void TestBookTree::browserSync_data()
@@ -393,14 +393,14 @@ void TestBookTree::browserSync()
     const qsizetype hints = m_services.hints.size();
     const qsizetype pages = m_services.pages.size();
 
-    m_tree->BrowserSync(url);
+    m_tree->browserSync(url);
     QCOMPARE(m_services.pages.size(), pages); // a sync never navigates
     if (selected.isEmpty()) {
-        QCOMPARE(m_tree->CurrentItem, at("A"));
+        QCOMPARE(m_tree->currentItem, at("A"));
         QCOMPARE(m_services.hints.size(), hints);
         QVERIFY(record("A").open);
     } else {
-        QCOMPARE(m_tree->CurrentItem, at(selected));
+        QCOMPARE(m_tree->currentItem, at(selected));
         QCOMPARE(m_services.hints.size(), hints + 1);
     }
 }
@@ -409,26 +409,26 @@ void TestBookTree::browserSync_followsALinkInsideAPage()
 {
     FakeBrowser browser;
     m_services.browser = &browser;
-    connect(&browser, &ContentBrowser::navigationComplete, m_tree.get(), &BookTree::BrowserSync);
+    connect(&browser, &ContentBrowser::navigationComplete, m_tree.get(), &BookTree::browserSync);
     QSignalSpy completed(&browser, &ContentBrowser::navigationComplete);
     build();
     clickCaption(QStringLiteral("A"));
     QTRY_COMPARE(completed.size(), 1);
-    QCOMPARE(m_tree->CurrentItem, at("A"));
+    QCOMPARE(m_tree->currentItem, at("A"));
     // Links in a.html lead to the page of an item inside a closed list, at
     // an anchor that no item names: the page's item is selected.
-    browser.ShowPage(ProgramDir + "Разделы/C1.html#задача");
+    browser.showPage(ProgramDir + "Разделы/C1.html#задача");
     QTRY_COMPARE(completed.size(), 2);
-    QCOMPARE(m_tree->CurrentItem, at("C1"));
+    QCOMPARE(m_tree->currentItem, at("C1"));
     QVERIFY(rowOf("C1")->isVisible());
     // The same page without the anchor is still the current item's.
-    browser.ShowPage(ProgramDir + "Разделы/C1.html");
+    browser.showPage(ProgramDir + "Разделы/C1.html");
     QTRY_COMPARE(completed.size(), 3);
-    QCOMPARE(m_tree->CurrentItem, at("C1"));
+    QCOMPARE(m_tree->currentItem, at("C1"));
     // Back on A's page at an anchor: A again, not a stale C1.
-    browser.ShowPage(ProgramDir + "a.html#раздел");
+    browser.showPage(ProgramDir + "a.html#раздел");
     QTRY_COMPARE(completed.size(), 4);
-    QCOMPARE(m_tree->CurrentItem, at("A"));
+    QCOMPARE(m_tree->currentItem, at("A"));
     QCOMPARE(browser.visited.size(), 4); // selecting from the browser navigates no further
 }
 
@@ -451,12 +451,12 @@ void TestBookTree::testLink()
     QFETCH(QList<int>, opened);
     m_state->tests = PackageBuilder().test(QStringLiteral("Первый")).test(QStringLiteral("Второй")).package();
     record("B").testLink = link;
-    m_state->session.TestEditMode = true;
+    m_state->session.editingTests = true;
     build();
     clickCaption(QStringLiteral("B"));
     QCOMPARE(m_services.testsOpened, opened);
-    QCOMPARE(m_state->tests.CurrentTest, -1); // left to the test taking
-    QVERIFY(m_state->session.TestEditMode);
+    QCOMPARE(m_state->tests.currentTest, -1); // left to the test taking
+    QVERIFY(m_state->session.editingTests);
 }
 
 void TestBookTree::allTestsLink_opensTheOrganizerOnEverySelection()
@@ -465,10 +465,10 @@ void TestBookTree::allTestsLink_opensTheOrganizerOnEverySelection()
     build();
     clickCaption(QStringLiteral("B"));
     clickCaption(QStringLiteral("B"));
-    m_tree->Back();
-    m_tree->Forward();
-    m_tree->Select(at("D"));
-    m_tree->BrowserSync(ProgramDir + "b.html");
+    m_tree->back();
+    m_tree->forward();
+    m_tree->select(at("D"));
+    m_tree->browserSync(ProgramDir + "b.html");
     QCOMPARE(m_services.testsOpened, QList<int>(4, AllTestsLink));
 }
 
@@ -500,7 +500,7 @@ void TestBookTree::rightButton()
     QFETCH(QString, record);
     QFETCH(QString, part);
     QFETCH(bool, menu);
-    m_state->session.EditMode = authoring;
+    m_state->session.authoringMode = authoring;
     build();
     if (part == QLatin1String("empty")) {
         // Not a row's: the press goes on to the scroll box behind the tree.
@@ -509,7 +509,7 @@ void TestBookTree::rightButton()
         QVERIFY(m_services.menus.isEmpty());
         return;
     }
-    const Tmainpanel *row = rowOf(record);
+    const TreeRow *row = rowOf(record);
     const QRect area = part == QLatin1String("caption") ? row->caption.geometry
         : part == QLatin1String("textArea")             ? row->textArea.geometry.adjusted(0, 30, 0, 0)
         : part == QLatin1String("line")                 ? row->line.geometry
@@ -525,7 +525,7 @@ void TestBookTree::rightButton()
         QVERIFY(m_services.menus.isEmpty());
     }
     QCOMPARE(m_area->presses, 0); // a row keeps its presses
-    QCOMPARE(m_tree->CurrentItem, 0); // the right button selects nothing
+    QCOMPARE(m_tree->currentItem, 0); // the right button selects nothing
 }
 
 void TestBookTree::select_scrollsItsRowIntoView()
@@ -534,12 +534,12 @@ void TestBookTree::select_scrollsItsRowIntoView()
     build();
     QScrollBar *bar = m_area->verticalScrollBar();
     QCOMPARE(bar->value(), 0);
-    m_tree->Select(at("C1"));
+    m_tree->select(at("C1"));
     QVERIFY(bar->value() > 0);
-    const Tmainpanel *c1 = rowOf("C1");
+    const TreeRow *c1 = rowOf("C1");
     QVERIFY(m_area->viewport()->rect().contains(
         QRect(m_tree->top()->mapTo(m_area->viewport(), c1->geometry().topLeft()), c1->geometry().size())));
-    m_tree->Select(at("A"));
+    m_tree->select(at("A"));
     QCOMPARE(bar->value(), 0);
 }
 
@@ -569,14 +569,14 @@ void TestBookTree::addItem_putsTheRowInItsPlace()
         = m_tree->addItem(fixtureRecord({ QStringLiteral("new"), QStringLiteral("new.html"), KindItem, {} }),
                           at(previous), AddMode::After);
     const int r = edit.select;
-    QCOMPARE(r, int(m_state->book.Treearray.size()) - 1);
-    Tmainpanel *row = m_tree->row(r);
+    QCOMPARE(r, int(m_state->book.tree.size()) - 1);
+    TreeRow *row = m_tree->row(r);
     QVERIFY(row);
-    Tmainpanel *holder = row->holderPanel;
+    TreeRow *holder = row->holderPanel;
     QCOMPARE(row->caption.text, QStringLiteral("new"));
     QCOMPARE(holder->held.indexOf(row), below.isEmpty() ? 0 : holder->held.indexOf(rowOf(below)) + 1);
     // Every list is closed but those above the new item, which is selected.
-    QCOMPARE(m_tree->CurrentItem, r);
+    QCOMPARE(m_tree->currentItem, r);
     QVERIFY(row->isVisible());
     QCOMPARE(row->y(), rowOf(above)->y() + rowOf(above)->height());
     QVERIFY(isHighlighted("new"));
@@ -592,7 +592,7 @@ void TestBookTree::authoring_data()
     QTest::addColumn<QString>("refusal"); // the message, if any
     QTest::addColumn<int>("changes"); // bookChanged signals
 
-    const QString added = TreeCommands::NewItemCaption();
+    const QString added = TreeCommands::newItemCaption();
     QTest::newRow("add an item after a leaf")
         << QStringList { "N1 B" } << added << QStringList { "A", "B", added, "C", "D" } << QString() << 1;
     QTest::newRow("add an item from the empty area: after the root")
@@ -607,7 +607,7 @@ void TestBookTree::authoring_data()
     QTest::newRow("delete moves the last record into the hole, its row unchanged")
         << QStringList { "N1 A2a", "N3 A1" } << "A2" << QStringList { "A", "A2", "B", "C", "D" } << QString() << 2;
     QTest::newRow("delete an item with sub-items is refused")
-        << QStringList { "N3 A" } << "root" << QStringList { "A", "B", "C", "D" } << SubItemsFirstMessage() << 0;
+        << QStringList { "N3 A" } << "root" << QStringList { "A", "B", "C", "D" } << subItemsFirstMessage() << 0;
     QTest::newRow("the empty area deletes nothing")
         << QStringList { "N3 -" } << "root" << QStringList { "A", "B", "C", "D" } << QString() << 0;
 }
@@ -619,9 +619,9 @@ void TestBookTree::authoring()
     QFETCH(QStringList, shownAfter);
     QFETCH(QString, refusal);
     QFETCH(int, changes);
-    m_state->session.EditMode = true;
+    m_state->session.authoringMode = true;
     build();
-    m_tree->Contents();
+    m_tree->contents();
     TreeCommands commands_(*m_tree, m_area.get());
     QSignalSpy changed(m_tree.get(), &BookTree::bookChanged);
     SeenBox box;
@@ -640,9 +640,9 @@ void TestBookTree::authoring()
         QCOMPARE(box.caption, QStringLiteral("Error"));
         QCOMPARE(box.icon, QMessageBox::Critical);
     }
-    QCOMPARE(m_tree->CurrentItem, at(selected));
+    QCOMPARE(m_tree->currentItem, at(selected));
     QStringList onScreen;
-    for (const Tmainpanel *row : m_tree->top()->itemRows()) {
+    for (const TreeRow *row : m_tree->top()->itemRows()) {
         onScreen << row->caption.text;
     }
     QCOMPARE(onScreen, shownAfter);
@@ -659,42 +659,42 @@ void TestBookTree::authoring()
 
 void TestBookTree::authoring_firstItemOfAnEmptyBook()
 {
-    m_state->session.EditMode = true;
-    m_state->book.Treearray.clear();
+    m_state->session.authoringMode = true;
+    m_state->book.tree.clear();
     build();
     TreeCommands commands(*m_tree, m_area.get());
-    commands.N2Click(-1); // nothing to add a sub-item to
-    QCOMPARE(m_state->book.Treearray.size(), 0);
+    commands.addSubItem(-1); // nothing to add a sub-item to
+    QCOMPARE(m_state->book.tree.size(), 0);
 
     // The item dialog cancelled: the root made for it stays, and the book
     // counts as changed.
     QSignalSpy changed(m_tree.get(), &BookTree::bookChanged);
     commands.setItemDialog([](int, AddMode) {});
-    commands.N1Click(-1);
-    QCOMPARE(m_state->book.Treearray.size(), 1);
+    commands.addItem(-1);
+    QCOMPARE(m_state->book.tree.size(), 1);
     QCOMPARE(changed.size(), 1);
     QVERIFY(m_tree->top()->itemRows().isEmpty());
-    commands.N1Click(-1); // the root is there: nothing changes until "Ok"
-    QCOMPARE(m_state->book.Treearray.size(), 1);
+    commands.addItem(-1); // the root is there: nothing changes until "Ok"
+    QCOMPARE(m_state->book.tree.size(), 1);
     QCOMPARE(changed.size(), 1);
 
     commands.setItemDialog({});
-    commands.N1Click(-1);
-    QCOMPARE(m_state->book.Treearray.size(), 2);
-    QCOMPARE(m_tree->CurrentItem, 1);
+    commands.addItem(-1);
+    QCOMPARE(m_state->book.tree.size(), 2);
+    QCOMPARE(m_tree->currentItem, 1);
     QVERIFY(!m_tree->row(0)->isVisible());
     QCOMPARE(m_tree->top()->itemRows().size(), 1);
-    QCOMPARE(m_tree->top()->itemRows().first()->caption.text, TreeCommands::NewItemCaption());
+    QCOMPARE(m_tree->top()->itemRows().first()->caption.text, TreeCommands::newItemCaption());
     // The new item starts as the item dialog starts one: the pointing hand,
     // white, default pictures, no page and no test.
-    const TTreeItem &item = m_state->book.Treearray[1];
+    const TreeItem &item = m_state->book.tree[1];
     QCOMPARE(item.cursor, std::int16_t(-21));
     QCOMPARE(item.normalColor, TColor::White);
     QCOMPARE(item.selectedColor, 0xF7F7F7);
     QCOMPARE(item.leafPicture, DefaultPicture);
     QCOMPARE(item.testLink, NoTestLink);
     QVERIFY(item.page.isEmpty());
-    QCOMPARE(item.hoverFont.Color, 0x800080);
+    QCOMPARE(item.hoverFont.color, 0x800080);
     checkRows();
 }
 
@@ -702,14 +702,14 @@ void TestBookTree::checkRows()
 {
     // Every row shows its own record, and every holder stacks its rows in
     // the order of their chain.
-    const Treearray &items = m_state->book.Treearray;
+    const TreeItems &items = m_state->book.tree;
     QCOMPARE(m_tree->rowCount(), int(items.size()));
     for (int r = 0; r < items.size(); ++r) {
-        const Tmainpanel *row = m_tree->row(r);
+        const TreeRow *row = m_tree->row(r);
         if (!row) {
             continue;
         }
-        QCOMPARE(row->Tag, r);
+        QCOMPARE(row->record, r);
         QCOMPARE(row->kind, items[r].kind);
         if (items[r].kind == KindItem) {
             QCOMPARE(row->caption.text, items[r].caption.text());
@@ -720,9 +720,9 @@ void TestBookTree::checkRows()
                 chain << x;
             }
             QList<int> held;
-            for (const Tmainpanel *h : row->held) {
+            for (const TreeRow *h : row->held) {
                 if (h->kind != KindContainer) {
-                    held << h->Tag;
+                    held << h->record;
                 }
             }
             QCOMPARE(held, chain);
@@ -776,17 +776,17 @@ void TestBookTree::keyboard()
     QFETCH(QString, selected);
     QFETCH(QStringList, open);
     build();
-    m_tree->Contents();
+    m_tree->contents();
     m_tree->top()->setFocus(Qt::TabFocusReason);
     for (const int key : keys) {
         QTest::keyClick(m_tree->top(), Qt::Key(key));
     }
-    QCOMPARE(m_tree->CurrentItem, at(selected));
+    QCOMPARE(m_tree->currentItem, at(selected));
     QCOMPARE(m_tree->focusItem(), at(selected));
     QVERIFY(isHighlighted(selected));
     QStringList isOpen;
     for (const int r : m_tree->openItems()) {
-        isOpen << m_state->book.Treearray[r].caption.text();
+        isOpen << m_state->book.tree[r].caption.text();
     }
     QCOMPARE(isOpen, open);
     // Selecting by key shows the page as a click does.
@@ -806,7 +806,7 @@ void TestBookTree::keyboard_tabReachesTheTreeWithAFocusMark()
     layout->addWidget(before);
     layout->addWidget(area);
     BookTree tree(m_state->book, m_state->session, area, &m_services);
-    tree.Build();
+    tree.build();
     window.resize(240, 400);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -816,23 +816,23 @@ void TestBookTree::keyboard_tabReachesTheTreeWithAFocusMark()
     QTRY_VERIFY(tree.top()->hasFocus());
     QVERIFY(tree.top()->focusMarkShown());
     // The mark: a dotted frame around the first row's text area.
-    const Tmainpanel *a = tree.row(at("A"));
+    const TreeRow *a = tree.row(at("A"));
     const QImage shot = tree.top()->grab().toImage();
     const QRect text = a->textArea.geometry.translated(0, a->y());
     QVERIFY(shot.pixelColor(text.left(), text.center().y()) != shot.pixelColor(text.left() + 3, text.center().y()));
     // A mouse click takes the focus without the mark.
     QTest::mouseClick(tree.top(), Qt::LeftButton, {}, tree.row(at("B"))->geometry().center());
-    QCOMPARE(tree.CurrentItem, at("B"));
+    QCOMPARE(tree.currentItem, at("B"));
     QVERIFY(!tree.top()->focusMarkShown());
     QTest::keyClick(tree.top(), Qt::Key_Down);
-    QCOMPARE(tree.CurrentItem, at("C"));
+    QCOMPARE(tree.currentItem, at("C"));
     QVERIFY(tree.top()->focusMarkShown());
 }
 
 void TestBookTree::accessibility_exposesRowsAsListItems()
 {
     build();
-    m_tree->Contents();
+    m_tree->contents();
     QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(m_tree->top());
     QVERIFY(tree);
     QCOMPARE(tree->role(), QAccessible::List);
@@ -864,37 +864,37 @@ void TestBookTree::accessibility_exposesRowsAsListItems()
     QAccessibleActionInterface *action = tree->child(3)->actionInterface();
     QVERIFY(action);
     action->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(m_tree->CurrentItem, at("B"));
+    QCOMPARE(m_tree->currentItem, at("B"));
     QCOMPARE(names(), (QStringList { "A", "B", "C", "D" }));
 }
 
 void TestBookTree::openState_forTheOtherWindows()
 {
     build();
-    m_tree->Contents();
+    m_tree->contents();
     QSignalSpy selections(m_tree.get(), &BookTree::selected);
     m_tree->showItem(at("A2a"));
     QVERIFY(shown("A2a"));
     QCOMPARE(m_tree->openItems(), (QList<int> { at("A"), at("A2") }));
-    QCOMPARE(m_tree->CurrentItem, 0); // opening selects nothing
+    QCOMPARE(m_tree->currentItem, 0); // opening selects nothing
     QVERIFY(selections.isEmpty());
     m_tree->setOpen(at("C"), true); // one open list per level
     QCOMPARE(m_tree->openItems(), QList<int> { at("C") });
     QVERIFY(!shown("A2a") && shown("C1"));
     m_tree->setOpen(at("C"), false);
     QVERIFY(m_tree->openItems().isEmpty());
-    m_tree->Select(at("A1"));
+    m_tree->select(at("A1"));
     QCOMPARE(selections.size(), 1);
     QCOMPARE(selections[0][0].toInt(), at("A1"));
 
     // The records read again: the selection and the open lists stay.
     m_tree->recordsChanged();
-    QCOMPARE(m_tree->CurrentItem, at("A1"));
+    QCOMPARE(m_tree->currentItem, at("A1"));
     QVERIFY(shown("A1"));
     QVERIFY(isHighlighted("A1") && isHighlighted("A"));
     const int b = at("B");
     record("B").caption.setText(QStringLiteral("B renamed"));
-    m_state->book.Treearray[b].normalColor = TColor::fromRgb(10, 20, 30);
+    m_state->book.tree[b].normalColor = TColor::fromRgb(10, 20, 30);
     QSignalSpy changed(m_tree.get(), &BookTree::bookChanged);
     m_tree->refreshRows();
     QCOMPARE(changed.size(), 1);
@@ -906,10 +906,10 @@ void TestBookTree::openState_forTheOtherWindows()
 void TestBookTree::hover_switchesFontAndCursor()
 {
     build();
-    Tmainpanel *b = rowOf("B");
+    TreeRow *b = rowOf("B");
     const int normalHeight = b->height();
-    const QFont normal = FontFromRec(record("B").normalFont).font;
-    const QFont hover = FontFromRec(record("B").hoverFont).font;
+    const QFont normal = fontFromRec(record("B").normalFont).font;
+    const QFont hover = fontFromRec(record("B").hoverFont).font;
     QVERIFY(normal != hover);
 
     QTest::mouseMove(m_tree->top(), pointOf("B", b->caption.geometry));
@@ -926,7 +926,7 @@ void TestBookTree::hover_switchesFontAndCursor()
 
 void TestBookTree::treeImageList_drawsTheThreeStatePictures()
 {
-    const QList<QImage> &images = TreeImageList();
+    const QList<QImage> &images = treeImageList();
     QCOMPARE(images.size(), 3);
     const auto opaque = [](const QImage &image, int x, int y) { return qAlpha(image.pixel(x, y)) > 200; };
     for (const QImage &image : images) {
@@ -967,7 +967,7 @@ void TestBookTree::cursorCodes()
 {
     QFETCH(int, code);
     QFETCH(Qt::CursorShape, shape);
-    QCOMPARE(CursorFromCode(std::int16_t(code)), shape);
+    QCOMPARE(cursorFromCode(std::int16_t(code)), shape);
 }
 
 QTEST_MAIN(TestBookTree)

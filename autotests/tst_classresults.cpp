@@ -30,7 +30,7 @@ using namespace zorvo;
 
 namespace {
 
-RunRecord SampleRun(const QString &taker, int testNumber = 0, int questions = 3)
+RunRecord sampleRun(const QString &taker, int testNumber = 0, int questions = 3)
 {
     RunRecord r;
     r.runId = QUuid::createUuid();
@@ -51,10 +51,10 @@ RunRecord SampleRun(const QString &taker, int testNumber = 0, int questions = 3)
     return r;
 }
 
-TComponentRec Choice(ComponentKind kind, bool checked)
+ComponentRecord choice(ComponentKind kind, bool checked)
 {
-    TComponentRec r = NewComponentRec(kind, 10, 10, 0, TFontRec {});
-    r.Checked = checked ? 1 : 0;
+    ComponentRecord r = newComponentRec(kind, 10, 10, 0, FontRecord {});
+    r.checked = checked ? 1 : 0;
     return r;
 }
 
@@ -96,7 +96,7 @@ void TestClassResults::classSettings_readsWhatTheTeacherWrote()
 {
     const QByteArray json = R"({"askName": true, "names": ["Аня", " Борис  Петров ", "Аня"],
                                 "results": "postgresql://class7:p%40ss@school.lan:5433/results"})";
-    const ClassSettingsRead read = ReadClassSettings(json, QStringLiteral("class.json"), QStringLiteral("/books/nets"));
+    const ClassSettingsRead read = readClassSettings(json, QStringLiteral("class.json"), QStringLiteral("/books/nets"));
     QVERIFY2(read.problems.isEmpty(), qPrintable(read.problems.join(QLatin1Char('\n'))));
     QVERIFY(read.settings.askName);
     QCOMPARE(read.settings.names, QStringList({ QStringLiteral("Аня"), QStringLiteral("Борис Петров") }));
@@ -106,14 +106,14 @@ void TestClassResults::classSettings_readsWhatTheTeacherWrote()
     QCOMPARE(read.settings.results.url.password(), QStringLiteral("p@ss"));
 
     const ClassSettingsRead folder
-        = ReadClassSettings(R"({"results": "../shared"})", QStringLiteral("class.json"), QStringLiteral("/books/nets"));
+        = readClassSettings(R"({"results": "../shared"})", QStringLiteral("class.json"), QStringLiteral("/books/nets"));
     QCOMPARE(folder.settings.results.kind, ResultsDestination::Folder);
     QCOMPARE(folder.settings.results.folder, QStringLiteral("/books/shared"));
     QVERIFY(!folder.settings.askName);
 
     QTemporaryDir dir;
-    QCOMPARE(ReadClassSettingsFile(dir.path()).found, false); // no file, no message
-    QVERIFY(ReadClassSettingsFile(dir.path()).problems.isEmpty());
+    QCOMPARE(readClassSettingsFile(dir.path()).found, false); // no file, no message
+    QVERIFY(readClassSettingsFile(dir.path()).problems.isEmpty());
 }
 
 void TestClassResults::classSettings_hostileFilesSayWhatIsWrongAndKeepResultsLocal_data()
@@ -138,7 +138,7 @@ void TestClassResults::classSettings_hostileFilesSayWhatIsWrongAndKeepResultsLoc
 {
     QFETCH(QByteArray, json);
     QFETCH(QString, said);
-    const ClassSettingsRead read = ReadClassSettings(json, QStringLiteral("/b/class.json"), QStringLiteral("/b"));
+    const ClassSettingsRead read = readClassSettings(json, QStringLiteral("/b/class.json"), QStringLiteral("/b"));
     QVERIFY(!read.problems.isEmpty());
     const QString text = read.problems.join(QLatin1Char('\n'));
     QVERIFY2(text.contains(said), qPrintable(text));
@@ -157,7 +157,7 @@ void TestClassResults::classSettings_bigFilesAndLongListsAreCut()
     const QByteArray many
         = QJsonDocument(QJsonObject { { QStringLiteral("names"), names } }).toJson(QJsonDocument::Compact);
     QVERIFY(many.size() < MaxClassFileBytes);
-    const ClassSettingsRead list = ReadClassSettings(many, QStringLiteral("c"), {});
+    const ClassSettingsRead list = readClassSettings(many, QStringLiteral("c"), {});
     QCOMPARE(list.settings.names.size(), MaxClassNames);
     QCOMPARE(list.settings.names.first(), QStringLiteral("Ученик 0"));
     QVERIFY(list.problems.join(QLatin1Char('\n')).contains(QString::number(MaxClassNames)));
@@ -170,7 +170,7 @@ void TestClassResults::classSettings_bigFilesAndLongListsAreCut()
     file.write(QByteArray(10 * 1024 * 1024, 'a'));
     file.write("\"]}");
     file.close();
-    const ClassSettingsRead big = ReadClassSettingsFile(dir.path());
+    const ClassSettingsRead big = readClassSettingsFile(dir.path());
     QVERIFY(big.found);
     QCOMPARE(big.problems.size(), 1);
     QVERIFY(big.problems.first().contains(QStringLiteral("больше")));
@@ -181,9 +181,9 @@ void TestClassResults::classSettings_bigFilesAndLongListsAreCut()
     for (int i = 0; i < 5000; ++i) {
         keys.insert(QStringLiteral("key%1").arg(i), i);
     }
-    const ClassSettingsRead wrong = ReadClassSettings(QJsonDocument(keys).toJson(), QStringLiteral("c"), {});
+    const ClassSettingsRead wrong = readClassSettings(QJsonDocument(keys).toJson(), QStringLiteral("c"), {});
     QVERIFY(wrong.problems.size() <= 11);
-    QCOMPARE(CleanName(QString(500, QLatin1Char('x'))).size(), MaxNameLength);
+    QCOMPARE(cleanName(QString(500, QLatin1Char('x'))).size(), MaxNameLength);
 }
 
 void TestClassResults::secrets_areMaskedWhereverTheyShow_data()
@@ -202,37 +202,37 @@ void TestClassResults::secrets_areMaskedWhereverTheyShow()
 {
     QFETCH(QString, text);
     QFETCH(QString, secret);
-    const QString masked = MaskSecrets(text);
+    const QString masked = maskSecrets(text);
     QVERIFY2(!masked.contains(secret), qPrintable(masked));
     QVERIFY(masked.contains(QStringLiteral("***")));
     const QUrl url(QStringLiteral("postgresql://class7:Secret-1@host:5432/db"));
-    QVERIFY(!MaskedUrl(url).contains(QStringLiteral("Secret-1")));
+    QVERIFY(!maskedUrl(url).contains(QStringLiteral("Secret-1")));
     ResultsDestination d;
     d.kind = ResultsDestination::PostgreSql;
     d.url = url;
-    QVERIFY(!DestinationKey(d).contains(QStringLiteral("Secret-1")));
+    QVERIFY(!destinationKey(d).contains(QStringLiteral("Secret-1")));
 }
 
 void TestClassResults::record_builtFromTheRunsState()
 {
     TestPackage package;
-    Tts_s test;
-    test.Name.setText(QStringLiteral("Арифметика"));
-    test.TimeMode = TimePerQuestion;
-    oneq boxes;
-    boxes.Name.setText(QStringLiteral("два флажка"));
-    boxes.Components = { Choice(ComponentKind::CheckBox, true), Choice(ComponentKind::Label, false),
-                         Choice(ComponentKind::CheckBox, true) };
-    oneq radios;
-    radios.Name.setText(QStringLiteral("выбор"));
-    radios.Components = { Choice(ComponentKind::RadioButton, false), Choice(ComponentKind::RadioButton, true) };
-    test.Questions = { boxes, radios };
-    package.Tests = { Tts_s(), test };
+    Test test;
+    test.name.setText(QStringLiteral("Арифметика"));
+    test.timeMode = TimePerQuestion;
+    Question boxes;
+    boxes.name.setText(QStringLiteral("два флажка"));
+    boxes.components = { choice(ComponentKind::CheckBox, true), choice(ComponentKind::Label, false),
+                         choice(ComponentKind::CheckBox, true) };
+    Question radios;
+    radios.name.setText(QStringLiteral("выбор"));
+    radios.components = { choice(ComponentKind::RadioButton, false), choice(ComponentKind::RadioButton, true) };
+    test.questions = { boxes, radios };
+    package.tests = { Test(), test };
 
     TestRun run;
-    run.QuestionOrder = { 1, 0 };
-    run.PositionCorrect = { true, false };
-    run.Answers = { Tboo { true, false, false }, Tboo { false, true } };
+    run.order = { 1, 0 };
+    run.positionCorrect = { true, false };
+    run.answers = { ChoiceStates { true, false, false }, ChoiceStates { false, true } };
 
     RunContext context;
     context.bookName = QStringLiteral("Книга");
@@ -240,7 +240,7 @@ void TestClassResults::record_builtFromTheRunsState()
     context.started = QDateTime(QDate(2026, 1, 5), QTime(10, 0), Qt::UTC);
     context.ended = context.started.addSecs(61);
     context.ending = RunClosed;
-    const RunRecord r = BuildRunRecord(context, package, 1, run);
+    const RunRecord r = buildRunRecord(context, package, 1, run);
     QVERIFY(!r.runId.isNull());
     QCOMPARE(r.testNumber, 1);
     QCOMPARE(r.testName, QStringLiteral("Арифметика"));
@@ -259,36 +259,36 @@ void TestClassResults::record_builtFromTheRunsState()
     QCOMPARE(r.maximum, 2);
     QCOMPARE(r.percent, 50);
     QCOMPARE(r.durationSeconds(), 61);
-    QCOMPARE(IsoUtc(r.started), QStringLiteral("2026-01-05T10:00:00.000Z"));
+    QCOMPARE(isoUtc(r.started), QStringLiteral("2026-01-05T10:00:00.000Z"));
 }
 
 void TestClassResults::record_jsonRoundTripAndBadFields()
 {
-    const RunRecord r = SampleRun(QStringLiteral("Аня \"А\""));
-    const std::optional<RunRecord> back = RunFromJson(RunToJson(r));
+    const RunRecord r = sampleRun(QStringLiteral("Аня \"А\""));
+    const std::optional<RunRecord> back = runFromJson(runToJson(r));
     QVERIFY(back);
     QCOMPARE(*back, r);
 
-    QJsonObject wrong = RunToJson(r);
+    QJsonObject wrong = runToJson(r);
     wrong.insert(QStringLiteral("total"), QStringLiteral("many"));
     QString error;
-    QVERIFY(!RunFromJson(wrong, &error));
+    QVERIFY(!runFromJson(wrong, &error));
     QVERIFY(error.contains(QStringLiteral("total")));
-    QJsonObject answers = RunToJson(r);
+    QJsonObject answers = runToJson(r);
     QJsonArray list = answers.value(QStringLiteral("answers")).toArray();
     list[1] = QJsonObject { { QStringLiteral("position"), 1.5 } };
     answers.insert(QStringLiteral("answers"), list);
-    QVERIFY(!RunFromJson(answers, &error));
+    QVERIFY(!runFromJson(answers, &error));
     QVERIFY2(error.contains(QStringLiteral("answers[1]")), qPrintable(error));
-    QVERIFY(!RunFromJson(QJsonObject {}, &error));
+    QVERIFY(!runFromJson(QJsonObject {}, &error));
 }
 
 void TestClassResults::log_keepsEveryRunWholeInWalMode()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sub/results.sqlite"));
-    const RunRecord a = SampleRun(QStringLiteral("Аня"));
-    const RunRecord b = SampleRun(QStringLiteral("Борис"), 1, 0);
+    const RunRecord a = sampleRun(QStringLiteral("Аня"));
+    const RunRecord b = sampleRun(QStringLiteral("Борис"), 1, 0);
     {
         ResultsLog log(path);
         QVERIFY2(log.open(), qPrintable(log.message()));
@@ -340,7 +340,7 @@ void TestClassResults::log_damagedDatabaseIsMovedAsideAndAFreshOneStarted()
     QFile kept(log.movedAside());
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll().size(), 15 + 5000); // nothing of it dropped
-    QVERIFY(log.add(SampleRun(QStringLiteral("Аня")), QString()));
+    QVERIFY(log.add(sampleRun(QStringLiteral("Аня")), QString()));
     QCOMPARE(log.runs().size(), 1);
 }
 
@@ -352,7 +352,7 @@ void TestClassResults::delivery_localOnlySchedulesNothing()
     ResultsDelivery delivery(log, ResultsDestination {});
     QSignalSpy problems(&delivery, &ResultsDelivery::problem);
     delivery.start();
-    QVERIFY(delivery.record(SampleRun(QStringLiteral("Аня"))));
+    QVERIFY(delivery.record(sampleRun(QStringLiteral("Аня"))));
     QVERIFY(!delivery.sending());
     QVERIFY(!delivery.retryScheduled());
     QCOMPARE(delivery.unsentCount(), 0);
@@ -371,7 +371,7 @@ void TestClassResults::delivery_sharedFolderGetsOneFilePerRun()
     ResultsDelivery delivery(log, folder);
     delivery.setRetryDelays(100, 200);
     QSignalSpy problems(&delivery, &ResultsDelivery::problem);
-    const RunRecord a = SampleRun(QStringLiteral("Аня"));
+    const RunRecord a = sampleRun(QStringLiteral("Аня"));
     QVERIFY(delivery.record(a)); // no folder yet: kept
     QTRY_VERIFY(!delivery.sending());
     QCOMPARE(delivery.unsentCount(), 1);
@@ -379,7 +379,7 @@ void TestClassResults::delivery_sharedFolderGetsOneFilePerRun()
     QVERIFY(delivery.retryScheduled());
     QVERIFY(QDir().mkpath(folder.folder));
     QTRY_COMPARE(delivery.unsentCount(), 0);
-    QVERIFY(delivery.record(SampleRun(QStringLiteral("Борис"))));
+    QVERIFY(delivery.record(sampleRun(QStringLiteral("Борис"))));
     QTRY_COMPARE(delivery.unsentCount(), 0);
     QTRY_VERIFY(!delivery.sending());
     QVERIFY(!delivery.retryScheduled());
@@ -387,7 +387,7 @@ void TestClassResults::delivery_sharedFolderGetsOneFilePerRun()
     QCOMPARE(files.size(), 2); // no temporary file left
     QVERIFY(files.contains(a.runId.toString(QUuid::WithoutBraces) + QStringLiteral(".json")));
     QFile(QDir(folder.folder).filePath(QStringLiteral("junk.json"))).open(QIODevice::WriteOnly);
-    const RunsRead read = ReadRunsFromFolder(folder.folder, QStringLiteral("Сети"));
+    const RunsRead read = readRunsFromFolder(folder.folder, QStringLiteral("Сети"));
     QCOMPARE(read.runs.size(), 2);
     QVERIFY(read.runs.contains(a));
     QCOMPARE(read.warnings.size(), 1);
@@ -409,16 +409,16 @@ void TestClassResults::csv_quotingRoundTrip_data()
 void TestClassResults::csv_quotingRoundTrip()
 {
     QFETCH(QStringList, fields);
-    const QByteArray line = CsvLine(fields);
+    const QByteArray line = csvLine(fields);
     QVERIFY(line.endsWith("\r\n"));
-    const QList<QStringList> rows = ParseCsv(line + CsvLine({ QStringLiteral("next") }));
+    const QList<QStringList> rows = parseCsv(line + csvLine({ QStringLiteral("next") }));
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.first(), fields);
 
-    QList<RunRecord> runs = { SampleRun(fields.first()), SampleRun(QStringLiteral("Яна")) };
-    const QList<QStringList> table = ParseCsv(RunsToCsv(runs));
+    QList<RunRecord> runs = { sampleRun(fields.first()), sampleRun(QStringLiteral("Яна")) };
+    const QList<QStringList> table = parseCsv(runsToCsv(runs));
     QCOMPARE(table.size(), 3);
-    QCOMPARE(table.first(), RunColumnTitles());
+    QCOMPARE(table.first(), runColumnTitles());
     QCOMPARE(table[1].first(), fields.first());
     QCOMPARE(table[1][2], runs.first().testName);
 }
@@ -431,10 +431,10 @@ void TestClassResults::csv_survivesLibreOfficeCalc()
     }
     QTemporaryDir dir;
     const QList<RunRecord> runs
-        = { SampleRun(QStringLiteral("Петров, Иван \"Ваня\"")), SampleRun(QStringLiteral("O'Neil; Ёлкина")) };
+        = { sampleRun(QStringLiteral("Петров, Иван \"Ваня\"")), sampleRun(QStringLiteral("O'Neil; Ёлкина")) };
     QFile in(dir.filePath(QStringLiteral("runs.csv")));
     QVERIFY(in.open(QIODevice::WriteOnly));
-    in.write(RunsToCsv(runs));
+    in.write(runsToCsv(runs));
     in.close();
     // CSV to a spreadsheet and back, read as UTF-8 (76), comma (44), quote (34).
     const QString filter = QStringLiteral("44,34,76,1");
@@ -456,9 +456,9 @@ void TestClassResults::csv_survivesLibreOfficeCalc()
     QVERIFY(p.waitForFinished(120000));
     QFile back(dir.filePath(QStringLiteral("back/runs.csv")));
     QVERIFY2(back.open(QIODevice::ReadOnly), p.readAllStandardError().constData());
-    const QList<QStringList> table = ParseCsv(back.readAll());
+    const QList<QStringList> table = parseCsv(back.readAll());
     QCOMPARE(table.size(), 3);
-    QCOMPARE(table.first(), RunColumnTitles());
+    QCOMPARE(table.first(), runColumnTitles());
     QCOMPARE(table[1][0], runs[0].taker);
     QCOMPARE(table[2][0], runs[1].taker);
     QCOMPARE(table[1][2], runs[0].testName);
@@ -466,33 +466,33 @@ void TestClassResults::csv_survivesLibreOfficeCalc()
 
 void TestClassResults::sheets_shareOfRightAnswersPerQuestion()
 {
-    RunRecord a = SampleRun(QStringLiteral("Аня"));
-    RunRecord b = SampleRun(QStringLiteral("Борис"));
+    RunRecord a = sampleRun(QStringLiteral("Аня"));
+    RunRecord b = sampleRun(QStringLiteral("Борис"));
     b.answers[0].score = 1;
-    const RunRecord other = SampleRun(QStringLiteral("Вера"), 1);
-    const QList<QuestionShare> shares = QuestionShares({ a, b, other }, 0);
+    const RunRecord other = sampleRun(QStringLiteral("Вера"), 1);
+    const QList<QuestionShare> shares = questionShares({ a, b, other }, 0);
     QCOMPARE(shares.size(), 3);
     QCOMPARE(shares[0].asked, 2);
     QCOMPARE(shares[0].right, 1);
     QCOMPARE(shares[0].percent(), 50);
     QCOMPARE(shares[1].percent(), 100);
-    QCOMPARE(FilterRuns({ a, b, other }, 0, QStringLiteral("бор")).size(), 1);
-    QCOMPARE(FilterRuns({ a, b, other }, -1, QString()).size(), 3);
-    const QString html = ClassSheetHtml(QStringLiteral("Сети <b>"), { a, b, other });
+    QCOMPARE(filterRuns({ a, b, other }, 0, QStringLiteral("бор")).size(), 1);
+    QCOMPARE(filterRuns({ a, b, other }, -1, QString()).size(), 3);
+    const QString html = classSheetHtml(QStringLiteral("Сети <b>"), { a, b, other });
     QVERIFY(html.contains(QStringLiteral("Сети &lt;b&gt;")));
     QVERIFY(html.contains(QStringLiteral("1 из 2")));
 }
 
 void TestClassResults::sheets_takerSheetNeverShowsTheKey()
 {
-    RunRecord r = SampleRun(QStringLiteral("Аня"));
+    RunRecord r = sampleRun(QStringLiteral("Аня"));
     r.answers[0].key = QStringLiteral("KEY-0110");
     r.answers[0].answer = QStringLiteral("ANS-1001");
-    const QString summary = TakerSheetHtml(r, false);
+    const QString summary = takerSheetHtml(r, false);
     QVERIFY(summary.contains(QStringLiteral("Аня")));
     QVERIFY(summary.contains(QStringLiteral("2 из 3 (67%)")));
     QVERIFY(!summary.contains(QStringLiteral("неправильно")));
-    const QString detailed = TakerSheetHtml(r, true);
+    const QString detailed = takerSheetHtml(r, true);
     QVERIFY(detailed.contains(QStringLiteral("неправильно")));
     QVERIFY(!detailed.contains(QStringLiteral("KEY-")) && !detailed.contains(QStringLiteral("ANS-")));
 }
@@ -501,12 +501,12 @@ void TestClassResults::sheets_pdfIsWrittenAndRenders()
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("class.pdf"));
-    QVERIFY(WriteSheetPdf(ClassSheetHtml(QStringLiteral("Сети"), { SampleRun(QStringLiteral("Аня")) }), pdf,
+    QVERIFY(writeSheetPdf(classSheetHtml(QStringLiteral("Сети"), { sampleRun(QStringLiteral("Аня")) }), pdf,
                           QStringLiteral("Сети")));
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");
-    QVERIFY(!WriteSheetPdf(QStringLiteral("x"), dir.filePath(QStringLiteral("no/such/dir/x.pdf")), QString()));
+    QVERIFY(!writeSheetPdf(QStringLiteral("x"), dir.filePath(QStringLiteral("no/such/dir/x.pdf")), QString()));
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     if (pdftoppm.isEmpty()) {
         QSKIP("pdftoppm (poppler-utils) is not installed");

@@ -17,7 +17,7 @@ using K = ComponentKind;
 
 Q_DECLARE_METATYPE(zorvo::ComponentKind)
 Q_DECLARE_METATYPE(zorvo::EdgeZone)
-Q_DECLARE_METATYPE(std::function<void(zorvo::TComponentRec &)>)
+Q_DECLARE_METATYPE(std::function<void(zorvo::ComponentRecord &)>)
 
 namespace {
 
@@ -30,8 +30,8 @@ struct LinkedWindow {
 
     int add(K kind, const QString &caption)
     {
-        TComponentRec rec = NewComponentRec(kind, 0, 0, links.controlCount(kind), DesignFormFontRec());
-        rec.Caption.setText(caption);
+        ComponentRecord rec = newComponentRec(kind, 0, 0, links.controlCount(kind), designFormFontRec());
+        rec.caption.setText(caption);
         const int i = links.appendRecord(rec);
         owned.push_back(std::make_unique<FakeControl>());
         links.attachControl(i, owned.back().get());
@@ -40,16 +40,16 @@ struct LinkedWindow {
     QStringList captions() const
     {
         QStringList list;
-        for (const TComponentRec &r : links.records()) {
-            list.append(r.Caption.text());
+        for (const ComponentRecord &r : links.records()) {
+            list.append(r.caption.text());
         }
         return list;
     }
 };
 
-TComponentRec RecordOf(K kind)
+ComponentRecord recordOf(K kind)
 {
-    return NewComponentRec(kind, 10, 20, 0, DesignFormFontRec());
+    return newComponentRec(kind, 10, 20, 0, designFormFontRec());
 }
 
 } // namespace
@@ -110,22 +110,22 @@ void TestComponentModel::newComponent_defaultsPerKind_data()
 void TestComponentModel::newComponent_defaultsPerKind()
 {
     QFETCH(K, kind);
-    const TComponentRec rec = NewComponentRec(kind, 40, 60, 2, DesignFormFontRec());
+    const ComponentRecord rec = newComponentRec(kind, 40, 60, 2, designFormFontRec());
     QCOMPARE(rec.kind(), kind);
-    QTEST(rec.Caption.text(), "caption");
-    QTEST(int(rec.Width), "width");
-    QTEST(int(rec.Height), "height");
-    QTEST(int(rec.Font.Color), "color");
-    QCOMPARE(rec.Left, 40);
-    QCOMPARE(rec.Top, 60);
-    QCOMPARE(rec.FontOnEnter.Color, TColor::WindowText);
-    QCOMPARE(rec.Font.Name.text(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(rec.Font.Size, 8);
-    QCOMPARE(rec.Cursor, std::int16_t(0));
-    QVERIFY(rec.Hint.isEmpty());
-    QVERIFY(rec.Action.isEmpty());
-    QCOMPARE(rec.Checked, std::uint8_t(0));
-    QCOMPARE(rec.ControlIndex, -1);
+    QTEST(rec.caption.text(), "caption");
+    QTEST(int(rec.width), "width");
+    QTEST(int(rec.height), "height");
+    QTEST(int(rec.font.color), "color");
+    QCOMPARE(rec.left, 40);
+    QCOMPARE(rec.top, 60);
+    QCOMPARE(rec.hoverFont.color, TColor::WindowText);
+    QCOMPARE(rec.font.name.text(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(rec.font.size, 8);
+    QCOMPARE(rec.cursor, std::int16_t(0));
+    QVERIFY(rec.hint.isEmpty());
+    QVERIFY(rec.action.isEmpty());
+    QCOMPARE(rec.checked, std::uint8_t(0));
+    QCOMPARE(rec.controlIndex, -1);
 }
 
 void TestComponentModel::listName_numbersWithinTheKind_data()
@@ -146,10 +146,10 @@ void TestComponentModel::listName_numbersWithinTheKind()
 {
     QFETCH(QByteArray, kindName);
     QFETCH(int, controlIndex);
-    TComponentRec rec;
-    rec.Kind.setRawText(kindName);
-    rec.ControlIndex = controlIndex;
-    QTEST(ComponentListName(rec), "name");
+    ComponentRecord rec;
+    rec.kindName.setRawText(kindName);
+    rec.controlIndex = controlIndex;
+    QTEST(componentListName(rec), "name");
 }
 
 void TestComponentModel::captionIndex_namesOnlyListEntries_data()
@@ -172,22 +172,22 @@ void TestComponentModel::captionIndex_namesOnlyListEntries()
     QFETCH(QString, caption);
     QFETCH(int, count);
     QFETCH(int, index);
-    const auto got = CaptionListIndex(ShortString::fromText(caption), count);
+    const auto got = captionListIndex(ShortString::fromText(caption), count);
     QCOMPARE(got.value_or(-1), index);
 }
 
 void TestComponentModel::radio_checkingOneClearsTheOthers()
 {
-    Tcomponents list { RecordOf(K::RadioButton), RecordOf(K::CheckBox), RecordOf(K::RadioButton),
-                       RecordOf(K::RadioButton) };
-    list[0].Checked = 1;
-    list[1].Checked = 1;
-    list[2].Checked = 1;
-    ClearOtherRadioChecks(list, 2);
-    QCOMPARE(list[0].Checked, std::uint8_t(0));
-    QCOMPARE(list[1].Checked, std::uint8_t(1)); // check boxes are not in the group
-    QCOMPARE(list[2].Checked, std::uint8_t(1));
-    QCOMPARE(list[3].Checked, std::uint8_t(0));
+    ComponentRecords list { recordOf(K::RadioButton), recordOf(K::CheckBox), recordOf(K::RadioButton),
+                            recordOf(K::RadioButton) };
+    list[0].checked = 1;
+    list[1].checked = 1;
+    list[2].checked = 1;
+    clearOtherRadioChecks(list, 2);
+    QCOMPARE(list[0].checked, std::uint8_t(0));
+    QCOMPARE(list[1].checked, std::uint8_t(1)); // check boxes are not in the group
+    QCOMPARE(list[2].checked, std::uint8_t(1));
+    QCOMPARE(list[3].checked, std::uint8_t(0));
 }
 
 void TestComponentModel::links_deleteMovesTheLastRecordAndRepairsEveryLink_data()
@@ -225,8 +225,8 @@ void TestComponentModel::links_deleteMovesTheLastRecordAndRepairsEveryLink()
     QStringList buttons;
     for (int c = 0; c < w.links.controlCount(K::Button); ++c) {
         const ComponentLink *control = w.links.control(K::Button, c);
-        QCOMPARE(control->Tag, c);
-        buttons.append(w.links.records().at(control->RecIndex).Caption.text());
+        QCOMPARE(control->tag, c);
+        buttons.append(w.links.records().at(control->recordIndex).caption.text());
     }
     QCOMPARE(buttons, buttonCaptions);
 }
@@ -246,9 +246,9 @@ void TestComponentModel::links_recordOfUnknownKindHasNoControl()
 {
     LinkedWindow w;
     w.add(K::Image, "i0");
-    TComponentRec odd = RecordOf(K::Button);
-    odd.Kind.setRawText("TestMemo");
-    odd.ControlIndex = 0;
+    ComponentRecord odd = recordOf(K::Button);
+    odd.kindName.setRawText("TestMemo");
+    odd.controlIndex = 0;
     const int i = w.links.appendRecord(odd);
     w.add(K::Image, "i1");
     QCOMPARE(w.links.controlOf(i), nullptr);
@@ -258,7 +258,7 @@ void TestComponentModel::links_recordOfUnknownKindHasNoControl()
     QCOMPARE(w.captions(), (QStringList { "i0", "i1" }));
 }
 
-using RecordChange = std::function<void(TComponentRec &)>;
+using RecordChange = std::function<void(ComponentRecord &)>;
 
 void TestComponentModel::sameDesign_everyStoredFieldButTheControlLink_data()
 {
@@ -266,56 +266,56 @@ void TestComponentModel::sameDesign_everyStoredFieldButTheControlLink_data()
     QTest::addColumn<bool>("same");
     const auto row = [](const char *name, RecordChange change, bool same) { QTest::newRow(name) << change << same; };
     row(
-        "the control link", [](TComponentRec &r) { r.ControlIndex = 7; }, true);
+        "the control link", [](ComponentRecord &r) { r.controlIndex = 7; }, true);
     row(
-        "bytes past a text's end", [](TComponentRec &r) { r.Caption.bytes[200] = 'x'; }, true);
+        "bytes past a text's end", [](ComponentRecord &r) { r.caption.bytes[200] = 'x'; }, true);
     row(
-        "kind", [](TComponentRec &r) { r.setKind(K::Label); }, false);
+        "kind", [](ComponentRecord &r) { r.setKind(K::Label); }, false);
     row(
-        "caption", [](TComponentRec &r) { r.Caption.setText(QStringLiteral("нет")); }, false);
+        "caption", [](ComponentRecord &r) { r.caption.setText(QStringLiteral("нет")); }, false);
     row(
-        "hint", [](TComponentRec &r) { r.Hint.setText(QStringLiteral("?")); }, false);
+        "hint", [](ComponentRecord &r) { r.hint.setText(QStringLiteral("?")); }, false);
     row(
-        "cursor", [](TComponentRec &r) { r.Cursor = -21; }, false);
+        "cursor", [](ComponentRecord &r) { r.cursor = -21; }, false);
     row(
-        "left", [](TComponentRec &r) { ++r.Left; }, false);
+        "left", [](ComponentRecord &r) { ++r.left; }, false);
     row(
-        "top", [](TComponentRec &r) { ++r.Top; }, false);
+        "top", [](ComponentRecord &r) { ++r.top; }, false);
     row(
-        "width", [](TComponentRec &r) { ++r.Width; }, false);
+        "width", [](ComponentRecord &r) { ++r.width; }, false);
     row(
-        "height", [](TComponentRec &r) { ++r.Height; }, false);
+        "height", [](ComponentRecord &r) { ++r.height; }, false);
     row(
-        "font size", [](TComponentRec &r) { ++r.Font.Size; }, false);
+        "font size", [](ComponentRecord &r) { ++r.font.size; }, false);
     row(
-        "font colour", [](TComponentRec &r) { r.Font.Color = 0xFF; }, false);
+        "font colour", [](ComponentRecord &r) { r.font.color = 0xFF; }, false);
     row(
-        "font face", [](TComponentRec &r) { r.Font.Name.setText(QStringLiteral("Arial")); }, false);
+        "font face", [](ComponentRecord &r) { r.font.name.setText(QStringLiteral("Arial")); }, false);
     row(
-        "font style", [](TComponentRec &r) { r.Font.Style = 1; }, false);
+        "font style", [](ComponentRecord &r) { r.font.style = 1; }, false);
     row(
-        "font charset", [](TComponentRec &r) { r.Font.Charset = 204; }, false);
+        "font charset", [](ComponentRecord &r) { r.font.charset = 204; }, false);
     row(
-        "hover font", [](TComponentRec &r) { ++r.FontOnEnter.Size; }, false);
+        "hover font", [](ComponentRecord &r) { ++r.hoverFont.size; }, false);
     row(
-        "action", [](TComponentRec &r) { r.Action.setText(QStringLiteral("NextQ")); }, false);
+        "action", [](ComponentRecord &r) { r.action.setText(QStringLiteral("NextQ")); }, false);
     row(
-        "answer key", [](TComponentRec &r) { r.Checked = 1; }, false);
+        "answer key", [](ComponentRecord &r) { r.checked = 1; }, false);
 }
 
 void TestComponentModel::sameDesign_everyStoredFieldButTheControlLink()
 {
     QFETCH(RecordChange, change);
     QFETCH(bool, same);
-    const TComponentRec record = NewComponentRec(K::CheckBox, 10, 20, 0, TFontRec());
-    TComponentRec other = record;
+    const ComponentRecord record = newComponentRec(K::CheckBox, 10, 20, 0, FontRecord());
+    ComponentRecord other = record;
     change(other);
-    QCOMPARE(SameDesign(record, other), same);
-    QCOMPARE(SameDesign(Tcomponents { record, record }, Tcomponents { record, other }), same);
+    QCOMPARE(sameDesign(record, other), same);
+    QCOMPARE(sameDesign(ComponentRecords { record, record }, ComponentRecords { record, other }), same);
     // Lists differ by their length and their order too.
-    QVERIFY(!SameDesign(Tcomponents { record }, Tcomponents { record, record }));
-    TComponentRec label = NewComponentRec(K::Label, 0, 0, 0, TFontRec());
-    QVERIFY(!SameDesign(Tcomponents { record, label }, Tcomponents { label, record }));
+    QVERIFY(!sameDesign(ComponentRecords { record }, ComponentRecords { record, record }));
+    ComponentRecord label = newComponentRec(K::Label, 0, 0, 0, FontRecord());
+    QVERIFY(!sameDesign(ComponentRecords { record, label }, ComponentRecords { label, record }));
 }
 
 void TestComponentModel::edgeZone_perKind_data()
@@ -345,7 +345,7 @@ void TestComponentModel::edgeZone_perKind()
     QFETCH(K, kind);
     QFETCH(int, x);
     QFETCH(int, y);
-    QTEST(EdgeZoneAt(kind, x, y, { 0, 0, 100, 50 }), "zone");
+    QTEST(edgeZoneAt(kind, x, y, { 0, 0, 100, 50 }), "zone");
 }
 
 void TestComponentModel::pointerMove_resizesDragsAndFreezes_data()
@@ -393,13 +393,13 @@ void TestComponentModel::pointerMove_resizesDragsAndFreezes()
     QFETCH(QPoint, pointer);
     QFETCH(QRect, bounds);
     ComponentEditState state;
-    state.DragStartX = dragX;
-    state.DragStartY = dragY;
-    state.ResizingWidth = resizingWidth;
-    state.ResizingHeight = resizingHeight;
-    state.Frozen = frozen;
+    state.dragStartX = dragX;
+    state.dragStartY = dragY;
+    state.resizingWidth = resizingWidth;
+    state.resizingHeight = resizingHeight;
+    state.frozen = frozen;
     const PointerMoveOutcome out
-        = EditorPointerMove(state, kind, pointer.x(), pointer.y(), { 10, 20, 100, 50 }, -21, -21);
+        = editorPointerMove(state, kind, pointer.x(), pointer.y(), { 10, 20, 100, 50 }, -21, -21);
     QCOMPARE(QRect(out.bounds.left, out.bounds.top, out.bounds.width, out.bounds.height), bounds);
     QTEST(int(out.cursor), "cursor");
 }
@@ -408,19 +408,19 @@ void TestComponentModel::press_choosesResizeByThePointerShape()
 {
     ComponentEditState state;
     // In the edge zone with the splitter shown: a width resize, no selection.
-    QVERIFY(!EditorLeftPress(state, K::Button, 99, 5, { 0, 0, 100, 50 }, HSplitCursor));
-    QVERIFY(state.ResizingWidth);
-    QCOMPARE(state.DragStartX, 99);
-    EditorLeftRelease(state);
+    QVERIFY(!editorLeftPress(state, K::Button, 99, 5, { 0, 0, 100, 50 }, HSplitCursor));
+    QVERIFY(state.resizingWidth);
+    QCOMPARE(state.dragStartX, 99);
+    editorLeftRelease(state);
     QVERIFY(state.idle());
-    QVERIFY(!state.ResizingWidth);
+    QVERIFY(!state.resizingWidth);
     // Inside: a selection and a move.
-    QVERIFY(EditorLeftPress(state, K::Button, 30, 5, { 0, 0, 100, 50 }, 0));
-    QVERIFY(!state.ResizingWidth && !state.ResizingHeight);
-    EditorLeftRelease(state);
+    QVERIFY(editorLeftPress(state, K::Button, 30, 5, { 0, 0, 100, 50 }, 0));
+    QVERIFY(!state.resizingWidth && !state.resizingHeight);
+    editorLeftRelease(state);
     // The shape decides, not the position.
-    QVERIFY(EditorLeftPress(state, K::Button, 30, 5, { 0, 0, 100, 50 }, VSplitCursor));
-    QVERIFY(state.ResizingHeight);
+    QVERIFY(editorLeftPress(state, K::Button, 30, 5, { 0, 0, 100, 50 }, VSplitCursor));
+    QVERIFY(state.resizingHeight);
 }
 
 void TestComponentModel::keys_threeModifierStates_data()
@@ -460,14 +460,14 @@ void TestComponentModel::keys_threeModifierStates()
     QFETCH(QRect, bounds);
     QFETCH(int, dragStart);
     ComponentEditState state;
-    state.Frozen = true; // the keyboard ignores Freeze
-    EditorKeyPress(state, modifiers);
-    QCOMPARE(state.DragStartX, dragStart);
-    state.DragStartX = state.DragStartY = 7;
-    const ComponentBounds b = EditorKeyRelease(state, key, modifiers, { 10, 20, 100, 50 });
+    state.frozen = true; // the keyboard ignores Freeze
+    editorKeyPress(state, modifiers);
+    QCOMPARE(state.dragStartX, dragStart);
+    state.dragStartX = state.dragStartY = 7;
+    const ComponentBounds b = editorKeyRelease(state, key, modifiers, { 10, 20, 100, 50 });
     QCOMPARE(QRect(b.left, b.top, b.width, b.height), bounds);
-    QCOMPARE(state.DragStartX, dragStart);
-    QCOMPARE(state.DragStartY, dragStart);
+    QCOMPARE(state.dragStartX, dragStart);
+    QCOMPARE(state.dragStartY, dragStart);
 }
 
 void TestComponentModel::inspector_fieldRules_data()
@@ -498,7 +498,7 @@ void TestComponentModel::inspector_fieldRules()
     QFETCH(K, kind);
     QFETCH(int, rtfCount);
     QFETCH(QString, typed);
-    const QString kept = field == 0 ? NumericFieldText(typed) : CaptionFieldText(typed, kind, rtfCount);
+    const QString kept = field == 0 ? numericFieldText(typed) : captionFieldText(typed, kind, rtfCount);
     QTEST(kept, "kept");
 }
 
@@ -540,40 +540,40 @@ void TestComponentModel::inspector_refreshNormalisesTheRecord()
     QFETCH(QString, caption);
     QFETCH(QString, action);
     QFETCH(int, cursor);
-    TComponentRec rec = RecordOf(kind);
-    rec.Left = left;
-    rec.Caption.setText(caption);
-    rec.Action.setText(action);
-    rec.Cursor = std::int16_t(cursor);
-    ApplyInspectorFields(LoadInspectorFields(rec, 2), rec);
-    QTEST(int(rec.Left), "leftAfter");
-    QTEST(rec.Caption.text(), "captionAfter");
-    QTEST(rec.Action.text(), "actionAfter");
-    QTEST(int(rec.Cursor), "cursorAfter");
+    ComponentRecord rec = recordOf(kind);
+    rec.left = left;
+    rec.caption.setText(caption);
+    rec.action.setText(action);
+    rec.cursor = std::int16_t(cursor);
+    applyInspectorFields(loadInspectorFields(rec, 2), rec);
+    QTEST(int(rec.left), "leftAfter");
+    QTEST(rec.caption.text(), "captionAfter");
+    QTEST(rec.action.text(), "actionAfter");
+    QTEST(int(rec.cursor), "cursorAfter");
 }
 
 void TestComponentModel::inspector_loadAndApplyRoundTripUnchanged()
 {
-    TComponentRec rec = RecordOf(K::RadioButton);
-    rec.Hint.setText(QStringLiteral("подсказка"));
-    rec.Cursor = -14;
-    rec.Checked = 1;
-    rec.Font.Style = StyleBold | StyleUnderline;
-    rec.FontOnEnter.Color = TColor::fromRgb(255, 0, 0);
-    TComponentRec after = rec;
-    ApplyInspectorFields(LoadInspectorFields(rec, 0), after);
+    ComponentRecord rec = recordOf(K::RadioButton);
+    rec.hint.setText(QStringLiteral("подсказка"));
+    rec.cursor = -14;
+    rec.checked = 1;
+    rec.font.style = StyleBold | StyleUnderline;
+    rec.hoverFont.color = TColor::fromRgb(255, 0, 0);
+    ComponentRecord after = rec;
+    applyInspectorFields(loadInspectorFields(rec, 0), after);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(&after), sizeof after),
              QByteArray(reinterpret_cast<const char *>(&rec), sizeof rec));
 }
 
 void TestComponentModel::rtfStore_operations()
 {
-    QList<stringstream> strings;
+    QList<RtfDocument> strings;
     RtfStore store(strings);
-    QCOMPARE(store.Count(), 0);
-    QCOMPARE(store.Append(), 0);
-    QCOMPARE(store.Append(), 1);
-    QCOMPARE(store.Count(), 2);
+    QCOMPARE(store.count(), 0);
+    QCOMPARE(store.append(), 0);
+    QCOMPARE(store.append(), 1);
+    QCOMPARE(store.count(), 2);
 
     QTextDocument written;
     QTextCursor cursor(&written);
@@ -581,31 +581,31 @@ void TestComponentModel::rtfStore_operations()
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
     cursor.insertText(QStringLiteral("Франции"), bold);
-    QVERIFY(store.Write(1, written));
-    QVERIFY(!store.Write(2, written));
-    QCOMPARE(store.Count(), 2);
-    QVERIFY(store.Entry(0)->isEmpty());
-    QCOMPARE(RtfPlainText(*store.Entry(1)), QStringLiteral("Столица Франции"));
+    QVERIFY(store.write(1, written));
+    QVERIFY(!store.write(2, written));
+    QCOMPARE(store.count(), 2);
+    QVERIFY(store.entry(0)->isEmpty());
+    QCOMPARE(rtfPlainText(*store.entry(1)), QStringLiteral("Столица Франции"));
 
     QTextDocument read;
     read.setPlainText(QStringLiteral("старое"));
-    QVERIFY(store.Read(1, read));
+    QVERIFY(store.read(1, read));
     QCOMPARE(read.toPlainText(), QStringLiteral("Столица Франции"));
     QTextCursor at(&read);
     at.setPosition(10);
     QVERIFY(at.charFormat().fontWeight() >= QFont::Bold);
-    QVERIFY(store.Read(0, read)); // an empty document reads as empty
+    QVERIFY(store.read(0, read)); // an empty document reads as empty
     QVERIFY(read.isEmpty());
     read.setPlainText(QStringLiteral("остаётся"));
-    QVERIFY(!store.Read(2, read));
-    QVERIFY(!store.Read(-1, read));
+    QVERIFY(!store.read(2, read));
+    QVERIFY(!store.read(-1, read));
     QCOMPARE(read.toPlainText(), QStringLiteral("остаётся"));
-    QCOMPARE(store.Entry(2), nullptr);
+    QCOMPARE(store.entry(2), nullptr);
 
-    store.Clear();
-    QCOMPARE(store.Count(), 0);
+    store.clear();
+    QCOMPARE(store.count(), 0);
     QVERIFY(strings.isEmpty());
-    QCOMPARE(store.Append(), 0);
+    QCOMPARE(store.append(), 0);
 }
 
 QTEST_MAIN(TestComponentModel)

@@ -14,31 +14,31 @@ namespace {
 struct FakeRun : QuestionCloseRule {
     int closeRequests = 0;
     bool allowClose = true;
-    bool QuestionWindowCloseRequested() override
+    bool questionWindowCloseRequested() override
     {
         ++closeRequests;
         return allowClose;
     }
 };
 
-Qt::CursorShape ShapeOn(const TestComponent *c)
+Qt::CursorShape shapeOn(const TestComponent *c)
 {
     return c->mouseSurface()->cursor().shape();
 }
 
 // Moves the pointer over the component with no button down.
-void Hover(TestComponent *c, QPoint p)
+void hover(TestComponent *c, QPoint p)
 {
     QTest::mouseMove(c->mouseSurface(), p);
 }
 
-void Drag(TestComponent *c, QPoint from, QPoint to)
+void drag(TestComponent *c, QPoint from, QPoint to)
 {
     QTest::mousePress(c->mouseSurface(), Qt::LeftButton, {}, from);
     QTest::mouseMove(c->mouseSurface(), to);
 }
 
-void AddKindRows()
+void addKindRows()
 {
     QTest::addColumn<K>("kind");
     for (int k = 0; k < 6; ++k) {
@@ -52,15 +52,15 @@ class TestComponents : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallFontSubstitutions(); }
+    void initTestCase() { installFontSubstitutions(); }
     void cleanup() { cancelPendingAnswers(); }
 
-    void edgeZones_showTheSplittersPerKind_data() { AddKindRows(); }
+    void edgeZones_showTheSplittersPerKind_data() { addKindRows(); }
     void edgeZones_showTheSplittersPerKind();
     void rightEdge_resizesTheWidthWithThePointer_data();
     void rightEdge_resizesTheWidthWithThePointer();
     void bottomEdge_resizesTheHeight();
-    void drag_keepsTheGrabbedPointUnderThePointer_data() { AddKindRows(); }
+    void drag_keepsTheGrabbedPointUnderThePointer_data() { addKindRows(); }
     void drag_keepsTheGrabbedPointUnderThePointer();
     void freeze_stopsTheMouseButNotTheKeyboard();
     void keys_threeModifierStates_data();
@@ -77,28 +77,28 @@ private slots:
 void TestComponents::edgeZones_showTheSplittersPerKind()
 {
     QFETCH(K, kind);
-    QuestionWindow w;
+    QuestionWindowRig w;
     TestComponent *c = w.place(kind, 30, 30);
-    TComponentRec r = w.rec(c);
-    r.Cursor = -21; // the hand
-    w.form->ApplyComponentRec(c->RecIndex, r);
+    ComponentRecord r = w.rec(c);
+    r.cursor = -21; // the hand
+    w.form->applyComponentRecord(c->recordIndex, r);
     QVERIFY(w.show());
     const int offset = c->traits().edgeOffset;
 
-    Hover(c, RightEdge(c, 4));
-    QCOMPARE(ShapeOn(c), Qt::SplitHCursor);
-    Hover(c, BottomEdge(c, 4));
-    QCOMPARE(ShapeOn(c), Qt::SplitVCursor);
-    Hover(c, QPoint(c->widget()->width() - offset, c->widget()->height() - offset)); // the corner
-    QCOMPARE(ShapeOn(c), Qt::SplitHCursor);
-    Hover(c, QPoint(c->widget()->width() - offset - 1, 4));
-    QCOMPARE(ShapeOn(c), Qt::PointingHandCursor);
+    hover(c, rightEdge(c, 4));
+    QCOMPARE(shapeOn(c), Qt::SplitHCursor);
+    hover(c, bottomEdge(c, 4));
+    QCOMPARE(shapeOn(c), Qt::SplitVCursor);
+    hover(c, QPoint(c->widget()->width() - offset, c->widget()->height() - offset)); // the corner
+    QCOMPARE(shapeOn(c), Qt::SplitHCursor);
+    hover(c, QPoint(c->widget()->width() - offset - 1, 4));
+    QCOMPARE(shapeOn(c), Qt::PointingHandCursor);
     QCOMPARE(c->cursorCode(), std::int16_t(-21));
 
     // During a test the edges are plain.
-    w.state->session.TestEditMode = false;
-    Hover(c, RightEdge(c, 4));
-    QCOMPARE(ShapeOn(c), Qt::PointingHandCursor);
+    w.state->session.editingTests = false;
+    hover(c, rightEdge(c, 4));
+    QCOMPARE(shapeOn(c), Qt::PointingHandCursor);
 }
 
 void TestComponents::rightEdge_resizesTheWidthWithThePointer_data()
@@ -112,87 +112,87 @@ void TestComponents::rightEdge_resizesTheWidthWithThePointer_data()
 void TestComponents::rightEdge_resizesTheWidthWithThePointer()
 {
     QFETCH(K, kind);
-    QuestionWindow w;
+    QuestionWindowRig w;
     TestComponent *c = w.place(kind, 30, 30);
     QVERIFY(w.show());
     const int resize = c->traits().resizeOffset;
-    const QPoint edge = RightEdge(c, 4);
-    Hover(c, edge);
-    Drag(c, edge, edge + QPoint(1, 0));
+    const QPoint edge = rightEdge(c, 4);
+    hover(c, edge);
+    drag(c, edge, edge + QPoint(1, 0));
     QCOMPARE(c->widget()->width(), edge.x() + 1 + resize);
     QTest::mouseMove(c->mouseSurface(), edge + QPoint(40, 3));
     QCOMPARE(c->widget()->width(), edge.x() + 40 + resize);
     QCOMPARE(c->widget()->pos(), QPoint(30, 30)); // a resize does not move
-    QVERIFY(w.rec(c).Width != c->widget()->width());
+    QVERIFY(w.rec(c).width != c->widget()->width());
     QTest::mouseRelease(c->mouseSurface(), Qt::LeftButton, {}, edge + QPoint(40, 3));
-    QCOMPARE(w.rec(c).Width, edge.x() + 40 + resize);
+    QCOMPARE(w.rec(c).width, edge.x() + 40 + resize);
     QVERIFY(w.form->editState().idle());
-    QVERIFY(!w.form->editState().ResizingWidth);
+    QVERIFY(!w.form->editState().resizingWidth);
 }
 
 void TestComponents::bottomEdge_resizesTheHeight()
 {
-    QuestionWindow w;
+    QuestionWindowRig w;
     TestComponent *box = w.place(K::CheckBox, 30, 30);
     TestComponent *image = w.place(K::Image, 200, 30);
     QVERIFY(w.show());
-    const QPoint edge = BottomEdge(box, 20);
-    Hover(box, edge);
-    Drag(box, edge, edge + QPoint(0, 25));
+    const QPoint edge = bottomEdge(box, 20);
+    hover(box, edge);
+    drag(box, edge, edge + QPoint(0, 25));
     QTest::mouseRelease(box->mouseSurface(), Qt::LeftButton, {}, edge + QPoint(0, 25));
-    QCOMPARE(w.rec(box).Height, edge.y() + 25);
-    QCOMPARE(w.rec(box).Width, 97);
+    QCOMPARE(w.rec(box).height, edge.y() + 25);
+    QCOMPARE(w.rec(box).width, 97);
 
     // A picture keeps its picture's size.
-    const QPoint bottom = BottomEdge(image, 20);
-    Hover(image, bottom);
-    Drag(image, bottom, bottom + QPoint(0, 25));
+    const QPoint bottom = bottomEdge(image, 20);
+    hover(image, bottom);
+    drag(image, bottom, bottom + QPoint(0, 25));
     QTest::mouseRelease(image->mouseSurface(), Qt::LeftButton, {}, bottom + QPoint(0, 25));
     QCOMPARE(image->widget()->size(), QSize(105, 105));
-    QCOMPARE(w.rec(image).Height, 105);
+    QCOMPARE(w.rec(image).height, 105);
 }
 
 void TestComponents::drag_keepsTheGrabbedPointUnderThePointer()
 {
     QFETCH(K, kind);
-    QuestionWindow w;
+    QuestionWindowRig w;
     TestComponent *c = w.place(kind, 50, 60);
     QVERIFY(w.show());
-    Hover(c, QPoint(10, 8));
-    Drag(c, QPoint(10, 8), QPoint(25, 20));
+    hover(c, QPoint(10, 8));
+    drag(c, QPoint(10, 8), QPoint(25, 20));
     QCOMPARE(c->widget()->pos(), QPoint(65, 72));
     QTest::mouseMove(c->mouseSurface(), QPoint(5, 9)); // relative to where it is now
     QCOMPARE(c->widget()->pos(), QPoint(60, 73));
     QTest::mouseRelease(c->mouseSurface(), Qt::LeftButton, {}, QPoint(10, 8));
-    QCOMPARE(QPoint(w.rec(c).Left, w.rec(c).Top), QPoint(60, 73));
+    QCOMPARE(QPoint(w.rec(c).left, w.rec(c).top), QPoint(60, 73));
 
     // A press at x = 0 selects without moving.
-    Drag(c, QPoint(0, 8), QPoint(20, 20));
+    drag(c, QPoint(0, 8), QPoint(20, 20));
     QTest::mouseRelease(c->mouseSurface(), Qt::LeftButton, {}, QPoint(20, 20));
-    QCOMPARE(QPoint(w.rec(c).Left, w.rec(c).Top), QPoint(60, 73));
+    QCOMPARE(QPoint(w.rec(c).left, w.rec(c).top), QPoint(60, 73));
 }
 
 void TestComponents::freeze_stopsTheMouseButNotTheKeyboard()
 {
-    QuestionWindow w;
+    QuestionWindowRig w;
     TestComponent *c = w.place(K::Button, 50, 60);
     QVERIFY(w.show());
     w.form->setFrozen(true);
 
-    Drag(c, QPoint(10, 8), QPoint(25, 20));
+    drag(c, QPoint(10, 8), QPoint(25, 20));
     QTest::mouseRelease(c->widget(), Qt::LeftButton, {}, QPoint(25, 20));
     QCOMPARE(c->widget()->geometry(), QRect(50, 60, 75, 25));
 
-    const QPoint edge = RightEdge(c, 4);
-    Hover(c, edge);
-    QCOMPARE(ShapeOn(c), Qt::SplitHCursor);
-    Drag(c, edge, edge + QPoint(30, 0));
+    const QPoint edge = rightEdge(c, 4);
+    hover(c, edge);
+    QCOMPARE(shapeOn(c), Qt::SplitHCursor);
+    drag(c, edge, edge + QPoint(30, 0));
     QTest::mouseRelease(c->widget(), Qt::LeftButton, {}, edge + QPoint(30, 0));
     QCOMPARE(c->widget()->geometry(), QRect(50, 60, 75, 25));
 
     c->widget()->setFocus();
     QTest::keyClick(c->widget(), Qt::Key_Right, Qt::ControlModifier);
-    QCOMPARE(w.rec(c).Left, 51);
+    QCOMPARE(w.rec(c).left, 51);
 }
 
 void TestComponents::keys_threeModifierStates_data()
@@ -222,15 +222,15 @@ void TestComponents::keys_threeModifierStates()
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QRect, geometry);
-    QuestionWindow w;
+    QuestionWindowRig w;
     TestComponent *c = w.place(kind, 50, 60);
     QVERIFY(w.show());
     c->widget()->setFocus();
     QVERIFY(c->widget()->hasFocus());
     QTest::keyClick(c->widget(), Qt::Key(key), modifiers);
     QCOMPARE(c->widget()->geometry(), geometry);
-    const TComponentRec &r = w.rec(c);
-    QCOMPARE(QRect(r.Left, r.Top, r.Width, r.Height), geometry);
+    const ComponentRecord &r = w.rec(c);
+    QCOMPARE(QRect(r.left, r.top, r.width, r.height), geometry);
     if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier)) {
         QVERIFY(c->widget()->hasFocus());
     }
@@ -251,7 +251,7 @@ void TestComponents::focusLock_keepsAComponentMovedByKeys()
 {
     QFETCH(K, kind);
     QFETCH(bool, shift);
-    QuestionWindow w;
+    QuestionWindowRig w;
     TestComponent *c = w.place(kind, 10, 10);
     TestComponent *other = w.place(K::Button, 10, 150);
     QVERIFY(w.show());
@@ -263,7 +263,7 @@ void TestComponents::focusLock_keepsAComponentMovedByKeys()
     if (shift) {
         QVERIFY(c->widget()->hasFocus());
         QTest::keyClick(c->widget(), Qt::Key_Right, Qt::ShiftModifier);
-        QCOMPARE(w.rec(c).Width, c->traits().defaultWidth + 1);
+        QCOMPARE(w.rec(c).width, c->traits().defaultWidth + 1);
     } else {
         QTRY_VERIFY(other->widget()->hasFocus());
     }
@@ -271,34 +271,34 @@ void TestComponents::focusLock_keepsAComponentMovedByKeys()
 
 void TestComponents::hoverFont_neverReachesTheRecord()
 {
-    QuestionWindow w;
+    QuestionWindowRig w;
     TestComponent *c = w.place(K::Button, 30, 30);
     TestComponent *label = w.place(K::Label, 30, 100);
     for (TestComponent *target : { c, label }) {
-        TComponentRec r = w.rec(target);
-        r.FontOnEnter.Style = StyleBold;
-        r.FontOnEnter.Color = TColor::fromRgb(255, 0, 0);
-        w.form->ApplyComponentRec(target->RecIndex, r);
+        ComponentRecord r = w.rec(target);
+        r.hoverFont.style = StyleBold;
+        r.hoverFont.color = TColor::fromRgb(255, 0, 0);
+        w.form->applyComponentRecord(target->recordIndex, r);
     }
     QVERIFY(w.show());
 
-    Hover(c, QPoint(10, 10));
+    hover(c, QPoint(10, 10));
     QTRY_VERIFY(c->widget()->font().bold());
     QCOMPARE(c->widget()->palette().color(QPalette::ButtonText), QColor(Qt::red));
     QTest::mousePress(c->widget(), Qt::LeftButton, {}, QPoint(10, 10));
     QVERIFY(!c->widget()->font().bold());
-    QCOMPARE(w.rec(c).Font.Style, std::uint8_t(0));
+    QCOMPARE(w.rec(c).font.style, std::uint8_t(0));
     QTest::mouseRelease(c->widget(), Qt::LeftButton, {}, QPoint(10, 10));
-    QCOMPARE(w.rec(c).Font.Style, std::uint8_t(0));
+    QCOMPARE(w.rec(c).font.style, std::uint8_t(0));
 
-    Hover(c, QPoint(10, 10) + QPoint(0, 200)); // onto the window
-    Hover(label, QPoint(10, 5));
+    hover(c, QPoint(10, 10) + QPoint(0, 200)); // onto the window
+    hover(label, QPoint(10, 5));
     QTRY_VERIFY(!c->widget()->font().bold());
     QVERIFY(!label->widget()->font().bold()); // rich text has no hover font
 
     // The same during a test.
-    w.state->session.TestEditMode = false;
-    Hover(c, QPoint(12, 12));
+    w.state->session.editingTests = false;
+    hover(c, QPoint(12, 12));
     QTRY_VERIFY(c->widget()->font().bold());
 }
 
@@ -320,16 +320,16 @@ void TestComponents::buttonActions_onlyDuringATest()
 {
     QFETCH(bool, editing);
     QFETCH(QString, action);
-    QuestionWindow w(editing);
+    QuestionWindowRig w(editing);
     FakeRun run;
     w.form->setCloseRule(&run);
-    QSignalSpy nextQuestions(w.form.get(), &Tdesignform::nextQuestionClicked);
-    TComponentRec button = RecordOfKind(K::Button);
-    button.Action.setText(action);
-    w.form->ParkedComponents = { button };
-    w.form->RestoreComponents();
+    QSignalSpy nextQuestions(w.form.get(), &QuestionWindow::nextQuestionClicked);
+    ComponentRecord button = recordOfKind(K::Button);
+    button.action.setText(action);
+    w.form->parkedComponents = { button };
+    w.form->restoreComponents();
     QVERIFY(w.show());
-    QTest::mouseClick(w.form->TestButtons().first(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(w.form->testButtons().first(), Qt::LeftButton, {}, QPoint(10, 10));
     QTEST(int(nextQuestions.count()), "nextQuestions");
     QTEST(run.closeRequests, "closeRequests");
     QCOMPARE(w.form->isVisible(), run.closeRequests == 0);
@@ -337,14 +337,14 @@ void TestComponents::buttonActions_onlyDuringATest()
 
 void TestComponents::closeBox_refusedWhileEditing()
 {
-    QuestionWindow w(true);
+    QuestionWindowRig w(true);
     FakeRun run;
     w.form->setCloseRule(&run);
     QVERIFY(w.show());
     QVERIFY(!w.form->close());
     QVERIFY(w.form->isVisible());
     QCOMPARE(run.closeRequests, 0);
-    w.state->session.TestEditMode = false;
+    w.state->session.editingTests = false;
     run.allowClose = false; // the run keeps it open, a password for one
     QVERIFY(!w.form->close());
     run.allowClose = true;
@@ -354,14 +354,14 @@ void TestComponents::closeBox_refusedWhileEditing()
 
 void TestComponents::richText_duringATestTakesNoFocusNorText()
 {
-    QuestionWindow w(false);
+    QuestionWindowRig w(false);
     w.addRtf(QStringLiteral("Текст вопроса"));
-    TComponentRec edit = RecordOfKind(K::Edit);
-    edit.Caption.setText(QStringLiteral("0"));
-    w.form->ParkedComponents = { edit, RecordOfKind(K::Button, 20, 200) };
-    w.form->RestoreComponents();
+    ComponentRecord edit = recordOfKind(K::Edit);
+    edit.caption.setText(QStringLiteral("0"));
+    w.form->parkedComponents = { edit, recordOfKind(K::Button, 20, 200) };
+    w.form->restoreComponents();
     QVERIFY(w.show());
-    TestEdit *box = w.form->TestEdits().first();
+    TestEdit *box = w.form->testEdits().first();
 
     QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
     QVERIFY(!box->hasFocus());

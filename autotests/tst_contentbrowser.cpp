@@ -43,8 +43,8 @@ void TestContentBrowser::pageText_becomesAUrlAndBack()
     QFETCH(QString, page);
     QFETCH(QUrl, url);
     QFETCH(QString, back);
-    QCOMPARE(ContentBrowser::UrlFromPageText(page), url);
-    QCOMPARE(ContentBrowser::PageTextFromUrl(url), back);
+    QCOMPARE(ContentBrowser::urlFromPageText(page), url);
+    QCOMPARE(ContentBrowser::pageTextFromUrl(url), back);
 }
 
 void TestContentBrowser::webEngine_reportsCompletedPagesAsText()
@@ -61,12 +61,12 @@ void TestContentBrowser::webEngine_reportsCompletedPagesAsText()
     browser.resize(400, 300);
     browser.show();
     QSignalSpy completed(&browser, &ContentBrowser::navigationComplete);
-    browser.ShowPage(page + QStringLiteral("#x"));
+    browser.showPage(page + QStringLiteral("#x"));
     QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 30000);
     QCOMPARE(completed[0][0].toString(), page + QStringLiteral("#x"));
 
     // A missing page shows the engine's own error page; nothing breaks.
-    browser.ShowPage(dir.path() + QStringLiteral("/нет такой.html"));
+    browser.showPage(dir.path() + QStringLiteral("/нет такой.html"));
     QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 2, 30000);
 }
 
@@ -88,8 +88,8 @@ void TestContentBrowser::webEngine_reportsEachLoadByItsOwnAddress()
     browser.resize(400, 300);
     browser.show();
     QSignalSpy completed(&browser, &ContentBrowser::navigationComplete);
-    browser.ShowPage(first);
-    browser.ShowPage(second);
+    browser.showPage(first);
+    browser.showPage(second);
     QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty() && completed.last()[0].toString() == second, 30000);
     QTest::qWait(500);
     QStringList reported;

@@ -123,7 +123,7 @@ private:
     std::unique_ptr<AuthoringPassword> m_authoring;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<Startup> m_startup;
-    TMainForm *m_main = nullptr;
+    MainWindow *m_main = nullptr;
 };
 
 void TestDesktop::init()
@@ -141,7 +141,7 @@ void TestDesktop::init()
     m_main->showOnScreen();
     QVERIFY(QTest::qWaitForWindowExposed(m_main));
     QTRY_VERIFY_WITH_TIMEOUT(m_display->stacking().contains(idOf(m_main)), 10000);
-    if (auto *splash = visibleWindow<TSplashForm>()) {
+    if (auto *splash = visibleWindow<SplashWindow>()) {
         // The splash shows over the reader and leaves it the keyboard.
         QTRY_VERIFY_WITH_TIMEOUT(m_display->viewable(idOf(splash)), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(m_display->active(), idOf(m_main), 10000);
@@ -211,7 +211,7 @@ void TestDesktop::verifyOnTop(const QWidget *w, const QRegion &shape, const QWid
 void TestDesktop::startTest(int test)
 {
     m_startup->testTaking()->openTestFromItem(test); // what a tree item linked to the test does
-    QTRY_VERIFY_WITH_TIMEOUT(visibleWindow<Tdesignform>(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(visibleWindow<QuestionWindow>(), 10000);
 }
 
 void TestDesktop::mainWindow_isMaximised()
@@ -225,14 +225,14 @@ void TestDesktop::mainWindow_isMaximised()
 
 void TestDesktop::navigationButtons_floatAboveAndShowTheirHints()
 {
-    auto *navi = window<TNaviForm>();
+    auto *navi = window<NavigationWindow>();
     QVERIFY(navi);
     // The buttons come above the page and leave the keyboard where the
     // reader has it; their hints show while the main window is active.
     m_display->activate(idOf(m_main));
     QTRY_COMPARE_WITH_TIMEOUT(m_display->active(), idOf(m_main), 10000);
     m_main->generalAction(QStringLiteral("ShowNavButtons"))->trigger();
-    verifyOnTop(navi, FaceRegion(navi->faceBitmap()), m_main);
+    verifyOnTop(navi, faceRegion(navi->faceBitmap()), m_main);
     QVERIFY(m_display->hasState(idOf(navi), "_NET_WM_STATE_ABOVE"));
     QTest::qWait(300);
     QCOMPARE(m_display->active(), idOf(m_main));
@@ -247,7 +247,7 @@ void TestDesktop::helpWindow_comesUpAndGivesTheKeyboardBack()
 {
     bool checked = false;
     QString why = QStringLiteral("never shown");
-    answerNext<TfrmAbout>([this, &checked, &why](TfrmAbout *help) {
+    answerNext<HelpWindow>([this, &checked, &why](HelpWindow *help) {
         checked = waitOnTop(help, &why);
         QTest::keyClick(help, Qt::Key_Escape);
     });
@@ -262,27 +262,27 @@ void TestDesktop::helpWindow_comesUpAndGivesTheKeyboardBack()
 void TestDesktop::testFromTree_questionWindowStaysOnTop()
 {
     startTest(0); // "Основы сетей", guarded by a password
-    auto *form = visibleWindow<Tdesignform>();
+    auto *form = visibleWindow<QuestionWindow>();
     verifyOnTop(form);
     // The question's size is the window's outer size, the frame the window
     // manager draws included (and the time strip), centred on the screen.
-    const Tts_s &test = m_state->tests.Tests[0];
-    const oneq &question = test.Questions[m_state->run.QuestionOrder[0]];
-    const int strip = test.TimeMode != TimeUnlimited ? form->TimePanel()->height() : 0;
-    const QSize designed(question.FormWidth, question.FormHeight + strip);
+    const Test &test = m_state->tests.tests[0];
+    const Question &question = test.questions[m_state->run.order[0]];
+    const int strip = test.timeMode != TimeUnlimited ? form->timePanel()->height() : 0;
+    const QSize designed(question.formWidth, question.formHeight + strip);
     QTRY_COMPARE(m_display->outer(idOf(form)).size(), designed);
-    QTRY_COMPARE(m_display->outer(idOf(form)).topLeft(), CentredTopLeft(m_main->screen()->size(), designed));
+    QTRY_COMPARE(m_display->outer(idOf(form)).topLeft(), centredTopLeft(m_main->screen()->size(), designed));
 
     // Leaving early asks for the password; a wrong one keeps the run, and
     // the question window is back on top with the keyboard.
     bool asked = false;
     bool seen = false;
     QString why;
-    answerNext<Tpass>([this, &asked, &seen, &why](Tpass *pass) {
+    answerNext<TestPasswordDialog>([this, &asked, &seen, &why](TestPasswordDialog *pass) {
         asked = true;
         seen = waitOnTop(pass, &why);
-        pass->PassEdit()->setText(QStringLiteral("неверно"));
-        pass->OkButton()->click();
+        pass->passwordEdit()->setText(QStringLiteral("неверно"));
+        pass->okButton()->click();
     });
     form->close();
     QTRY_VERIFY_WITH_TIMEOUT(asked, 10000);
@@ -294,30 +294,30 @@ void TestDesktop::testFromTree_questionWindowStaysOnTop()
 void TestDesktop::resultsAndAnalysis_comeUpOnTop()
 {
     startTest(1); // "Адреса и оборудование", no password
-    auto *form = visibleWindow<Tdesignform>();
-    auto *results = window<TTestresults>();
+    auto *form = visibleWindow<QuestionWindow>();
+    auto *results = window<ResultsWindow>();
     QVERIFY(results);
     for (int guard = 0; guard < 50 && !results->isVisible(); ++guard) {
         verifyOnTop(form);
-        testButton *next = nullptr; // "Далее" where the question has it, else "Завершить"
-        for (testButton *b : form->findChildren<testButton *>()) {
+        TestButton *next = nullptr; // "Далее" where the question has it, else "Завершить"
+        for (TestButton *b : form->findChildren<TestButton *>()) {
             if (b->isVisible() && (!next || b->text() == QStringLiteral("Далее"))) {
                 next = b;
             }
         }
         QVERIFY(next);
         next->click();
-        QTRY_VERIFY_WITH_TIMEOUT(results->isVisible() || !m_state->run.NextQuestionPending, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(results->isVisible() || !m_state->run.nextQuestionPending, 10000);
     }
     verifyOnTop(results);
 
-    auto *navigator = window<TAnalisForm>();
+    auto *navigator = window<AnalysisNavigator>();
     QVERIFY(navigator);
     bool seen = false;
     bool onTopThen = false;
     QString why;
     bool beside = false;
-    answerNext<TAnalisForm>([this, &seen, &onTopThen, &why, &beside, navigator, form](TAnalisForm *) {
+    answerNext<AnalysisNavigator>([this, &seen, &onTopThen, &why, &beside, navigator, form](AnalysisNavigator *) {
         seen = true;
         onTopThen = waitOnTop(navigator, &why);
         // The navigator leaves the question it reviews in view, on the screen.
@@ -326,12 +326,12 @@ void TestDesktop::resultsAndAnalysis_comeUpOnTop()
             [&] {
                 const QRect question = m_display->outer(idOf(form));
                 const QRect nav = m_display->outer(idOf(navigator));
-                return !form->LiveComponents().isEmpty() && !nav.intersects(question) && screen.contains(nav);
+                return !form->liveComponents().isEmpty() && !nav.intersects(question) && screen.contains(nav);
             },
             10000);
-        navigator->SpeedButton3()->click();
+        navigator->finishButton()->click();
     });
-    emit results->RxLabel2()->clicked();
+    emit results->analysisLink()->clicked();
     QTRY_VERIFY_WITH_TIMEOUT(seen, 10000);
     QVERIFY2(onTopThen, qPrintable(QLatin1String("navigator: ") + why));
     QVERIFY(beside);
@@ -340,9 +340,9 @@ void TestDesktop::resultsAndAnalysis_comeUpOnTop()
 
 void TestDesktop::minimising_takesTheSecondaryWindowsAlong()
 {
-    auto *navi = window<TNaviForm>();
+    auto *navi = window<NavigationWindow>();
     m_main->generalAction(QStringLiteral("ShowNavButtons"))->trigger();
-    verifyOnTop(navi, FaceRegion(navi->faceBitmap()), m_main);
+    verifyOnTop(navi, faceRegion(navi->faceBitmap()), m_main);
 
     m_main->showMinimized();
     QTRY_VERIFY_WITH_TIMEOUT(!m_display->viewable(idOf(m_main)), 10000);
@@ -364,7 +364,7 @@ void TestDesktop::minimisedEarly_windowsShownMeanwhileWait()
     m_main->showMinimized();
     QTRY_VERIFY_WITH_TIMEOUT(m_display->iconic(idOf(m_main)), 10000);
     QTRY_VERIFY(m_main->isMinimized());
-    auto *navi = window<TNaviForm>();
+    auto *navi = window<NavigationWindow>();
     m_main->generalAction(QStringLiteral("ShowNavButtons"))->trigger();
     QTest::qWait(1000);
     QVERIFY(!m_display->viewable(idOf(m_main)));
@@ -397,16 +397,16 @@ void TestDesktop::keyboardAlone_readsThreePagesAndTakesTheFirstTest()
     QTRY_VERIFY_WITH_TIMEOUT(m_main->isActiveWindow() && QApplication::focusWidget() == view, 10000);
     auto *page = m_main->contentBrowser()->findChild<QWebEngineView *>();
     QVERIFY(page);
-    const Treearray &items = m_state->book.Treearray;
+    const TreeItems &items = m_state->book.tree;
     BookTree &tree = *m_startup->tree();
     QStringList read;
     for (const auto &[key, modifiers] : { std::pair { Qt::Key_Down, Qt::NoModifier },
                                           { Qt::Key_Down, Qt::NoModifier },
                                           { Qt::Key_Right, Qt::AltModifier } }) {
-        const int before = tree.CurrentItem;
+        const int before = tree.currentItem;
         press(key, modifiers);
-        QTRY_VERIFY(tree.CurrentItem != before);
-        const QString shown = QFileInfo(items[tree.CurrentItem].page.text()).fileName();
+        QTRY_VERIFY(tree.currentItem != before);
+        const QString shown = QFileInfo(items[tree.currentItem].page.text()).fileName();
         QTRY_COMPARE_WITH_TIMEOUT(page->url().fileName(), shown, 10000);
         read << shown;
     }
@@ -420,30 +420,30 @@ void TestDesktop::keyboardAlone_readsThreePagesAndTakesTheFirstTest()
         }
         return QApplication::focusWidget() == view;
     }));
-    for (int guard = 0; guard < 20 && items[tree.CurrentItem].caption.text() != QStringLiteral("Тест «Основы сетей»");
+    for (int guard = 0; guard < 20 && items[tree.currentItem].caption.text() != QStringLiteral("Тест «Основы сетей»");
          ++guard) {
         press(Qt::Key_Down);
     }
-    QCOMPARE(items[tree.CurrentItem].caption.text(), QStringLiteral("Тест «Основы сетей»"));
+    QCOMPARE(items[tree.currentItem].caption.text(), QStringLiteral("Тест «Основы сетей»"));
     // Passing over a test's item starts nothing, and the pages asked for on
     // the way, arriving late, do not move the tree back.
-    const int chosen = tree.CurrentItem;
+    const int chosen = tree.currentItem;
     QTest::qWait(1000);
-    QVERIFY(!visibleWindow<Tdesignform>());
-    QCOMPARE(tree.CurrentItem, chosen);
+    QVERIFY(!visibleWindow<QuestionWindow>());
+    QCOMPARE(tree.currentItem, chosen);
     press(Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(visibleWindow<Tdesignform>(), 10000);
-    auto *form = visibleWindow<Tdesignform>();
+    QTRY_VERIFY_WITH_TIMEOUT(visibleWindow<QuestionWindow>(), 10000);
+    auto *form = visibleWindow<QuestionWindow>();
     verifyOnTop(form);
 
     // Every other question answered right, the rest wrong, all by keys.
-    const Tts_s &test = m_state->tests.Tests[0];
-    auto *results = window<TTestresults>();
+    const Test &test = m_state->tests.tests[0];
+    auto *results = window<ResultsWindow>();
     QList<bool> expected;
     for (int guard = 0; guard < 50 && !results->isVisible(); ++guard) {
-        QTRY_VERIFY_WITH_TIMEOUT(form->isActiveWindow() && !m_state->run.NextQuestionPending, 10000);
-        const int position = m_state->run.Position;
-        const Tcomponents &key = test.Questions[m_state->run.QuestionOrder[position]].Components;
+        QTRY_VERIFY_WITH_TIMEOUT(form->isActiveWindow() && !m_state->run.nextQuestionPending, 10000);
+        const int position = m_state->run.position;
+        const ComponentRecords &key = test.questions[m_state->run.order[position]].components;
         const bool right = position % 2 == 0;
         QList<int> radios;
         QList<int> boxes;
@@ -458,7 +458,7 @@ void TestDesktop::keyboardAlone_readsThreePagesAndTakesTheFirstTest()
         QVERIFY(form->controlOfRecord(radios.isEmpty() ? boxes.value(0) : radios.first())->widget()->hasFocus());
         if (!radios.isEmpty()) {
             int designed = 0;
-            while (designed < radios.size() && !key[radios[designed]].Checked) {
+            while (designed < radios.size() && !key[radios[designed]].checked) {
                 ++designed;
             }
             const int chosen = right ? designed : (designed + 1) % int(radios.size());
@@ -468,7 +468,7 @@ void TestDesktop::keyboardAlone_readsThreePagesAndTakesTheFirstTest()
             }
         } else {
             for (int k = 0; k < boxes.size(); ++k) {
-                const bool wanted = (key[boxes[k]].Checked != 0) != (!right && k == 0);
+                const bool wanted = (key[boxes[k]].checked != 0) != (!right && k == 0);
                 if (wanted) {
                     press(Qt::Key_Space);
                 }
@@ -478,21 +478,21 @@ void TestDesktop::keyboardAlone_readsThreePagesAndTakesTheFirstTest()
         expected << right;
         // On to "Далее" with Tab, and Enter presses it.
         for (int tabs = 0; tabs < 20; ++tabs) {
-            const auto *b = qobject_cast<const testButton *>(QApplication::focusWidget());
+            const auto *b = qobject_cast<const TestButton *>(QApplication::focusWidget());
             if (b && b->text() == QStringLiteral("Далее")) {
                 break;
             }
             press(Qt::Key_Tab);
         }
-        QCOMPARE(qobject_cast<const testButton *>(QApplication::focusWidget())->text(), QStringLiteral("Далее"));
+        QCOMPARE(qobject_cast<const TestButton *>(QApplication::focusWidget())->text(), QStringLiteral("Далее"));
         press(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(results->isVisible() || m_state->run.Position == position + 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(results->isVisible() || m_state->run.position == position + 1, 10000);
     }
     QTRY_VERIFY(results->isVisible());
-    QCOMPARE(m_state->run.PositionCorrect, expected);
+    QCOMPARE(m_state->run.positionCorrect, expected);
     const qsizetype right = expected.count(true);
-    QCOMPARE(results->ResultLabel()->text(),
-             QString::number(RoundHalfEven(100.0 * double(right) / double(expected.size()))) + QLatin1Char('%'));
+    QCOMPARE(results->resultLabel()->text(),
+             QString::number(roundHalfEven(100.0 * double(right) / double(expected.size()))) + QLatin1Char('%'));
     verifyOnTop(results);
 }
 

@@ -41,8 +41,8 @@ struct ResultsRig : TakingRig {
         file.open(QIODevice::WriteOnly);
         file.write(classJson);
         file.close();
-        state->session.ProgramDir = dir.path() + QLatin1Char('/');
-        state->book.Settings.bookName.setText(QStringLiteral("Сети"));
+        state->session.bookDir = dir.path() + QLatin1Char('/');
+        state->book.settings.bookName.setText(QStringLiteral("Сети"));
         keeper = std::make_unique<ClassResults>(*state);
         keeper->setMessageSink([this](const QString &m) { messages << m; });
         keeper->start(logPath());
@@ -52,13 +52,13 @@ struct ResultsRig : TakingRig {
     QString logPath() const { return dir.filePath(QStringLiteral("log/results.sqlite")); }
 };
 
-void AnswerName(const QString &name, bool *sawTransient = nullptr, QWidget *owner = nullptr)
+void answerName(const QString &name, bool *sawTransient = nullptr, QWidget *owner = nullptr)
 {
     answerNext<TakerNameWindow>([=](TakerNameWindow *w) {
         if (sawTransient) {
             *sawTransient = w->windowHandle() && owner && w->windowHandle()->transientParent() == owner->windowHandle();
         }
-        QLineEdit *edit = w->NameBox()->lineEdit();
+        QLineEdit *edit = w->nameBox()->lineEdit();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
         if (!name.isEmpty()) {
@@ -71,7 +71,7 @@ void AnswerName(const QString &name, bool *sawTransient = nullptr, QWidget *owne
     });
 }
 
-QString PdfText(const QString &pdf)
+QString pdfText(const QString &pdf)
 {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (tool.isEmpty()) {
@@ -91,7 +91,7 @@ class TestGradebook : public QObject {
 private slots:
     void initTestCase()
     {
-        InstallFontSubstitutions();
+        installFontSubstitutions();
         QStandardPaths::setTestModeEnabled(true);
     }
     void cleanup() { cancelPendingAnswers(); }
@@ -110,13 +110,13 @@ void TestGradebook::name_askedBeforeEveryRunAndShownOnTheResults()
 {
     ResultsRig rig(R"({"askName": true, "names": ["Аня Иванова", "Борис"]})");
     bool transient = false;
-    AnswerName(QStringLiteral("Аня Иванова"), &transient, &rig.organizer());
+    answerName(QStringLiteral("Аня Иванова"), &transient, &rig.organizer());
     QVERIFY(rig.start());
     QVERIFY(transient);
-    QCOMPARE(rig.keeper->nameWindow()->NameBox()->count(), 2);
+    QCOMPARE(rig.keeper->nameWindow()->nameBox()->count(), 2);
     QVERIFY(rig.form->close());
     QVERIFY(rig.results().isVisible());
-    QCOMPARE(rig.results().TextGroupBox()->title(), QStringLiteral("Аня Иванова"));
+    QCOMPARE(rig.results().group()->title(), QStringLiteral("Аня Иванова"));
     QVERIFY(rig.keeper->lastRun());
     QCOMPARE(rig.keeper->lastRun()->taker, QStringLiteral("Аня Иванова"));
     QCOMPARE(rig.keeper->lastRun()->ending, RunClosed);
@@ -124,13 +124,13 @@ void TestGradebook::name_askedBeforeEveryRunAndShownOnTheResults()
     // The next run asks again, starting from the last name.
     rig.results().hide();
     answerNext<TakerNameWindow>([](TakerNameWindow *w) {
-        QCOMPARE(w->NameBox()->currentText(), QStringLiteral("Аня Иванова"));
-        w->NameBox()->setCurrentIndex(1);
-        QTest::keyClick(w->NameBox(), Qt::Key_Return);
+        QCOMPARE(w->nameBox()->currentText(), QStringLiteral("Аня Иванова"));
+        w->nameBox()->setCurrentIndex(1);
+        QTest::keyClick(w->nameBox(), Qt::Key_Return);
     });
     QVERIFY(rig.start());
     QVERIFY(rig.form->close());
-    QCOMPARE(rig.results().TextGroupBox()->title(), QStringLiteral("Борис"));
+    QCOMPARE(rig.results().group()->title(), QStringLiteral("Борис"));
     QCOMPARE(rig.keeper->log()->runs().size(), 2);
 }
 
@@ -139,9 +139,9 @@ void TestGradebook::name_emptyIsRefusedAndCancelKeepsTheRunUnstarted()
     ResultsRig rig(R"({"askName": true})");
     bool refused = false;
     answerNext<TakerNameWindow>([&](TakerNameWindow *w) {
-        w->NameBox()->setEditText(QStringLiteral("   \t"));
-        w->Buttons()->button(QDialogButtonBox::Ok)->click();
-        refused = w->isVisible() && w->HintLabel()->isVisible();
+        w->nameBox()->setEditText(QStringLiteral("   \t"));
+        w->buttons()->button(QDialogButtonBox::Ok)->click();
+        refused = w->isVisible() && w->hintLabel()->isVisible();
         QTest::keyClick(w, Qt::Key_Escape);
     });
     QVERIFY(!rig.start());
@@ -157,7 +157,7 @@ void TestGradebook::name_notAskedWithoutAskName()
     QVERIFY(rig.start());
     QVERIFY(!rig.keeper->nameWindow());
     QVERIFY(rig.form->close());
-    QCOMPARE(rig.results().TextGroupBox()->title(), QString());
+    QCOMPARE(rig.results().group()->title(), QString());
     QCOMPARE(rig.keeper->log()->runs().size(), 1);
     QCOMPARE(rig.keeper->log()->runs().first().taker, QString());
     QVERIFY(rig.messages.isEmpty());
@@ -166,7 +166,7 @@ void TestGradebook::name_notAskedWithoutAskName()
 void TestGradebook::run_everyRunGoesToTheLogWithItsScores()
 {
     ResultsRig rig(R"({"askName": true})");
-    AnswerName(QStringLiteral("Вера"));
+    answerName(QStringLiteral("Вера"));
     QVERIFY(rig.start());
     rig.choose(0);
     rig.choose(1); // both boxes: right
@@ -200,31 +200,31 @@ void TestGradebook::run_everyRunGoesToTheLogWithItsScores()
 void TestGradebook::sheet_questionsOnlyWithTheTestsPassword()
 {
     ResultsRig rig(R"({"askName": true})");
-    rig.test().Password.setText(QStringLiteral("секрет"));
-    AnswerName(QStringLiteral("Гена"));
-    answerNext<Tpass>([](Tpass *pass) {
-        typeText(pass->PassEdit(), QStringLiteral("секрет"));
-        QTest::mouseClick(pass->OkButton(), Qt::LeftButton);
+    rig.test().password.setText(QStringLiteral("секрет"));
+    answerName(QStringLiteral("Гена"));
+    answerNext<TestPasswordDialog>([](TestPasswordDialog *pass) {
+        typeText(pass->passwordEdit(), QStringLiteral("секрет"));
+        QTest::mouseClick(pass->okButton(), Qt::LeftButton);
     });
     QVERIFY(rig.start());
     QVERIFY(rig.form->close());
     QTRY_VERIFY(rig.results().isVisible());
-    QVERIFY(rig.results().PrintLink()->isVisible());
-    QVERIFY(rig.results().PdfLink()->isVisible());
+    QVERIFY(rig.results().printLink()->isVisible());
+    QVERIFY(rig.results().pdfLink()->isVisible());
 
     const QString wrong = rig.dir.filePath(QStringLiteral("wrong.pdf"));
-    answerNext<Tpass>([](Tpass *pass) {
-        typeText(pass->PassEdit(), QStringLiteral("не тот"));
-        QTest::mouseClick(pass->OkButton(), Qt::LeftButton);
+    answerNext<TestPasswordDialog>([](TestPasswordDialog *pass) {
+        typeText(pass->passwordEdit(), QStringLiteral("не тот"));
+        QTest::mouseClick(pass->okButton(), Qt::LeftButton);
     });
     QVERIFY(rig.keeper->saveSheetPdf(wrong));
     const QString right = rig.dir.filePath(QStringLiteral("right.pdf"));
-    answerNext<Tpass>([](Tpass *pass) {
-        typeText(pass->PassEdit(), QStringLiteral("секрет"));
-        QTest::mouseClick(pass->OkButton(), Qt::LeftButton);
+    answerNext<TestPasswordDialog>([](TestPasswordDialog *pass) {
+        typeText(pass->passwordEdit(), QStringLiteral("секрет"));
+        QTest::mouseClick(pass->okButton(), Qt::LeftButton);
     });
     QVERIFY(rig.keeper->saveSheetPdf(right));
-    const QString without = PdfText(wrong);
+    const QString without = pdfText(wrong);
     if (without.isEmpty()) {
         QSKIP("pdftotext (poppler-utils) is not installed");
     }
@@ -232,7 +232,7 @@ void TestGradebook::sheet_questionsOnlyWithTheTestsPassword()
     QVERIFY(without.contains(QStringLiteral("Арифметика")));
     QVERIFY(without.contains(QStringLiteral("0 из 4")));
     QVERIFY(!without.contains(QStringLiteral("неправильно")));
-    const QString with = PdfText(right);
+    const QString with = pdfText(right);
     QVERIFY2(with.contains(QStringLiteral("неправильно")), qPrintable(with));
 }
 
@@ -260,36 +260,36 @@ void TestGradebook::resultsBook_tableSortsFiltersAndExports()
     QVERIFY(QTest::qWaitForWindowExposed(&book));
     book.reload();
     QCOMPARE(book.windowTitle(), QStringLiteral("Результаты"));
-    QCOMPARE(book.Table()->model()->rowCount(), 3);
-    QVERIFY(book.StatusLabel()->text().contains(QStringLiteral("Прохождений: 3")));
-    QCOMPARE(book.TestFilter()->count(), 1 + rig.state->tests.Tests.size());
+    QCOMPARE(book.table()->model()->rowCount(), 3);
+    QVERIFY(book.statusLabel()->text().contains(QStringLiteral("Прохождений: 3")));
+    QCOMPARE(book.testFilter()->count(), 1 + rig.state->tests.tests.size());
 
     // Sorting by the score, highest first.
-    QHeaderView *header = book.Table()->horizontalHeader();
-    book.Table()->sortByColumn(5, Qt::DescendingOrder);
-    QCOMPARE(book.Table()->model()->index(0, 5).data().toInt(), 1);
+    QHeaderView *header = book.table()->horizontalHeader();
+    book.table()->sortByColumn(5, Qt::DescendingOrder);
+    QCOMPARE(book.table()->model()->index(0, 5).data().toInt(), 1);
     QCOMPARE(header->sortIndicatorSection(), 5);
 
-    book.TestFilter()->setCurrentIndex(2); // test 1: none of these runs
-    QCOMPARE(book.Table()->model()->rowCount(), 0);
-    book.TestFilter()->setCurrentIndex(1);
-    QCOMPARE(book.Table()->model()->rowCount(), 3);
-    book.TakerFilter()->setText(QStringLiteral("zzz"));
-    QCOMPARE(book.Table()->model()->rowCount(), 0);
-    book.TakerFilter()->clear();
+    book.testFilter()->setCurrentIndex(2); // test 1: none of these runs
+    QCOMPARE(book.table()->model()->rowCount(), 0);
+    book.testFilter()->setCurrentIndex(1);
+    QCOMPARE(book.table()->model()->rowCount(), 3);
+    book.takerFilter()->setText(QStringLiteral("zzz"));
+    QCOMPARE(book.table()->model()->rowCount(), 0);
+    book.takerFilter()->clear();
 
     const QString csv = rig.dir.filePath(QStringLiteral("runs.csv"));
     QVERIFY(book.exportCsv(csv));
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QList<QStringList> rows = ParseCsv(file.readAll());
+    const QList<QStringList> rows = parseCsv(file.readAll());
     QCOMPARE(rows.size(), 4);
-    QCOMPARE(rows.first(), RunColumnTitles());
+    QCOMPARE(rows.first(), runColumnTitles());
     QCOMPARE(rows[1][5], QStringLiteral("1")); // in the table's order
 
     const QString pdf = rig.dir.filePath(QStringLiteral("class.pdf"));
     QVERIFY(book.saveClassSheetPdf(pdf));
-    const QString text = PdfText(pdf);
+    const QString text = pdfText(pdf);
     if (!text.isEmpty()) {
         QVERIFY2(text.contains(QStringLiteral("Доля правильных ответов")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Прохождений: 3")));
@@ -306,33 +306,33 @@ void TestGradebook::resultsBook_asksTheTeachersAddressOnce()
     answerNext<ResultsAddressWindow>([&](ResultsAddressWindow *w) {
         ++asked;
         // The class's address without its user and password.
-        QCOMPARE(w->AddressEdit()->text(), QStringLiteral("postgresql://127.0.0.1:1/school"));
-        QVERIFY(w->UserEdit()->text().isEmpty());
-        QCOMPARE(w->PasswordEdit()->echoMode(), QLineEdit::Password);
-        w->AddressEdit()->setText(shared);
-        QTest::keyClick(w->AddressEdit(), Qt::Key_Return);
+        QCOMPARE(w->addressEdit()->text(), QStringLiteral("postgresql://127.0.0.1:1/school"));
+        QVERIFY(w->userEdit()->text().isEmpty());
+        QCOMPARE(w->passwordEdit()->echoMode(), QLineEdit::Password);
+        w->addressEdit()->setText(shared);
+        QTest::keyClick(w->addressEdit(), Qt::Key_Return);
     });
     ResultsBookWindow book(*rig.state, rig.keeper->settings(), rig.logPath(), teacher);
     book.show();
     book.reload();
     QCOMPARE(asked, 1);
     QCOMPARE(teacher.address(), shared);
-    QVERIFY2(book.StatusLabel()->text().contains(shared), qPrintable(book.StatusLabel()->text()));
+    QVERIFY2(book.statusLabel()->text().contains(shared), qPrintable(book.statusLabel()->text()));
     book.reload();
     QCOMPARE(asked, 1);
     ResultsBookWindow again(*rig.state, rig.keeper->settings(), rig.logPath(), teacher);
     again.reload();
     QCOMPARE(asked, 1);
-    QVERIFY(!again.StatusLabel()->text().contains(QStringLiteral("pupil")));
+    QVERIFY(!again.statusLabel()->text().contains(QStringLiteral("pupil")));
 
     // Changing the address keeps the password unless a new one is typed.
     QVERIFY(teacher.setAddress(QStringLiteral("postgresql://teacher:old-secret@127.0.0.1:1/school")));
     answerNext<ResultsAddressWindow>([&](ResultsAddressWindow *w) {
-        QCOMPARE(w->UserEdit()->text(), QStringLiteral("teacher"));
-        QVERIFY(w->PasswordEdit()->text().isEmpty()); // never shown
-        QVERIFY(!w->AddressEdit()->text().contains(QStringLiteral("old-secret")));
-        w->AddressEdit()->setText(QStringLiteral("postgresql://127.0.0.1:2/school"));
-        QTest::keyClick(w->AddressEdit(), Qt::Key_Return);
+        QCOMPARE(w->userEdit()->text(), QStringLiteral("teacher"));
+        QVERIFY(w->passwordEdit()->text().isEmpty()); // never shown
+        QVERIFY(!w->addressEdit()->text().contains(QStringLiteral("old-secret")));
+        w->addressEdit()->setText(QStringLiteral("postgresql://127.0.0.1:2/school"));
+        QTest::keyClick(w->addressEdit(), Qt::Key_Return);
     });
     again.changeAddress();
     QCOMPARE(teacher.address(), QStringLiteral("postgresql://teacher:old-secret@127.0.0.1:2/school"));

@@ -43,16 +43,16 @@ QByteArray claimedBitmap(qint32 width, qint32 height)
     QImage one(1, 1, QImage::Format_Indexed8);
     one.setColorCount(1);
     one.setColor(0, qRgb(10, 20, 30));
-    QByteArray bmp = EncodeStoredPicture(one);
+    QByteArray bmp = encodeStoredPicture(one);
     std::memcpy(bmp.data() + 18, &width, 4);
     std::memcpy(bmp.data() + 22, &height, 4);
     return bmp;
 }
 
-TFontRec font(std::int32_t size)
+FontRecord font(std::int32_t size)
 {
-    TFontRec f = DesignFormFontRec();
-    f.Size = size;
+    FontRecord f = designFormFontRec();
+    f.size = size;
     return f;
 }
 
@@ -67,37 +67,37 @@ BookBuilder soundBook()
         .subItem(1, QStringLiteral("Раздел"), QStringLiteral("ch1.html#a"))
         .item(QStringLiteral("Глава 2"), QStringLiteral("ch2.html"))
         .picture(checkerPicture(16, 16, 0xFF000000, 0xFFFFFFFF));
-    for (TTreeItem &r : b.book().Treearray) {
+    for (TreeItem &r : b.book().tree) {
         r.normalFont = font(9);
         r.hoverFont = font(10);
         r.normalColor = TColor::White;
         r.selectedColor = TColor::fromRgb(255, 220, 120);
         r.cursor = -21;
     }
-    b.book().Treearray[1].testLink = 0;
+    b.book().tree[1].testLink = 0;
 
     TestPackage p;
-    Tts_s test = Test(QStringLiteral("Тест"), { Shape::TwoBoxes }, TimeWholeTest);
-    oneq &q = test.Questions[0];
-    q.Components.append(Component(ComponentKind::RadioButton, 20, 150, QStringLiteral("Р")));
-    q.Components.append(Component(ComponentKind::Edit, 120, 20, QStringLiteral("0")));
-    q.Components.append(Component(ComponentKind::Label, 120, 120, QStringLiteral("0")));
-    q.Components.append(Component(ComponentKind::Image, 200, 150, QStringLiteral("0")));
-    p.Tests = { test };
-    p.TestPictures.append(checkerPicture(20, 10, 0xFF102030, 0xFFA0B0C0));
-    p.RtfStrings.append(QByteArray("{\\rtf1 Текст}"));
+    Test test = makeTest(QStringLiteral("Тест"), { Shape::TwoBoxes }, TimeWholeTest);
+    Question &q = test.questions[0];
+    q.components.append(makeComponent(ComponentKind::RadioButton, 20, 150, QStringLiteral("Р")));
+    q.components.append(makeComponent(ComponentKind::Edit, 120, 20, QStringLiteral("0")));
+    q.components.append(makeComponent(ComponentKind::Label, 120, 120, QStringLiteral("0")));
+    q.components.append(makeComponent(ComponentKind::Image, 200, 150, QStringLiteral("0")));
+    p.tests = { test };
+    p.pictures.append(checkerPicture(20, 10, 0xFF102030, 0xFFA0B0C0));
+    p.rtfDocuments.append(QByteArray("{\\rtf1 Текст}"));
     b.tests(p);
     return b;
 }
 
-TComponentRec &componentOf(TestPackage &p, ComponentKind kind)
+ComponentRecord &componentOf(TestPackage &p, ComponentKind kind)
 {
-    for (TComponentRec &c : p.Tests[0].Questions[0].Components) {
+    for (ComponentRecord &c : p.tests[0].questions[0].components) {
         if (c.kind() == kind) {
             return c;
         }
     }
-    return p.Tests[0].Questions[0].Components[0];
+    return p.tests[0].questions[0].components[0];
 }
 
 // The tree and its rows, used as a reader uses them.
@@ -107,28 +107,28 @@ void useTree(AppState &state)
     area.resize(200, 400);
     area.show();
     BookTree tree(state.book, state.session, &area);
-    tree.Build();
-    for (int r = 0; r < state.book.Treearray.size(); ++r) {
-        tree.Click(r);
-        if (Tmainpanel *row = tree.row(r)) {
+    tree.build();
+    for (int r = 0; r < state.book.tree.size(); ++r) {
+        tree.click(r);
+        if (TreeRow *row = tree.row(r)) {
             tree.rowHovered(*row, true);
             tree.rowHovered(*row, false);
         }
     }
-    tree.Back();
-    tree.Forward();
+    tree.back();
+    tree.forward();
     area.grab();
 }
 
 void useLook(AppState &state)
 {
-    Tdefimage defaults;
-    Toutimageform look(state.book, defaults);
-    TMainForm form(state.book, state.session, look, [](QWidget *p) { return new FakeBrowser(p); });
+    DefaultPictures defaults;
+    LookWindow look(state.book, defaults);
+    MainWindow form(state.book, state.session, look, [](QWidget *p) { return new FakeBrowser(p); });
     look.setMainTarget(&form);
-    look.ApplyAllLookElements();
+    look.applyAllLookElements();
     for (int i = 0; i < int(LookId::Count); ++i) {
-        look.ApplyLookElement(LookId(i), LookApply::WithPreview);
+        look.applyLookElement(LookId(i), LookApply::WithPreview);
     }
     form.resize(800, 600);
     form.show();
@@ -137,30 +137,30 @@ void useLook(AppState &state)
 
 void showQuestionsWhileEditing(AppState &state)
 {
-    state.session.TestEditMode = true;
-    Tdesignform form(state.tests, state.session, state.run);
-    for (int t = 0; t < state.tests.Tests.size(); ++t) {
-        for (int q = 0; q < state.tests.Tests[t].Questions.size(); ++q) {
-            state.tests.CurrentTest = t;
-            state.tests.CurrentQuestion = q;
-            form.ParkedComponents = state.tests.Tests[t].Questions[q].Components;
-            form.RestoreComponents();
+    state.session.editingTests = true;
+    QuestionWindow form(state.tests, state.session, state.run);
+    for (int t = 0; t < state.tests.tests.size(); ++t) {
+        for (int q = 0; q < state.tests.tests[t].questions.size(); ++q) {
+            state.tests.currentTest = t;
+            state.tests.currentQuestion = q;
+            form.parkedComponents = state.tests.tests[t].questions[q].components;
+            form.restoreComponents();
             form.show();
             form.grab();
             form.hide();
-            form.ParkComponents();
+            form.parkComponents();
         }
     }
 }
 
 void takeTests(const TestPackage &package)
 {
-    for (int t = 0; t < package.Tests.size(); ++t) {
+    for (int t = 0; t < package.tests.size(); ++t) {
         TakingRig rig(package);
-        rig.state->tests.CurrentTest = t;
-        rig.run().StartTest();
-        for (int q = 0; q < package.Tests[t].Questions.size(); ++q) {
-            rig.run().ShowQuestion(q);
+        rig.state->tests.currentTest = t;
+        rig.run().startTest();
+        for (int q = 0; q < package.tests[t].questions.size(); ++q) {
+            rig.run().showQuestion(q);
             rig.form->grab();
         }
         rig.form->hide();
@@ -175,7 +175,7 @@ QString saved(BookBuilder &b, const QTemporaryDir &dir)
         file.open(QIODevice::WriteOnly);
     }
     const QString path = dir.filePath(BookFileName);
-    return SaveBook(b.book(), b.package(), path) ? path : QString();
+    return saveBook(b.book(), b.package(), path) ? path : QString();
 }
 
 } // namespace
@@ -195,94 +195,94 @@ void TestHostileBooks::hostileValues_showSomethingSaneAndAreReported_data()
     QTest::addColumn<QString>("reported");
     QTest::addColumn<bool>("warning"); // else a problem, as the tool reported it before
 
-    const auto tree = [](int r, std::function<void(TTreeItem &)> f) -> Fault {
-        return [r, f](Book &b, TestPackage &) { f(b.Treearray[r]); };
+    const auto tree = [](int r, std::function<void(TreeItem &)> f) -> Fault {
+        return [r, f](Book &b, TestPackage &) { f(b.tree[r]); };
     };
-    const auto component = [](ComponentKind kind, std::function<void(TComponentRec &)> f) -> Fault {
+    const auto component = [](ComponentKind kind, std::function<void(ComponentRecord &)> f) -> Fault {
         return [kind, f](Book &, TestPackage &p) { f(componentOf(p, kind)); };
     };
-    const auto question = [](std::function<void(Tts_s &, oneq &)> f) -> Fault {
-        return [f](Book &, TestPackage &p) { f(p.Tests[0], p.Tests[0].Questions[0]); };
+    const auto question = [](std::function<void(Test &, Question &)> f) -> Fault {
+        return [f](Book &, TestPackage &p) { f(p.tests[0], p.tests[0].questions[0]); };
     };
 
     for (const std::int32_t size : { Max, Min, 0 }) {
         const QString text = QStringLiteral("font size %1 out of range").arg(size);
         QTest::addRow("tree font size %d", size)
-            << tree(1, [size](TTreeItem &r) { r.normalFont.Size = size; }) << text << true;
+            << tree(1, [size](TreeItem &r) { r.normalFont.size = size; }) << text << true;
         QTest::addRow("tree hover font size %d", size)
-            << tree(3, [size](TTreeItem &r) { r.hoverFont.Size = size; }) << text << true;
+            << tree(3, [size](TreeItem &r) { r.hoverFont.size = size; }) << text << true;
         for (const ComponentKind kind : { ComponentKind::Button, ComponentKind::Label, ComponentKind::Image }) {
             QTest::addRow("%s font size %d", ComponentKindNames[std::size_t(kind)], size)
-                << component(kind, [size](TComponentRec &c) { c.Font.Size = size; }) << text << true;
+                << component(kind, [size](ComponentRecord &c) { c.font.size = size; }) << text << true;
         }
         QTest::addRow("check box hover font size %d", size)
-            << component(ComponentKind::CheckBox, [size](TComponentRec &c) { c.FontOnEnter.Size = size; }) << text
+            << component(ComponentKind::CheckBox, [size](ComponentRecord &c) { c.hoverFont.size = size; }) << text
             << true;
     }
     for (const ComponentKind kind : { ComponentKind::Button, ComponentKind::CheckBox, ComponentKind::RadioButton,
                                       ComponentKind::Edit, ComponentKind::Label, ComponentKind::Image }) {
         const char *name = ComponentKindNames[std::size_t(kind)];
-        QTest::addRow("%s left and width 2^31-1", name) << component(kind, [](TComponentRec &c) {
-            c.Left = Max;
-            c.Width = Max;
+        QTest::addRow("%s left and width 2^31-1", name) << component(kind, [](ComponentRecord &c) {
+            c.left = Max;
+            c.width = Max;
         }) << QStringLiteral("place %1,").arg(Max) << true;
-        QTest::addRow("%s negative geometry", name) << component(kind, [](TComponentRec &c) {
-            c.Left = Min;
-            c.Top = -1;
-            c.Width = -5;
-            c.Height = Min;
+        QTest::addRow("%s negative geometry", name) << component(kind, [](ComponentRecord &c) {
+            c.left = Min;
+            c.top = -1;
+            c.width = -5;
+            c.height = Min;
         }) << QStringLiteral("size -5×%1").arg(Min) << true;
-        QTest::addRow("%s height 2^31-1 at the bottom", name) << component(kind, [](TComponentRec &c) {
-            c.Top = Max;
-            c.Height = Max;
+        QTest::addRow("%s height 2^31-1 at the bottom", name) << component(kind, [](ComponentRecord &c) {
+            c.top = Max;
+            c.height = Max;
         }) << QStringLiteral("out of range") << true;
     }
-    QTest::newRow("window 2^31-1 wide") << question([](Tts_s &, oneq &q) { q.FormWidth = Max; })
+    QTest::newRow("window 2^31-1 wide") << question([](Test &, Question &q) { q.formWidth = Max; })
                                         << QStringLiteral("window %1×200 out of range").arg(Max) << true;
-    QTest::newRow("window of negative height")
-        << question([](Tts_s &, oneq &q) { q.FormHeight = Min; }) << QStringLiteral("window 300×%1").arg(Min) << true;
-    QTest::newRow("test time 2^31-1") << question([](Tts_s &t, oneq &) { t.TestTime = Max; })
+    QTest::newRow("window of negative height") << question([](Test &, Question &q) { q.formHeight = Min; })
+                                               << QStringLiteral("window 300×%1").arg(Min) << true;
+    QTest::newRow("test time 2^31-1") << question([](Test &t, Question &) { t.testTime = Max; })
                                       << QStringLiteral("time %1 s out of range").arg(Max) << true;
-    QTest::newRow("question time -2^31") << question([](Tts_s &t, oneq &q) {
-        t.TimeMode = TimePerQuestion;
-        q.AnswerTime = Min;
+    QTest::newRow("question time -2^31") << question([](Test &t, Question &q) {
+        t.timeMode = TimePerQuestion;
+        q.answerTime = Min;
     }) << QStringLiteral("time %1 s out of range").arg(Min)
                                          << true;
 
-    QTest::newRow("tree colour") << tree(1, [](TTreeItem &r) { r.normalColor = 0x7F123456; })
+    QTest::newRow("tree colour") << tree(1, [](TreeItem &r) { r.normalColor = 0x7F123456; })
                                  << QStringLiteral("colour 0x7f123456") << true;
     QTest::newRow("tree selected colour, unknown system colour")
-        << tree(4, [](TTreeItem &r) { r.selectedColor = std::int32_t(0x800000FFu); })
+        << tree(4, [](TreeItem &r) { r.selectedColor = std::int32_t(0x800000FFu); })
         << QStringLiteral("selected: colour 0x800000ff") << true;
-    QTest::newRow("tree font colour") << tree(3, [](TTreeItem &r) { r.normalFont.Color = std::int32_t(0x80001234u); })
+    QTest::newRow("tree font colour") << tree(3, [](TreeItem &r) { r.normalFont.color = std::int32_t(0x80001234u); })
                                       << QStringLiteral("font: colour 0x80001234") << true;
     QTest::newRow("label background colour")
-        << component(ComponentKind::Label, [](TComponentRec &c) { c.Font.Color = -1; })
+        << component(ComponentKind::Label, [](ComponentRecord &c) { c.font.color = -1; })
         << QStringLiteral("font: colour 0xffffffff") << true;
     QTest::newRow("navigation buttons colour")
-        << Fault([](Book &b, TestPackage &) { b.Settings.navButtonsColor = std::int32_t(0x80FF0001u); })
+        << Fault([](Book &b, TestPackage &) { b.settings.navButtonsColor = std::int32_t(0x80FF0001u); })
         << QStringLiteral("navigation buttons: colour 0x80ff0001") << true;
-    QTest::newRow("tree cursor") << tree(1, [](TTreeItem &r) { r.cursor = 32767; })
+    QTest::newRow("tree cursor") << tree(1, [](TreeItem &r) { r.cursor = 32767; })
                                  << QStringLiteral("cursor 32767 is not a cursor code") << true;
-    QTest::newRow("component cursor") << component(ComponentKind::Button, [](TComponentRec &c) { c.Cursor = -32768; })
+    QTest::newRow("component cursor") << component(ComponentKind::Button, [](ComponentRecord &c) { c.cursor = -32768; })
                                       << QStringLiteral("cursor -32768 is not a cursor code") << true;
 
-    QTest::newRow("tree picture index 2^31-1") << tree(3, [](TTreeItem &r) { r.leafPicture = Max; })
+    QTest::newRow("tree picture index 2^31-1") << tree(3, [](TreeItem &r) { r.leafPicture = Max; })
                                                << QStringLiteral("leaf picture %1 out of range").arg(Max) << false;
-    QTest::newRow("tree picture index -2^31") << tree(1, [](TTreeItem &r) { r.closedPicture = Min; })
+    QTest::newRow("tree picture index -2^31") << tree(1, [](TreeItem &r) { r.closedPicture = Min; })
                                               << QStringLiteral("closed picture %1 out of range").arg(Min) << false;
     QTest::newRow("look picture index") << Fault([](Book &b, TestPackage &) {
-        b.Look.pictures[1] = Max;
-        b.Look.pictures[40] = -3;
+        b.look.pictures[1] = Max;
+        b.look.pictures[40] = -3;
     }) << QStringLiteral("look element 40: picture -3 out of range")
                                         << false;
-    QTest::newRow("test link 2^31-1") << tree(4, [](TTreeItem &r) { r.testLink = Max; })
+    QTest::newRow("test link 2^31-1") << tree(4, [](TreeItem &r) { r.testLink = Max; })
                                       << QStringLiteral("test link %1 out of range").arg(Max) << false;
     QTest::newRow("component picture index")
-        << component(ComponentKind::Image, [](TComponentRec &c) { c.Caption.setText(QStringLiteral("99999999999")); })
+        << component(ComponentKind::Image, [](ComponentRecord &c) { c.caption.setText(QStringLiteral("99999999999")); })
         << QStringLiteral("\"99999999999\" is not a picture number") << false;
     QTest::newRow("component RTF index") << component(
-        ComponentKind::Edit, [](TComponentRec &c) { c.Caption.setText(QStringLiteral("2147483648")); })
+        ComponentKind::Edit, [](ComponentRecord &c) { c.caption.setText(QStringLiteral("2147483648")); })
                                          << QStringLiteral("\"2147483648\" is not an RTF string number") << false;
 }
 
@@ -300,7 +300,7 @@ void TestHostileBooks::hostileValues_showSomethingSaneAndAreReported()
 
     // The tool says what it found, as a warning (exit 0, 1 with --strict)
     // or as a problem (exit 1).
-    const CheckReport report = Check(path);
+    const CheckReport report = check(path);
     const QStringList &where = warning ? report.warnings : report.problems;
     QVERIFY2(std::any_of(where.begin(), where.end(), [&](const QString &line) { return line.contains(reported); }),
              qPrintable(report.problems.join(u'\n') + u'\n' + report.warnings.join(u'\n')));
@@ -309,12 +309,12 @@ void TestHostileBooks::hostileValues_showSomethingSaneAndAreReported()
         ToolIo io;
         io.out = [](const QString &) {};
         io.err = [](const QString &) {};
-        QCOMPARE(RunBookTool({ QStringLiteral("check"), path }, io), int(ExitOk));
-        QCOMPARE(RunBookTool({ QStringLiteral("check"), QStringLiteral("--strict"), path }, io), int(ExitProblems));
+        QCOMPARE(runBookTool({ QStringLiteral("check"), path }, io), int(ExitOk));
+        QCOMPARE(runBookTool({ QStringLiteral("check"), QStringLiteral("--strict"), path }, io), int(ExitProblems));
     }
 
     AppState state;
-    QCOMPARE(LoadBook(state.book, state.tests, path), BookLoadResult::Loaded);
+    QCOMPARE(loadBook(state.book, state.tests, path), BookLoadResult::Loaded);
     useTree(state);
     useLook(state);
     showQuestionsWhileEditing(state);
@@ -324,19 +324,19 @@ void TestHostileBooks::hostileValues_showSomethingSaneAndAreReported()
 void TestHostileBooks::overLimitPicture_showsEmptyEverywhere()
 {
     BookBuilder b = soundBook();
-    b.book().Pictures.clear();
-    b.book().Pictures.appendStored(claimedBitmap(60000, 60000));
-    b.book().Treearray[1].closedPicture = 0;
+    b.book().pictures.clear();
+    b.book().pictures.appendStored(claimedBitmap(60000, 60000));
+    b.book().tree[1].closedPicture = 0;
     for (int i = 0; i < LookElementCount; ++i) {
-        b.book().Look.pictures[i] = 0;
+        b.book().look.pictures[i] = 0;
     }
-    b.package().TestPictures.clear();
-    b.package().TestPictures.appendStored(claimedBitmap(60000, 60000));
+    b.package().pictures.clear();
+    b.package().pictures.appendStored(claimedBitmap(60000, 60000));
     QTemporaryDir dir;
     const QString path = saved(b, dir);
     QVERIFY(!path.isEmpty());
 
-    const CheckReport report = Check(path);
+    const CheckReport report = check(path);
     QVERIFY(report.problems.isEmpty());
     QVERIFY(
         report.warnings.contains(QStringLiteral("picture 0: 60000×60000 is more than 64000000 pixels, shown empty")));
@@ -344,30 +344,30 @@ void TestHostileBooks::overLimitPicture_showsEmptyEverywhere()
         QStringLiteral("test picture 0: 60000×60000 is more than 64000000 pixels, shown empty")));
 
     AppState state;
-    QCOMPARE(LoadBook(state.book, state.tests, path), BookLoadResult::Loaded);
+    QCOMPARE(loadBook(state.book, state.tests, path), BookLoadResult::Loaded);
     const qint64 decoded = PictureStore::decodedBytes();
     {
         QScrollArea area;
         BookTree tree(state.book, state.session, &area);
-        tree.Build();
+        tree.build();
         QVERIFY(tree.row(1)->picture.picture.isNull());
     }
     {
-        Tdefimage defaults;
-        Toutimageform look(state.book, defaults);
-        TMainForm form(state.book, state.session, look, [](QWidget *p) { return new FakeBrowser(p); });
+        DefaultPictures defaults;
+        LookWindow look(state.book, defaults);
+        MainWindow form(state.book, state.session, look, [](QWidget *p) { return new FakeBrowser(p); });
         look.setMainTarget(&form);
-        look.ApplyAllLookElements();
+        look.applyAllLookElements();
         for (int i = 1; i < int(LookId::Count); ++i) {
             QVERIFY(look.lookPicture(LookId(i)).isNull());
         }
     }
     {
-        state.session.TestEditMode = true;
-        Tdesignform form(state.tests, state.session, state.run);
-        form.ParkedComponents = state.tests.Tests[0].Questions[0].Components;
-        form.RestoreComponents();
-        const TestImage *image = form.TestImages().first();
+        state.session.editingTests = true;
+        QuestionWindow form(state.tests, state.session, state.run);
+        form.parkedComponents = state.tests.tests[0].questions[0].components;
+        form.restoreComponents();
+        const TestImage *image = form.testImages().first();
         QVERIFY(image->picture().isNull());
         QCOMPARE(image->size(), QSize(0, 0));
     }

@@ -24,7 +24,7 @@ MainLayout defaultLook(QSize window, const std::function<void(MainLayout &)> &ad
     for (int i = 1; i < int(LookElements.size()); ++i) {
         const LookElement &e = LookElements[std::size_t(i)];
         layout.setPicture(e.control, defaultPictureSizes().value(QString::fromLatin1(e.defaultPicture)));
-        layout.PositionControlsExecute();
+        layout.positionControlsExecute();
     }
     return layout;
 }
@@ -59,7 +59,7 @@ void TestMainLayout::defaultLook_placesEveryPiece_data()
     QTest::addColumn<int>("control");
     QTest::addColumn<Box>("box");
     // Worked out by hand for a 1024 x 768 window.
-    const auto row = [](C c, Box b) { QTest::newRow(MainControlName(c)) << int(c) << b; };
+    const auto row = [](C c, Box b) { QTest::newRow(mainControlName(c)) << int(c) << b; };
     row(C::TopPanel, { 0, 2, 1024, 68 });
     row(C::TopTopLine, { 2, 0, 994, 3 });
     row(C::TopLeftLine, { 2, 0, 3, 66 });
@@ -116,7 +116,7 @@ void TestMainLayout::hiddenButtons_closeUp()
 {
     MainLayout layout = defaultLook({ 1024, 768 });
     layout.minimizeButtonShown = false;
-    layout.PositionTopPanelExecute();
+    layout.positionTopPanelExecute();
     QCOMPARE(layout[C::MinPic], (Box { 971, 20, 0, 0 }));
     QCOMPARE(layout[C::MinRX], (Box { 971, 20, 0, 0 }));
     QCOMPARE(layout[C::HelpPic].right(), layout[C::ClosePic].left);
@@ -124,10 +124,10 @@ void TestMainLayout::hiddenButtons_closeUp()
 
     layout.helpButtonShown = false;
     layout.testButtonShown = false;
-    layout.PositionTopPanelExecute();
+    layout.positionTopPanelExecute();
     QCOMPARE(layout[C::TestPic], (Box { 971, 20, 0, 0 }));
     layout.minimizeButtonShown = true;
-    layout.PositionTopPanelExecute();
+    layout.positionTopPanelExecute();
     QCOMPARE(layout[C::MinPic], (Box { 948, 20, 23, 22 }));
 }
 
@@ -135,7 +135,7 @@ void TestMainLayout::emptyPictures_stillLayOut()
 {
     MainLayout layout;
     layout.window = { 795, 572 };
-    layout.PositionControlsExecute();
+    layout.positionControlsExecute();
     QCOMPARE(layout[C::TopPanel], (Box { 0, 2, 795, 6 }));
     QCOMPARE(layout[C::TreePanel], (Box { 0, 8, 208, 564 }));
     // Every corner allowance is at least the line's width + 2.
@@ -146,7 +146,7 @@ void TestMainLayout::largerThemePicture_growsTheTopPanel()
 {
     MainLayout layout = defaultLook({ 1024, 768 });
     layout.setPicture(C::ThemeImage, { 300, 100 });
-    layout.PositionControlsExecute();
+    layout.positionControlsExecute();
     QCOMPARE(layout[C::TopPanel].height, 3 + 100 + 3 + 4 + 2);
     QCOMPARE(layout[C::FonImage], (Box { 307, 5, 996 - 307, 100 }));
     QCOMPARE(layout[C::TreePanel].top, 2 + 112);
@@ -156,18 +156,18 @@ void TestMainLayout::largerThemePicture_growsTheTopPanel()
 void TestMainLayout::hiddenPanels_moveTheBrowser()
 {
     MainLayout layout = defaultLook({ 1024, 768 });
-    layout.TopPanelShown = false;
-    layout.AlignBrowserSizeExecute(BrowserAlign::FollowPanels);
+    layout.topPanelShown = false;
+    layout.alignBrowserSizeExecute(BrowserAlign::FollowPanels);
     QCOMPARE(layout[C::BrowserTopLine].top, 2);
     QCOMPARE(layout[C::BrowserLeftLine].height, 768 - 2 - 2);
 
-    layout.TreeShown = false;
+    layout.treeShown = false;
     layout[C::TreePanel].left = -211; // slid out, only the strip showing
-    layout.AlignBrowserSizeExecute(BrowserAlign::FollowPanels);
+    layout.alignBrowserSizeExecute(BrowserAlign::FollowPanels);
     QCOMPARE(layout[C::BrowserTopLine].left, 26);
     QVERIFY(layout.browserVisible);
 
-    layout.AlignBrowserSizeExecute(BrowserAlign::TreePanelTop);
+    layout.alignBrowserSizeExecute(BrowserAlign::TreePanelTop);
     QCOMPARE(layout[C::BrowserTopLine].top, 70);
     QCOMPARE(layout[C::BrowserTopLine].left, 26);
 }
@@ -187,7 +187,7 @@ void TestMainLayout::previewPlacement()
 {
     QFETCH(QSize, picture);
     QFETCH(QRect, placed);
-    QCOMPARE(FitPlacement(picture, { 361, 169 }), placed);
+    QCOMPARE(fitPlacement(picture, { 361, 169 }), placed);
 }
 
 QTEST_GUILESS_MAIN(TestMainLayout)

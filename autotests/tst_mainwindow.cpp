@@ -54,7 +54,7 @@ struct FakeServices : MainFormServices {
 
 } // namespace
 
-class TestMainForm : public QObject {
+class TestMainWindow : public QObject {
     Q_OBJECT
 
 private slots:
@@ -83,23 +83,23 @@ private:
     template<typename T> T *ctl(C c) const { return static_cast<T *>(m_form->control(c)); }
 
     std::unique_ptr<AppState> m_state;
-    std::unique_ptr<Tdefimage> m_defaults;
-    std::unique_ptr<Toutimageform> m_look;
-    std::unique_ptr<TMainForm> m_form;
+    std::unique_ptr<DefaultPictures> m_defaults;
+    std::unique_ptr<LookWindow> m_look;
+    std::unique_ptr<MainWindow> m_form;
     FakeServices m_services;
 };
 
-void TestMainForm::init()
+void TestMainWindow::init()
 {
     m_state = std::make_unique<AppState>();
-    m_state->session.ProgramDir = QStringLiteral("/tmp/книга с пробелом/");
-    m_defaults = std::make_unique<Tdefimage>();
-    m_look = std::make_unique<Toutimageform>(m_state->book, *m_defaults);
-    m_look->FillLookElementList();
+    m_state->session.bookDir = QStringLiteral("/tmp/книга с пробелом/");
+    m_defaults = std::make_unique<DefaultPictures>();
+    m_look = std::make_unique<LookWindow>(m_state->book, *m_defaults);
+    m_look->fillLookElementList();
     m_services = FakeServices();
 }
 
-void TestMainForm::cleanup()
+void TestMainWindow::cleanup()
 {
     cancelPendingAnswers();
     m_form.reset();
@@ -108,18 +108,18 @@ void TestMainForm::cleanup()
     m_state.reset();
 }
 
-void TestMainForm::makeForm()
+void TestMainWindow::makeForm()
 {
-    m_form = std::make_unique<TMainForm>(m_state->book, m_state->session, *m_look,
-                                         [](QWidget *p) { return new FakeBrowser(p); });
+    m_form = std::make_unique<MainWindow>(m_state->book, m_state->session, *m_look,
+                                          [](QWidget *p) { return new FakeBrowser(p); });
     m_form->setServices(&m_services);
-    m_look->ApplyAllLookElements();
+    m_look->applyAllLookElements();
     m_form->resize(1024, 768);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }
 
-void TestMainForm::controls_followTheLayout()
+void TestMainWindow::controls_followTheLayout()
 {
     makeForm();
     const MainLayout &layout = m_form->layoutModel();
@@ -127,7 +127,7 @@ void TestMainForm::controls_followTheLayout()
         const Box &b = layout.boxes[i];
         const QWidget *w = m_form->control(C(i));
         QVERIFY(w);
-        QCOMPARE(w->objectName(), QString::fromLatin1(MainControlName(C(i))));
+        QCOMPARE(w->objectName(), QString::fromLatin1(mainControlName(C(i))));
         QCOMPARE(w->geometry(), QRect(b.left, b.top, std::max(0, b.width), std::max(0, b.height)));
     }
     // The defaults' natural sizes reached the layout.
@@ -141,14 +141,14 @@ void TestMainForm::controls_followTheLayout()
              QStringLiteral("PanelAnimation"));
 }
 
-void TestMainForm::buttons_startPassiveAndLightUpOnHover()
+void TestMainWindow::buttons_startPassiveAndLightUpOnHover()
 {
     makeForm();
     QCOMPARE(ctl<PictureBox>(C::ClosePic)->picture(), m_defaults->picture(QStringLiteral("closepas")));
     QCOMPARE(ctl<PictureBox>(C::TopHidePic)->picture(), m_defaults->picture(QStringLiteral("hidepas")));
     QCOMPARE(ctl<PictureBox>(C::TreeHidePic)->picture(), m_defaults->picture(QStringLiteral("hidepas")));
 
-    m_state->book.Settings.closeButtonHint.setText(QStringLiteral("Выход из учебника"));
+    m_state->book.settings.closeButtonHint.setText(QStringLiteral("Выход из учебника"));
     auto *closeLabel = ctl<RxLabel>(C::CloseRx);
     QTest::mouseMove(closeLabel, closeLabel->rect().center());
     QTRY_COMPARE(ctl<PictureBox>(C::ClosePic)->picture(), m_defaults->picture(QStringLiteral("closeac")));
@@ -156,13 +156,13 @@ void TestMainForm::buttons_startPassiveAndLightUpOnHover()
     QTest::mouseMove(m_form.get(), QPoint(500, 400));
     QTRY_COMPARE(ctl<PictureBox>(C::ClosePic)->picture(), m_defaults->picture(QStringLiteral("closepas")));
 
-    m_form->layoutModel().TopPanelShown = false;
-    m_form->UpdateSystemButton(C::TopHidePic, true);
+    m_form->layoutModel().topPanelShown = false;
+    m_form->updateSystemButton(C::TopHidePic, true);
     QCOMPARE(ctl<PictureBox>(C::TopHidePic)->picture(), m_defaults->picture(QStringLiteral("maxac")));
     QCOMPARE(ctl<RxLabel>(C::TopHideRX)->toolTip(), QStringLiteral("Восстановить панель"));
 }
 
-void TestMainForm::buttons_clicks()
+void TestMainWindow::buttons_clicks()
 {
     makeForm();
     QTest::mouseClick(ctl<RxLabel>(C::TestRX), Qt::LeftButton);
@@ -176,7 +176,7 @@ void TestMainForm::buttons_clicks()
     QTRY_VERIFY(!m_form->isVisible());
 }
 
-void TestMainForm::keys_ofTheWholeWindow_data()
+void TestMainWindow::keys_ofTheWholeWindow_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
@@ -189,7 +189,7 @@ void TestMainForm::keys_ofTheWholeWindow_data()
     QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << Qt::KeyboardModifiers(Qt::ControlModifier) << "";
 }
 
-void TestMainForm::keys_ofTheWholeWindow()
+void TestMainWindow::keys_ofTheWholeWindow()
 {
     // Wherever the focus is, the page or the tree, the window takes these
     // keys first: the page would use Alt+Left for its own history.
@@ -205,9 +205,9 @@ void TestMainForm::keys_ofTheWholeWindow()
     }
 }
 
-void TestMainForm::buttons_tabOrderAndKeys()
+void TestMainWindow::buttons_tabOrderAndKeys()
 {
-    m_state->book.Settings.testButtonHint.setText(QStringLiteral("Тестирование"));
+    m_state->book.settings.testButtonHint.setText(QStringLiteral("Тестирование"));
     makeForm();
     // Tab runs from the tree through the six buttons to the page.
     const C order[] = { C::TestRX, C::HelpRx, C::MinRX, C::CloseRx, C::TopHideRX, C::TreeHideRx };
@@ -235,15 +235,15 @@ void TestMainForm::buttons_tabOrderAndKeys()
     QCOMPARE(m_services.organizer, 4);
 }
 
-void TestMainForm::bookImage_showsTheStartPage()
+void TestMainWindow::bookImage_showsTheStartPage()
 {
     makeForm();
     QTest::mouseClick(ctl<PictureBox>(C::BookImage), Qt::LeftButton);
     QVERIFY(browser()->visited.isEmpty()); // no items, nothing to show
 
-    TTreeItem root = TTreeItem::newRoot();
+    TreeItem root = TreeItem::newRoot();
     root.page.setText(QStringLiteral("главы/стр 1.html#начало"));
-    m_state->book.Treearray = { root };
+    m_state->book.tree = { root };
     QTest::mouseClick(ctl<PictureBox>(C::BookImage), Qt::LeftButton);
     QCOMPARE(browser()->visited.size(), 1);
     QUrl expected = QUrl::fromLocalFile(QStringLiteral("/tmp/книга с пробелом/главы/стр 1.html"));
@@ -252,12 +252,12 @@ void TestMainForm::bookImage_showsTheStartPage()
     QTRY_COMPARE(m_services.synced, QStringList { QStringLiteral("/tmp/книга с пробелом/главы/стр 1.html#начало") });
 }
 
-void TestMainForm::firstShow_buildsTheTreeOfALoadedBook()
+void TestMainWindow::firstShow_buildsTheTreeOfALoadedBook()
 {
-    TTreeItem root = TTreeItem::newRoot();
+    TreeItem root = TreeItem::newRoot();
     root.page.setText(QStringLiteral("index.html"));
-    m_state->book.Treearray = { root };
-    m_state->book.BookLoaded = true;
+    m_state->book.tree = { root };
+    m_state->book.loaded = true;
     makeForm();
     QCOMPARE(m_services.trees, 1);
     QCOMPARE(m_services.contentsMoves, 1);
@@ -268,7 +268,7 @@ void TestMainForm::firstShow_buildsTheTreeOfALoadedBook()
     QCOMPARE(m_services.trees, 1);
 }
 
-void TestMainForm::treeMenu_hasEveryEntryInOrder()
+void TestMainWindow::treeMenu_hasEveryEntryInOrder()
 {
     makeForm();
     QStringList names, captions;
@@ -286,14 +286,14 @@ void TestMainForm::treeMenu_hasEveryEntryInOrder()
                             "-", "About" }));
 }
 
-void TestMainForm::treeMenu_opensOnlyInAuthoringMode()
+void TestMainWindow::treeMenu_opensOnlyInAuthoringMode()
 {
     makeForm();
     QWidget *viewport = m_form->themesList()->viewport();
     QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(20, 20));
     QVERIFY(!m_form->treePopupMenu()->isVisible());
 
-    m_state->session.EditMode = true;
+    m_state->session.authoringMode = true;
     QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(20, 20));
     QVERIFY(!m_form->treePopupMenu()->isVisible());
     QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(20, 20));
@@ -302,7 +302,7 @@ void TestMainForm::treeMenu_opensOnlyInAuthoringMode()
     m_form->treePopupMenu()->hide();
 }
 
-void TestMainForm::treeMenu_testEditorAndAbout()
+void TestMainWindow::treeMenu_testEditorAndAbout()
 {
     makeForm();
     QAction *editor = m_form->treePopupMenu()->findChild<QAction *>(QStringLiteral("N13"));
@@ -322,10 +322,10 @@ void TestMainForm::treeMenu_testEditorAndAbout()
     QVERIFY(box.text.contains(QStringLiteral("2026")));
 }
 
-void TestMainForm::lookWindow_changesTakeEffectAndCount()
+void TestMainWindow::lookWindow_changesTakeEffectAndCount()
 {
-    m_state->book.Pictures.clear();
-    m_state->book.Pictures.append(QImage(40, 7, QImage::Format_RGB32));
+    m_state->book.pictures.clear();
+    m_state->book.pictures.append(QImage(40, 7, QImage::Format_RGB32));
     makeForm();
     m_look->show();
     QListWidget *list = m_look->imageListBox();
@@ -343,41 +343,41 @@ void TestMainForm::lookWindow_changesTakeEffectAndCount()
     };
     choose(12); // the main theme picture
     QCOMPARE(ctl<PictureBox>(C::ThemeImage)->size(), QSize(40, 7));
-    QCOMPARE(m_look->previewImage()->geometry(), FitPlacement({ 40, 7 }, { 361, 169 }));
+    QCOMPARE(m_look->previewImage()->geometry(), fitPlacement({ 40, 7 }, { 361, 169 }));
     choose(26);
     choose(29);
     choose(29); // the same choice again changes nothing
     QCOMPARE(chooserCalls, 4);
-    QCOMPARE(m_state->book.Look.pictures[29], 0);
+    QCOMPARE(m_state->book.look.pictures[29], 0);
 
     list->setCurrentRow(2);
     m_look->findChild<QAction *>(QStringLiteral("N1"))->trigger();
     QVERIFY(ctl<PictureBox>(C::TopTopLine)->picture().isNull());
     QCOMPARE(ctl<PictureBox>(C::TopTopLine)->height(), 0);
-    QCOMPARE(m_state->book.Look.pictures[2], NoPicture);
+    QCOMPARE(m_state->book.look.pictures[2], NoPicture);
 
     list->setCurrentRow(6);
     m_look->findChild<QAction *>(QStringLiteral("N2"))->trigger();
-    QCOMPARE(m_state->book.Look.pictures[6], DefaultPicture);
+    QCOMPARE(m_state->book.look.pictures[6], DefaultPicture);
 
     TestPackage package;
-    WriteBook(m_state->book, package);
-    QCOMPARE(m_state->book.Look.count, 4);
+    writeBook(m_state->book, package);
+    QCOMPARE(m_state->book.look.count, 4);
 
     // A picture taller than the preview box scrolls in it.
-    m_state->book.Pictures.append(QImage(100, 400, QImage::Format_RGB32));
-    m_state->book.Look.pictures[int(LookId::BookImage)] = 1;
-    m_look->ApplyLookElement(LookId::BookImage, LookApply::WithPreview);
+    m_state->book.pictures.append(QImage(100, 400, QImage::Format_RGB32));
+    m_state->book.look.pictures[int(LookId::BookImage)] = 1;
+    m_look->applyLookElement(LookId::BookImage, LookApply::WithPreview);
     QCOMPARE(m_look->previewImage()->geometry(), QRect(130, 0, 100, 400));
     QVERIFY(m_look->previewImage()->parentWidget()->height() >= 400);
 
     list->clearSelection();
     list->setCurrentRow(-1);
     m_look->findChild<QAction *>(QStringLiteral("N1"))->trigger();
-    QCOMPARE(m_state->book.Look.assignedCount(), 4);
+    QCOMPARE(m_state->book.look.assignedCount(), 4);
 }
 
-void TestMainForm::window_neverSmallerThanItsMinimum()
+void TestMainWindow::window_neverSmallerThanItsMinimum()
 {
     makeForm();
     m_form->resize(500, 400);
@@ -385,17 +385,17 @@ void TestMainForm::window_neverSmallerThanItsMinimum()
     QCOMPARE(m_form->layoutModel().window, QSize(795, 572));
 }
 
-void TestMainForm::timers_stopOnceTheirJobIsDone_data()
+void TestMainWindow::timers_stopOnceTheirJobIsDone_data()
 {
     QTest::addColumn<bool>("splash");
     QTest::newRow("with a splash") << true;
     QTest::newRow("without a splash") << false;
 }
 
-void TestMainForm::timers_stopOnceTheirJobIsDone()
+void TestMainWindow::timers_stopOnceTheirJobIsDone()
 {
     QFETCH(bool, splash);
-    m_state->book.Settings.showSplash = splash;
+    m_state->book.settings.showSplash = splash;
     makeForm();
     QVERIFY(m_form->splashTimer()->isActive() && m_form->navigationTimer()->isActive());
     m_form->splashTimer()->setInterval(5);
@@ -409,5 +409,5 @@ void TestMainForm::timers_stopOnceTheirJobIsDone()
     QCOMPARE(m_services.navButtons, 1);
 }
 
-QTEST_MAIN(TestMainForm)
+QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

@@ -109,7 +109,7 @@ private:
     void makeNavi();
 
     std::unique_ptr<AppState> m_state;
-    std::unique_ptr<TNaviForm> m_navi;
+    std::unique_ptr<NavigationWindow> m_navi;
 };
 
 void TestNavigationWindows::init()
@@ -126,7 +126,7 @@ void TestNavigationWindows::cleanup()
 
 void TestNavigationWindows::makeNavi()
 {
-    m_navi = std::make_unique<TNaviForm>(m_state->book.Settings, fixtureFace());
+    m_navi = std::make_unique<NavigationWindow>(m_state->book.settings, fixtureFace());
 }
 
 void TestNavigationWindows::face_recolour_data()
@@ -141,7 +141,7 @@ void TestNavigationWindows::face_recolour()
 {
     QFETCH(QColor, colour);
     const QImage face = fixtureFace();
-    const QImage coloured = RecolouredFace(face, colour);
+    const QImage coloured = recolouredFace(face, colour);
     QCOMPARE(coloured.size(), face.size());
     for (int y = 0; y < face.height(); ++y) {
         for (int x = 0; x < face.width(); ++x) {
@@ -150,7 +150,7 @@ void TestNavigationWindows::face_recolour()
             QCOMPARE(coloured.pixel(x, y) & 0xFFFFFF, white ? 0xFFFFFFu : colour.rgb() & 0xFFFFFF);
         }
     }
-    QVERIFY(RecolouredFace(QImage(), colour).isNull());
+    QVERIFY(recolouredFace(QImage(), colour).isNull());
 }
 
 void TestNavigationWindows::faceRegion_runsPerRow_data()
@@ -179,7 +179,7 @@ void TestNavigationWindows::faceRegion_runsPerRow()
     for (const QRect &r : runs) {
         expected += r;
     }
-    const QRegion region = FaceRegion(face);
+    const QRegion region = faceRegion(face);
     QCOMPARE(region, expected);
     QCOMPARE(region.isEmpty(), runs.isEmpty());
 }
@@ -213,9 +213,9 @@ void TestNavigationWindows::navi_controlsAndFace()
     }
 
     // The face is the picture in the settings' colour, painted at the top-left.
-    const QImage expected = RecolouredFace(fixtureFace(), TColor::toQColor(TColor::Gray));
+    const QImage expected = recolouredFace(fixtureFace(), TColor::toQColor(TColor::Gray));
     QCOMPARE(m_navi->faceBitmap(), expected);
-    m_navi->ShowNavButtons(QRect(0, 0, 800, 600));
+    m_navi->showNavButtons(QRect(0, 0, 800, 600));
     QVERIFY(QTest::qWaitForWindowExposed(m_navi.get()));
     const QImage painted = m_navi->grab(QRect(QPoint(0, 0), expected.size())).toImage();
     QCOMPARE(painted.convertToFormat(QImage::Format_RGB32), expected);
@@ -225,12 +225,12 @@ void TestNavigationWindows::navi_firstPlaceThenDraggedPlaceKept()
 {
     makeNavi();
     const QRect main(100, 50, 800, 600);
-    m_navi->ShowNavButtons(main);
+    m_navi->showNavButtons(main);
     QVERIFY(QTest::qWaitForWindowExposed(m_navi.get()));
     QCOMPARE(m_navi->width(), 36);
     QCOMPARE(m_navi->height(), 65);
     QCOMPARE(m_navi->pos(), QPoint(100 + 800 - 36 - 40, 50 + 600 - 65 - 10));
-    QCOMPARE(m_navi->mask(), FaceRegion(RecolouredFace(fixtureFace(), TColor::toQColor(TColor::Gray))));
+    QCOMPARE(m_navi->mask(), faceRegion(recolouredFace(fixtureFace(), TColor::toQColor(TColor::Gray))));
 
     // A press on a button clicks it and does not drag.
     const QPoint start = m_navi->pos();
@@ -249,16 +249,16 @@ void TestNavigationWindows::navi_firstPlaceThenDraggedPlaceKept()
     QCOMPARE(m_navi->pos(), start + QPoint(-250, -130));
 
     // Once shown, the window stays where the reader put it.
-    m_navi->ShowNavButtons(QRect(0, 0, 1024, 768));
+    m_navi->showNavButtons(QRect(0, 0, 1024, 768));
     QCOMPARE(m_navi->pos(), start + QPoint(-250, -130));
     QVERIFY(m_navi->isVisible());
 }
 
 void TestNavigationWindows::navi_whiteFaceGivesNoRegion()
 {
-    m_state->book.Settings.navButtonsColor = TColor::White;
+    m_state->book.settings.navButtonsColor = TColor::White;
     makeNavi();
-    m_navi->ShowNavButtons(QRect(0, 0, 800, 600));
+    m_navi->showNavButtons(QRect(0, 0, 800, 600));
     QVERIFY(m_navi->mask().isEmpty());
     QCOMPARE(m_navi->size(), QSize(36, 65));
     QCOMPARE(m_navi->pos(), QPoint(800 - 36 - 40, 600 - 65 - 10));
@@ -282,10 +282,10 @@ void TestNavigationWindows::navi_buttons()
     QFETCH(int, forward);
     QFETCH(int, contents);
     makeNavi();
-    m_navi->ShowNavButtons(QRect(0, 0, 800, 600));
-    QSignalSpy backs(m_navi.get(), &TNaviForm::backRequested);
-    QSignalSpy forwards(m_navi.get(), &TNaviForm::forwardRequested);
-    QSignalSpy contentses(m_navi.get(), &TNaviForm::contentsRequested);
+    m_navi->showNavButtons(QRect(0, 0, 800, 600));
+    QSignalSpy backs(m_navi.get(), &NavigationWindow::backRequested);
+    QSignalSpy forwards(m_navi.get(), &NavigationWindow::forwardRequested);
+    QSignalSpy contentses(m_navi.get(), &NavigationWindow::contentsRequested);
     auto *label = m_navi->findChild<RxLabel *>(button);
     QVERIFY(label);
     QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(3, 3));
@@ -312,7 +312,7 @@ void TestNavigationWindows::navi_menu()
     QFETCH(int, forward);
     QFETCH(int, contents);
     makeNavi();
-    m_navi->ShowNavButtons(QRect(0, 0, 800, 600));
+    m_navi->showNavButtons(QRect(0, 0, 800, 600));
     QVERIFY(QTest::qWaitForWindowExposed(m_navi.get()));
 
     QMenu *menu = m_navi->popupMenu();
@@ -328,9 +328,9 @@ void TestNavigationWindows::navi_menu()
 
     QTest::mouseClick(m_navi.get(), Qt::RightButton, {}, FreeFacePoint);
     QTRY_VERIFY(menu->isVisible());
-    QSignalSpy backs(m_navi.get(), &TNaviForm::backRequested);
-    QSignalSpy forwards(m_navi.get(), &TNaviForm::forwardRequested);
-    QSignalSpy contentses(m_navi.get(), &TNaviForm::contentsRequested);
+    QSignalSpy backs(m_navi.get(), &NavigationWindow::backRequested);
+    QSignalSpy forwards(m_navi.get(), &NavigationWindow::forwardRequested);
+    QSignalSpy contentses(m_navi.get(), &NavigationWindow::contentsRequested);
     QAction *action = menu->findChild<QAction *>(item);
     QVERIFY(action);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
@@ -343,20 +343,20 @@ void TestNavigationWindows::navi_menu()
 void TestNavigationWindows::navi_hints()
 {
     makeNavi();
-    m_navi->SetNavigationHints(QStringLiteral("Введение"), QStringLiteral("Глава 2"), QStringLiteral("Оглавление"));
+    m_navi->setNavigationHints(QStringLiteral("Введение"), QStringLiteral("Глава 2"), QStringLiteral("Оглавление"));
     QCOMPARE(m_navi->backButton()->toolTip(), QStringLiteral("Перейти к Введение"));
     QCOMPARE(m_navi->forwardButton()->toolTip(), QStringLiteral("Перейти к Глава 2"));
     QCOMPARE(m_navi->contentsButton()->toolTip(), QStringLiteral("Перейти к Оглавление"));
 
     // Moving over the face shows the settings' hint, its \r a line break.
-    m_navi->ShowNavButtons(QRect(0, 0, 800, 600));
+    m_navi->showNavButtons(QRect(0, 0, 800, 600));
     QVERIFY(QTest::qWaitForWindowExposed(m_navi.get()));
     QVERIFY(m_navi->toolTip().isEmpty());
     QTest::mouseMove(m_navi.get(), FreeFacePoint);
     QTRY_COMPARE(m_navi->toolTip(),
                  QStringLiteral("Нажмите и держите левую кнопку мыши,\nчтобы передвинуть "
                                 "кнопки навигации по учебнику"));
-    m_state->book.Settings.navButtonsHint.setText(QStringLiteral("Тяните\rменя"));
+    m_state->book.settings.navButtonsHint.setText(QStringLiteral("Тяните\rменя"));
     QTest::mouseMove(m_navi.get(), FreeFacePoint + QPoint(1, 1));
     QTRY_COMPARE(m_navi->toolTip(), QStringLiteral("Тяните\nменя"));
 }
@@ -364,7 +364,7 @@ void TestNavigationWindows::navi_hints()
 void TestNavigationWindows::navi_closeRefused()
 {
     makeNavi();
-    m_navi->ShowNavButtons(QRect(0, 0, 800, 600));
+    m_navi->showNavButtons(QRect(0, 0, 800, 600));
     QVERIFY(QTest::qWaitForWindowExposed(m_navi.get()));
     // A close request of the window system, as Alt+F4 sends.
     QCloseEvent request;
@@ -380,11 +380,11 @@ void TestNavigationWindows::navi_closeRefused()
 void TestNavigationWindows::navi_recolourKeepsTheShape()
 {
     makeNavi();
-    m_navi->ShowNavButtons(QRect(0, 0, 800, 600));
+    m_navi->showNavButtons(QRect(0, 0, 800, 600));
     const QRegion shape = m_navi->mask();
-    m_state->book.Settings.navButtonsColor = TColor::fromRgb(0x20, 0x60, 0xA0);
-    m_navi->RecolourNavigationFace();
-    QCOMPARE(m_navi->faceBitmap(), RecolouredFace(fixtureFace(), QColor(0x20, 0x60, 0xA0)));
+    m_state->book.settings.navButtonsColor = TColor::fromRgb(0x20, 0x60, 0xA0);
+    m_navi->recolourNavigationFace();
+    QCOMPARE(m_navi->faceBitmap(), recolouredFace(fixtureFace(), QColor(0x20, 0x60, 0xA0)));
     QCOMPARE(m_navi->mask(), shape);
 }
 
@@ -410,22 +410,22 @@ void TestNavigationWindows::hiddenPicture_counter()
     QFETCH(bool, opens);
     QFETCH(int, countAfter);
 
-    THiddenPictureForm form;
+    HiddenPictureWindow form;
     HiddenPictureCounter counter(&form);
     QSignalSpy closed(&form, &QDialog::finished);
     QPoint shownAt;
-    answerNext<THiddenPictureForm>([&shownAt](THiddenPictureForm *window) {
+    answerNext<HiddenPictureWindow>([&shownAt](HiddenPictureWindow *window) {
         shownAt = window->pos() - screenOrigin(window);
         QTest::mouseClick(window->image(), Qt::LeftButton, {}, QPoint(150, 100));
     });
     for (int n : clicks) {
-        counter.CountHiddenPictureClick(n);
+        counter.countHiddenPictureClick(n);
     }
     QCOMPARE(closed.count(), opens ? 1 : 0);
     QCOMPARE(counter.count(), countAfter);
     QVERIFY(!form.isVisible());
     if (opens) {
-        QCOMPARE(shownAt, CentredTopLeft(form.screen()->geometry().size(), QSize(271, 183)));
+        QCOMPARE(shownAt, centredTopLeft(form.screen()->geometry().size(), QSize(271, 183)));
     }
 }
 
@@ -446,12 +446,12 @@ void TestNavigationWindows::splash_placement()
     QFETCH(QSize, screen);
     QFETCH(QSize, window);
     QFETCH(QPoint, expected);
-    QCOMPARE(SplashPlacement(screen, window), expected);
+    QCOMPARE(splashPlacement(screen, window), expected);
 }
 
 void TestNavigationWindows::splash_takesElementZeroAndHidesOnClick()
 {
-    TSplashForm splash;
+    SplashWindow splash;
     QCOMPARE(splash.objectName(), QStringLiteral("SplashForm"));
     QCOMPARE(splash.windowTitle(), QStringLiteral("Об учебнике"));
     QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
@@ -460,13 +460,13 @@ void TestNavigationWindows::splash_takesElementZeroAndHidesOnClick()
     // The look configuration puts element 0 on the splash window.
     QImage picture(300, 200, QImage::Format_RGB32);
     picture.fill(QColor(0x33, 0x66, 0x99));
-    m_state->book.Pictures.clear();
-    m_state->book.Pictures.append(picture);
-    m_state->book.Look.pictures[int(LookId::Splash)] = 0;
-    Tdefimage defaults;
-    Toutimageform look(m_state->book, defaults);
+    m_state->book.pictures.clear();
+    m_state->book.pictures.append(picture);
+    m_state->book.look.pictures[int(LookId::Splash)] = 0;
+    DefaultPictures defaults;
+    LookWindow look(m_state->book, defaults);
     look.setSplashTarget(&splash);
-    look.ApplyLookElement(LookId::Splash, LookApply::WithPreview);
+    look.applyLookElement(LookId::Splash, LookApply::WithPreview);
     QCOMPARE(splash.image()->picture(), picture);
     QCOMPARE(splash.image()->geometry(), QRect(0, 0, 300, 200));
     QCOMPARE(splash.size(), QSize(300, 200));
@@ -476,7 +476,7 @@ void TestNavigationWindows::splash_takesElementZeroAndHidesOnClick()
     splash.show();
     QVERIFY(QTest::qWaitForWindowExposed(&splash));
     QCOMPARE(splash.pos() - screenOrigin(&splash),
-             SplashPlacement(splash.screen()->geometry().size(), QSize(300, 200)));
+             splashPlacement(splash.screen()->geometry().size(), QSize(300, 200)));
     QTest::mouseClick(splash.image(), Qt::LeftButton, {}, QPoint(150, 100));
     QVERIFY(!splash.isVisible());
     splash.hide(); // the splash timer hiding it again changes nothing
@@ -498,12 +498,12 @@ void TestNavigationWindows::help_lines()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
-    QCOMPARE(TfrmAbout::HelpLines(text), lines);
+    QCOMPARE(HelpWindow::helpLines(text), lines);
 }
 
 void TestNavigationWindows::help_scrollAdvancesAndCycles()
 {
-    TfrmAbout window;
+    HelpWindow window;
     SecretPanel *panel = window.panel();
     QCOMPARE(window.windowTitle(), QStringLiteral("О проекте"));
     QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
@@ -561,7 +561,7 @@ void TestNavigationWindows::help_scrollAdvancesAndCycles()
     QVERIFY(panel->timer()->isActive());
 
     // A click closes the window.
-    QCOMPARE(window.pos() - screenOrigin(&window), CentredTopLeft(window.screen()->geometry().size(), QSize(547, 222)));
+    QCOMPARE(window.pos() - screenOrigin(&window), centredTopLeft(window.screen()->geometry().size(), QSize(547, 222)));
     QSignalSpy accepted(&window, &QDialog::accepted);
     QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(200, 100));
     QCOMPARE(accepted.count(), 1);
@@ -582,23 +582,23 @@ void TestNavigationWindows::help_showHelpWindow()
     QFETCH(bool, withItems);
     QFETCH(QStringList, lines);
     if (withItems) {
-        m_state->book.Treearray = { TTreeItem::newRoot() };
+        m_state->book.tree = { TreeItem::newRoot() };
     }
-    m_state->book.HelpText = QStringLiteral("Как читать\r\nучебник");
+    m_state->book.helpText = QStringLiteral("Как читать\r\nучебник");
     QWidget owner;
     bool seen = false;
     QStringList shownLines;
-    answerNext<TfrmAbout>([&](TfrmAbout *window) {
+    answerNext<HelpWindow>([&](HelpWindow *window) {
         seen = true;
         shownLines = window->panel()->lines();
         QCOMPARE(window->parentWidget(), &owner);
         QVERIFY(window->isModal());
         QTest::mouseClick(window->panel(), Qt::LeftButton);
     });
-    TfrmAbout::ShowHelpWindow(m_state->book, &owner);
+    HelpWindow::showHelp(m_state->book, &owner);
     QVERIFY(seen);
     QCOMPARE(shownLines, lines);
-    QVERIFY(!owner.findChild<TfrmAbout *>()); // destroyed once closed
+    QVERIFY(!owner.findChild<HelpWindow *>()); // destroyed once closed
 }
 
 QTEST_MAIN(TestNavigationWindows)

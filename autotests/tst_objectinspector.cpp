@@ -9,10 +9,10 @@
 using namespace zorvo;
 using namespace zorvo::testing;
 using K = ComponentKind;
-using Row = TObjectInspector::Row;
+using Row = ObjectInspector::Row;
 
 Q_DECLARE_METATYPE(zorvo::ComponentKind)
-Q_DECLARE_METATYPE(zorvo::TObjectInspector::Row)
+Q_DECLARE_METATYPE(zorvo::ObjectInspector::Row)
 
 namespace {
 
@@ -20,12 +20,12 @@ struct FakeChoosers : InspectorChoosers {
     QList<int> pictureOpenings;
     QList<int> stringTags;
     QString answer; // written into the field; empty: cancelled
-    void ChooseTestPicture(TCaptionCombo &field, int current) override
+    void chooseTestPicture(CaptionField &field, int current) override
     {
         pictureOpenings.append(current);
         field.setText(answer.isEmpty() ? QString::number(current) : answer);
     }
-    void EditString(TCaptionCombo &field, int tag) override
+    void editString(CaptionField &field, int tag) override
     {
         stringTags.append(tag);
         if (!answer.isEmpty()) {
@@ -36,7 +36,7 @@ struct FakeChoosers : InspectorChoosers {
 };
 
 // Replaces the field's text as a person does: select all, then type or paste.
-void Enter(QLineEdit *field, const QString &text, bool paste)
+void enter(QLineEdit *field, const QString &text, bool paste)
 {
     field->setFocus();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
@@ -56,7 +56,7 @@ class TestObjectInspector : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallFontSubstitutions(); }
+    void initTestCase() { installFontSubstitutions(); }
     void cleanup() { cancelPendingAnswers(); }
 
     void rows_tenInTheirOrderDisabledWithoutComponents();
@@ -75,15 +75,15 @@ private slots:
 
 void TestObjectInspector::rows_tenInTheirOrderDisabledWithoutComponents()
 {
-    QuestionWindow w;
-    TObjectInspector &insp = w.form->objectInspector();
+    QuestionWindowRig w;
+    ObjectInspector &insp = w.form->objectInspector();
     QCOMPARE(insp.windowTitle(), QStringLiteral("ObjectInspector"));
     QVERIFY(!insp.rowsCreated());
-    w.form->DeleteComponent(0); // nothing to delete; the inspector is refreshed
+    w.form->deleteComponent(0); // nothing to delete; the inspector is refreshed
     QVERIFY(insp.rowsCreated());
     const QStringList names { "Action", "Caption/Image", "Cursor", "Font", "FontOnEnter",
                               "Height", "Hint",          "Left",   "Top",  "Width" };
-    for (int r = 0; r < TObjectInspector::RowCount; ++r) {
+    for (int r = 0; r < ObjectInspector::RowCount; ++r) {
         QCOMPARE(insp.rowName(Row(r))->text(), names.at(r));
         QCOMPARE(insp.rowName(Row(r))->geometry().top(), 21 * r);
         QCOMPARE(insp.rowEditor(Row(r))->height(), 21);
@@ -95,14 +95,14 @@ void TestObjectInspector::rows_tenInTheirOrderDisabledWithoutComponents()
     QVERIFY(insp.leftEdit()->isEnabled());
     QCOMPARE(insp.cursorCombo()->count(), 21);
     QCOMPARE(insp.fontButton()->field()->text(), QStringLiteral("Шрифт"));
-    w.form->DeleteComponent(0);
+    w.form->deleteComponent(0);
     QVERIFY(!insp.leftEdit()->isEnabled());
     QCOMPARE(insp.compname()->count(), 0);
 }
 
 void TestObjectInspector::names_numberedPerKindInPlacementOrder()
 {
-    QuestionWindow w;
+    QuestionWindowRig w;
     w.place(K::Button);
     w.place(K::CheckBox);
     w.place(K::Button);
@@ -113,7 +113,7 @@ void TestObjectInspector::names_numberedPerKindInPlacementOrder()
     QCOMPARE(names->itemText(2), QStringLiteral("Кнопка № 2"));
     QCOMPARE(names->currentIndex(), 2);
     // The second button takes the first one's place in the array.
-    w.form->DeleteComponent(0);
+    w.form->deleteComponent(0);
     QCOMPARE(names->count(), 2);
     QCOMPARE(names->itemText(0), QStringLiteral("Кнопка № 1"));
     QCOMPARE(names->itemText(1), QStringLiteral("Чек бокс № 1"));
@@ -122,27 +122,27 @@ void TestObjectInspector::names_numberedPerKindInPlacementOrder()
 
 void TestObjectInspector::compname_choiceLoadsTheRecordAndChangesNothing()
 {
-    QuestionWindow w;
+    QuestionWindowRig w;
     w.place(K::Button, 11, 12);
     w.place(K::RadioButton, 31, 32);
     w.place(K::Label, 51, 52);
-    const Tcomponents before = w.form->LiveComponents();
-    TObjectInspector &insp = w.form->objectInspector();
+    const ComponentRecords before = w.form->liveComponents();
+    ObjectInspector &insp = w.form->objectInspector();
     insp.show();
     QVERIFY(QTest::qWaitForWindowExposed(&insp));
     QCOMPARE(insp.leftEdit()->text(), QStringLiteral("51"));
     insp.compname()->setFocus();
     QTest::keyClick(insp.compname(), Qt::Key_Up);
     QTest::keyClick(insp.compname(), Qt::Key_Up);
-    QCOMPARE(insp.InspectedIndex(), 0);
+    QCOMPARE(insp.inspectedIndex(), 0);
     QCOMPARE(insp.leftEdit()->text(), QStringLiteral("11"));
     QCOMPARE(insp.captionField()->text(), QStringLiteral("Кнопка 0"));
     QTest::keyClick(insp.compname(), Qt::Key_Down);
-    QCOMPARE(insp.InspectedIndex(), 1);
+    QCOMPARE(insp.inspectedIndex(), 1);
     QCOMPARE(insp.topEdit()->text(), QStringLiteral("32"));
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(&w.rec(i)), sizeof(TComponentRec)),
-                 QByteArray(reinterpret_cast<const char *>(&before.at(i)), sizeof(TComponentRec)));
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(&w.rec(i)), sizeof(ComponentRecord)),
+                 QByteArray(reinterpret_cast<const char *>(&before.at(i)), sizeof(ComponentRecord)));
     }
 }
 
@@ -173,86 +173,86 @@ void TestObjectInspector::typedInput_rules()
     QFETCH(bool, paste);
     QFETCH(QString, field);
     QFETCH(QRect, geometry);
-    QuestionWindow w;
+    QuestionWindowRig w;
     TestComponent *c = w.place(kind, 20, 20);
-    TObjectInspector &insp = w.form->objectInspector();
+    ObjectInspector &insp = w.form->objectInspector();
     insp.show();
     QVERIFY(QTest::qWaitForWindowActive(&insp));
     auto *edit = qobject_cast<QLineEdit *>(insp.rowEditor(row));
     QVERIFY(edit);
-    Enter(edit, input, paste);
+    enter(edit, input, paste);
     QCOMPARE(edit->text(), field);
     QCOMPARE(c->widget()->geometry(), geometry);
-    const TComponentRec &r = w.rec(c);
-    QCOMPARE(QRect(r.Left, r.Top, r.Width, r.Height), geometry);
+    const ComponentRecord &r = w.rec(c);
+    QCOMPARE(QRect(r.left, r.top, r.width, r.height), geometry);
     if (row == Row::CaptionRow) {
-        QCOMPARE(r.Caption.text(), field);
+        QCOMPARE(r.caption.text(), field);
         QCOMPARE(c->captionText(), field);
     }
     if (row == Row::HintRow) {
-        QCOMPARE(r.Hint.text(), field);
+        QCOMPARE(r.hint.text(), field);
         QCOMPARE(c->widget()->toolTip(), field);
     }
 }
 
 void TestObjectInspector::caption_richTextIndexWithinTheStore()
 {
-    QuestionWindow w;
+    QuestionWindowRig w;
     w.addRtf(QStringLiteral("первая"));
     w.addRtf(QStringLiteral("вторая"));
     w.addRtf(QStringLiteral("третья"));
-    TComponentRec edit = RecordOfKind(K::Edit);
-    edit.Caption.setText(QStringLiteral("0"));
-    w.form->ParkedComponents = { edit };
-    w.form->RestoreComponents();
-    TestEdit *box = w.form->TestEdits().first();
-    TObjectInspector &insp = w.form->objectInspector();
+    ComponentRecord edit = recordOfKind(K::Edit);
+    edit.caption.setText(QStringLiteral("0"));
+    w.form->parkedComponents = { edit };
+    w.form->restoreComponents();
+    TestEdit *box = w.form->testEdits().first();
+    ObjectInspector &insp = w.form->objectInspector();
     insp.show();
     QVERIFY(QTest::qWaitForWindowActive(&insp));
     QCOMPARE(box->toPlainText(), QStringLiteral("первая"));
 
-    Enter(insp.captionField(), QStringLiteral("5"), false);
+    enter(insp.captionField(), QStringLiteral("5"), false);
     QCOMPARE(insp.captionField()->text(), QString());
-    QVERIFY(w.rec(0).Caption.isEmpty());
+    QVERIFY(w.rec(0).caption.isEmpty());
     QCOMPARE(box->toPlainText(), QStringLiteral("первая")); // keeps what it showed
 
-    Enter(insp.captionField(), QStringLiteral("2"), false);
-    QCOMPARE(w.rec(0).Caption.text(), QStringLiteral("2"));
+    enter(insp.captionField(), QStringLiteral("2"), false);
+    QCOMPARE(w.rec(0).caption.text(), QStringLiteral("2"));
     QCOMPARE(box->toPlainText(), QStringLiteral("третья"));
 
-    Enter(insp.captionField(), QStringLiteral("x1"), true);
+    enter(insp.captionField(), QStringLiteral("x1"), true);
     QCOMPARE(insp.captionField()->text(), QStringLiteral("1"));
     QCOMPARE(box->toPlainText(), QStringLiteral("вторая"));
 
     // With no strings at all, every number is cleared.
-    w.state->tests.RtfStrings.clear();
+    w.state->tests.rtfDocuments.clear();
     w.place(K::Label);
-    Enter(insp.captionField(), QStringLiteral("0"), false);
+    enter(insp.captionField(), QStringLiteral("0"), false);
     QCOMPARE(insp.captionField()->text(), QString());
-    QVERIFY(w.rec(1).Caption.isEmpty());
+    QVERIFY(w.rec(1).caption.isEmpty());
 }
 
 void TestObjectInspector::combos_actionAndCursor()
 {
-    QuestionWindow w;
+    QuestionWindowRig w;
     TestComponent *c = w.place(K::Button);
-    TObjectInspector &insp = w.form->objectInspector();
+    ObjectInspector &insp = w.form->objectInspector();
     insp.show();
     QVERIFY(QTest::qWaitForWindowActive(&insp));
     QCOMPARE(insp.actionCombo()->count(), 3);
     QCOMPARE(insp.actionCombo()->currentIndex(), 0);
     insp.actionCombo()->setFocus();
     QTest::keyClick(insp.actionCombo(), Qt::Key_Down);
-    QCOMPARE(w.rec(c).Action.text(), QStringLiteral("NextQ"));
+    QCOMPARE(w.rec(c).action.text(), QStringLiteral("NextQ"));
     QTest::keyClick(insp.actionCombo(), Qt::Key_Down);
-    QCOMPARE(w.rec(c).Action.text(), QStringLiteral("Quit"));
+    QCOMPARE(w.rec(c).action.text(), QStringLiteral("Quit"));
 
     insp.cursorCombo()->setFocus();
     QTest::keyClick(insp.cursorCombo(), Qt::Key_End); // the last name: crSizeAll
-    QCOMPARE(w.rec(c).Cursor, std::int16_t(-22));
+    QCOMPARE(w.rec(c).cursor, std::int16_t(-22));
     QCOMPARE(c->widget()->cursor().shape(), Qt::SizeAllCursor);
     QTest::keyClick(insp.cursorCombo(), Qt::Key_Up);
-    QCOMPARE(w.rec(c).Cursor, std::int16_t(-21));
+    QCOMPARE(w.rec(c).cursor, std::int16_t(-21));
     QCOMPARE(c->widget()->cursor().shape(), Qt::PointingHandCursor);
 }
 
@@ -274,17 +274,17 @@ void TestObjectInspector::captionClick_opensTheChooserOfTheKind()
     QFETCH(K, kind);
     QFETCH(QString, caption);
     QFETCH(int, tag);
-    QuestionWindow w;
+    QuestionWindowRig w;
     w.addRtf(QStringLiteral("а"));
     w.addRtf(QStringLiteral("б"));
-    w.state->tests.TestPictures.append(QImage(10, 10, QImage::Format_RGB32));
+    w.state->tests.pictures.append(QImage(10, 10, QImage::Format_RGB32));
     FakeChoosers choosers;
     w.form->objectInspector().setChoosers(&choosers);
-    TComponentRec rec = RecordOfKind(kind);
-    rec.Caption.setText(caption);
-    w.form->ParkedComponents = { rec };
-    w.form->RestoreComponents();
-    TObjectInspector &insp = w.form->objectInspector();
+    ComponentRecord rec = recordOfKind(kind);
+    rec.caption.setText(caption);
+    w.form->parkedComponents = { rec };
+    w.form->restoreComponents();
+    ObjectInspector &insp = w.form->objectInspector();
     insp.show();
     QVERIFY(QTest::qWaitForWindowActive(&insp));
     QTest::mouseClick(insp.captionField(), Qt::LeftButton);
@@ -299,12 +299,12 @@ void TestObjectInspector::captionClick_opensTheChooserOfTheKind()
 
 void TestObjectInspector::pictureCaption_readOnlyAndCancelKeepsTheIndex()
 {
-    QuestionWindow w;
+    QuestionWindowRig w;
     QImage blue(16, 12, QImage::Format_RGB32);
     blue.fill(Qt::blue);
-    w.state->tests.TestPictures.append(blue);
+    w.state->tests.pictures.append(blue);
     FakeChoosers choosers;
-    TObjectInspector &insp = w.form->objectInspector();
+    ObjectInspector &insp = w.form->objectInspector();
     insp.setChoosers(&choosers);
     TestComponent *c = w.place(K::Image);
     insp.show();
@@ -316,12 +316,12 @@ void TestObjectInspector::pictureCaption_readOnlyAndCancelKeepsTheIndex()
 
     QTest::mouseClick(insp.captionField(), Qt::LeftButton); // cancelled
     QCOMPARE(insp.captionField()->text(), QStringLiteral("-1"));
-    QCOMPARE(w.rec(c).Caption.text(), QStringLiteral("-1"));
+    QCOMPARE(w.rec(c).caption.text(), QStringLiteral("-1"));
 
     choosers.answer = QStringLiteral("0");
     QTest::mouseClick(insp.captionField(), Qt::LeftButton);
     QCOMPARE(choosers.pictureOpenings, (QList<int> { -1, -1 }));
-    QCOMPARE(w.rec(c).Caption.text(), QStringLiteral("0"));
+    QCOMPARE(w.rec(c).caption.text(), QStringLiteral("0"));
     QCOMPARE(static_cast<TestImage *>(c)->picture(), blue);
     QCOMPARE(c->widget()->size(), QSize(16, 12));
 }
@@ -349,13 +349,13 @@ void TestObjectInspector::fontRow_dialogConfirmsOrCancels()
     QFETCH(bool, onEnter);
     QFETCH(bool, confirm);
     QFETCH(QString, keyIn);
-    QuestionWindow w;
+    QuestionWindowRig w;
     TestComponent *c = w.place(kind);
-    const TComponentRec before = w.rec(c);
-    TObjectInspector &insp = w.form->objectInspector();
+    const ComponentRecord before = w.rec(c);
+    ObjectInspector &insp = w.form->objectInspector();
     insp.show();
     QVERIFY(QTest::qWaitForWindowActive(&insp));
-    answerNext<TFontDialog>([confirm, keyIn](TFontDialog *dialog) {
+    answerNext<InspectorFontDialog>([confirm, keyIn](InspectorFontDialog *dialog) {
         QFont bold = dialog->fontChooser()->currentFont();
         QVERIFY(!bold.bold() && !bold.italic());
         bold.setStyleName(QString());
@@ -376,25 +376,25 @@ void TestObjectInspector::fontRow_dialogConfirmsOrCancels()
             confirm ? dialog->accept() : dialog->reject();
         }
     });
-    TObjFontButton *row = onEnter ? insp.fontOnEnterButton() : insp.fontButton();
+    FontField *row = onEnter ? insp.fontOnEnterButton() : insp.fontButton();
     QTest::mouseClick(row->button(), Qt::LeftButton);
     // The whole dialog went, the chooser inside it whole for the next time.
-    TFontDialog *dialog = insp.OblinspFontDialog();
+    InspectorFontDialog *dialog = insp.fontDialog();
     QVERIFY(!dialog->isVisible());
     QVERIFY(dialog->fontChooser()->isVisibleTo(dialog));
 
-    const TFontRec &changed = onEnter ? w.rec(c).FontOnEnter : w.rec(c).Font;
-    const TFontRec &kept = onEnter ? w.rec(c).Font : w.rec(c).FontOnEnter;
-    QCOMPARE(kept.Color, (onEnter ? before.Font : before.FontOnEnter).Color);
+    const FontRecord &changed = onEnter ? w.rec(c).hoverFont : w.rec(c).font;
+    const FontRecord &kept = onEnter ? w.rec(c).font : w.rec(c).hoverFont;
+    QCOMPARE(kept.color, (onEnter ? before.font : before.hoverFont).color);
     if (!confirm) {
-        QCOMPARE(changed.Color, before.Font.Color);
-        QCOMPARE(changed.Style, std::uint8_t(0));
+        QCOMPARE(changed.color, before.font.color);
+        QCOMPARE(changed.style, std::uint8_t(0));
         return;
     }
-    QCOMPARE(changed.Color, TColor::fromRgb(255, 0, 0));
-    QCOMPARE(changed.Style, std::uint8_t(StyleBold));
-    QCOMPARE(changed.Name.text(), QStringLiteral("MS Sans Serif")); // the face was kept
-    QCOMPARE(changed.Charset, before.Font.Charset);
+    QCOMPARE(changed.color, TColor::fromRgb(255, 0, 0));
+    QCOMPARE(changed.style, std::uint8_t(StyleBold));
+    QCOMPARE(changed.name.text(), QStringLiteral("MS Sans Serif")); // the face was kept
+    QCOMPARE(changed.charset, before.font.charset);
     QVERIFY(row->field()->font().bold());
     if (kind == K::Edit) {
         QCOMPARE(static_cast<TestRichText *>(c)->backgroundColor(), QColor(Qt::red));

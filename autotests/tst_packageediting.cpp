@@ -22,10 +22,10 @@ TestPackage packageOf(const QString &names)
 {
     TestPackage package;
     for (const QChar name : names) {
-        Tts_s &test = package.Tests.emplace_back();
-        test.Name.setText(name);
-        oneq &question = test.Questions.emplace_back();
-        question.Name.setText(name);
+        Test &test = package.tests.emplace_back();
+        test.name.setText(name);
+        Question &question = test.questions.emplace_back();
+        question.name.setText(name);
     }
     return package;
 }
@@ -33,8 +33,8 @@ TestPackage packageOf(const QString &names)
 QString testNames(const TestPackage &package)
 {
     QString names;
-    for (const Tts_s &test : package.Tests) {
-        names += test.Name.text();
+    for (const Test &test : package.tests) {
+        names += test.name.text();
     }
     return names;
 }
@@ -43,40 +43,40 @@ QString testNames(const TestPackage &package)
 TestPackage questionsOf(const QString &names)
 {
     TestPackage package = packageOf(u"T"_qs);
-    package.Tests[0].Questions.clear();
+    package.tests[0].questions.clear();
     for (const QChar name : names) {
-        oneq &question = package.Tests[0].Questions.emplace_back();
-        question.Name.setText(name);
+        Question &question = package.tests[0].questions.emplace_back();
+        question.name.setText(name);
     }
-    package.CurrentTest = 0;
+    package.currentTest = 0;
     return package;
 }
 
 QString questionNames(const TestPackage &package)
 {
     QString names;
-    for (const oneq &question : package.Tests[0].Questions) {
-        names += question.Name.text();
+    for (const Question &question : package.tests[0].questions) {
+        names += question.name.text();
     }
     return names;
 }
 
-Tcomponents componentsNamed(const QStringList &captions)
+ComponentRecords componentsNamed(const QStringList &captions)
 {
-    Tcomponents components;
+    ComponentRecords components;
     for (const QString &caption : captions) {
-        TComponentRec &rec = components.emplace_back();
+        ComponentRecord &rec = components.emplace_back();
         rec.setKind(ComponentKind::Button);
-        rec.Caption.setText(caption);
+        rec.caption.setText(caption);
     }
     return components;
 }
 
-QStringList captions(const Tcomponents &components)
+QStringList captions(const ComponentRecords &components)
 {
     QStringList list;
-    for (const TComponentRec &rec : components) {
-        list << rec.Caption.text();
+    for (const ComponentRecord &rec : components) {
+        list << rec.caption.text();
     }
     return list;
 }
@@ -88,13 +88,13 @@ bool allZero(const void *bytes, std::size_t size)
 }
 
 // A store of four documents, "документ 0" to "документ 3".
-QList<stringstream> fourDocuments()
+QList<RtfDocument> fourDocuments()
 {
-    QList<stringstream> strings;
+    QList<RtfDocument> strings;
     for (int n = 0; n < 4; ++n) {
         QTextDocument document;
         QTextCursor(&document).insertText(u"документ "_qs + QString::number(n));
-        strings << WriteRtf(document);
+        strings << writeRtf(document);
     }
     return strings;
 }
@@ -123,42 +123,42 @@ private slots:
 
 void TestPackageEditing::newTest_hasTheDialogDefaults()
 {
-    const TestParameters block = NewTestParameters();
-    QCOMPARE(block.TestTime, 300);
-    QCOMPARE(block.RandomOrder, 1);
-    QCOMPARE(block.TimeMode, std::int32_t(TimeUnlimited));
-    QCOMPARE(TimeModeItem(block.TimeMode), 2); // "неограничено "
-    QVERIFY(block.Name.isEmpty() && block.Password.isEmpty());
+    const TestParameters block = newTestParameters();
+    QCOMPARE(block.testTime, 300);
+    QCOMPARE(block.randomOrder, 1);
+    QCOMPARE(block.timeMode, std::int32_t(TimeUnlimited));
+    QCOMPARE(timeModeItem(block.timeMode), 2); // "неограничено "
+    QVERIFY(block.name.isEmpty() && block.password.isEmpty());
 
     TestPackage package = packageOf(u"AB"_qs);
-    package.CurrentTest = 0;
-    package.CurrentQuestion = 0;
-    QVERIFY(AddTest(package, block));
-    QCOMPARE(package.Tests.size(), 3);
-    QCOMPARE(package.CurrentTest, 2);
-    QCOMPARE(package.CurrentQuestion, -1);
-    const Tts_s &added = package.Tests.last();
-    QVERIFY(added.Questions.isEmpty());
-    QCOMPARE(added.TestTime, 300);
-    QCOMPARE(added.RandomOrder, 1);
-    QCOMPARE(added.TimeMode, std::int32_t(TimeUnlimited));
+    package.currentTest = 0;
+    package.currentQuestion = 0;
+    QVERIFY(addTest(package, block));
+    QCOMPARE(package.tests.size(), 3);
+    QCOMPARE(package.currentTest, 2);
+    QCOMPARE(package.currentQuestion, -1);
+    const Test &added = package.tests.last();
+    QVERIFY(added.questions.isEmpty());
+    QCOMPARE(added.testTime, 300);
+    QCOMPARE(added.randomOrder, 1);
+    QCOMPARE(added.timeMode, std::int32_t(TimeUnlimited));
     // Only the five fields come from the block: the rest is zero.
     TestParameters withReserved = block;
-    std::memset(withReserved.Reserved1, 0xAB, sizeof withReserved.Reserved1);
-    QVERIFY(AddTest(package, withReserved));
-    const Tts_s &second = package.Tests.last();
-    QVERIFY(allZero(second.Reserved1, sizeof second.Reserved1));
-    QVERIFY(allZero(second.Reserved2, sizeof second.Reserved2));
-    QVERIFY(allZero(second.Padding, sizeof second.Padding));
+    std::memset(withReserved.reserved1, 0xAB, sizeof withReserved.reserved1);
+    QVERIFY(addTest(package, withReserved));
+    const Test &second = package.tests.last();
+    QVERIFY(allZero(second.reserved1, sizeof second.reserved1));
+    QVERIFY(allZero(second.reserved2, sizeof second.reserved2));
+    QVERIFY(allZero(second.padding, sizeof second.padding));
 }
 
 void TestPackageEditing::newQuestion_hasTheDialogDefaults()
 {
-    const QuestionParameters block = NewQuestionParameters();
-    QVERIFY(block.Name.isEmpty());
-    QCOMPARE(block.AnswerTime, 300);
-    QCOMPARE(block.FormWidth, 0);
-    QCOMPARE(block.FormHeight, 0);
+    const QuestionParameters block = newQuestionParameters();
+    QVERIFY(block.name.isEmpty());
+    QCOMPARE(block.answerTime, 300);
+    QCOMPARE(block.formWidth, 0);
+    QCOMPARE(block.formHeight, 0);
 }
 
 void TestPackageEditing::testOperations_data()
@@ -199,52 +199,52 @@ void TestPackageEditing::testOperations()
     QFETCH(QString, operation);
     QFETCH(int, index);
     TestPackage package = packageOf(tests);
-    package.CurrentTest = current;
-    package.CurrentQuestion = currentQuestion;
+    package.currentTest = current;
+    package.currentQuestion = currentQuestion;
 
     bool changed = false;
     if (operation == u"delete"_qs) {
-        changed = DeleteTest(package, index);
+        changed = deleteTest(package, index);
     } else if (operation == u"up"_qs) {
-        changed = MoveTestUp(package, index);
+        changed = moveTestUp(package, index);
     } else {
-        changed = MoveTestDown(package, index);
+        changed = moveTestDown(package, index);
     }
     QTEST(changed, "changed");
     QTEST(testNames(package), "testsAfter");
-    QTEST(package.CurrentTest, "currentAfter");
-    QTEST(package.CurrentQuestion, "currentQuestionAfter");
+    QTEST(package.currentTest, "currentAfter");
+    QTEST(package.currentQuestion, "currentQuestionAfter");
     // Each test still holds its own question: whole records move.
-    for (const Tts_s &test : std::as_const(package.Tests)) {
-        QCOMPARE(test.Questions.size(), 1);
-        QCOMPARE(test.Questions.first().Name.text(), test.Name.text());
+    for (const Test &test : std::as_const(package.tests)) {
+        QCOMPARE(test.questions.size(), 1);
+        QCOMPARE(test.questions.first().name.text(), test.name.text());
     }
 }
 
 void TestPackageEditing::changeTest_keepsQuestionsAndReservedBytes()
 {
     TestPackage package = packageOf(u"AB"_qs);
-    std::memset(package.Tests[1].Reserved1, 7, sizeof package.Tests[1].Reserved1);
-    QVERIFY(!ChangeTest(package, NewTestParameters())); // no test current
+    std::memset(package.tests[1].reserved1, 7, sizeof package.tests[1].reserved1);
+    QVERIFY(!changeTest(package, newTestParameters())); // no test current
 
-    package.CurrentTest = 1;
-    TestParameters block = TestParametersOf(package.Tests[1]);
-    block.Name.setText(u"Сети"_qs);
-    block.Password.setText(u" "_qs); // one blank is a password
-    block.TestTime = -20; // negative times are accepted
-    block.TimeMode = TimePerQuestion;
-    block.RandomOrder = 0;
-    QVERIFY(ChangeTest(package, block));
-    const Tts_s &test = package.Tests[1];
-    QCOMPARE(test.Name.text(), u"Сети"_qs);
-    QCOMPARE(test.Password.text(), u" "_qs);
-    QCOMPARE(test.TestTime, -20);
-    QCOMPARE(test.TimeMode, std::int32_t(TimePerQuestion));
-    QCOMPARE(test.RandomOrder, 0);
-    QCOMPARE(test.Questions.size(), 1);
-    QCOMPARE(test.Reserved1[0], 7);
-    QCOMPARE(TestParametersOf(test).TestTime, -20);
-    QCOMPARE(package.Tests[0].Name.text(), u"A"_qs);
+    package.currentTest = 1;
+    TestParameters block = testParametersOf(package.tests[1]);
+    block.name.setText(u"Сети"_qs);
+    block.password.setText(u" "_qs); // one blank is a password
+    block.testTime = -20; // negative times are accepted
+    block.timeMode = TimePerQuestion;
+    block.randomOrder = 0;
+    QVERIFY(changeTest(package, block));
+    const Test &test = package.tests[1];
+    QCOMPARE(test.name.text(), u"Сети"_qs);
+    QCOMPARE(test.password.text(), u" "_qs);
+    QCOMPARE(test.testTime, -20);
+    QCOMPARE(test.timeMode, std::int32_t(TimePerQuestion));
+    QCOMPARE(test.randomOrder, 0);
+    QCOMPARE(test.questions.size(), 1);
+    QCOMPARE(test.reserved1[0], 7);
+    QCOMPARE(testParametersOf(test).testTime, -20);
+    QCOMPARE(package.tests[0].name.text(), u"A"_qs);
 }
 
 void TestPackageEditing::questionOperations_data()
@@ -275,69 +275,69 @@ void TestPackageEditing::questionOperations()
     QFETCH(int, current);
     QFETCH(int, index);
     TestPackage package = questionsOf(questions);
-    package.CurrentTest = currentTest;
-    package.CurrentQuestion = current;
-    QTEST(DeleteQuestion(package, index), "changed");
+    package.currentTest = currentTest;
+    package.currentQuestion = current;
+    QTEST(deleteQuestion(package, index), "changed");
     QTEST(questionNames(package), "questionsAfter");
-    QTEST(package.CurrentQuestion, "currentAfter");
+    QTEST(package.currentQuestion, "currentAfter");
 }
 
 void TestPackageEditing::addAndChangeQuestion_takeTheWindowsComponents()
 {
     TestPackage package = questionsOf(u"P"_qs);
-    package.CurrentTest = -1;
-    QVERIFY(!AddQuestion(package, NewQuestionParameters(), {}));
-    package.CurrentTest = 0;
+    package.currentTest = -1;
+    QVERIFY(!addQuestion(package, newQuestionParameters(), {}));
+    package.currentTest = 0;
 
-    Tcomponents window = componentsNamed({ u"Ok"_qs, u"Далее"_qs });
-    QuestionParameters block = NewQuestionParameters();
-    block.Name.setText(u"Q"_qs);
-    block.FormWidth = 420;
-    block.FormHeight = 310;
-    QVERIFY(AddQuestion(package, block, window));
-    QCOMPARE(package.CurrentQuestion, 1);
-    const oneq &added = package.Tests[0].Questions[1];
-    QCOMPARE(added.Name.text(), u"Q"_qs);
-    QCOMPARE(added.FormWidth, 420);
-    QCOMPARE(added.FormHeight, 310);
-    QCOMPARE(added.AnswerTime, 300);
-    QCOMPARE(captions(added.Components), (QStringList { u"Ok"_qs, u"Далее"_qs }));
+    ComponentRecords window = componentsNamed({ u"Ok"_qs, u"Далее"_qs });
+    QuestionParameters block = newQuestionParameters();
+    block.name.setText(u"Q"_qs);
+    block.formWidth = 420;
+    block.formHeight = 310;
+    QVERIFY(addQuestion(package, block, window));
+    QCOMPARE(package.currentQuestion, 1);
+    const Question &added = package.tests[0].questions[1];
+    QCOMPARE(added.name.text(), u"Q"_qs);
+    QCOMPARE(added.formWidth, 420);
+    QCOMPARE(added.formHeight, 310);
+    QCOMPARE(added.answerTime, 300);
+    QCOMPARE(captions(added.components), (QStringList { u"Ok"_qs, u"Далее"_qs }));
     // The question keeps its own records when the window's change.
-    window[0].Caption.setText(u"изменено"_qs);
-    QCOMPARE(captions(package.Tests[0].Questions[1].Components), (QStringList { u"Ok"_qs, u"Далее"_qs }));
+    window[0].caption.setText(u"изменено"_qs);
+    QCOMPARE(captions(package.tests[0].questions[1].components), (QStringList { u"Ok"_qs, u"Далее"_qs }));
 
     // An empty window gives a question without components.
-    QVERIFY(AddQuestion(package, NewQuestionParameters(), {}));
-    QCOMPARE(package.CurrentQuestion, 2);
-    QVERIFY(package.Tests[0].Questions[2].Components.isEmpty());
+    QVERIFY(addQuestion(package, newQuestionParameters(), {}));
+    QCOMPARE(package.currentQuestion, 2);
+    QVERIFY(package.tests[0].questions[2].components.isEmpty());
 
-    package.CurrentQuestion = 1;
-    block.Name.setText(u"R"_qs);
-    block.AnswerTime = 45;
-    QVERIFY(ChangeQuestion(package, block, componentsNamed({ u"один"_qs })));
-    QCOMPARE(package.Tests[0].Questions[1].Name.text(), u"R"_qs);
-    QCOMPARE(package.Tests[0].Questions[1].AnswerTime, 45);
-    QCOMPARE(captions(package.Tests[0].Questions[1].Components), QStringList { u"один"_qs });
-    QCOMPARE(QuestionParametersOf(package.Tests[0].Questions[1]).AnswerTime, 45);
+    package.currentQuestion = 1;
+    block.name.setText(u"R"_qs);
+    block.answerTime = 45;
+    QVERIFY(changeQuestion(package, block, componentsNamed({ u"один"_qs })));
+    QCOMPARE(package.tests[0].questions[1].name.text(), u"R"_qs);
+    QCOMPARE(package.tests[0].questions[1].answerTime, 45);
+    QCOMPARE(captions(package.tests[0].questions[1].components), QStringList { u"один"_qs });
+    QCOMPARE(questionParametersOf(package.tests[0].questions[1]).answerTime, 45);
 
-    package.CurrentQuestion = -1;
-    QVERIFY(!ChangeQuestion(package, block, {}));
-    QCOMPARE(package.Tests[0].Questions[1].Name.text(), u"R"_qs);
+    package.currentQuestion = -1;
+    QVERIFY(!changeQuestion(package, block, {}));
+    QCOMPARE(package.tests[0].questions[1].name.text(), u"R"_qs);
 }
 
 void TestPackageEditing::lastQuestionDeletedWhileShown_givesItsComponentsToThePrevious()
 {
     TestPackage package = questionsOf(u"PQ"_qs);
-    package.Tests[0].Questions[1].Components = componentsNamed({ u"вопрос Q"_qs });
-    package.CurrentQuestion = 1;
+    package.tests[0].questions[1].components = componentsNamed({ u"вопрос Q"_qs });
+    package.currentQuestion = 1;
     // The window shows Q's components; deleting Q leaves them there.
-    const Tcomponents window = package.Tests[0].Questions[1].Components;
-    QVERIFY(DeleteQuestion(package, 1));
-    QCOMPARE(package.CurrentQuestion, 0);
+    const ComponentRecords window = package.tests[0].questions[1].components;
+    QVERIFY(deleteQuestion(package, 1));
+    QCOMPARE(package.currentQuestion, 0);
     // "Изменить" then stores them into P.
-    QVERIFY(ChangeQuestion(package, QuestionParametersOf(package.Tests[0].Questions[0]), window));
+    QVERIFY(changeQuestion(package, questionParametersOf(package.tests[0].questions[0]), window));
     QCOMPARE(questionNames(package), u"P"_qs);
-    QCOMPARE(captions(package.Tests[0].Questions[0].Components), QStringList { u"вопрос Q"_qs });
+    QCOMPARE(captions(package.tests[0].questions[0].components), QStringList { u"вопрос Q"_qs });
 }
 
 void TestPackageEditing::timeField_data()
@@ -364,7 +364,7 @@ void TestPackageEditing::timeField()
     QFETCH(QString, text);
     QFETCH(bool, valid);
     QFETCH(int, value);
-    const TimeFieldValue read = ReadTimeField(text);
+    const TimeFieldValue read = readTimeField(text);
     QCOMPARE(read.value.has_value(), valid);
     if (valid) {
         QCOMPARE(*read.value, value);
@@ -379,31 +379,31 @@ void TestPackageEditing::parametersFromFields()
     const QString longName(300, u'я');
     QString error;
     const std::optional<TestParameters> test
-        = TestParametersFromFields(longName, u"секрет"_qs, u"600"_qs, false, TimeWholeTest, &error);
+        = testParametersFromFields(longName, u"секрет"_qs, u"600"_qs, false, TimeWholeTest, &error);
     QVERIFY(test);
     QVERIFY(error.isEmpty());
-    QCOMPARE(test->Name.text(), QString(255, u'я'));
-    QCOMPARE(test->Password.text(), u"секрет"_qs);
-    QCOMPARE(test->TestTime, 600);
-    QCOMPARE(test->RandomOrder, 0);
-    QCOMPARE(test->TimeMode, std::int32_t(TimeWholeTest));
+    QCOMPARE(test->name.text(), QString(255, u'я'));
+    QCOMPARE(test->password.text(), u"секрет"_qs);
+    QCOMPARE(test->testTime, 600);
+    QCOMPARE(test->randomOrder, 0);
+    QCOMPARE(test->timeMode, std::int32_t(TimeWholeTest));
     // No item chosen reads as the last.
-    QCOMPARE(TestParametersFromFields({}, {}, u"1"_qs, true, -1)->TimeMode, std::int32_t(TimeUnlimited));
+    QCOMPARE(testParametersFromFields({}, {}, u"1"_qs, true, -1)->timeMode, std::int32_t(TimeUnlimited));
 
     // A time that is not a number builds nothing: the dialog stays open.
-    QVERIFY(!TestParametersFromFields(u"Тест"_qs, {}, u"пять"_qs, true, 2, &error));
+    QVERIFY(!testParametersFromFields(u"Тест"_qs, {}, u"пять"_qs, true, 2, &error));
     QCOMPARE(error, u"'пять' is not a valid integer value"_qs);
-    QVERIFY(!QuestionParametersFromFields(u"Вопрос"_qs, u"1e3"_qs, 400, 300, &error));
+    QVERIFY(!questionParametersFromFields(u"Вопрос"_qs, u"1e3"_qs, 400, 300, &error));
     QCOMPARE(error, u"'1e3' is not a valid integer value"_qs);
 
     const std::optional<QuestionParameters> question
-        = QuestionParametersFromFields(QString(), u"-30"_qs, 400, 300, &error);
+        = questionParametersFromFields(QString(), u"-30"_qs, 400, 300, &error);
     QVERIFY(question);
     QVERIFY(error.isEmpty());
-    QVERIFY(question->Name.isEmpty()); // empty names are accepted
-    QCOMPARE(question->AnswerTime, -30);
-    QCOMPARE(question->FormWidth, 400);
-    QCOMPARE(question->FormHeight, 300);
+    QVERIFY(question->name.isEmpty()); // empty names are accepted
+    QCOMPARE(question->answerTime, -30);
+    QCOMPARE(question->formWidth, 400);
+    QCOMPARE(question->formHeight, 300);
 }
 
 void TestPackageEditing::stringEditorOk_data()
@@ -428,19 +428,19 @@ void TestPackageEditing::stringEditorOk()
     QFETCH(int, stored);
     QFETCH(int, countAfter);
 
-    QList<stringstream> strings = fourDocuments();
-    const QList<stringstream> before = strings;
+    QList<RtfDocument> strings = fourDocuments();
+    const QList<RtfDocument> before = strings;
     RtfStore store(strings);
     // Two labels show document 3.
-    Tcomponents labels(2);
-    for (TComponentRec &label : labels) {
+    ComponentRecords labels(2);
+    for (ComponentRecord &label : labels) {
         label.setKind(ComponentKind::Label);
-        label.Caption.setText(u"3"_qs);
+        label.caption.setText(u"3"_qs);
     }
 
     QTextDocument editor;
     if (tag >= 0) {
-        QVERIFY(store.Read(tag, editor));
+        QVERIFY(store.read(tag, editor));
     }
     QTextCursor cursor(&editor);
     if (edit == u"bold"_qs) {
@@ -458,22 +458,22 @@ void TestPackageEditing::stringEditorOk()
         return;
     }
 
-    const int n = store.StoreEdited(tag, editor);
+    const int n = store.storeEdited(tag, editor);
     QCOMPARE(n, stored);
-    QCOMPARE(store.Count(), countAfter);
-    labels[0].Caption.setText(QString::number(n)); // the edited label shows the document "Ok" gave
+    QCOMPARE(store.count(), countAfter);
+    labels[0].caption.setText(QString::number(n)); // the edited label shows the document "Ok" gave
 
     QTextDocument shown;
-    QVERIFY(store.Read(n, shown));
+    QVERIFY(store.read(n, shown));
     QCOMPARE(shown.toPlainText(), editor.toPlainText());
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(strings[i], before[i]);
     }
     if (n == 3) {
         // Rewritten in place: every label showing document 3 shows the change.
-        for (const TComponentRec &label : labels) {
+        for (const ComponentRecord &label : labels) {
             QTextDocument document;
-            QVERIFY(store.Read(label.Caption.text().toInt(), document));
+            QVERIFY(store.read(label.caption.text().toInt(), document));
             QTextCursor at(&document);
             at.setPosition(1);
             QCOMPARE(at.charFormat().fontWeight() >= QFont::Bold, edit == u"bold"_qs);
@@ -481,8 +481,8 @@ void TestPackageEditing::stringEditorOk()
     } else if (tag == 3) {
         // A new wording is a new document; the other label keeps the old.
         QCOMPARE(strings[3], before[3]);
-        QCOMPARE(RtfPlainText(*store.Entry(labels[1].Caption.text().toInt())), u"документ 3"_qs);
-        QCOMPARE(RtfPlainText(*store.Entry(labels[0].Caption.text().toInt())), u"документ 3 изменён"_qs);
+        QCOMPARE(rtfPlainText(*store.entry(labels[1].caption.text().toInt())), u"документ 3"_qs);
+        QCOMPARE(rtfPlainText(*store.entry(labels[0].caption.text().toInt())), u"документ 3 изменён"_qs);
     }
 }
 

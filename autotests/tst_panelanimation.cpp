@@ -36,21 +36,21 @@ private:
     PictureBox *picture(C c) const { return static_cast<PictureBox *>(m_form->control(c)); }
 
     std::unique_ptr<AppState> m_state;
-    std::unique_ptr<Tdefimage> m_defaults;
-    std::unique_ptr<Toutimageform> m_look;
-    std::unique_ptr<TMainForm> m_form;
+    std::unique_ptr<DefaultPictures> m_defaults;
+    std::unique_ptr<LookWindow> m_look;
+    std::unique_ptr<MainWindow> m_form;
 };
 
 void TestPanelAnimation::init()
 {
     m_state = std::make_unique<AppState>();
     useStandInLook(m_state->book);
-    m_defaults = std::make_unique<Tdefimage>();
-    m_look = std::make_unique<Toutimageform>(m_state->book, *m_defaults);
-    m_form = std::make_unique<TMainForm>(m_state->book, m_state->session, *m_look,
-                                         [](QWidget *p) { return new FakeBrowser(p); });
+    m_defaults = std::make_unique<DefaultPictures>();
+    m_look = std::make_unique<LookWindow>(m_state->book, *m_defaults);
+    m_form = std::make_unique<MainWindow>(m_state->book, m_state->session, *m_look,
+                                          [](QWidget *p) { return new FakeBrowser(p); });
     m_form->panelAnimation().setPauseScale(0.1);
-    m_look->ApplyAllLookElements();
+    m_look->applyAllLookElements();
     m_form->resize(1024, 768);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -99,13 +99,13 @@ void TestPanelAnimation::pauses_shrinkByOneMillisecond()
 void TestPanelAnimation::hidingTheTopPanel_takesTheTreeAndShowingBringsItBack()
 {
     const MainLayout &layout = m_form->layoutModel();
-    const QImage restorePassive = m_state->book.Pictures.picture(m_state->book.Look.pictures[39]);
+    const QImage restorePassive = m_state->book.pictures.picture(m_state->book.look.pictures[39]);
 
     click(C::TopHideRX);
     settle();
-    QVERIFY(!layout.TopPanelShown);
-    QVERIFY(!layout.TreeShown);
-    QVERIFY(!layout.TreeHiddenByUser);
+    QVERIFY(!layout.topPanelShown);
+    QVERIFY(!layout.treeShown);
+    QVERIFY(!layout.treeHiddenByUser);
     QCOMPARE(box(C::TopPanel).left, -box(C::TopAddmidle).left);
     QCOMPARE(m_form->control(C::TopPanel)->x(), -box(C::TopAddmidle).left);
     QCOMPARE(box(C::TreePanel).left, -box(C::TreeAddCont).left);
@@ -117,8 +117,8 @@ void TestPanelAnimation::hidingTheTopPanel_takesTheTreeAndShowingBringsItBack()
 
     click(C::TopHideRX);
     settle();
-    QVERIFY(layout.TopPanelShown);
-    QVERIFY(layout.TreeShown);
+    QVERIFY(layout.topPanelShown);
+    QVERIFY(layout.treeShown);
     QCOMPARE(box(C::TopPanel).left, 0);
     QCOMPARE(box(C::TreePanel).left, 0);
     QCOMPARE(box(C::BrowserTopLine).left, box(C::TreePanel).width);
@@ -129,22 +129,22 @@ void TestPanelAnimation::treeHiddenByItsButton_staysHidden()
     const MainLayout &layout = m_form->layoutModel();
     click(C::TreeHideRx);
     settle();
-    QVERIFY(!layout.TreeShown);
-    QVERIFY(layout.TreeHiddenByUser);
+    QVERIFY(!layout.treeShown);
+    QVERIFY(layout.treeHiddenByUser);
     QCOMPARE(box(C::BrowserTopLine).left, box(C::TreePanel).right());
 
     click(C::TopHideRX);
     settle();
     click(C::TopHideRX);
     settle();
-    QVERIFY(layout.TopPanelShown);
-    QVERIFY(!layout.TreeShown);
+    QVERIFY(layout.topPanelShown);
+    QVERIFY(!layout.treeShown);
     QCOMPARE(box(C::TreePanel).left, -box(C::TreeAddCont).left);
 
     click(C::TreeHideRx);
     settle();
-    QVERIFY(layout.TreeShown);
-    QVERIFY(!layout.TreeHiddenByUser);
+    QVERIFY(layout.treeShown);
+    QVERIFY(!layout.treeHiddenByUser);
     QCOMPARE(box(C::TreePanel).left, 0);
 }
 
@@ -153,11 +153,11 @@ void TestPanelAnimation::treeButton_whileTopPanelHidden_slidesTopPanelInFirst()
     const MainLayout &layout = m_form->layoutModel();
     click(C::TopHideRX);
     settle();
-    QVERIFY(!layout.TreeShown);
+    QVERIFY(!layout.treeShown);
     click(C::TreeHideRx);
     settle();
-    QVERIFY(layout.TopPanelShown);
-    QVERIFY(layout.TreeShown);
+    QVERIFY(layout.topPanelShown);
+    QVERIFY(layout.treeShown);
     QCOMPARE(box(C::TopPanel).left, 0);
     QCOMPARE(box(C::TreePanel).left, 0);
 }
@@ -169,10 +169,10 @@ void TestPanelAnimation::resizeWhileHidden_putsThePanelBackButTheButtonStillShow
     settle();
     m_form->resize(1100, 800);
     QTRY_COMPARE(box(C::TreePanel).left, 0);
-    QVERIFY(!layout.TreeShown);
+    QVERIFY(!layout.treeShown);
     click(C::TreeHideRx);
     settle();
-    QVERIFY(layout.TreeShown);
+    QVERIFY(layout.treeShown);
     QCOMPARE(box(C::TreePanel).left, 0);
 }
 

@@ -69,23 +69,23 @@ void TestPictureStore::cleanup()
 void TestPictureStore::picturesAreDecodedOnlyWhenShown()
 {
     SyntheticBook bomb = makePictureBomb(4, Side);
-    const QByteArray file = WriteBook(bomb.book, bomb.package);
+    const QByteArray file = writeBook(bomb.book, bomb.package);
     const qint64 before = PictureStore::decodedBytes();
     Book book;
     TestPackage package;
-    QCOMPARE(LoadBookBytes(book, package, file), BookLoadResult::Loaded);
-    QCOMPARE(book.Pictures.size(), 4);
+    QCOMPARE(loadBookBytes(book, package, file), BookLoadResult::Loaded);
+    QCOMPARE(book.pictures.size(), 4);
     QCOMPARE(PictureStore::decodedBytes(), before);
-    QCOMPARE(book.Pictures.pictureSize(2), QSize(Side, Side));
+    QCOMPARE(book.pictures.pictureSize(2), QSize(Side, Side));
     QCOMPARE(PictureStore::decodedBytes(), before);
 
-    const QImage shown = book.Pictures.picture(0);
+    const QImage shown = book.pictures.picture(0);
     QCOMPARE(shown.size(), QSize(Side, Side));
     // Drawn as it is kept: an indexed picture would be converted on every paint.
     QCOMPARE(shown.format(), QImage::Format_RGB32);
     QCOMPARE(PictureStore::decodedBytes(), before + Decoded);
     // Asked for again (as every look element does), it is the same picture.
-    QCOMPARE(book.Pictures.picture(0).cacheKey(), shown.cacheKey());
+    QCOMPARE(book.pictures.picture(0).cacheKey(), shown.cacheKey());
     QCOMPARE(PictureStore::decodedBytes(), before + Decoded);
 }
 
@@ -95,30 +95,30 @@ void TestPictureStore::savingWritesTheStoredBytesBack()
     // palette, and bytes that decode to nothing.
     BookBuilder b;
     b.root(QStringLiteral("index.html"));
-    b.book().Pictures.appendStored(makeRlePicture(33, 21, 1));
+    b.book().pictures.appendStored(makeRlePicture(33, 21, 1));
     QImage indexed = checkerPicture(5, 3, 0xFF112233, 0xFFAABBCC).convertToFormat(QImage::Format_Indexed8);
-    b.book().Pictures.appendStored(EncodeStoredPicture(indexed));
-    b.book().Pictures.appendStored(QByteArray("BM not a bitmap"));
-    b.package().TestPictures.appendStored(makeRlePicture(40, 9, 2));
+    b.book().pictures.appendStored(encodeStoredPicture(indexed));
+    b.book().pictures.appendStored(QByteArray("BM not a bitmap"));
+    b.package().pictures.appendStored(makeRlePicture(40, 9, 2));
     const QByteArray file = b.bytes();
 
     Book book;
     TestPackage package;
-    QCOMPARE(LoadBookBytes(book, package, file), BookLoadResult::Loaded);
-    QCOMPARE(book.Pictures.size(), 3);
+    QCOMPARE(loadBookBytes(book, package, file), BookLoadResult::Loaded);
+    QCOMPARE(book.pictures.size(), 3);
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(book.Pictures.bytes(i), b.book().Pictures.bytes(i));
+        QCOMPARE(book.pictures.bytes(i), b.book().pictures.bytes(i));
     }
-    QCOMPARE(package.TestPictures.bytes(0), b.package().TestPictures.bytes(0));
-    QCOMPARE(book.Pictures.picture(0).size(), QSize(33, 21));
-    QVERIFY(book.Pictures.picture(2).isNull());
-    QCOMPARE(book.Pictures.state(2), StoredPictureState::Undecodable);
-    QCOMPARE(WriteBook(book, package), file);
+    QCOMPARE(package.pictures.bytes(0), b.package().pictures.bytes(0));
+    QCOMPARE(book.pictures.picture(0).size(), QSize(33, 21));
+    QVERIFY(book.pictures.picture(2).isNull());
+    QCOMPARE(book.pictures.state(2), StoredPictureState::Undecodable);
+    QCOMPARE(writeBook(book, package), file);
 
     // A replaced picture is stored anew; the others keep their bytes.
-    book.Pictures.replace(1, checkerPicture(4, 4, 0xFF000000, 0xFFFFFFFF));
-    QCOMPARE(book.Pictures.bytes(1), EncodeStoredPicture(checkerPicture(4, 4, 0xFF000000, 0xFFFFFFFF)));
-    QCOMPARE(book.Pictures.bytes(0), b.book().Pictures.bytes(0));
+    book.pictures.replace(1, checkerPicture(4, 4, 0xFF000000, 0xFFFFFFFF));
+    QCOMPARE(book.pictures.bytes(1), encodeStoredPicture(checkerPicture(4, 4, 0xFF000000, 0xFFFFFFFF)));
+    QCOMPARE(book.pictures.bytes(0), b.book().pictures.bytes(0));
 }
 
 void TestPictureStore::rleBomb_staysWithinItsBudget()
@@ -183,10 +183,10 @@ void TestPictureStore::overLimitHeader_showsEmpty()
     const qint64 before = PictureStore::decodedBytes();
     QCOMPARE(store.pictureSize(0), claimed);
     QCOMPARE(store.state(0), StoredPictureState::TooLarge);
-    QCOMPARE(CheckStoredPicture(bmp), StoredPictureState::TooLarge);
+    QCOMPARE(checkStoredPicture(bmp), StoredPictureState::TooLarge);
     QVERIFY(store.picture(0).isNull());
     QVERIFY(store.thumbnail(0, QSize(100, 100)).isNull());
-    QVERIFY(DecodeStoredPicture(bmp.constData(), bmp.size()).isNull());
+    QVERIFY(decodeStoredPicture(bmp.constData(), bmp.size()).isNull());
     QCOMPARE(PictureStore::decodedBytes(), before);
 }
 

@@ -75,7 +75,7 @@ void TestPictureStores::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_state = std::make_unique<AppState>();
-    m_state->session.ProgramDir = m_dir->path() + QLatin1Char('/');
+    m_state->session.bookDir = m_dir->path() + QLatin1Char('/');
 }
 
 void TestPictureStores::cleanup()
@@ -89,22 +89,22 @@ void TestPictureStores::loadJpeg_addsABitmapOfItsSizeAndSavesAsBmp()
 {
     const QString jpeg = m_dir->filePath(QStringLiteral("фото.jpg"));
     QVERIFY(solid(321, 123, Qt::red).save(jpeg, "JPEG"));
-    TImageStoreForm store(m_state->book, m_state->session.ProgramDir);
+    BookPictureStoreWindow store(m_state->book, m_state->session.bookDir);
     QCOMPARE(QDir(store.openDialog()->directory()).absolutePath(), QDir(m_dir->path()).absolutePath());
 
     // Through the window: "Load", the file dialog, then "OK".
-    answerNext<TImageStoreForm>([&](TImageStoreForm *w) {
+    answerNext<BookPictureStoreWindow>([&](BookPictureStoreWindow *w) {
         answerNext<QFileDialog>([&](QFileDialog *files) { acceptFileDialog(files, jpeg); });
         buttonOf(w, "LoadButton")->click();
         QCOMPARE(w->selectedIndex(), 0);
         QCOMPARE(w->sizeLabel()->text(), QStringLiteral("Size 321 x 123 pixels"));
         buttonOf(w, "OkButton")->click();
     });
-    QCOMPARE(store.OpenBookPictureStore(DefaultPicture, QStringLiteral("imadd")), std::optional<int>(0));
-    QCOMPARE(m_state->book.Pictures.size(), 1);
-    QCOMPARE(m_state->book.Pictures.pictureSize(0), QSize(321, 123));
-    QCOMPARE(m_state->book.Pictures.bytes(0).left(2), QByteArray("BM"));
-    const QColor pixel = m_state->book.Pictures.picture(0).pixelColor(100, 50);
+    QCOMPARE(store.openBookPictureStore(DefaultPicture, QStringLiteral("imadd")), std::optional<int>(0));
+    QCOMPARE(m_state->book.pictures.size(), 1);
+    QCOMPARE(m_state->book.pictures.pictureSize(0), QSize(321, 123));
+    QCOMPARE(m_state->book.pictures.bytes(0).left(2), QByteArray("BM"));
+    const QColor pixel = m_state->book.pictures.picture(0).pixelColor(100, 50);
     QVERIFY(pixel.red() > 200 && pixel.green() < 60);
 
     const QString bmp = m_dir->filePath(QStringLiteral("копия.bmp"));
@@ -156,14 +156,14 @@ void TestPictureStores::load_refusesWhatItCannotRead()
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
         path = m_dir->filePath(QStringLiteral("folder"));
     }
-    TTestImageStoreForm store(m_state->tests, m_state->session.ProgramDir);
+    TestPictureStoreWindow store(m_state->tests, m_state->session.bookDir);
     SeenBox box;
     answerNextBox(&box);
     QVERIFY(!store.loadPictureFile(path));
     QVERIFY(box.seen);
     QCOMPARE(box.caption, caption);
     QCOMPARE(box.text, message);
-    QCOMPARE(m_state->tests.TestPictures.size(), 0);
+    QCOMPARE(m_state->tests.pictures.size(), 0);
 }
 
 void TestPictureStores::deleteMiddleOfThree_keepsSelectionAndRenumbers()
@@ -174,31 +174,31 @@ void TestPictureStores::deleteMiddleOfThree_keepsSelectionAndRenumbers()
         b.picture(solid(w, 5));
     }
     m_state->book = b.book();
-    m_state->book.Treearray[1].leafPicture = 2;
-    m_state->book.Look.pictures[12] = 2;
-    TImageStoreForm store(m_state->book, m_state->session.ProgramDir);
+    m_state->book.tree[1].leafPicture = 2;
+    m_state->book.look.pictures[12] = 2;
+    BookPictureStoreWindow store(m_state->book, m_state->session.bookDir);
     QSignalSpy changed(&store, &PictureStoreWindow::picturesChanged);
 
     store.selectPicture(1);
     store.deleteSelected();
     QCOMPARE(changed.size(), 1);
-    QCOMPARE(m_state->book.Pictures.size(), 2);
+    QCOMPARE(m_state->book.pictures.size(), 2);
     QCOMPARE(store.selectedIndex(), 1);
     QCOMPARE(store.sizeLabel()->text(), QStringLiteral("Size 30 x 5 pixels"));
     QCOMPARE(store.imageList()->currentIndex().row(), 1);
     QCOMPARE(store.imageList()->model()->rowCount(), 2);
-    QCOMPARE(m_state->book.Treearray[1].leafPicture, 1);
-    QCOMPARE(m_state->book.Look.pictures[12], 1);
+    QCOMPARE(m_state->book.tree[1].leafPicture, 1);
+    QCOMPARE(m_state->book.look.pictures[12], 1);
 
     // The last one: the selection moves up; then the list empties.
-    m_state->book.Treearray[1].leafPicture = DefaultPicture;
-    m_state->book.Look.pictures[12] = DefaultPicture;
+    m_state->book.tree[1].leafPicture = DefaultPicture;
+    m_state->book.look.pictures[12] = DefaultPicture;
     QTest::keyClick(store.imageList(), Qt::Key_Delete);
     QCOMPARE(store.selectedIndex(), 0);
     QTest::mouseClick(buttonOf(&store, "DeleteButton"), Qt::LeftButton);
     QCOMPARE(store.selectedIndex(), -1);
     QVERIFY(store.selectedImage()->image()->size().isEmpty());
-    QCOMPARE(m_state->book.Pictures.size(), 0);
+    QCOMPARE(m_state->book.pictures.size(), 0);
 }
 
 void TestPictureStores::deleteUsedByItemAndLook_saysCountTwoAndKeepsIt()
@@ -207,9 +207,9 @@ void TestPictureStores::deleteUsedByItemAndLook_saysCountTwoAndKeepsIt()
     b.root(QStringLiteral("start.html")).item(QStringLiteral("Глава"), QStringLiteral("ch.html"));
     b.picture(solid(10, 5)).picture(solid(20, 5));
     m_state->book = b.book();
-    m_state->book.Treearray[1].openPicture = 1;
-    m_state->book.Look.pictures[26] = 1;
-    TImageStoreForm store(m_state->book, m_state->session.ProgramDir);
+    m_state->book.tree[1].openPicture = 1;
+    m_state->book.look.pictures[26] = 1;
+    BookPictureStoreWindow store(m_state->book, m_state->session.bookDir);
     store.selectPicture(1);
     SeenBox box;
     answerNextBox(&box);
@@ -217,8 +217,8 @@ void TestPictureStores::deleteUsedByItemAndLook_saysCountTwoAndKeepsIt()
     QVERIFY(box.seen);
     QCOMPARE(box.caption, QStringLiteral("Information"));
     QCOMPARE(box.text, QStringLiteral("Рисунок нельзя удалить т.к. имеется связь с объектом. Всего объектов - 2"));
-    QCOMPARE(m_state->book.Pictures.size(), 2);
-    QCOMPARE(m_state->book.Treearray[1].openPicture, 1);
+    QCOMPARE(m_state->book.pictures.size(), 2);
+    QCOMPARE(m_state->book.tree[1].openPicture, 1);
     QCOMPARE(store.selectedIndex(), 1);
 }
 
@@ -228,16 +228,16 @@ void TestPictureStores::itemDialogAdding_countsItsWorkingPictures()
     b.root(QStringLiteral("start.html")).item(QStringLiteral("Глава"), QStringLiteral("ch.html"));
     b.picture(solid(10, 5)).picture(solid(20, 5)).picture(solid(30, 5));
     m_state->book = b.book();
-    Taddpunkt dialog(m_state->book, m_state->tests, m_state->session, {});
-    TImageStoreForm store(m_state->book, m_state->session.ProgramDir);
+    ItemDialog dialog(m_state->book, m_state->tests, m_state->session, {});
+    BookPictureStoreWindow store(m_state->book, m_state->session.bookDir);
     store.setItemDialog(&dialog);
     dialog.setPictureChooser(
-        [&](int current, const QString &mode) { return store.OpenBookPictureStore(current, mode); });
+        [&](int current, const QString &mode) { return store.openBookPictureStore(current, mode); });
 
     dialog.showFor(1, AddAfterMode);
     dialog.workingPictures() = { 1, 2, DefaultPicture };
     SeenBox box;
-    answerNext<TImageStoreForm>([&](TImageStoreForm *w) {
+    answerNext<BookPictureStoreWindow>([&](BookPictureStoreWindow *w) {
         answerNextBox(&box);
         w->selectPicture(1);
         w->deleteSelected(); // the new item's open picture
@@ -246,17 +246,17 @@ void TestPictureStores::itemDialogAdding_countsItsWorkingPictures()
     dialog.imagePopupMenu()->findChild<QAction *>(QStringLiteral("N3"))->trigger();
     QVERIFY(box.seen);
     QVERIFY(box.text.endsWith(QLatin1String(" - 1")));
-    QCOMPARE(m_state->book.Pictures.size(), 3);
+    QCOMPARE(m_state->book.pictures.size(), 3);
 
     // From the look configuration the dialog's pictures do not count, but
     // they are renumbered all the same.
-    answerNext<TImageStoreForm>([&](TImageStoreForm *w) {
+    answerNext<BookPictureStoreWindow>([&](BookPictureStoreWindow *w) {
         w->selectPicture(0);
         w->deleteSelected();
         buttonOf(w, "CencelButton")->click();
     });
-    QCOMPARE(store.OpenBookPictureStore(-1, QStringLiteral("imadd")), std::nullopt);
-    QCOMPARE(m_state->book.Pictures.size(), 2);
+    QCOMPARE(store.openBookPictureStore(-1, QStringLiteral("imadd")), std::nullopt);
+    QCOMPARE(m_state->book.pictures.size(), 2);
     QCOMPARE(dialog.workingPictures(), (std::array<std::int32_t, 3> { 0, 1, DefaultPicture }));
 }
 
@@ -268,12 +268,12 @@ void TestPictureStores::openingIndex_followsDeletionsBelowIt()
         b.picture(solid(w, 5));
     }
     m_state->book = b.book();
-    m_state->book.Look.pictures[12] = 2;
-    TImageStoreForm store(m_state->book, m_state->session.ProgramDir);
+    m_state->book.look.pictures[12] = 2;
+    BookPictureStoreWindow store(m_state->book, m_state->session.bookDir);
 
     // Opened on picture 2; picture 0 goes: the same picture is now 1, and
     // "OK" on it is no change.
-    answerNext<TImageStoreForm>([](TImageStoreForm *w) {
+    answerNext<BookPictureStoreWindow>([](BookPictureStoreWindow *w) {
         QCOMPARE(w->selectedIndex(), 2);
         w->selectPicture(0);
         w->deleteSelected();
@@ -281,45 +281,45 @@ void TestPictureStores::openingIndex_followsDeletionsBelowIt()
         w->selectPicture(1);
         buttonOf(w, "OkButton")->click();
     });
-    QCOMPARE(store.OpenBookPictureStore(m_state->book.Look.pictures[12], QStringLiteral("imadd")), std::nullopt);
-    QCOMPARE(m_state->book.Look.pictures[12], 1);
+    QCOMPARE(store.openBookPictureStore(m_state->book.look.pictures[12], QStringLiteral("imadd")), std::nullopt);
+    QCOMPARE(m_state->book.look.pictures[12], 1);
 
     // A deletion above it leaves it as it was.
-    answerNext<TImageStoreForm>([](TImageStoreForm *w) {
+    answerNext<BookPictureStoreWindow>([](BookPictureStoreWindow *w) {
         w->selectPicture(2);
         w->deleteSelected();
         QCOMPARE(w->openingIndex(), 1);
         w->selectPicture(1);
         buttonOf(w, "OkButton")->click();
     });
-    QCOMPARE(store.OpenBookPictureStore(1, QStringLiteral("imadd")), std::nullopt);
+    QCOMPARE(store.openBookPictureStore(1, QStringLiteral("imadd")), std::nullopt);
 
     // The test store's "Cancel" puts back the picture it was opened on.
-    m_state->tests.TestPictures.append(solid(1, 1));
-    m_state->tests.TestPictures.append(solid(2, 2));
-    m_state->tests.TestPictures.append(solid(3, 3));
-    TTestImageStoreForm tests(m_state->tests, m_state->session.ProgramDir);
-    answerNext<TTestImageStoreForm>([](TTestImageStoreForm *w) {
+    m_state->tests.pictures.append(solid(1, 1));
+    m_state->tests.pictures.append(solid(2, 2));
+    m_state->tests.pictures.append(solid(3, 3));
+    TestPictureStoreWindow tests(m_state->tests, m_state->session.bookDir);
+    answerNext<TestPictureStoreWindow>([](TestPictureStoreWindow *w) {
         w->selectPicture(2);
         w->deleteSelected();
         QTest::keyClick(w->imageList(), Qt::Key_Escape);
     });
-    QCOMPARE(tests.OpenTestPictureStore(1), 1);
-    answerNext<TTestImageStoreForm>([](TTestImageStoreForm *w) {
+    QCOMPARE(tests.openTestPictureStore(1), 1);
+    answerNext<TestPictureStoreWindow>([](TestPictureStoreWindow *w) {
         w->selectPicture(0);
         w->deleteSelected();
         buttonOf(w, "CencelButton")->click();
     });
-    QCOMPARE(tests.OpenTestPictureStore(1), 0);
+    QCOMPARE(tests.openTestPictureStore(1), 0);
 }
 
 void TestPictureStores::choosing_okAndCancelForEachCaller()
 {
-    m_state->book.Pictures.append(solid(10, 5));
-    m_state->book.Pictures.append(solid(20, 5));
-    TImageStoreForm store(m_state->book, m_state->session.ProgramDir);
+    m_state->book.pictures.append(solid(10, 5));
+    m_state->book.pictures.append(solid(20, 5));
+    BookPictureStoreWindow store(m_state->book, m_state->session.bookDir);
 
-    answerNext<TImageStoreForm>([](TImageStoreForm *w) {
+    answerNext<BookPictureStoreWindow>([](BookPictureStoreWindow *w) {
         QCOMPARE(w->selectedIndex(), -1);
         QVERIFY(w->sizeLabel()->text().isEmpty());
         // The keyboard: Down moves through the list, Enter is "OK".
@@ -327,39 +327,39 @@ void TestPictureStores::choosing_okAndCancelForEachCaller()
         QTest::keyClick(w->imageList(), Qt::Key_Down);
         QTest::keyClick(w->imageList(), Qt::Key_Return);
     });
-    const std::optional<int> chosen = store.OpenBookPictureStore(DefaultPicture, QStringLiteral("punktadd"));
+    const std::optional<int> chosen = store.openBookPictureStore(DefaultPicture, QStringLiteral("punktadd"));
     QCOMPARE(store.mode(), QStringLiteral("punktadd"));
     QVERIFY(chosen.has_value());
     QCOMPARE(chosen, std::optional<int>(store.selectedIndex()));
 
-    answerNext<TImageStoreForm>([](TImageStoreForm *w) {
+    answerNext<BookPictureStoreWindow>([](BookPictureStoreWindow *w) {
         QCOMPARE(w->selectedIndex(), 1);
         w->selectPicture(0);
         buttonOf(w, "CencelButton")->click();
     });
-    QCOMPARE(store.OpenBookPictureStore(1, QStringLiteral("imadd")), std::nullopt);
+    QCOMPARE(store.openBookPictureStore(1, QStringLiteral("imadd")), std::nullopt);
 
     // OK without a picture chosen gives nothing.
-    answerNext<TImageStoreForm>([](TImageStoreForm *w) { buttonOf(w, "OkButton")->click(); });
-    QCOMPARE(store.OpenBookPictureStore(NoPicture, QStringLiteral("imadd")), std::nullopt);
+    answerNext<BookPictureStoreWindow>([](BookPictureStoreWindow *w) { buttonOf(w, "OkButton")->click(); });
+    QCOMPARE(store.openBookPictureStore(NoPicture, QStringLiteral("imadd")), std::nullopt);
 
-    m_state->tests.TestPictures.append(solid(3, 3));
-    TTestImageStoreForm tests(m_state->tests, m_state->session.ProgramDir);
-    answerNext<TTestImageStoreForm>([](TTestImageStoreForm *w) {
+    m_state->tests.pictures.append(solid(3, 3));
+    TestPictureStoreWindow tests(m_state->tests, m_state->session.bookDir);
+    answerNext<TestPictureStoreWindow>([](TestPictureStoreWindow *w) {
         w->selectPicture(0);
         buttonOf(w, "OkButton")->click();
     });
-    QCOMPARE(tests.OpenTestPictureStore(-1), 0);
+    QCOMPARE(tests.openTestPictureStore(-1), 0);
     // A number that names no picture is shown as nothing and given back.
-    answerNext<TTestImageStoreForm>([](TTestImageStoreForm *w) {
+    answerNext<TestPictureStoreWindow>([](TestPictureStoreWindow *w) {
         QVERIFY(w->selectedImage()->image()->size().isEmpty());
         buttonOf(w, "OkButton")->click();
     });
-    QCOMPARE(tests.OpenTestPictureStore(7), 7);
-    QCOMPARE(tests.BlueImage()->pixmap().size(), QSize(30, 30));
-    QCOMPARE(tests.GreenImage()->pixmap().size(), QSize(30, 30));
-    QCOMPARE(tests.RedImage()->pixmap().size(), QSize(30, 30));
-    QCOMPARE(tests.DefaultImage().size(), QSize(105, 105));
+    QCOMPARE(tests.openTestPictureStore(7), 7);
+    QCOMPARE(tests.blueImage()->pixmap().size(), QSize(30, 30));
+    QCOMPARE(tests.greenImage()->pixmap().size(), QSize(30, 30));
+    QCOMPARE(tests.redImage()->pixmap().size(), QSize(30, 30));
+    QCOMPARE(tests.defaultImage().size(), QSize(105, 105));
 }
 
 void TestPictureStores::largeView_placesThePicture_data()
@@ -374,8 +374,8 @@ void TestPictureStores::largeView_placesThePicture()
 {
     QFETCH(QSize, picture);
     QFETCH(QRect, placed);
-    m_state->book.Pictures.append(solid(picture.width(), picture.height()));
-    TImageStoreForm store(m_state->book, m_state->session.ProgramDir);
+    m_state->book.pictures.append(solid(picture.width(), picture.height()));
+    BookPictureStoreWindow store(m_state->book, m_state->session.bookDir);
     store.selectedImage()->setFrameShape(QFrame::NoFrame);
     store.selectedImage()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     store.selectedImage()->resize(393, 177);
@@ -392,12 +392,12 @@ void TestPictureStores::testStore_countsThePictureOnTheQuestionWindow()
                          .picture(solid(5, 5))
                          .picture(solid(6, 6))
                          .package();
-    Tdesignform form(m_state->tests, m_state->session, m_state->run);
-    TComponentRec rec {};
+    QuestionWindow form(m_state->tests, m_state->session, m_state->run);
+    ComponentRecord rec {};
     rec.setKind(ComponentKind::Image);
-    rec.Caption.setText(QStringLiteral("1"));
-    form.AddComponent(rec);
-    TTestImageStoreForm store(m_state->tests, m_state->session.ProgramDir);
+    rec.caption.setText(QStringLiteral("1"));
+    form.addComponent(rec);
+    TestPictureStoreWindow store(m_state->tests, m_state->session.bookDir);
     store.setQuestionWindow(&form);
 
     store.selectPicture(1);
@@ -406,23 +406,23 @@ void TestPictureStores::testStore_countsThePictureOnTheQuestionWindow()
     store.deleteSelected();
     QVERIFY(box.seen);
     QVERIFY(box.text.endsWith(QLatin1String(" - 1")));
-    QCOMPARE(m_state->tests.TestPictures.size(), 2);
+    QCOMPARE(m_state->tests.pictures.size(), 2);
 
     // Picture 0 goes: the component and its control both name picture 0 now.
     store.selectPicture(0);
     store.deleteSelected();
-    QCOMPARE(m_state->tests.TestPictures.size(), 1);
-    QCOMPARE(form.LiveComponents()[0].Caption.text(), QStringLiteral("0"));
-    QCOMPARE(form.TestImages().constFirst()->PictureIndex, QStringLiteral("0"));
+    QCOMPARE(m_state->tests.pictures.size(), 1);
+    QCOMPARE(form.liveComponents()[0].caption.text(), QStringLiteral("0"));
+    QCOMPARE(form.testImages().constFirst()->pictureIndex, QStringLiteral("0"));
 }
 
 void TestPictureStores::thumbnails_areSmallCopiesWithinTheBudget()
 {
     const qint64 before = PictureStore::decodedBytes();
     for (int i = 0; i < 6; ++i) {
-        m_state->book.Pictures.append(solid(1600, 1200, QColor(i * 40, 0, 0)));
+        m_state->book.pictures.append(solid(1600, 1200, QColor(i * 40, 0, 0)));
     }
-    TImageStoreForm store(m_state->book, m_state->session.ProgramDir);
+    BookPictureStoreWindow store(m_state->book, m_state->session.bookDir);
     store.show();
     QVERIFY(QTest::qWaitForWindowExposed(&store));
     store.grab(); // paints the rows that show
@@ -438,37 +438,37 @@ void TestPictureStores::thumbnails_areSmallCopiesWithinTheBudget()
 
 void TestPictureStores::inspectorPictureRow_choosesInTheTestStore()
 {
-    QuestionWindow w;
-    w.state->session.EditMode = true;
-    w.state->tests.TestPictures.append(solid(10, 10));
-    w.state->tests.TestPictures.append(solid(20, 20));
+    QuestionWindowRig w;
+    w.state->session.authoringMode = true;
+    w.state->tests.pictures.append(solid(10, 10));
+    w.state->tests.pictures.append(solid(20, 20));
     QWidget main;
     AuthoringWindows authoring(*w.state, &main, {});
     authoring.testPictures().setQuestionWindow(w.form.get());
     w.form->objectInspector().setChoosers(&authoring);
     TestComponent *image = w.place(ComponentKind::Image);
-    TObjectInspector &inspector = w.form->objectInspector();
+    ObjectInspector &inspector = w.form->objectInspector();
     inspector.show();
     QVERIFY(QTest::qWaitForWindowExposed(&inspector));
 
-    answerNext<TTestImageStoreForm>([](TTestImageStoreForm *store) {
+    answerNext<TestPictureStoreWindow>([](TestPictureStoreWindow *store) {
         QCOMPARE(store->selectedIndex(), -1); // the default picture
         store->selectPicture(1);
         QTest::mouseClick(buttonOf(store, "OkButton"), Qt::LeftButton);
     });
     QTest::mouseClick(inspector.captionField(), Qt::LeftButton);
-    QCOMPARE(w.rec(image).Caption.text(), QStringLiteral("1"));
+    QCOMPARE(w.rec(image).caption.text(), QStringLiteral("1"));
     QCOMPARE(static_cast<TestImage *>(image)->picture().size(), QSize(20, 20));
 
     // "Cancel" puts back the picture it was opened on.
-    answerNext<TTestImageStoreForm>([](TTestImageStoreForm *store) {
+    answerNext<TestPictureStoreWindow>([](TestPictureStoreWindow *store) {
         store->selectPicture(0);
         QTest::mouseClick(buttonOf(store, "CencelButton"), Qt::LeftButton);
     });
     QTest::mouseClick(inspector.captionField(), Qt::LeftButton);
-    QCOMPARE(w.rec(image).Caption.text(), QStringLiteral("1"));
+    QCOMPARE(w.rec(image).caption.text(), QStringLiteral("1"));
     // The component on the window counts: its picture cannot be deleted.
-    QCOMPARE(TestPictureLinkCount(w.state->tests, &w.form->LiveComponents(), 1), 1);
+    QCOMPARE(testPictureLinkCount(w.state->tests, &w.form->liveComponents(), 1), 1);
 }
 
 QTEST_MAIN(TestPictureStores)

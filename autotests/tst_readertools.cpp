@@ -113,8 +113,8 @@ void TestReaderTools::writeBook(const BookBuilder &builder)
 {
     BookBuilder b = builder;
     QDir().mkpath(bookDir());
-    QVERIFY(SaveBook(b.book(), b.package(), bookDir() + QStringLiteral("/bookconfig.ful")));
-    for (const TTreeItem &item : b.book().Treearray) {
+    QVERIFY(saveBook(b.book(), b.package(), bookDir() + QStringLiteral("/bookconfig.ful")));
+    for (const TreeItem &item : b.book().tree) {
         QFile page(bookDir() + QLatin1Char('/') + item.page.text());
         if (!item.page.isEmpty() && page.open(QIODevice::WriteOnly)) {
             page.write("<html><body><p>" + item.caption.text().toUtf8() + "</p></body></html>");
@@ -128,8 +128,8 @@ void TestReaderTools::resumeAndZoomSurviveARestart()
         Reader reader(m_dir->path(), bookDir());
         QVERIFY(reader.ok);
         QTest::qWait(20);
-        QCOMPARE(reader.tree().CurrentItem, 0);
-        reader.tree().Click(6); // opens the lists above it
+        QCOMPARE(reader.tree().currentItem, 0);
+        reader.tree().click(6); // opens the lists above it
         reader.tools().setZoom(1.5);
         reader.tools().setTreeWidth(260);
         QCOMPARE(reader.tools().treeWidth(), 260);
@@ -137,28 +137,28 @@ void TestReaderTools::resumeAndZoomSurviveARestart()
     {
         Reader reader(m_dir->path(), bookDir());
         QVERIFY(reader.ok);
-        QTRY_COMPARE(reader.tree().CurrentItem, 6);
-        QVERIFY(reader.state.book.Treearray[2].open);
-        QVERIFY(reader.state.book.Treearray[4].open);
+        QTRY_COMPARE(reader.tree().currentItem, 6);
+        QVERIFY(reader.state.book.tree[2].open);
+        QVERIFY(reader.state.book.tree[4].open);
         QCOMPARE(reader.tools().zoom(), 1.5);
         QCOMPARE(reader.tools().treeWidth(), 260);
         QCOMPARE(reader.startup.mainForm()->layoutModel()[MainControl::ThemesList].width, 260);
         QVERIFY(reader.browser().visited.last().toLocalFile().endsWith(QStringLiteral("ch2-1-1.html")));
         // A list the reader closed stays closed.
-        reader.tree().Click(4);
-        QVERIFY(!reader.state.book.Treearray[4].open);
+        reader.tree().click(4);
+        QVERIFY(!reader.state.book.tree[4].open);
     }
     {
         Reader reader(m_dir->path(), bookDir());
         QVERIFY(reader.ok);
-        QTRY_COMPARE(reader.tree().CurrentItem, 4);
+        QTRY_COMPARE(reader.tree().currentItem, 4);
         QTest::qWait(50); // every page has arrived
-        QCOMPARE(reader.tree().CurrentItem, 4);
-        QVERIFY(!reader.state.book.Treearray[4].open);
-        QVERIFY(reader.state.book.Treearray[2].open);
+        QCOMPARE(reader.tree().currentItem, 4);
+        QVERIFY(!reader.state.book.tree[4].open);
+        QVERIFY(reader.state.book.tree[2].open);
     }
     Reader reader(m_dir->path(), bookDir());
-    QTRY_COMPARE(reader.tree().CurrentItem, 4);
+    QTRY_COMPARE(reader.tree().currentItem, 4);
 }
 
 void TestReaderTools::aRememberedItemThatIsGoneOpensTheStartPage()
@@ -167,7 +167,7 @@ void TestReaderTools::aRememberedItemThatIsGoneOpensTheStartPage()
         Reader reader(m_dir->path(), bookDir());
         QVERIFY(reader.ok);
         QTest::qWait(20);
-        reader.tree().Click(6);
+        reader.tree().click(6);
     }
     // The author takes the section out and saves the book.
     BookBuilder b;
@@ -178,7 +178,7 @@ void TestReaderTools::aRememberedItemThatIsGoneOpensTheStartPage()
     Reader reader(m_dir->path(), bookDir());
     QVERIFY(reader.ok);
     QTest::qWait(50);
-    QCOMPARE(reader.tree().CurrentItem, 0);
+    QCOMPARE(reader.tree().currentItem, 0);
     QVERIFY(reader.browser().visited.last().toLocalFile().endsWith(QStringLiteral("index.html")));
 }
 
@@ -186,7 +186,7 @@ void TestReaderTools::treeWidthFollowsTheDragAndStaysInBounds()
 {
     Reader reader(m_dir->path(), bookDir());
     QVERIFY(reader.ok);
-    TMainForm &form = *reader.startup.mainForm();
+    MainWindow &form = *reader.startup.mainForm();
     auto *handle = form.findChild<QWidget *>(QStringLiteral("TreeWidthHandle"));
     QVERIFY(handle);
     QTRY_VERIFY(handle->isVisible());
@@ -237,18 +237,18 @@ void TestReaderTools::filterShowsItemsAndChoosingSelects()
     QCOMPARE(results->item(2)->data(SearchResults::HeadRole).toString(),
              QStringLiteral("Глава 2. Маршрутизация › 2.1. Таблицы"));
     // The tree's own lists are untouched by filtering.
-    QVERIFY(!reader.state.book.Treearray[2].open);
+    QVERIFY(!reader.state.book.tree[2].open);
 
     QTest::keyClick(field, Qt::Key_Down);
     QVERIFY(results->hasFocus());
     QTest::keyClick(results, Qt::Key_Down);
     QTest::keyClick(results, Qt::Key_Return);
-    QCOMPARE(reader.tree().CurrentItem, 6);
-    QVERIFY(reader.state.book.Treearray[4].open);
+    QCOMPARE(reader.tree().currentItem, 6);
+    QVERIFY(reader.state.book.tree[4].open);
     QTest::keyClick(results, Qt::Key_Escape);
     QVERIFY(!results->isVisible());
     QVERIFY(field->text().isEmpty());
-    QCOMPARE(reader.tree().CurrentItem, 6);
+    QCOMPARE(reader.tree().currentItem, 6);
 }
 
 void TestReaderTools::settingsStayWithTheUser()
@@ -257,7 +257,7 @@ void TestReaderTools::settingsStayWithTheUser()
         Reader reader(m_dir->path(), bookDir());
         QVERIFY(reader.ok);
         QTest::qWait(20);
-        reader.tree().Click(1);
+        reader.tree().click(1);
         QVERIFY(!reader.tools().bookSearch()->indexFile().startsWith(bookDir()));
     }
     const QString file = ReaderState::openSettings()->fileName();
@@ -290,13 +290,13 @@ void TestReaderTools::authoringModeIsNotResumed()
         Reader reader(m_dir->path(), bookDir());
         QVERIFY(reader.ok);
         QTest::qWait(20);
-        reader.tree().Click(6);
+        reader.tree().click(6);
         reader.tools().setZoom(1.5);
     }
     const auto author = [this](const std::function<void(Reader &)> &work) {
         // No authoring password is set: the prompt is answered with an empty one.
         bool asked = false;
-        answerNext<TBookpwdForm>([&asked](TBookpwdForm *form) {
+        answerNext<PasswordDialog>([&asked](PasswordDialog *form) {
             asked = true;
             form->findChild<QPushButton *>(QStringLiteral("OkButton"))->click();
         });
@@ -307,18 +307,18 @@ void TestReaderTools::authoringModeIsNotResumed()
     };
     author([](Reader &reader) {
         QTest::qWait(50); // every page has arrived
-        QCOMPARE(reader.tree().CurrentItem, 0);
-        QVERIFY(!reader.state.book.Treearray[2].open);
+        QCOMPARE(reader.tree().currentItem, 0);
+        QVERIFY(!reader.state.book.tree[2].open);
         QCOMPARE(reader.tools().zoom(), 1.0);
         QVERIFY(reader.browser().visited.last().toLocalFile().endsWith(QStringLiteral("index.html")));
         // Where the author goes is not where the reader returns.
-        reader.tree().Click(1);
+        reader.tree().click(1);
         reader.tools().setZoom(2.0);
         reader.tools().remember();
     });
     Reader reader(m_dir->path(), bookDir());
     QVERIFY(reader.ok);
-    QTRY_COMPARE(reader.tree().CurrentItem, 6);
+    QTRY_COMPARE(reader.tree().currentItem, 6);
     QCOMPARE(reader.tools().zoom(), 1.5);
 }
 
@@ -326,7 +326,7 @@ void TestReaderTools::tabReachesTheSearchFieldAndItsResults()
 {
     Reader reader(m_dir->path(), bookDir());
     QVERIFY(reader.ok);
-    TMainForm &form = *reader.startup.mainForm();
+    MainWindow &form = *reader.startup.mainForm();
     SearchField *field = reader.tools().searchField();
     SearchResults *results = reader.tools().results();
     QWidget *tree = form.themesList()->widget(); // the tree's view, in its scroll box

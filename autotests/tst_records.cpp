@@ -127,25 +127,25 @@ void TestRecords::color_encoding()
 
 void TestRecords::font_recordRoundTrip()
 {
-    TFontRec rec;
-    rec.Charset = 204;
-    rec.Color = 0x123456;
-    rec.Name.setText(QStringLiteral("Times New Roman"));
-    rec.Size = 12;
-    rec.Style = StyleItalic | StyleStrikeOut;
-    const TFont font = FontFromRec(rec);
+    FontRecord rec;
+    rec.charset = 204;
+    rec.color = 0x123456;
+    rec.name.setText(QStringLiteral("Times New Roman"));
+    rec.size = 12;
+    rec.style = StyleItalic | StyleStrikeOut;
+    const ControlFont font = fontFromRec(rec);
     QCOMPARE(font.font.family(), QStringLiteral("Times New Roman"));
     QCOMPARE(font.font.pointSize(), 12);
     QCOMPARE(font.color, QColor(0x56, 0x34, 0x12));
-    const TFontRec back = FontToRec(font);
+    const FontRecord back = fontToRec(font);
     QCOMPARE(std::memcmp(&back, &rec, sizeof rec), 0);
 }
 
 void TestRecords::font_styleBits()
 {
-    TFontRec rec;
-    rec.Style = 5;
-    const QFont f = FontFromRec(rec).font;
+    FontRecord rec;
+    rec.style = 5;
+    const QFont f = fontFromRec(rec).font;
     QVERIFY(f.bold());
     QVERIFY(f.underline());
     QVERIFY(!f.italic());
@@ -154,9 +154,9 @@ void TestRecords::font_styleBits()
 
 void TestRecords::settingsDefaults_fillTheTableAndLeaveReservedBytes()
 {
-    TBookSettings s;
+    BookSettings s;
     std::memset(s.reservedBytes, 0x5A, sizeof s.reservedBytes);
-    SetSettingsDefaults(s);
+    setSettingsDefaults(s);
     QCOMPARE(s.bookName.text(), QStringLiteral("Электронный учебник"));
     QCOMPARE(s.testButtonHint.text(), QStringLiteral("Тестирование"));
     QCOMPARE(s.closeButtonHint.text(), QStringLiteral("Закрыть"));
@@ -171,7 +171,7 @@ void TestRecords::settingsDefaults_fillTheTableAndLeaveReservedBytes()
 
 void TestRecords::newRoot_hasNoStatePictureAndNoTestLink()
 {
-    const TTreeItem root = TTreeItem::newRoot();
+    const TreeItem root = TreeItem::newRoot();
     QCOMPARE(root.next, -1);
     QCOMPARE(root.first, -1);
     QCOMPARE(root.kind, int(KindItem));
@@ -185,19 +185,19 @@ void TestRecords::newRoot_hasNoStatePictureAndNoTestLink()
 
 void TestRecords::records_growZeroed()
 {
-    Treearray tree;
+    TreeItems tree;
     tree.resize(3);
-    Tcomponents components;
+    ComponentRecords components;
     components.resize(2);
-    const QByteArray zeros(int(sizeof(TComponentRec)), '\0');
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&tree[2]), sizeof(TTreeItem)), zeros.left(sizeof(TTreeItem)));
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&components[1]), sizeof(TComponentRec)), zeros);
+    const QByteArray zeros(int(sizeof(ComponentRecord)), '\0');
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&tree[2]), sizeof(TreeItem)), zeros.left(sizeof(TreeItem)));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&components[1]), sizeof(ComponentRecord)), zeros);
 }
 
 void TestRecords::lookCount_countsEverythingButDefault()
 {
     LookAssignments look;
-    ApplyLookDefaults(look);
+    applyLookDefaults(look);
     QCOMPARE(look.assignedCount(), 0);
     look.pictures[3] = NoPicture;
     look.pictures[10] = 0;
@@ -205,10 +205,10 @@ void TestRecords::lookCount_countsEverythingButDefault()
     QCOMPARE(look.assignedCount(), 3);
 
     look.count = 3;
-    ApplyLookDefaults(look); // a book's own look stays
+    applyLookDefaults(look); // a book's own look stays
     QCOMPARE(look.pictures[3], NoPicture);
     look.count = 0;
-    ApplyLookDefaults(look);
+    applyLookDefaults(look);
     QCOMPARE(look.pictures[3], DefaultPicture);
 }
 
@@ -231,38 +231,38 @@ void TestRecords::componentKind_matchesNamesExactly()
 {
     QFETCH(QByteArray, name);
     QFETCH(int, kind);
-    TComponentRec rec;
-    rec.Kind.setRawText(name);
+    ComponentRecord rec;
+    rec.kindName.setRawText(name);
     QCOMPARE(int(rec.kind()), kind);
     if (kind >= 0) {
-        TComponentRec other;
+        ComponentRecord other;
         other.setKind(ComponentKind(kind));
-        QCOMPARE(other.Kind.rawText(), name);
+        QCOMPARE(other.kindName.rawText(), name);
     }
 }
 
 void TestRecords::resetTestPackage_emptiesEverything()
 {
     TestPackage p;
-    p.Tests.resize(2);
-    p.TestPictures.append(QImage(2, 2, QImage::Format_RGB32));
-    p.RtfStrings.append("{\\rtf1}");
-    p.CurrentTest = 1;
-    p.CurrentQuestion = 0;
-    p.PackageHeader.PackagePassword.setText(QStringLiteral("pw"));
-    p.PackageHeader.ReservedInt1 = 9;
-    p.PackageHeader.ReservedBool1 = 0;
+    p.tests.resize(2);
+    p.pictures.append(QImage(2, 2, QImage::Format_RGB32));
+    p.rtfDocuments.append("{\\rtf1}");
+    p.currentTest = 1;
+    p.currentQuestion = 0;
+    p.header.packagePassword.setText(QStringLiteral("pw"));
+    p.header.reservedInt1 = 9;
+    p.header.reservedBool1 = 0;
 
-    ResetTestPackage(p);
-    QVERIFY(p.Tests.isEmpty() && p.TestPictures.isEmpty() && p.RtfStrings.isEmpty());
-    QCOMPARE(p.CurrentTest, -1);
-    QCOMPARE(p.CurrentQuestion, -1);
-    QVERIFY(p.PackageHeader.PackagePassword.isEmpty());
-    QCOMPARE(p.PackageHeader.PackagePassword.bytes[0], 'p'); // only the length is cleared
-    QCOMPARE(p.PackageHeader.ReservedInt1, 0);
-    QCOMPARE(p.PackageHeader.ReservedInt2, 0);
-    QCOMPARE(int(p.PackageHeader.ReservedBool1), 1);
-    QCOMPARE(int(p.PackageHeader.ReservedBool2), 1);
+    resetTestPackage(p);
+    QVERIFY(p.tests.isEmpty() && p.pictures.isEmpty() && p.rtfDocuments.isEmpty());
+    QCOMPARE(p.currentTest, -1);
+    QCOMPARE(p.currentQuestion, -1);
+    QVERIFY(p.header.packagePassword.isEmpty());
+    QCOMPARE(p.header.packagePassword.bytes[0], 'p'); // only the length is cleared
+    QCOMPARE(p.header.reservedInt1, 0);
+    QCOMPARE(p.header.reservedInt2, 0);
+    QCOMPARE(int(p.header.reservedBool1), 1);
+    QCOMPARE(int(p.header.reservedBool2), 1);
 }
 
 void TestRecords::roundHalfEven_data()
@@ -285,13 +285,13 @@ void TestRecords::roundHalfEven()
 {
     QFETCH(double, value);
     QFETCH(int, rounded);
-    QCOMPARE(RoundHalfEven(value), rounded);
+    QCOMPARE(zorvo::roundHalfEven(value), rounded);
     // The rounding mode of the process does not change it.
     const int saved = std::fegetround();
     std::fesetround(FE_UPWARD);
-    const int upward = RoundHalfEven(value);
+    const int upward = zorvo::roundHalfEven(value);
     std::fesetround(FE_TOWARDZERO);
-    const int towardZero = RoundHalfEven(value);
+    const int towardZero = zorvo::roundHalfEven(value);
     std::fesetround(saved);
     QCOMPARE(upward, rounded);
     QCOMPARE(towardZero, rounded);
@@ -299,10 +299,10 @@ void TestRecords::roundHalfEven()
 
 void TestRecords::centredStart_roundsEachHalf()
 {
-    QCOMPARE(CentredStart(1024, 201), 512 - 100); // 100.5 rounds to 100
-    QCOMPARE(CentredStart(1024, 203), 512 - 102); // 101.5 rounds to 102
-    QCOMPARE(CentredStart(185, 60), 92 - 30); // 92.5 rounds to 92
-    QCOMPARE(CentredStart(10, 10), 0);
+    QCOMPARE(centredStart(1024, 201), 512 - 100); // 100.5 rounds to 100
+    QCOMPARE(centredStart(1024, 203), 512 - 102); // 101.5 rounds to 102
+    QCOMPARE(centredStart(185, 60), 92 - 30); // 92.5 rounds to 92
+    QCOMPARE(centredStart(10, 10), 0);
 }
 
 QTEST_GUILESS_MAIN(TestRecords)

@@ -20,20 +20,20 @@ Q_DECLARE_METATYPE(zorvo::AnswerMark)
 
 namespace {
 
-int HalfRounded(int v)
+int halfRounded(int v)
 {
     return int(std::nearbyint(v / 2.0));
 }
 
-QPoint CentredOnScreen(const QWidget &w)
+QPoint centredOnScreen(const QWidget &w)
 {
-    return CentredTopLeft(w.screen()->geometry().size(), w.frameGeometry().size());
+    return centredTopLeft(w.screen()->geometry().size(), w.frameGeometry().size());
 }
 
 // A pixel of the tick's ink, and one of its white ground.
-QPoint TickInk()
+QPoint tickInk()
 {
-    const QImage tick = TickPicture(AnswerMark::Right);
+    const QImage tick = tickPicture(AnswerMark::Right);
     for (int y = 0; y < tick.height(); ++y) {
         for (int x = 0; x < tick.width(); ++x) {
             if ((tick.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
@@ -46,29 +46,29 @@ QPoint TickInk()
 
 // Answers every showing of the test password window with the text, until
 // the test's cleanup cancels it; counts the showings.
-void AnswerPasswords(int *asked, const QString &typed)
+void answerPasswords(int *asked, const QString &typed)
 {
-    answerNext<Tpass>([asked, typed](Tpass *pass) {
+    answerNext<TestPasswordDialog>([asked, typed](TestPasswordDialog *pass) {
         ++*asked;
-        AnswerPasswords(asked, typed);
-        typeText(pass->PassEdit(), typed);
-        QTest::mouseClick(pass->OkButton(), Qt::LeftButton);
+        answerPasswords(asked, typed);
+        typeText(pass->passwordEdit(), typed);
+        QTest::mouseClick(pass->okButton(), Qt::LeftButton);
     });
 }
 
 // A run of the fixture's test 0 left at once: the results of no answers.
-bool EndRunAtOnce(TakingRig &rig)
+bool endRunAtOnce(TakingRig &rig)
 {
     return rig.start() && rig.form->close() && rig.results().isVisible();
 }
 
 } // namespace
 
-class TestTestResults : public QObject {
+class TestResultsWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallFontSubstitutions(); }
+    void initTestCase() { installFontSubstitutions(); }
     void cleanup() { cancelPendingAnswers(); }
 
     void results_percentage_data();
@@ -84,7 +84,7 @@ private slots:
     void packagePassword();
 };
 
-void TestTestResults::results_percentage_data()
+void TestResultsWindow::results_percentage_data()
 {
     QTest::addColumn<int>("correct");
     QTest::addColumn<int>("total");
@@ -96,59 +96,59 @@ void TestTestResults::results_percentage_data()
     QTest::newRow("no positions") << 0 << 0 << QStringLiteral("100%");
 }
 
-void TestTestResults::results_percentage()
+void TestResultsWindow::results_percentage()
 {
     QFETCH(int, correct);
     QFETCH(int, total);
     QFETCH(QString, text);
     TakingRig rig;
-    TTestresults &r = rig.results();
+    ResultsWindow &r = rig.results();
     QCOMPARE(r.windowTitle(), QStringLiteral("Результаты теста"));
-    rig.state->tests.CurrentTest = 0;
-    rig.runState().PositionCorrect = QList<bool>(total, false);
+    rig.state->tests.currentTest = 0;
+    rig.runState().positionCorrect = QList<bool>(total, false);
     for (int p = 0; p < correct; ++p) {
-        rig.runState().PositionCorrect[total - 1 - p] = true;
+        rig.runState().positionCorrect[total - 1 - p] = true;
     }
     r.show();
     QVERIFY(QTest::qWaitForWindowExposed(&r));
     QCOMPARE(r.windowTitle(), QStringLiteral("Арифметика"));
     QCOMPARE(r.size(), QSize(201, 293));
-    QCOMPARE(r.pos(), CentredOnScreen(r));
-    QLabel *label = r.ResultLabel();
+    QCOMPARE(r.pos(), centredOnScreen(r));
+    QLabel *label = r.resultLabel();
     QCOMPARE(label->text(), text);
     QCOMPARE(label->size(), label->sizeHint());
-    QCOMPARE(label->x(), HalfRounded(185) - HalfRounded(label->width()));
+    QCOMPARE(label->x(), halfRounded(185) - halfRounded(label->width()));
     QCOMPARE(label->y(), 104);
     QCOMPARE(label->font().family(), QStringLiteral("Times New Roman"));
     QCOMPARE(label->font().pixelSize(), 53);
     QVERIFY(label->font().bold());
-    QCOMPARE(r.Label1()->text(), QStringLiteral("Вы прошли тест    и правильно       ответили на"));
-    QCOMPARE(r.Label3()->text(), QStringLiteral("вопросов"));
-    QCOMPARE(r.RxLabel1()->text(), QStringLiteral("К списку тестов"));
-    QCOMPARE(r.RxLabel1()->pos(), QPoint(58, 248));
-    QCOMPARE(r.RxLabel2()->text(), QStringLiteral("Анализ теста"));
-    QCOMPARE(r.RxLabel2()->pos(), QPoint(64, 271));
-    QCOMPARE(r.RxLabel2()->toolTip(), QStringLiteral("Нажмите здесь чтобы произвести анализ теста"));
+    QCOMPARE(r.introLabel()->text(), QStringLiteral("Вы прошли тест    и правильно       ответили на"));
+    QCOMPARE(r.questionsLabel()->text(), QStringLiteral("вопросов"));
+    QCOMPARE(r.toListLink()->text(), QStringLiteral("К списку тестов"));
+    QCOMPARE(r.toListLink()->pos(), QPoint(58, 248));
+    QCOMPARE(r.analysisLink()->text(), QStringLiteral("Анализ теста"));
+    QCOMPARE(r.analysisLink()->pos(), QPoint(64, 271));
+    QCOMPARE(r.analysisLink()->toolTip(), QStringLiteral("Нажмите здесь чтобы произвести анализ теста"));
 }
 
-void TestTestResults::results_blinks()
+void TestResultsWindow::results_blinks()
 {
     TakingRig rig;
-    TTestresults &r = rig.results();
-    QCOMPARE(r.Timer1()->interval(), 500);
-    QVERIFY(!r.Timer1()->isActive()); // it blinks only while it is shown
+    ResultsWindow &r = rig.results();
+    QCOMPARE(r.blinkTimer()->interval(), 500);
+    QVERIFY(!r.blinkTimer()->isActive()); // it blinks only while it is shown
     QCOMPARE(r.resultColor(), QColor(Qt::red));
-    r.Timer1()->setInterval(5);
+    r.blinkTimer()->setInterval(5);
     r.show();
     QVERIFY(QTest::qWaitForWindowExposed(&r));
-    QVERIFY(r.Timer1()->isActive());
+    QVERIFY(r.blinkTimer()->isActive());
     QTRY_COMPARE(r.resultColor(), QColor(Qt::black));
     QTRY_COMPARE(r.resultColor(), QColor(Qt::red));
     r.hide();
-    QVERIFY(!r.Timer1()->isActive());
+    QVERIFY(!r.blinkTimer()->isActive());
 }
 
-void TestTestResults::results_passwordGuardsEveryWayOut_data()
+void TestResultsWindow::results_passwordGuardsEveryWayOut_data()
 {
     QTest::addColumn<QString>("way");
     QTest::addColumn<int>("asks"); // with the right password
@@ -157,26 +157,26 @@ void TestTestResults::results_passwordGuardsEveryWayOut_data()
     QTest::newRow("to the test list, then the close") << QStringLiteral("list") << 2;
 }
 
-void TestTestResults::results_passwordGuardsEveryWayOut()
+void TestResultsWindow::results_passwordGuardsEveryWayOut()
 {
     QFETCH(QString, way);
     QFETCH(int, asks);
     TakingRig rig;
-    QVERIFY(EndRunAtOnce(rig));
-    rig.test().Password.setText(QStringLiteral("пароль"));
-    TTestresults &r = rig.results();
+    QVERIFY(endRunAtOnce(rig));
+    rig.test().password.setText(QStringLiteral("пароль"));
+    ResultsWindow &r = rig.results();
     const auto takeWay = [&] {
         if (way == QLatin1String("analysis")) {
-            QTest::mouseClick(r.RxLabel2(), Qt::LeftButton, {}, QPoint(3, 3));
+            QTest::mouseClick(r.analysisLink(), Qt::LeftButton, {}, QPoint(3, 3));
         } else if (way == QLatin1String("close")) {
             r.close();
         } else {
-            QTest::mouseClick(r.RxLabel1(), Qt::LeftButton, {}, QPoint(3, 3));
+            QTest::mouseClick(r.toListLink(), Qt::LeftButton, {}, QPoint(3, 3));
         }
     };
 
     int asked = 0;
-    AnswerPasswords(&asked, QStringLiteral("Пароль"));
+    answerPasswords(&asked, QStringLiteral("Пароль"));
     takeWay();
     QCOMPARE(asked, 1);
     QVERIFY(r.isVisible());
@@ -185,7 +185,7 @@ void TestTestResults::results_passwordGuardsEveryWayOut()
     cancelPendingAnswers();
 
     asked = 0;
-    AnswerPasswords(&asked, QStringLiteral("пароль"));
+    answerPasswords(&asked, QStringLiteral("пароль"));
     takeWay();
     QCOMPARE(asked, asks);
     QVERIFY(!r.isVisible());
@@ -195,7 +195,7 @@ void TestTestResults::results_passwordGuardsEveryWayOut()
     QCOMPARE(rig.organizer().isVisible(), !analysis);
 }
 
-void TestTestResults::analysis_ticksAndBounds()
+void TestResultsWindow::analysis_ticksAndBounds()
 {
     TakingRig rig;
     QVERIFY(rig.start());
@@ -208,99 +208,99 @@ void TestTestResults::analysis_ticksAndBounds()
         QVERIFY(rig.waitForNextQuestion());
     }
     QVERIFY(rig.results().isVisible());
-    QCOMPARE(rig.results().ResultLabel()->text(), QStringLiteral("50%"));
-    const QList<bool> recorded = rig.runState().PositionCorrect;
-    const QList<Tboo> answers = rig.runState().Answers;
+    QCOMPARE(rig.results().resultLabel()->text(), QStringLiteral("50%"));
+    const QList<bool> recorded = rig.runState().positionCorrect;
+    const QList<ChoiceStates> answers = rig.runState().answers;
 
-    TAnalisForm &nav = rig.navigator();
-    Tdesignform &f = *rig.form;
-    const QPoint ink = TickInk();
+    AnalysisNavigator &nav = rig.navigator();
+    QuestionWindow &f = *rig.form;
+    const QPoint ink = tickInk();
     const auto tickAt = [&](int left, int top) {
         const QImage shot = f.grab().toImage();
-        return shot.pixelColor(TickOrigin(left, top) + ink);
+        return shot.pixelColor(tickOrigin(left, top) + ink);
     };
-    const auto groundAt = [&](int left, int top) { return f.grab().toImage().pixelColor(TickOrigin(left, top)); };
+    const auto groundAt = [&](int left, int top) { return f.grab().toImage().pixelColor(tickOrigin(left, top)); };
 
     for (int round = 0; round < 2; ++round) { // the analysis gives the same ticks every time
-        QTest::mouseClick(rig.results().RxLabel2(), Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseClick(rig.results().analysisLink(), Qt::LeftButton, {}, QPoint(3, 3));
         QVERIFY(nav.isVisible());
         QVERIFY(nav.isModal());
         QCOMPARE(nav.windowTitle(), QStringLiteral("Навигатор"));
         QVERIFY(!rig.results().isVisible());
         QVERIFY(f.isVisible());
-        QVERIFY(rig.runState().AnalysisMode);
-        QTRY_VERIFY(nav.AnalysisStarted());
-        QVERIFY(nav.Timer1()->isActive());
-        QVERIFY(!rig.results().Timer1()->isActive());
-        QCOMPARE(rig.runState().Position, 0);
-        QCOMPARE(rig.state->tests.CurrentQuestion, 0);
+        QVERIFY(rig.runState().analysisMode);
+        QTRY_VERIFY(nav.analysisStarted());
+        QVERIFY(nav.marksTimer()->isActive());
+        QVERIFY(!rig.results().blinkTimer()->isActive());
+        QCOMPARE(rig.runState().position, 0);
+        QCOMPARE(rig.state->tests.currentQuestion, 0);
         QCOMPARE(f.windowTitle(), QStringLiteral("Тест:Арифметика Вопрос №1 из 4"));
         for (QAbstractButton *b : rig.choices()) {
             QVERIFY(b->isChecked()); // the answer key
         }
         QTRY_COMPARE(rig.taking->runner()->marksOverlay()->marks().size(), 2);
-        QCOMPARE(tickAt(20, 20), TickColor(AnswerMark::Right)); // checked and correct: green
-        QCOMPARE(tickAt(20, 60), TickColor(AnswerMark::Missed)); // correct, not checked: blue
+        QCOMPARE(tickAt(20, 20), tickColor(AnswerMark::Right)); // checked and correct: green
+        QCOMPARE(tickAt(20, 60), tickColor(AnswerMark::Missed)); // correct, not checked: blue
         QCOMPARE(groundAt(20, 20), f.windowColor()); // white lets the window show
 
-        QTest::mouseClick(nav.SpeedButton1(), Qt::LeftButton);
-        QCOMPARE(rig.runState().Position, 0); // nothing before the first
+        QTest::mouseClick(nav.previousButton(), Qt::LeftButton);
+        QCOMPARE(rig.runState().position, 0); // nothing before the first
 
-        QTest::mouseClick(nav.SpeedButton2(), Qt::LeftButton);
-        QCOMPARE(rig.runState().Position, 1);
-        QCOMPARE(rig.state->tests.CurrentQuestion, 1);
+        QTest::mouseClick(nav.nextButton(), Qt::LeftButton);
+        QCOMPARE(rig.runState().position, 1);
+        QCOMPARE(rig.state->tests.currentQuestion, 1);
         QCOMPARE(f.windowTitle(), QStringLiteral("Тест:Арифметика Вопрос №2 из 4"));
         QTRY_COMPARE(rig.taking->runner()->marksOverlay()->marks().size(), 2);
-        QCOMPARE(tickAt(20, 80), TickColor(AnswerMark::Wrong)); // the taker's wrong choice: red
-        QCOMPARE(tickAt(20, 50), TickColor(AnswerMark::Missed)); // the designed one: blue
+        QCOMPARE(tickAt(20, 80), tickColor(AnswerMark::Wrong)); // the taker's wrong choice: red
+        QCOMPARE(tickAt(20, 50), tickColor(AnswerMark::Missed)); // the designed one: blue
         const QColor none = tickAt(20, 20);
-        QVERIFY(none != TickColor(AnswerMark::Right) && none != TickColor(AnswerMark::Missed)
-                && none != TickColor(AnswerMark::Wrong));
+        QVERIFY(none != tickColor(AnswerMark::Right) && none != tickColor(AnswerMark::Missed)
+                && none != tickColor(AnswerMark::Wrong));
 
-        QTest::mouseClick(nav.SpeedButton2(), Qt::LeftButton);
-        QTest::mouseClick(nav.SpeedButton2(), Qt::LeftButton);
-        QCOMPARE(rig.runState().Position, 3);
+        QTest::mouseClick(nav.nextButton(), Qt::LeftButton);
+        QTest::mouseClick(nav.nextButton(), Qt::LeftButton);
+        QCOMPARE(rig.runState().position, 3);
         QTRY_VERIFY(rig.taking->runner()->marksOverlay()->marks().isEmpty()); // a label question has no ticks
-        QTest::mouseClick(nav.SpeedButton2(), Qt::LeftButton);
-        QCOMPARE(rig.runState().Position, 3); // nothing after the last
-        QCOMPARE(rig.state->tests.CurrentQuestion, 3);
+        QTest::mouseClick(nav.nextButton(), Qt::LeftButton);
+        QCOMPARE(rig.runState().position, 3); // nothing after the last
+        QCOMPARE(rig.state->tests.currentQuestion, 3);
 
-        QTest::mouseClick(nav.SpeedButton3(), Qt::LeftButton);
+        QTest::mouseClick(nav.finishButton(), Qt::LeftButton);
         QVERIFY(!nav.isVisible());
-        QVERIFY(!nav.Timer1()->isActive()); // nothing runs once the analysis is over
+        QVERIFY(!nav.marksTimer()->isActive()); // nothing runs once the analysis is over
         QVERIFY(!f.isVisible());
-        QVERIFY(!rig.runState().AnalysisMode);
+        QVERIFY(!rig.runState().analysisMode);
         QVERIFY(rig.results().isVisible());
-        QCOMPARE(rig.results().ResultLabel()->text(), QStringLiteral("50%"));
-        QCOMPARE(rig.runState().PositionCorrect, recorded);
-        QCOMPARE(rig.runState().Answers, answers);
+        QCOMPARE(rig.results().resultLabel()->text(), QStringLiteral("50%"));
+        QCOMPARE(rig.runState().positionCorrect, recorded);
+        QCOMPARE(rig.runState().answers, answers);
     }
 }
 
-void TestTestResults::analysis_buttonsOfTheQuestionDoNothing()
+void TestResultsWindow::analysis_buttonsOfTheQuestionDoNothing()
 {
     TakingRig rig;
-    QVERIFY(EndRunAtOnce(rig));
-    const QList<bool> recorded = rig.runState().PositionCorrect;
-    QTest::mouseClick(rig.results().RxLabel2(), Qt::LeftButton, {}, QPoint(3, 3));
-    QTRY_VERIFY(rig.navigator().AnalysisStarted());
+    QVERIFY(endRunAtOnce(rig));
+    const QList<bool> recorded = rig.runState().positionCorrect;
+    QTest::mouseClick(rig.results().analysisLink(), Qt::LeftButton, {}, QPoint(3, 3));
+    QTRY_VERIFY(rig.navigator().analysisStarted());
     QVERIFY(!rig.run().questionTimer().isActive());
 
     // A "NextQ" and a "Quit" button, reached past the navigator's modality.
-    rig.form->TestButtons().first()->Click();
-    rig.form->LiveComponents()[2].Action.setRawText("Quit");
-    rig.form->TestButtons().first()->Click();
+    rig.form->testButtons().first()->runAction();
+    rig.form->liveComponents()[2].action.setRawText("Quit");
+    rig.form->testButtons().first()->runAction();
     QTest::qWait(20);
-    QCOMPARE(rig.runState().Position, 0);
-    QVERIFY(!rig.runState().NextQuestionPending);
-    QCOMPARE(rig.runState().PositionCorrect, recorded);
+    QCOMPARE(rig.runState().position, 0);
+    QVERIFY(!rig.runState().nextQuestionPending);
+    QCOMPARE(rig.runState().positionCorrect, recorded);
     QVERIFY(rig.form->isVisible());
     QVERIFY(rig.navigator().isVisible());
     rig.navigator().close();
     QVERIFY(rig.results().isVisible());
 }
 
-void TestTestResults::tickPictures_data()
+void TestResultsWindow::tickPictures_data()
 {
     QTest::addColumn<AnswerMark>("mark");
     QTest::addColumn<QColor>("color");
@@ -309,11 +309,11 @@ void TestTestResults::tickPictures_data()
     QTest::newRow("right") << AnswerMark::Right << QColor(0, 128, 0);
 }
 
-void TestTestResults::tickPictures()
+void TestResultsWindow::tickPictures()
 {
     QFETCH(AnswerMark, mark);
     QFETCH(QColor, color);
-    const QImage tick = TickPicture(mark);
+    const QImage tick = tickPicture(mark);
     QCOMPARE(tick.size(), QSize(30, 30));
     int ink = 0;
     for (int y = 0; y < 30; ++y) {
@@ -324,11 +324,11 @@ void TestTestResults::tickPictures()
         }
     }
     QVERIFY(ink > 60);
-    QCOMPARE(tick.pixelColor(TickInk()), color);
-    QCOMPARE(TickOrigin(20, 20), QPoint(20 - 2 - ToolWindowFrame.left(), 20 + 10 - ToolWindowFrame.top()));
+    QCOMPARE(tick.pixelColor(tickInk()), color);
+    QCOMPARE(tickOrigin(20, 20), QPoint(20 - 2 - ToolWindowFrame.left(), 20 + 10 - ToolWindowFrame.top()));
 }
 
-void TestTestResults::packagePassword_data()
+void TestResultsWindow::packagePassword_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("typed"); // replaces the field; null: Cancel
@@ -339,38 +339,38 @@ void TestTestResults::packagePassword_data()
     QTest::newRow("cut to 255") << QString() << QString(300, QChar(u'ж')) << QString(255, QChar(u'ж'));
 }
 
-void TestTestResults::packagePassword()
+void TestResultsWindow::packagePassword()
 {
     QFETCH(QString, before);
     QFETCH(QString, typed);
     QFETCH(QString, after);
     TestPackage package;
-    package.PackageHeader.PackagePassword.setText(before);
-    TTestSecForm form(package);
+    package.header.packagePassword.setText(before);
+    PackagePasswordDialog form(package);
     QCOMPARE(form.windowTitle(), QStringLiteral("Безопасность"));
     QVERIFY(!(form.windowFlags() & Qt::WindowCloseButtonHint));
     QString shown;
-    answerNext<TTestSecForm>([&](TTestSecForm *w) {
-        shown = w->PassEdit()->text();
-        QCOMPARE(w->PassEdit()->echoMode(), QLineEdit::Password);
+    answerNext<PackagePasswordDialog>([&](PackagePasswordDialog *w) {
+        shown = w->passwordEdit()->text();
+        QCOMPARE(w->passwordEdit()->echoMode(), QLineEdit::Password);
         if (typed.isNull()) {
-            w->PassEdit()->setText(QStringLiteral("не то"));
-            QTest::mouseClick(w->CancelButton(), Qt::LeftButton);
+            w->passwordEdit()->setText(QStringLiteral("не то"));
+            QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
             return;
         }
-        w->PassEdit()->clear();
+        w->passwordEdit()->clear();
         if (typed.size() > 20) {
-            w->PassEdit()->setText(typed);
+            w->passwordEdit()->setText(typed);
         } else {
-            typeText(w->PassEdit(), typed);
+            typeText(w->passwordEdit(), typed);
         }
-        QTest::mouseClick(w->OkButton(), Qt::LeftButton);
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
     });
     form.exec();
     QCOMPARE(shown, before);
-    QCOMPARE(package.PackageHeader.PackagePassword.text(), after);
-    QCOMPARE(int(package.PackageHeader.PackagePassword.length), int(after.size()));
+    QCOMPARE(package.header.packagePassword.text(), after);
+    QCOMPARE(int(package.header.packagePassword.length), int(after.size()));
 }
 
-QTEST_MAIN(TestTestResults)
+QTEST_MAIN(TestResultsWindow)
 #include "tst_results.moc"

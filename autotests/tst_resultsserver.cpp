@@ -26,7 +26,7 @@ using namespace zorvo::testing;
 
 namespace {
 
-RunRecord SampleRun(const QString &taker, int questions = 20, const QString &book = QStringLiteral("Сети"))
+RunRecord sampleRun(const QString &taker, int questions = 20, const QString &book = QStringLiteral("Сети"))
 {
     RunRecord r;
     r.runId = QUuid::createUuid();
@@ -50,7 +50,7 @@ RunRecord SampleRun(const QString &taker, int questions = 20, const QString &boo
     return r;
 }
 
-ResultsDestination ServerAt(const QUrl &url)
+ResultsDestination serverAt(const QUrl &url)
 {
     ResultsDestination d;
     d.kind = ResultsDestination::PostgreSql;
@@ -59,7 +59,7 @@ ResultsDestination ServerAt(const QUrl &url)
 }
 
 // Waits until the delivery has nothing in flight.
-bool Settle(ResultsDelivery &delivery, int timeoutMs = 30000)
+bool settle(ResultsDelivery &delivery, int timeoutMs = 30000)
 {
     return QTest::qWaitFor([&] { return !delivery.sending(); }, timeoutMs);
 }
@@ -85,10 +85,10 @@ void TestResultsServer::init_makesTablesAndRolesThatLimitEachSide()
     ZORVO_NEED_SERVER();
     TestDatabase db;
     QVERIFY2(db.error.isEmpty(), qPrintable(db.error));
-    QCOMPARE(InitServer(db.admin), QString()); // a second time changes nothing
+    QCOMPARE(initServer(db.admin), QString()); // a second time changes nothing
 
     // The reader adds, and reads or changes nothing.
-    const RunRecord run = SampleRun(QStringLiteral("Аня"));
+    const RunRecord run = sampleRun(QStringLiteral("Аня"));
     PostgresSender reader(db.reader);
     QCOMPARE(reader.check(), QString());
     QVERIFY(reader.send(run).sent);
@@ -96,13 +96,13 @@ void TestResultsServer::init_makesTablesAndRolesThatLimitEachSide()
     for (const QString &sql :
          { QStringLiteral("SELECT count(*) FROM zorvo.runs"), QStringLiteral("UPDATE zorvo.runs SET total = 99"),
            QStringLiteral("DELETE FROM zorvo.answers") }) {
-        QVERIFY2(!AdminExec(db.reader, db.name, { sql }).isEmpty(), qPrintable(sql));
+        QVERIFY2(!adminExec(db.reader, db.name, { sql }).isEmpty(), qPrintable(sql));
     }
     // The teacher reads, and adds nothing.
-    const RunsRead read = ReadRunsFromServer(db.teacher, QString());
+    const RunsRead read = readRunsFromServer(db.teacher, QString());
     QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
     QCOMPARE(read.runs.size(), 1);
-    QVERIFY(!PostgresSender(db.teacher).send(SampleRun(QStringLiteral("Чужой"))).sent);
+    QVERIFY(!PostgresSender(db.teacher).send(sampleRun(QStringLiteral("Чужой"))).sent);
     QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.runs WHERE run_id = '%1'").arg(id)), 1);
 }
 
@@ -111,7 +111,7 @@ void TestResultsServer::send_eachRunArrivesOnceWithAllItsAnswers()
     ZORVO_NEED_SERVER();
     TestDatabase db;
     QVERIFY2(db.error.isEmpty(), qPrintable(db.error));
-    const RunRecord run = SampleRun(QStringLiteral("O'Brien, \"Боб\""));
+    const RunRecord run = sampleRun(QStringLiteral("O'Brien, \"Боб\""));
     PostgresSender sender(db.reader);
     const SendOutcome first = sender.send(run);
     QVERIFY2(first.sent, qPrintable(first.message));
@@ -122,11 +122,11 @@ void TestResultsServer::send_eachRunArrivesOnceWithAllItsAnswers()
     QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.runs")), 1);
     QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.answers")), 20);
 
-    const RunsRead read = ReadRunsFromServer(db.teacher, run.bookName);
+    const RunsRead read = readRunsFromServer(db.teacher, run.bookName);
     QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
     QCOMPARE(read.runs.size(), 1);
     QCOMPARE(read.runs.first(), run);
-    QCOMPARE(ReadRunsFromServer(db.teacher, QStringLiteral("Другая книга")).runs.size(), 0);
+    QCOMPARE(readRunsFromServer(db.teacher, QStringLiteral("Другая книга")).runs.size(), 0);
 }
 
 void TestResultsServer::send_thirtyReadersAtTheSameMoment()
@@ -142,15 +142,15 @@ void TestResultsServer::send_thirtyReadersAtTheSameMoment()
     for (int i = 0; i < Readers; ++i) {
         logList.push_back(std::make_unique<ResultsLog>(logs.filePath(QStringLiteral("log%1.sqlite").arg(i))));
         QVERIFY(logList.back()->open());
-        deliveries.push_back(std::make_unique<ResultsDelivery>(*logList.back(), ServerAt(db.reader)));
-        runs.append(SampleRun(QStringLiteral("Ученик %1").arg(i)));
+        deliveries.push_back(std::make_unique<ResultsDelivery>(*logList.back(), serverAt(db.reader)));
+        runs.append(sampleRun(QStringLiteral("Ученик %1").arg(i)));
     }
     // Every sender connected, so the runs leave together.
     for (auto &d : deliveries) {
         d->start();
     }
     for (auto &d : deliveries) {
-        QVERIFY(Settle(*d));
+        QVERIFY(settle(*d));
     }
     for (int i = 0; i < Readers; ++i) {
         deliveries[i]->record(runs[i]);
@@ -198,23 +198,23 @@ void TestResultsServer::delivery_serverStoppedKeepsRunsAndSendsThemOnceWhenBack(
     QTemporaryDir dir;
     const QString logPath = dir.filePath(QStringLiteral("results.sqlite"));
     QList<RunRecord> runs
-        = { SampleRun(QStringLiteral("Аня")), SampleRun(QStringLiteral("Борис")), SampleRun(QStringLiteral("Вера")) };
+        = { sampleRun(QStringLiteral("Аня")), sampleRun(QStringLiteral("Борис")), sampleRun(QStringLiteral("Вера")) };
     {
         ResultsLog log(logPath);
         QVERIFY(log.open());
-        ResultsDelivery delivery(log, ServerAt(db.reader));
+        ResultsDelivery delivery(log, serverAt(db.reader));
         delivery.setRetryDelays(300, 1000);
         QSignalSpy problems(&delivery, &ResultsDelivery::problem);
         QVERIFY(delivery.record(runs[0]));
-        QVERIFY(Settle(delivery));
+        QVERIFY(settle(delivery));
         QCOMPARE(delivery.unsentCount(), 0);
         QVERIFY(!delivery.retryScheduled()); // nothing waits: no timer
 
         QVERIFY(server.stop());
         QVERIFY(delivery.record(runs[1]));
-        QVERIFY(Settle(delivery));
+        QVERIFY(settle(delivery));
         QVERIFY(delivery.record(runs[2]));
-        QVERIFY(Settle(delivery));
+        QVERIFY(settle(delivery));
         QCOMPARE(delivery.unsentCount(), 2);
         QVERIFY(delivery.retryScheduled());
         QCOMPARE(problems.size(), 1); // said once, not at every try
@@ -222,15 +222,15 @@ void TestResultsServer::delivery_serverStoppedKeepsRunsAndSendsThemOnceWhenBack(
 
         QVERIFY(server.restart());
         QTRY_COMPARE_WITH_TIMEOUT(delivery.unsentCount(), 0, 20000);
-        QVERIFY(Settle(delivery));
+        QVERIFY(settle(delivery));
         QVERIFY(!delivery.retryScheduled());
     }
     // The next start finds nothing to send and sends nothing twice.
     ResultsLog log(logPath);
     QVERIFY(log.open());
-    ResultsDelivery next(log, ServerAt(db.reader));
+    ResultsDelivery next(log, serverAt(db.reader));
     next.start();
-    QVERIFY(Settle(next));
+    QVERIFY(settle(next));
     QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.runs")), 3);
     QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.answers")), 60);
     QCOMPARE(log.runs().size(), 3);
@@ -246,24 +246,24 @@ void TestResultsServer::delivery_serverKilledInTheMiddleLeavesNoHalfRun()
     QTemporaryDir dir;
     ResultsLog log(dir.filePath(QStringLiteral("results.sqlite")));
     QVERIFY(log.open());
-    ResultsDelivery delivery(log, ServerAt(db.reader));
+    ResultsDelivery delivery(log, serverAt(db.reader));
     delivery.setRetryDelays(200, 500);
-    const RunRecord run = SampleRun(QStringLiteral("Аня"));
+    const RunRecord run = sampleRun(QStringLiteral("Аня"));
 
     // The answers' table held by another session: the run's row goes in,
     // its answers wait; then the server dies.
     QString error;
-    const QString holder = OpenServer(db.admin, error);
+    const QString holder = openServer(db.admin, error);
     QVERIFY2(!holder.isEmpty(), qPrintable(error));
-    const auto release = qScopeGuard([&] { CloseServer(holder); });
+    const auto release = qScopeGuard([&] { closeServer(holder); });
     {
         QSqlDatabase hold = QSqlDatabase::database(holder, false);
         QVERIFY(hold.transaction());
         QSqlQuery q(hold);
         QVERIFY(q.exec(QStringLiteral("LOCK TABLE zorvo.answers IN ACCESS EXCLUSIVE MODE")));
         QVERIFY(delivery.record(run));
-        const QString watcher = OpenServer(db.admin, error);
-        const auto closeWatcher = qScopeGuard([&] { CloseServer(watcher); });
+        const QString watcher = openServer(db.admin, error);
+        const auto closeWatcher = qScopeGuard([&] { closeServer(watcher); });
         QSqlQuery watch(QSqlDatabase::database(watcher, false));
         QVERIFY(QTest::qWaitFor(
             [&] {
@@ -274,7 +274,7 @@ void TestResultsServer::delivery_serverKilledInTheMiddleLeavesNoHalfRun()
             20000));
         QVERIFY(server.run(QStringLiteral("kill")).isEmpty() && server.error.isEmpty());
     }
-    QVERIFY(Settle(delivery));
+    QVERIFY(settle(delivery));
     QCOMPARE(delivery.unsentCount(), 1);
     const QList<RunRecord> kept = log.unsent(delivery.destinationKey());
     QCOMPARE(kept.size(), 1);
@@ -322,7 +322,7 @@ void TestResultsServer::delivery_refusalsSayWhyAndLoseNothing()
         }
     } else {
         ZORVO_NEED_SERVER();
-        db = std::make_unique<TestDatabase>(TestServerUrl(),
+        db = std::make_unique<TestDatabase>(testServerUrl(),
                                             kind != QLatin1String("no tables") && kind != QLatin1String("columns"));
         QVERIFY2(db->error.isEmpty(), qPrintable(db->error));
         QUrl url = db->reader;
@@ -332,7 +332,7 @@ void TestResultsServer::delivery_refusalsSayWhyAndLoseNothing()
             // Name lookups leave this machine, so an address where nothing listens.
             url.setHost(QStringLiteral("127.0.0.3"));
         } else if (kind == QLatin1String("columns")) {
-            QCOMPARE(AdminExec(db->admin, db->name,
+            QCOMPARE(adminExec(db->admin, db->name,
                                { QStringLiteral("CREATE SCHEMA zorvo"),
                                  QStringLiteral("CREATE TABLE zorvo.runs (id int, who text)"),
                                  QStringLiteral("CREATE TABLE zorvo.answers (run_id uuid)"),
@@ -340,7 +340,7 @@ void TestResultsServer::delivery_refusalsSayWhyAndLoseNothing()
                                  QStringLiteral("GRANT INSERT ON zorvo.runs, zorvo.answers TO zorvo_submit") }),
                      QString());
         }
-        destination = ServerAt(url);
+        destination = serverAt(url);
     }
     ResultsLog log(dir.filePath(QStringLiteral("results.sqlite")));
     QVERIFY(log.open());
@@ -348,9 +348,9 @@ void TestResultsServer::delivery_refusalsSayWhyAndLoseNothing()
         ResultsDelivery delivery(log, destination);
         delivery.setRetryDelays(60000, 60000);
         QSignalSpy problems(&delivery, &ResultsDelivery::problem);
-        const RunRecord run = SampleRun(QStringLiteral("Аня"));
+        const RunRecord run = sampleRun(QStringLiteral("Аня"));
         QVERIFY(delivery.record(run));
-        QVERIFY(Settle(delivery));
+        QVERIFY(settle(delivery));
         QCOMPARE(problems.size(), 1);
         const QString message = problems.first().first().toString();
         QVERIFY2(message.contains(said), qPrintable(message));
@@ -372,11 +372,11 @@ void TestResultsServer::delivery_refusalsSayWhyAndLoseNothing()
         next.start();
         QTRY_COMPARE_WITH_TIMEOUT(next.unsentCount(), 0, 20000);
         QCOMPARE(QDir(destination.folder).entryList({ QStringLiteral("*.json") }, QDir::Files).size(), 1);
-        QCOMPARE(ReadRunsFromFolder(destination.folder, QString()).runs.size(), 1);
+        QCOMPARE(readRunsFromFolder(destination.folder, QString()).runs.size(), 1);
     }
     if (db && kind == QLatin1String("no tables")) {
         // Once the tables are there, the kept run goes at the next start.
-        QCOMPARE(InitServer(db->admin), QString());
+        QCOMPARE(initServer(db->admin), QString());
         ResultsDelivery next(log, destination);
         next.start();
         QTRY_COMPARE_WITH_TIMEOUT(next.unsentCount(), 0, 20000);
@@ -387,7 +387,7 @@ void TestResultsServer::delivery_refusalsSayWhyAndLoseNothing()
 void TestResultsServer::tool_resultsAndInitOnTheServer()
 {
     ZORVO_NEED_SERVER();
-    TestDatabase db(TestServerUrl(), false);
+    TestDatabase db(testServerUrl(), false);
     QVERIFY2(db.error.isEmpty(), qPrintable(db.error));
     QStringList out;
     QStringList err;
@@ -398,7 +398,7 @@ void TestResultsServer::tool_resultsAndInitOnTheServer()
     const QString password = admin.password();
     admin.setPassword(QString());
     io.askPassword = [&](const QString &) { return std::optional<QString>(password); };
-    QCOMPARE(booktool::RunBookTool({ QStringLiteral("results-init"), admin.toString() }, io), 0);
+    QCOMPARE(booktool::runBookTool({ QStringLiteral("results-init"), admin.toString() }, io), 0);
     QVERIFY2(out.join(QLatin1Char('\n')).contains(QStringLiteral("ready")), qPrintable(err.join(QLatin1Char('\n'))));
     QVERIFY(!out.join(QLatin1Char('\n')).contains(password));
 }

@@ -122,7 +122,7 @@ QStringList summary(const QTextDocument &document)
 QStringList readSummary(const QByteArray &rtf)
 {
     QTextDocument document;
-    ReadRtf(rtf, document);
+    readRtf(rtf, document);
     return summary(document);
 }
 
@@ -265,14 +265,14 @@ QStringList tableShapes(const QTextDocument &document)
 // structure and tables, and writes the same bytes again.
 void checkRoundTrip(const QTextDocument &document)
 {
-    const QByteArray written = WriteRtf(document);
+    const QByteArray written = writeRtf(document);
     QTextDocument again;
-    ReadRtf(written, again);
+    readRtf(written, again);
     QCOMPARE(again.toPlainText(), document.toPlainText());
     QCOMPARE(summary(again), summary(document));
     QCOMPARE(layout(again), layout(document));
     QCOMPARE(tableShapes(again), tableShapes(document));
-    QCOMPARE(WriteRtf(again), written);
+    QCOMPARE(writeRtf(again), written);
 }
 
 } // namespace
@@ -353,18 +353,18 @@ void TestRtfCodec::roundTrip()
     QFETCH(DocumentSpec, spec);
     QTextDocument original;
     build(original, spec);
-    const QByteArray rtf = WriteRtf(original);
+    const QByteArray rtf = writeRtf(original);
     QVERIFY(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1251\\deff0"));
     for (const char c : rtf) {
         QVERIFY2(uchar(c) < 0x80, rtf.constData()); // all of it 7-bit
     }
 
     QTextDocument read;
-    ReadRtf(rtf, read);
+    readRtf(rtf, read);
     QCOMPARE(summary(read), summary(original));
     QCOMPARE(read.toPlainText(), original.toPlainText());
     // A second pass writes the same bytes.
-    QCOMPARE(WriteRtf(read), rtf);
+    QCOMPARE(writeRtf(read), rtf);
 }
 
 void TestRtfCodec::writerEncoding_data()
@@ -386,9 +386,9 @@ void TestRtfCodec::writerEncoding()
     QFETCH(QByteArray, written);
     QTextDocument document;
     QTextCursor(&document).insertText(text);
-    const QByteArray rtf = WriteRtf(document);
+    const QByteArray rtf = writeRtf(document);
     QVERIFY2(rtf.contains(written), rtf.constData());
-    QCOMPARE(RtfPlainText(rtf), QString(text).replace(QChar::LineSeparator, u'\n'));
+    QCOMPARE(rtfPlainText(rtf), QString(text).replace(QChar::LineSeparator, u'\n'));
 }
 
 void TestRtfCodec::writerListsEachFontOnce()
@@ -400,7 +400,7 @@ void TestRtfCodec::writerListsEachFontOnce()
                 { u"b"_qs, format(u"Times New Roman"_qs, 10, u"b"_qs) },
                 { u"c"_qs, format(u"Arial"_qs, 12) } } },
             { Qt::AlignLeft, { { u"d"_qs, format(u"Times New Roman"_qs, 10) } } } });
-    const QByteArray rtf = WriteRtf(document);
+    const QByteArray rtf = writeRtf(document);
     QCOMPARE(rtf.count(" Arial;"), 1);
     QCOMPARE(rtf.count(" Times New Roman;"), 1);
     QCOMPARE(rtf.count("\\fcharset204"), rtf.count("{\\f") - 1); // all but {\fonttbl
@@ -448,7 +448,7 @@ void TestRtfCodec::plainText()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, text);
-    QCOMPARE(RtfPlainText(rtf), text.replace(QChar::Nbsp, u' '));
+    QCOMPARE(rtfPlainText(rtf), text.replace(QChar::Nbsp, u' '));
 }
 
 void TestRtfCodec::formatting_data()
@@ -533,7 +533,7 @@ void TestRtfCodec::sampleFiles()
     QVERIFY(!rtf.isEmpty());
 
     QTextDocument document;
-    ReadRtf(rtf, document);
+    readRtf(rtf, document);
     QCOMPARE(document.blockCount(), 2);
     QCOMPARE(document.lastBlock().text(), hint);
 
@@ -553,7 +553,7 @@ void TestRtfCodec::sampleFiles()
     QCOMPARE(hintFormat.fontPointSize(), 10.0);
     QCOMPARE(hintFormat.foreground().color(), QColor(110, 110, 110));
 
-    QCOMPARE(readSummary(WriteRtf(document)), summary(document));
+    QCOMPARE(readSummary(writeRtf(document)), summary(document));
 }
 
 void TestRtfCodec::sampleFilesReadBackUnchanged()
@@ -565,7 +565,7 @@ void TestRtfCodec::sampleFilesReadBackUnchanged()
     QVERIFY(files.size() >= 10);
     for (const QString &file : files) {
         QTextDocument document;
-        ReadRtf(sampleFile(file), document);
+        readRtf(sampleFile(file), document);
         QVERIFY2(!document.isEmpty(), qPrintable(file));
         QVERIFY(tableShapes(document).isEmpty());
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -629,7 +629,7 @@ void TestRtfCodec::wordProcessorFiles()
     QVERIFY(rtf.startsWith("{\\rtf1"));
 
     QTextDocument document;
-    ReadRtf(rtf, document);
+    readRtf(rtf, document);
     QCOMPARE(layout(document), expected);
     QCOMPARE(tableShapes(document), tables);
     // Every run in the document's font and size, and so every paragraph
@@ -735,7 +735,7 @@ void TestRtfCodec::tables()
     QFETCH(QStringList, expected);
     QFETCH(QStringList, tables);
     QTextDocument document;
-    ReadRtf(rtf, document);
+    readRtf(rtf, document);
     QCOMPARE(layout(document), expected);
     QCOMPARE(tableShapes(document), tables);
     // The cells take no background from the text in them.
@@ -762,7 +762,7 @@ void TestRtfCodec::tableLimits()
     }
     rtf += "\\pard end\\par}";
     QTextDocument document;
-    ReadRtf(rtf, document);
+    readRtf(rtf, document);
     const QTextTable *table = QTextCursor(document.begin().next()).currentTable();
     QVERIFY(table);
     QCOMPARE(table->columns(), 63);
@@ -842,7 +842,7 @@ void TestRtfCodec::lists()
     QFETCH(QByteArray, rtf);
     QFETCH(QStringList, expected);
     QTextDocument document;
-    ReadRtf(rtf, document);
+    readRtf(rtf, document);
     QCOMPARE(layout(document), expected);
     checkRoundTrip(document);
 }
@@ -893,7 +893,7 @@ void TestRtfCodec::builtDocuments()
     cursor.insertText(u"отступы"_qs);
 
     QTextDocument read;
-    ReadRtf(WriteRtf(document), read);
+    readRtf(writeRtf(document), read);
     QCOMPARE(read.toPlainText(), document.toPlainText());
     QCOMPARE(layout(read), layout(document));
     const QStringList shapes = tableShapes(read);
@@ -945,13 +945,13 @@ void TestRtfCodec::awkwardInput()
 {
     QFETCH(QByteArray, rtf);
     QTextDocument document;
-    ReadRtf(rtf, document);
+    readRtf(rtf, document);
     // Whatever was read writes and reads back the same.
-    const QByteArray written = WriteRtf(document);
+    const QByteArray written = writeRtf(document);
     QTextDocument again;
-    ReadRtf(written, again);
+    readRtf(written, again);
     QCOMPARE(summary(again), summary(document));
-    QCOMPARE(WriteRtf(again), written);
+    QCOMPARE(writeRtf(again), written);
 }
 
 QTEST_MAIN(TestRtfCodec)

@@ -13,45 +13,45 @@ using namespace zorvo;
 
 namespace {
 
-TComponentRec Component(ComponentKind kind, int left, int top, bool checked = false)
+ComponentRecord component(ComponentKind kind, int left, int top, bool checked = false)
 {
-    TComponentRec r = NewComponentRec(kind, left, top, 0, DesignFormFontRec());
-    r.Checked = checked ? 1 : 0;
+    ComponentRecord r = newComponentRec(kind, left, top, 0, designFormFontRec());
+    r.checked = checked ? 1 : 0;
     return r;
 }
 
 // Question j: two check boxes, the first designed checked, and a button;
 // its window is 300 + j wide, so the log tells the questions apart.
-oneq Question(int j)
+Question question(int j)
 {
-    oneq q;
-    q.FormWidth = 300 + j;
-    q.FormHeight = 200;
-    q.AnswerTime = 5 + j;
-    q.Components = { Component(ComponentKind::CheckBox, 20, 20, true), Component(ComponentKind::CheckBox, 20, 60),
-                     Component(ComponentKind::Button, 20, 120) };
+    Question q;
+    q.formWidth = 300 + j;
+    q.formHeight = 200;
+    q.answerTime = 5 + j;
+    q.components = { component(ComponentKind::CheckBox, 20, 20, true), component(ComponentKind::CheckBox, 20, 60),
+                     component(ComponentKind::Button, 20, 120) };
     return q;
 }
 
-TestPackage Package(int questions, std::int32_t timeMode)
+TestPackage package(int questions, std::int32_t timeMode)
 {
     TestPackage p;
-    Tts_s t;
-    t.Name.setText(QStringLiteral("Сети"));
-    t.TimeMode = timeMode;
-    t.TestTime = 3;
+    Test t;
+    t.name.setText(QStringLiteral("Сети"));
+    t.timeMode = timeMode;
+    t.testTime = 3;
     for (int j = 0; j < questions; ++j) {
-        t.Questions.append(Question(j));
+        t.questions.append(question(j));
     }
-    p.Tests = { t };
-    p.CurrentTest = 0;
+    p.tests = { t };
+    p.currentTest = 0;
     return p;
 }
 
 // Keeps what the run showed, one line per call, and answers as it is told.
 struct FakeFrontend : RunFrontend {
     QStringList log;
-    Tcomponents live;
+    ComponentRecords live;
     bool windowShown = false;
     bool stripShown = false;
     QString time;
@@ -65,15 +65,15 @@ struct FakeFrontend : RunFrontend {
         live.clear();
         log << QStringLiteral("clear");
     }
-    void buildQuestion(const Tcomponents &components) override
+    void buildQuestion(const ComponentRecords &components) override
     {
         live = components;
-        for (TComponentRec &r : live) {
-            r.Checked = 0; // the taker's view starts clear
+        for (ComponentRecord &r : live) {
+            r.checked = 0; // the taker's view starts clear
         }
         log << QStringLiteral("build %1").arg(components.size());
     }
-    const Tcomponents &answeredComponents() const override { return live; }
+    const ComponentRecords &answeredComponents() const override { return live; }
     void setQuestionCaption(const QString &text) override { caption = text; }
     void fitQuestionWindow(QSize designed, bool fixedBorder, bool withTimeStrip) override
     {
@@ -106,7 +106,7 @@ struct FakeFrontend : RunFrontend {
     void closePasswordForTimeOut() override { log << QStringLiteral("password closed"); }
 
     // The taker's click on record i.
-    void check(int i) { live[i].Checked = 1; }
+    void check(int i) { live[i].checked = 1; }
 };
 
 // A package, its run record, the flag and the sequence over a fake frontend.
@@ -129,8 +129,8 @@ struct Rig {
     // loop is back.
     bool next()
     {
-        sequence.NextQuestionClicked();
-        return QTest::qWaitFor([this] { return !run.NextQuestionPending; });
+        sequence.nextQuestionClicked();
+        return QTest::qWaitFor([this] { return !run.nextQuestionPending; });
     }
 };
 
@@ -158,18 +158,18 @@ private slots:
 
 void TestRunSequence::start_showsTheFirstQuestion()
 {
-    Rig rig(Package(3, TimeUnlimited));
+    Rig rig(package(3, TimeUnlimited));
     QCOMPARE(rig.sequence.questionTimer().objectName(), QStringLiteral("QTimer"));
     QCOMPARE(RunSequence::DefaultTickInterval, 1000);
-    rig.sequence.StartTest();
+    rig.sequence.startTest();
     QVERIFY(rig.sequence.running());
     QCOMPARE(rig.started.count(), 1);
     QCOMPARE(rig.frontend.log, (QStringList { "show", "clear", "build 3", "fit 300x200 fixed", "centre" }));
     QCOMPARE(rig.frontend.caption, QStringLiteral("Тест:Сети Вопрос №1 из 3"));
-    QCOMPARE(rig.run.Position, 0);
-    QCOMPARE(rig.tests.CurrentQuestion, 0);
-    QCOMPARE(rig.run.Answers.size(), 3);
-    QCOMPARE(rig.run.PositionCorrect, QList<bool>(3, false));
+    QCOMPARE(rig.run.position, 0);
+    QCOMPARE(rig.tests.currentQuestion, 0);
+    QCOMPARE(rig.run.answers.size(), 3);
+    QCOMPARE(rig.run.positionCorrect, QList<bool>(3, false));
     QVERIFY(!rig.sequence.questionTimer().isActive());
 }
 
@@ -186,9 +186,9 @@ void TestRunSequence::start_needsATestWithQuestions()
 {
     QFETCH(int, questions);
     QFETCH(int, current);
-    Rig rig(Package(questions, TimeWholeTest));
-    rig.tests.CurrentTest = current;
-    rig.sequence.StartTest();
+    Rig rig(package(questions, TimeWholeTest));
+    rig.tests.currentTest = current;
+    rig.sequence.startTest();
     QVERIFY(!rig.sequence.running());
     QVERIFY(rig.frontend.log.isEmpty());
     QCOMPARE(rig.started.count(), 0);
@@ -213,14 +213,14 @@ void TestRunSequence::sequence_storedAndRandomOrders()
     QFETCH(QList<int>, order);
     QFETCH(QList<int>, answered);
     QFETCH(int, percent);
-    Rig rig(Package(4, TimeUnlimited));
-    rig.tests.Tests[0].RandomOrder = random;
+    Rig rig(package(4, TimeUnlimited));
+    rig.tests.tests[0].randomOrder = random;
     rig.sequence.setClock([] { return QTime(10, 20, 30, 400); });
-    rig.sequence.StartTest();
+    rig.sequence.startTest();
     QList<int> shown;
     QStringList captions;
     for (int p = 0; p < 4; ++p) {
-        const int q = rig.tests.CurrentQuestion;
+        const int q = rig.tests.currentQuestion;
         shown << q;
         captions << rig.frontend.caption;
         QVERIFY(rig.frontend.log.contains(QStringLiteral("fit %1x200 fixed").arg(300 + q)));
@@ -236,29 +236,29 @@ void TestRunSequence::sequence_storedAndRandomOrders()
     QVERIFY(!rig.sequence.running());
     QCOMPARE(rig.finished.count(), 1);
     QVERIFY(!rig.frontend.windowShown);
-    QCOMPARE(ResultPercent(rig.run.PositionCorrect), percent);
+    QCOMPARE(resultPercent(rig.run.positionCorrect), percent);
     for (int q = 0; q < 4; ++q) {
-        QCOMPARE(rig.run.Answers[q],
-                 answered.contains(q) ? (Tboo { true, false, false }) : (Tboo { false, true, false }));
+        QCOMPARE(rig.run.answers[q],
+                 answered.contains(q) ? (ChoiceStates { true, false, false }) : (ChoiceStates { false, true, false }));
     }
 }
 
 void TestRunSequence::next_isBuiltOnlyOnceTheClickIsOver()
 {
-    Rig rig(Package(2, TimeUnlimited));
-    rig.sequence.StartTest();
+    Rig rig(package(2, TimeUnlimited));
+    rig.sequence.startTest();
     rig.frontend.log.clear();
-    rig.sequence.NextQuestionClicked();
+    rig.sequence.nextQuestionClicked();
     // Scored and counted at once; the next question waits for the event loop.
-    QVERIFY(rig.run.NextQuestionPending);
-    QCOMPARE(rig.run.Position, 1);
+    QVERIFY(rig.run.nextQuestionPending);
+    QCOMPARE(rig.run.position, 1);
     QCOMPARE(rig.frontend.caption, QStringLiteral("Тест:Сети Вопрос №2 из 2"));
     QVERIFY(rig.frontend.log.isEmpty());
-    rig.sequence.NextQuestionClicked(); // a second click before it is built
-    QCOMPARE(rig.run.Position, 1);
-    QTRY_VERIFY(!rig.run.NextQuestionPending);
+    rig.sequence.nextQuestionClicked(); // a second click before it is built
+    QCOMPARE(rig.run.position, 1);
+    QTRY_VERIFY(!rig.run.nextQuestionPending);
     QCOMPARE(rig.frontend.log, (QStringList { "clear", "build 3", "fit 301x200 fixed", "centre" }));
-    QCOMPARE(rig.tests.CurrentQuestion, 1);
+    QCOMPARE(rig.tests.currentQuestion, 1);
 }
 
 void TestRunSequence::timeModes_data()
@@ -285,10 +285,10 @@ void TestRunSequence::timeModes()
     QFETCH(QString, first);
     QFETCH(QString, ticked);
     QFETCH(int, secondQuestion);
-    TestPackage p = Package(3, mode);
-    p.Tests[0].TestTime = seconds;
+    TestPackage p = package(3, mode);
+    p.tests[0].testTime = seconds;
     Rig rig(p);
-    rig.sequence.StartTest();
+    rig.sequence.startTest();
     const bool timed = mode != TimeUnlimited;
     QCOMPARE(rig.sequence.questionTimer().isActive(), timed);
     QCOMPARE(rig.frontend.stripShown, timed);
@@ -298,7 +298,7 @@ void TestRunSequence::timeModes()
         QCOMPARE(rig.sequence.remainingSeconds(), seconds);
     }
 
-    rig.sequence.QTimerTimer();
+    rig.sequence.questionTimerTick();
     QCOMPARE(rig.frontend.time, ticked);
     QVERIFY(rig.next());
     if (timed) {
@@ -306,7 +306,7 @@ void TestRunSequence::timeModes()
     }
     QCOMPARE(rig.sequence.questionTimer().isActive(), timed);
 
-    rig.sequence.QuestionWindowCloseRequested(); // no password: the run ends
+    rig.sequence.questionWindowCloseRequested(); // no password: the run ends
     QVERIFY(!rig.sequence.running());
     QVERIFY(!rig.sequence.questionTimer().isActive()); // nothing runs once the run is over
     QVERIFY(!rig.frontend.stripShown);
@@ -331,26 +331,26 @@ void TestRunSequence::timeModes_runningOut()
     QFETCH(QList<bool>, correct);
     QFETCH(int, position);
     QFETCH(bool, running);
-    Rig rig(Package(3, mode));
-    rig.sequence.StartTest();
+    Rig rig(package(3, mode));
+    rig.sequence.startTest();
     rig.frontend.check(0);
     QVERIFY(rig.next()); // the first question is right
     rig.frontend.check(0); // and so is the second, when its time scores it
     rig.frontend.log.clear();
-    while (rig.sequence.questionTimer().isActive() && rig.run.Position == 1) {
-        rig.sequence.QTimerTimer();
+    while (rig.sequence.questionTimer().isActive() && rig.run.position == 1) {
+        rig.sequence.questionTimerTick();
     }
     QVERIFY(rig.frontend.log.contains(QStringLiteral("password closed")));
-    QTRY_VERIFY(!rig.run.NextQuestionPending);
-    QCOMPARE(rig.run.PositionCorrect, correct);
-    QCOMPARE(rig.run.Position, position);
+    QTRY_VERIFY(!rig.run.nextQuestionPending);
+    QCOMPARE(rig.run.positionCorrect, correct);
+    QCOMPARE(rig.run.position, position);
     QCOMPARE(rig.sequence.running(), running);
     QCOMPARE(rig.finished.count(), running ? 0 : 1);
     if (!running) {
-        QCOMPARE(rig.run.Answers[1], Tboo(3, false));
-        QCOMPARE(rig.run.Answers[2], Tboo(3, false));
+        QCOMPARE(rig.run.answers[1], ChoiceStates(3, false));
+        QCOMPARE(rig.run.answers[2], ChoiceStates(3, false));
     } else {
-        QCOMPARE(rig.run.Answers[1], (Tboo { true, false, false }));
+        QCOMPARE(rig.run.answers[1], (ChoiceStates { true, false, false }));
         QCOMPARE(rig.sequence.remainingSeconds(), 5 + 2); // the third question's own time
     }
 }
@@ -371,94 +371,94 @@ void TestRunSequence::close_withAndWithoutThePassword()
     QFETCH(QString, password);
     QFETCH(QVariant, typed);
     QFETCH(bool, closes);
-    TestPackage p = Package(3, TimeWholeTest);
-    p.Tests[0].Password.setText(password);
+    TestPackage p = package(3, TimeWholeTest);
+    p.tests[0].password.setText(password);
     Rig rig(p);
     if (typed.isValid()) {
         rig.frontend.password = typed.toString();
     }
-    rig.sequence.StartTest();
+    rig.sequence.startTest();
     rig.frontend.check(0);
     QVERIFY(rig.next());
-    QCOMPARE(rig.sequence.QuestionWindowCloseRequested(), closes);
+    QCOMPARE(rig.sequence.questionWindowCloseRequested(), closes);
     QCOMPARE(rig.frontend.passwordAsked, password.isEmpty() ? 0 : 1);
     QCOMPARE(rig.sequence.running(), !closes);
     QCOMPARE(rig.sequence.questionTimer().isActive(), !closes); // a refused close keeps the time running
     QCOMPARE(rig.finished.count(), closes ? 1 : 0);
     if (closes) {
-        QCOMPARE(rig.run.PositionCorrect, (QList<bool> { true, false, false }));
+        QCOMPARE(rig.run.positionCorrect, (QList<bool> { true, false, false }));
     }
     // Once the run is over the window closes freely.
     if (closes) {
-        QVERIFY(rig.sequence.QuestionWindowCloseRequested());
+        QVERIFY(rig.sequence.questionWindowCloseRequested());
         QCOMPARE(rig.frontend.passwordAsked, password.isEmpty() ? 0 : 1);
     }
 }
 
 void TestRunSequence::analysis_walksTheRunWithItsTicks()
 {
-    Rig rig(Package(3, TimePerQuestion));
-    rig.sequence.StartTest();
+    Rig rig(package(3, TimePerQuestion));
+    rig.sequence.startTest();
     rig.frontend.check(1); // wrong: the designed box left clear, the other checked
     QVERIFY(rig.next());
     rig.frontend.check(0);
     QVERIFY(rig.next());
     QVERIFY(rig.next());
     QVERIFY(!rig.sequence.running());
-    const QList<bool> recorded = rig.run.PositionCorrect;
+    const QList<bool> recorded = rig.run.positionCorrect;
 
     QSignalSpy ended(&rig.sequence, &RunSequence::analysisEnded);
     rig.frontend.log.clear();
-    rig.sequence.BeginAnalysis();
-    QVERIFY(rig.run.AnalysisMode);
-    rig.sequence.ShowFirstAnalysisQuestion();
-    QCOMPARE(rig.run.Position, 0);
-    QCOMPARE(rig.tests.CurrentQuestion, 0);
+    rig.sequence.beginAnalysis();
+    QVERIFY(rig.run.analysisMode);
+    rig.sequence.showFirstAnalysisQuestion();
+    QCOMPARE(rig.run.position, 0);
+    QCOMPARE(rig.tests.currentQuestion, 0);
     QCOMPARE(rig.frontend.caption, QStringLiteral("Тест:Сети Вопрос №1 из 3"));
     QVERIFY(!rig.sequence.questionTimer().isActive()); // the analysis is untimed
     QCOMPARE(rig.frontend.log, (QStringList { "clear", "build 3", "fit 300x200 fixed strip", "centre" }));
-    rig.sequence.DrawAnswerMarks();
+    rig.sequence.drawAnswerMarks();
     QCOMPARE(rig.frontend.marks,
              (QList<AnswerMarkPlace> { { 20, 20, AnswerMark::Missed }, { 20, 60, AnswerMark::Wrong } }));
 
-    rig.sequence.PreviousAnalysisQuestion();
-    QCOMPARE(rig.run.Position, 0); // nothing before the first
-    rig.sequence.NextAnalysisQuestion();
-    QCOMPARE(rig.run.Position, 1);
+    rig.sequence.previousAnalysisQuestion();
+    QCOMPARE(rig.run.position, 0); // nothing before the first
+    rig.sequence.nextAnalysisQuestion();
+    QCOMPARE(rig.run.position, 1);
     QVERIFY(rig.frontend.marks.isEmpty()); // the ticks of the question left go
-    rig.sequence.DrawAnswerMarks();
+    rig.sequence.drawAnswerMarks();
     QCOMPARE(rig.frontend.marks, (QList<AnswerMarkPlace> { { 20, 20, AnswerMark::Right } }));
-    rig.sequence.NextAnalysisQuestion();
-    rig.sequence.NextAnalysisQuestion();
-    QCOMPARE(rig.run.Position, 2); // nothing after the last
+    rig.sequence.nextAnalysisQuestion();
+    rig.sequence.nextAnalysisQuestion();
+    QCOMPARE(rig.run.position, 2); // nothing after the last
     QCOMPARE(rig.frontend.caption, QStringLiteral("Тест:Сети Вопрос №3 из 3"));
 
-    rig.sequence.NextQuestionClicked(); // the question's own buttons change nothing
-    QVERIFY(!rig.sequence.QuestionWindowCloseRequested());
-    QCOMPARE(rig.run.PositionCorrect, recorded);
+    rig.sequence.nextQuestionClicked(); // the question's own buttons change nothing
+    QVERIFY(!rig.sequence.questionWindowCloseRequested());
+    QCOMPARE(rig.run.positionCorrect, recorded);
 
-    rig.sequence.EndAnalysis();
-    QVERIFY(!rig.run.AnalysisMode);
+    rig.sequence.endAnalysis();
+    QVERIFY(!rig.run.analysisMode);
     QVERIFY(rig.frontend.marks.isEmpty());
     QVERIFY(!rig.frontend.windowShown);
     QCOMPARE(ended.count(), 1);
-    rig.sequence.DrawAnswerMarks(); // a late tick draws nothing
+    rig.sequence.drawAnswerMarks(); // a late tick draws nothing
     QVERIFY(rig.frontend.marks.isEmpty());
 }
 
 void TestRunSequence::editing_showsQuestionsWithoutARun()
 {
-    Rig rig(Package(3, TimeWholeTest));
+    Rig rig(package(3, TimeWholeTest));
     rig.editing = true;
-    rig.sequence.ShowQuestion(2);
+    rig.sequence.showQuestion(2);
     QCOMPARE(rig.frontend.log, (QStringList { "clear", "build 3", "fit 302x200" })); // resizable, not centred
-    QCOMPARE(rig.tests.CurrentQuestion, 2);
+    QCOMPARE(rig.tests.currentQuestion, 2);
     QVERIFY(!rig.sequence.questionTimer().isActive());
     rig.frontend.log.clear();
-    rig.sequence.QuestionWindowShowing(); // the editor sizes the window itself
+    rig.sequence.questionWindowShowing(); // the editor sizes the window itself
     QVERIFY(rig.frontend.log.isEmpty());
     // A question the test does not have empties the window.
-    rig.sequence.ShowQuestion(7);
+    rig.sequence.showQuestion(7);
     QCOMPARE(rig.frontend.log, (QStringList { "clear", "build 0" }));
 }
 

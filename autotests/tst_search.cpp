@@ -133,7 +133,7 @@ void TestSearch::foldsCaseAndYo()
 {
     QFETCH(QString, word);
     QFETCH(QString, folded);
-    QCOMPARE(FoldWord(word), folded);
+    QCOMPARE(foldWord(word), folded);
 }
 
 void TestSearch::stemsWordsAsWrittenAsTheirFoldedForms_data()
@@ -154,10 +154,10 @@ void TestSearch::stemsWordsAsWrittenAsTheirFoldedForms()
 {
     QFETCH(QString, written);
     const QByteArray raw = written.toUtf8();
-    const QByteArray folded = FoldWord(written).toUtf8();
+    const QByteArray folded = foldWord(written).toUtf8();
     const std::string_view rawView(raw.constData(), std::size_t(raw.size()));
     const std::string_view foldedView(folded.constData(), std::size_t(folded.size()));
-    QCOMPARE(QByteArray::fromStdString(FoldSpan(rawView)), folded);
+    QCOMPARE(QByteArray::fromStdString(foldSpan(rawView)), folded);
 
     // Whichever form is met first, both give one stem, and again when met again.
     Stemmer foldedFirst;
@@ -234,7 +234,7 @@ void TestSearch::readsQueries()
 
 void TestSearch::extractsReadableText()
 {
-    const PageText text = ExtractPageText(QStringLiteral(
+    const PageText text = extractPageText(QStringLiteral(
         "<html><head><title>Заголовок &amp; тема</title><script>var сеть = 1;</script>"
         "<style>.сеть { }</style></head><body><!-- скрытый комментарий --><h1>Сет<b>ев</b>ой</h1>"
         "<p>Первый&nbsp;абзац &laquo;в кавычках&raquo; &#1105;&#x0451;</p><table><tr><td>ячейка</td><td>вторая</td>"
@@ -247,11 +247,11 @@ void TestSearch::extractsReadableText()
 void TestSearch::decodesOlderPages()
 {
     const QByteArray cp1251 = "<html><body>\xd1\xe5\xf2\xfc</body></html>"; // "Сеть" in Windows-1251
-    QCOMPARE(ExtractPageText(cp1251).text, QStringLiteral("Сеть"));
+    QCOMPARE(extractPageText(cp1251).text, QStringLiteral("Сеть"));
     const QByteArray declared
         = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">\xd1\xe5\xf2\xfc";
-    QCOMPARE(ExtractPageText(declared).text, QStringLiteral("Сеть"));
-    QCOMPARE(ExtractPageText(QStringLiteral("<p>Сеть</p>").toUtf8()).text, QStringLiteral("Сеть"));
+    QCOMPARE(extractPageText(declared).text, QStringLiteral("Сеть"));
+    QCOMPARE(extractPageText(QStringLiteral("<p>Сеть</p>").toUtf8()).text, QStringLiteral("Сеть"));
 }
 
 void TestSearch::pagePaths_data()
@@ -282,7 +282,7 @@ void TestSearch::pagePaths()
     QFETCH(QString, page);
     QFETCH(QString, from);
     QFETCH(QString, path);
-    QCOMPARE(BookRelativePath(page, from), path);
+    QCOMPARE(bookRelativePath(page, from), path);
 }
 
 void TestSearch::stemmingThroughTheIndex_data()
@@ -661,12 +661,12 @@ void TestSearch::sampleBookFindsRouters()
 {
     const QDir sample(QStringLiteral(ZORVO_SAMPLE_DIR));
     QStringList warnings;
-    const booktool::StoredBook book = booktool::PackBookSource(sample.path(), warnings);
+    const booktool::StoredBook book = booktool::packBookSource(sample.path(), warnings);
     QTemporaryDir cache;
     SearchIndex index(cache.filePath(QStringLiteral("i.sqlite")), sample.path(),
                       sample.filePath(QStringLiteral("bookconfig.ful")));
     QVERIFY(index.open());
-    QVERIFY(index.update(TreePages(book.tree)).ok);
+    QVERIFY(index.update(treePages(book.tree)).ok);
 
     // The word in every form the pages use finds the pages about routers.
     for (const QString &form : { QStringLiteral("маршрутизаторы"), QStringLiteral("маршрутизатор"),
@@ -697,25 +697,25 @@ void TestSearch::bookToolIndexesAndSearches()
                                 [&](const QString &l) { err.append(l); },
                                 {} };
 
-    QCOMPARE(booktool::RunBookTool({ QStringLiteral("index"), dir.path() }, io), 0);
+    QCOMPARE(booktool::runBookTool({ QStringLiteral("index"), dir.path() }, io), 0);
     QCOMPARE(out.size(), 2);
     QCOMPARE(out[0], QStringLiteral("2 pages: 2 indexed, 0 unchanged, 0 removed"));
-    QCOMPARE(out[1], IndexFileFor(dir.filePath(QStringLiteral("bookconfig.ful"))));
+    QCOMPARE(out[1], indexFileFor(dir.filePath(QStringLiteral("bookconfig.ful"))));
     QVERIFY(!out[1].startsWith(dir.path())); // never inside the book
     QVERIFY(QFileInfo::exists(out[1]));
 
     out.clear();
-    QCOMPARE(booktool::RunBookTool({ QStringLiteral("search"), dir.filePath(QStringLiteral("bookconfig.ful")),
+    QCOMPARE(booktool::runBookTool({ QStringLiteral("search"), dir.filePath(QStringLiteral("bookconfig.ful")),
                                      QStringLiteral("сети"), QStringLiteral("узлами") },
                                    io),
              0);
     QCOMPARE(out, QStringList { QStringLiteral("Сети\\tи\\\\узлы\tpages/a.html\tУзлы\\nСеть соединяет узлы.") });
 
     out.clear();
-    QCOMPARE(booktool::RunBookTool({ QStringLiteral("search"), dir.path(), QStringLiteral("кабель") }, io), 0);
+    QCOMPARE(booktool::runBookTool({ QStringLiteral("search"), dir.path(), QStringLiteral("кабель") }, io), 0);
     QVERIFY(out.isEmpty());
-    QCOMPARE(booktool::RunBookTool({ QStringLiteral("search"), dir.path() }, io), 2);
-    QCOMPARE(booktool::RunBookTool({ QStringLiteral("index"), dir.filePath(QStringLiteral("nothing")) }, io), 2);
+    QCOMPARE(booktool::runBookTool({ QStringLiteral("search"), dir.path() }, io), 2);
+    QCOMPARE(booktool::runBookTool({ QStringLiteral("index"), dir.filePath(QStringLiteral("nothing")) }, io), 2);
 }
 
 void TestSearch::filterShowsMatchingItemsWithTheirParents()
@@ -726,33 +726,33 @@ void TestSearch::filterShowsMatchingItemsWithTheirParents()
         .item(QStringLiteral("Глава 2. Маршрутизация"), QStringLiteral("ch2.html")); // 2
     b.subItem(1, QStringLiteral("1.1. Зачем нужны сети"), QStringLiteral("ch1-1.html")); // container 3, item 4
     b.subItem(4, QStringLiteral("Ещё о сетях"), QStringLiteral("ch1-1-1.html")); // container 5, item 6
-    const Treearray &items = b.book().Treearray;
+    const TreeItems &items = b.book().tree;
 
     QCOMPARE(
-        FilterItems(items, QStringLiteral("СЕТ")),
+        filterItems(items, QStringLiteral("СЕТ")),
         (QList<ItemMatch> { { 1, {} },
                             { 4, { QStringLiteral("Глава 1. Сети") } },
                             { 6, { QStringLiteral("Глава 1. Сети"), QStringLiteral("1.1. Зачем нужны сети") } } }));
     QCOMPARE(
-        FilterItems(items, QStringLiteral("еще сетях")),
+        filterItems(items, QStringLiteral("еще сетях")),
         (QList<ItemMatch> { { 6, { QStringLiteral("Глава 1. Сети"), QStringLiteral("1.1. Зачем нужны сети") } } }));
-    QCOMPARE(FilterItems(items, QStringLiteral("  ")), QList<ItemMatch>());
-    QCOMPARE(FilterItems(items, QStringLiteral("Начало")), QList<ItemMatch>()); // the root is not a row
+    QCOMPARE(filterItems(items, QStringLiteral("  ")), QList<ItemMatch>());
+    QCOMPARE(filterItems(items, QStringLiteral("Начало")), QList<ItemMatch>()); // the root is not a row
 
     // The words are marked where the caption holds them, as written there.
     const auto marked = [](const QString &text) {
         return QString(text).replace(u'[', QChar(MatchStart)).replace(u']', QChar(MatchEnd));
     };
-    QCOMPARE(MarkFilterMatches(QStringLiteral("Ещё о сетях и СЕТЯХ"), QStringLiteral("еще сет")),
+    QCOMPARE(markFilterMatches(QStringLiteral("Ещё о сетях и СЕТЯХ"), QStringLiteral("еще сет")),
              marked(QStringLiteral("[Ещё] о [сет]ях и [СЕТ]ЯХ")));
-    QCOMPARE(MarkFilterMatches(QStringLiteral("1.1. Зачем нужны сети"), QStringLiteral("сети сет")),
+    QCOMPARE(markFilterMatches(QStringLiteral("1.1. Зачем нужны сети"), QStringLiteral("сети сет")),
              marked(QStringLiteral("1.1. Зачем нужны [сети]")));
-    QCOMPARE(MarkFilterMatches(QStringLiteral("Сети"), QStringLiteral(" ")), QStringLiteral("Сети"));
+    QCOMPARE(markFilterMatches(QStringLiteral("Сети"), QStringLiteral(" ")), QStringLiteral("Сети"));
 
     // Links in circles are walked once.
-    Treearray loop = items;
+    TreeItems loop = items;
     loop[6].next = 1;
-    QCOMPARE(FilterItems(loop, QStringLiteral("сет")).size(), 3);
+    QCOMPARE(filterItems(loop, QStringLiteral("сет")).size(), 3);
 }
 
 void TestSearch::remembersItemsByCaptionPath()
@@ -762,24 +762,24 @@ void TestSearch::remembersItemsByCaptionPath()
         .item(QStringLiteral("Глава"), QStringLiteral("ch1.html")) // 1
         .item(QStringLiteral("Глава"), QStringLiteral("ch2.html")); // 2
     b.subItem(2, QStringLiteral("Раздел"), QStringLiteral("ch2-1.html")); // container 3, item 4
-    Treearray items = b.book().Treearray;
+    TreeItems items = b.book().tree;
 
-    const QStringList path = CaptionPath(items, 4);
+    const QStringList path = captionPath(items, 4);
     QCOMPARE(path, (QStringList { QStringLiteral("Глава"), QStringLiteral("Раздел") }));
-    QCOMPARE(FindItem(items, path, QStringLiteral("ch2-1.html")), 4);
+    QCOMPARE(findItem(items, path, QStringLiteral("ch2-1.html")), 4);
     // Two items with one caption are told apart by their pages.
-    QCOMPARE(FindItem(items, { QStringLiteral("Глава") }, QStringLiteral("ch2.html")), 2);
-    QCOMPARE(FindItem(items, { QStringLiteral("Глава") }, QStringLiteral("ch1.html")), 1);
+    QCOMPARE(findItem(items, { QStringLiteral("Глава") }, QStringLiteral("ch2.html")), 2);
+    QCOMPARE(findItem(items, { QStringLiteral("Глава") }, QStringLiteral("ch1.html")), 1);
     // A renamed page still finds the item by its path, a renamed item by its page.
-    QCOMPARE(FindItem(items, path, QStringLiteral("moved.html")), 4);
-    QCOMPARE(FindItem(items, { QStringLiteral("Глава"), QStringLiteral("Новое имя") }, QStringLiteral("ch2-1.html")),
+    QCOMPARE(findItem(items, path, QStringLiteral("moved.html")), 4);
+    QCOMPARE(findItem(items, { QStringLiteral("Глава"), QStringLiteral("Новое имя") }, QStringLiteral("ch2-1.html")),
              4);
     // Gone: neither path nor page.
-    QCOMPARE(FindItem(items, { QStringLiteral("Глава"), QStringLiteral("Нет") }, QStringLiteral("nope.html")), -1);
-    QCOMPARE(FindItem(items, {}, QString()), -1);
+    QCOMPARE(findItem(items, { QStringLiteral("Глава"), QStringLiteral("Нет") }, QStringLiteral("nope.html")), -1);
+    QCOMPARE(findItem(items, {}, QString()), -1);
     // Indexes move when an author deletes; the path still leads to the item.
     items.removeAt(1);
-    for (TTreeItem &item : items) {
+    for (TreeItem &item : items) {
         for (std::int32_t *link : { &item.next, &item.first }) {
             if (*link > 1) {
                 --*link;
@@ -788,7 +788,7 @@ void TestSearch::remembersItemsByCaptionPath()
             }
         }
     }
-    QCOMPARE(FindItem(items, path, QStringLiteral("ch2-1.html")), 3);
+    QCOMPARE(findItem(items, path, QStringLiteral("ch2-1.html")), 3);
 }
 
 QTEST_GUILESS_MAIN(TestSearch)

@@ -50,7 +50,7 @@ struct Reader {
     AuthoringPassword authoring { passwords };
     AppState state;
     Startup startup { state, authoring };
-    TMainForm *form = nullptr;
+    MainWindow *form = nullptr;
     QWebEngineView *view = nullptr;
 
     bool start()
@@ -120,7 +120,7 @@ void TestSearchDesktop::searchOpensAndHighlights()
 {
     Reader reader;
     QVERIFY(reader.start());
-    TMainForm *form = reader.form;
+    MainWindow *form = reader.form;
     QCOMPARE(QApplication::activeWindow(), form); // the window manager gave it the focus
 
     ReaderTools &tools = reader.tools();
@@ -139,7 +139,7 @@ void TestSearchDesktop::searchOpensAndHighlights()
     QTest::keyClick(tools.searchField(), Qt::Key_Down);
     QTest::keyClick(results, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(reader.view->url().toLocalFile().endsWith(QStringLiteral("ch2-routing.html")), 15000);
-    QCOMPARE(reader.state.book.Treearray[reader.startup.tree()->CurrentItem].caption.text(),
+    QCOMPARE(reader.state.book.tree[reader.startup.tree()->currentItem].caption.text(),
              QStringLiteral("2.4. Маршрутизация"));
 
     // Every match is marked, also inside the table and the links.
@@ -211,7 +211,7 @@ void TestSearchDesktop::ctrlWheelZoomsThePage()
     QVERIFY(surface);
 
     sendWheel(surface, 1, Qt::ControlModifier);
-    const double nearer = NextZoom(1.0, 1);
+    const double nearer = nextZoom(1.0, 1);
     QVERIFY(nearer > 1.0);
     QCOMPARE(tools.zoom(), nearer);
     QTRY_COMPARE(reader.view->zoomFactor(), nearer);

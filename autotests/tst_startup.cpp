@@ -52,7 +52,7 @@ struct Prompt {
 // Answers the next password window; then() starts waiting for the one after.
 void answerPassword(Prompt *prompt, std::function<void()> then = {})
 {
-    answerNext<TBookpwdForm>([prompt, then](TBookpwdForm *form) {
+    answerNext<PasswordDialog>([prompt, then](PasswordDialog *form) {
         if (then) {
             then();
         }
@@ -171,18 +171,18 @@ void TestStartup::readingMode_opensBookWithPasswordWithoutPrompt()
     b.root(QStringLiteral("start.html"))
         .item(QStringLiteral("Глава"), QStringLiteral("ch.html"))
         .password(QStringLiteral("книга"));
-    QVERIFY(SaveBook(b.book(), b.package(), m_dir->filePath(QStringLiteral("book/bookconfig.ful"))));
+    QVERIFY(saveBook(b.book(), b.package(), m_dir->filePath(QStringLiteral("book/bookconfig.ful"))));
 
     Prompt prompt;
     answerPassword(&prompt);
     QVERIFY(start(false));
     QVERIFY(!prompt.seen);
-    QVERIFY(m_state->book.BookLoaded);
-    QCOMPARE(m_state->book.Treearray.size(), 2);
+    QVERIFY(m_state->book.loaded);
+    QCOMPARE(m_state->book.tree.size(), 2);
     QVERIFY(m_startup->mainForm());
     QCOMPARE(m_startup->mainForm()->windowTitle(), QStringLiteral("Электронный учебник"));
-    QVERIFY(!m_state->session.EditMode);
-    QVERIFY(!m_state->session.TestEditMode);
+    QVERIFY(!m_state->session.authoringMode);
+    QVERIFY(!m_state->session.editingTests);
 }
 
 void TestStartup::readingMode_asksForTheStartPageFirst()
@@ -192,8 +192,8 @@ void TestStartup::readingMode_asksForTheStartPageFirst()
     b.root(QStringLiteral("start.html"))
         .item(QStringLiteral("Глава"), QStringLiteral("ch.html"))
         .subItem(1, QStringLiteral("Раздел"), QStringLiteral("s.html"));
-    b.book().Treearray[1].state = StateOpen; // saved while open
-    QVERIFY(SaveBook(b.book(), b.package(), m_dir->filePath(QStringLiteral("book/bookconfig.ful"))));
+    b.book().tree[1].state = StateOpen; // saved while open
+    QVERIFY(saveBook(b.book(), b.package(), m_dir->filePath(QStringLiteral("book/bookconfig.ful"))));
 
     QVERIFY(start(false));
     // The page is on its way before the window is shown and the tree built;
@@ -202,13 +202,13 @@ void TestStartup::readingMode_asksForTheStartPageFirst()
     const QUrl startPage = QUrl::fromLocalFile(m_dir->path() + QStringLiteral("/book/start.html"));
     QCOMPARE(browser->visited, QList<QUrl> { startPage });
     QVERIFY(!m_startup->tree()->row(1));
-    QCOMPARE(m_state->book.Treearray[1].state, StateClosed);
+    QCOMPARE(m_state->book.tree[1].state, StateClosed);
 
     // Showing the window builds the tree and selects the start page's item,
     // without loading the page a second time.
     m_startup->mainForm()->show();
     QVERIFY(m_startup->tree()->row(1));
-    QCOMPARE(m_startup->tree()->CurrentItem, 0);
+    QCOMPARE(m_startup->tree()->currentItem, 0);
     QCOMPARE(browser->visited, QList<QUrl> { startPage });
 }
 
@@ -217,7 +217,7 @@ void TestStartup::authoringMode_treeMenuAddsAndDeletes()
     Prompt prompt;
     answerPassword(&prompt);
     QVERIFY(start(true));
-    TMainForm *form = m_startup->mainForm();
+    MainWindow *form = m_startup->mainForm();
     form->show();
     const auto command = [&](const char *name, int tag) {
         form->popupTreeMenu(QPoint(10, 10), tag);
@@ -225,7 +225,7 @@ void TestStartup::authoringMode_treeMenuAddsAndDeletes()
         form->treePopupMenu()->findChild<QAction *>(QString::fromLatin1(name))->trigger();
     };
     // An add opens the item dialog; its "Ok" adds.
-    Taddpunkt &dialog = m_startup->authoring()->itemDialog();
+    ItemDialog &dialog = m_startup->authoring()->itemDialog();
     const auto confirm = [&] {
         QVERIFY(dialog.isVisible());
         dialog.findChild<QPushButton *>(QStringLiteral("OkButton"))->click();
@@ -233,14 +233,14 @@ void TestStartup::authoringMode_treeMenuAddsAndDeletes()
     QSignalSpy changed(m_startup->tree(), &BookTree::bookChanged);
     command("N1", -1); // the first item of an empty book
     confirm();
-    QCOMPARE(m_state->book.Treearray.size(), 2);
+    QCOMPARE(m_state->book.tree.size(), 2);
     command("N2", 1);
     confirm();
-    QCOMPARE(m_state->book.Treearray.size(), 4);
+    QCOMPARE(m_state->book.tree.size(), 4);
     QCOMPARE(m_startup->tree()->top()->itemRows().size(), 2);
     command("N3", 3);
-    QCOMPARE(m_state->book.Treearray.size(), 2);
-    QCOMPARE(m_startup->tree()->CurrentItem, 1);
+    QCOMPARE(m_state->book.tree.size(), 2);
+    QCOMPARE(m_startup->tree()->currentItem, 1);
     QCOMPARE(changed.size(), 4); // the root made for the first item, then each command
 }
 
@@ -251,11 +251,11 @@ void TestStartup::authoringMode_withoutBook_startsEmpty()
     QVERIFY(start(true));
     QVERIFY(prompt.seen);
     QCOMPARE(prompt.caption, AuthoringPrompt);
-    QVERIFY(m_state->session.EditMode);
-    QVERIFY(!m_state->book.BookLoaded);
-    QVERIFY(m_state->book.Treearray.isEmpty());
-    QCOMPARE(m_state->session.BookFileName, QStringLiteral("bookconfig.ful"));
-    QVERIFY(m_state->session.ProgramDir.endsWith(QLatin1String("/book/")));
+    QVERIFY(m_state->session.authoringMode);
+    QVERIFY(!m_state->book.loaded);
+    QVERIFY(m_state->book.tree.isEmpty());
+    QCOMPARE(m_state->session.bookFileName, QStringLiteral("bookconfig.ful"));
+    QVERIFY(m_state->session.bookDir.endsWith(QLatin1String("/book/")));
 }
 
 void TestStartup::authoringMode_passwords_data()
@@ -324,7 +324,7 @@ void TestStartup::authoringMode_passwords()
     const QString bookPath = m_dir->filePath(QStringLiteral("book/bookconfig.ful"));
     BookBuilder b;
     b.root(QStringLiteral("start.html")).password(bookPassword);
-    QVERIFY(SaveBook(b.book(), b.package(), bookPath));
+    QVERIFY(saveBook(b.book(), b.package(), bookPath));
     QFile file(bookPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
@@ -387,9 +387,9 @@ void TestStartup::damagedBook_isReportedAndStartupGoesOn()
     QVERIFY(box.seen);
     QCOMPARE(box.text, QStringLiteral("Конфигурационный файл поврежден или изменен..."));
     QCOMPARE(box.caption, QStringLiteral("Error"));
-    QVERIFY(!m_state->book.BookLoaded);
-    QVERIFY(m_state->book.Treearray.isEmpty());
-    QVERIFY(m_state->session.BookPasswordCopy.isEmpty()); // so no book password was asked
+    QVERIFY(!m_state->book.loaded);
+    QVERIFY(m_state->book.tree.isEmpty());
+    QVERIFY(m_state->session.bookPasswordAtStart.isEmpty()); // so no book password was asked
 }
 
 void TestStartup::emptyBookFile_startsWithoutMessage()
@@ -403,7 +403,7 @@ void TestStartup::emptyBookFile_startsWithoutMessage()
     QVERIFY(start(false));
     QTest::qWait(50);
     QVERIFY(!box.seen);
-    QVERIFY(!m_state->book.BookLoaded);
+    QVERIFY(!m_state->book.loaded);
 }
 
 void TestStartup::authoringPassword_isStoredOnlyAsHash()
@@ -496,7 +496,7 @@ void TestStartup::savingOntoAFullDisk_saysSoAndKeepsTheBook()
     BookBuilder b;
     b.root(QStringLiteral("start.html")).item(QStringLiteral("Глава"), QStringLiteral("ch.html"));
     const QString path = disk.filePath(BookFileName);
-    QVERIFY(SaveBook(b.book(), b.package(), path));
+    QVERIFY(saveBook(b.book(), b.package(), path));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
@@ -510,14 +510,14 @@ void TestStartup::savingOntoAFullDisk_saysSoAndKeepsTheBook()
     QVERIFY(m_startup->run(options));
 
     // The author adds a picture larger than the disk, then saves.
-    m_state->book.Pictures.append(checkerPicture(300, 300, 0xFF000000, 0xFFFFFFFF));
+    m_state->book.pictures.append(checkerPicture(300, 300, 0xFF000000, 0xFFFFFFFF));
     SeenBox box;
     answerNextBox(&box);
     m_startup->mainForm()->treePopupMenu()->findChild<QAction *>(QStringLiteral("N4"))->trigger();
     QVERIFY(box.seen);
     QCOMPARE(box.caption, QStringLiteral("Error"));
     QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.text, QDir::toNativeSeparators(path) + QStringLiteral(": ") + DiskFullText());
+    QCOMPARE(box.text, QDir::toNativeSeparators(path) + QStringLiteral(": ") + diskFullText());
     QVERIFY(file.seek(0));
     QCOMPARE(file.readAll(), before);
     QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList(BookFileName));
@@ -526,12 +526,12 @@ void TestStartup::savingOntoAFullDisk_saysSoAndKeepsTheBook()
 void TestStartup::passwordWindow_centresAndMasks()
 {
     Session session;
-    session.EnteredPassword.setText(QStringLiteral("before"));
-    TBookpwdForm form(session);
+    session.enteredPassword.setText(QStringLiteral("before"));
+    PasswordDialog form(session);
     QSize screen;
     QPoint position;
     QString echoed;
-    answerNext<TBookpwdForm>([&](TBookpwdForm *f) {
+    answerNext<PasswordDialog>([&](PasswordDialog *f) {
         screen = f->screen()->geometry().size();
         position = f->frameGeometry().topLeft();
         auto *edit = f->findChild<QLineEdit *>(QStringLiteral("PassEdit"));
@@ -540,12 +540,12 @@ void TestStartup::passwordWindow_centresAndMasks()
         f->findChild<QPushButton *>(QStringLiteral("CancelButton"))->click();
     });
     QCOMPARE(form.ask(QStringLiteral("Запрос"), false).text(), QStringLiteral("before"));
-    QCOMPARE(position, CentredTopLeft(screen, form.frameGeometry().size()));
+    QCOMPARE(position, centredTopLeft(screen, form.frameGeometry().size()));
     QCOMPARE(form.findChild<QGroupBox *>(QStringLiteral("GroupBox1"))->title(), QStringLiteral("Запрос"));
     QCOMPARE(form.windowTitle(), QStringLiteral("Ввод пароля"));
 
     // A long answer is cut to 255 characters; the field is cleared on every show.
-    answerNext<TBookpwdForm>([](TBookpwdForm *f) {
+    answerNext<PasswordDialog>([](PasswordDialog *f) {
         auto *edit = f->findChild<QLineEdit *>(QStringLiteral("PassEdit"));
         QVERIFY(edit->text().isEmpty());
         edit->setText(QString(300, QLatin1Char('x')));
@@ -553,8 +553,8 @@ void TestStartup::passwordWindow_centresAndMasks()
     });
     QCOMPARE(int(form.ask(QStringLiteral("Запрос"), true).length), 255);
 
-    QCOMPARE(CentredTopLeft({ 1025, 769 }, { 303, 97 }), QPoint(512 - 152, 384 - 48));
-    QCOMPARE(CentredTopLeft({ 1027, 771 }, { 305, 99 }), QPoint(514 - 152, 386 - 50));
+    QCOMPARE(centredTopLeft({ 1025, 769 }, { 303, 97 }), QPoint(512 - 152, 384 - 48));
+    QCOMPARE(centredTopLeft({ 1027, 771 }, { 305, 99 }), QPoint(514 - 152, 386 - 50));
 }
 
 void TestStartup::passwordWindow_showsTheWholePrompt_data()
@@ -571,13 +571,13 @@ void TestStartup::passwordWindow_showsTheWholePrompt()
 {
     QFETCH(QString, prompt);
     Session session;
-    TBookpwdForm form(session);
+    PasswordDialog form(session);
     QRect window;
     QRect group;
     QRect edit;
     QRect cancel;
     int titleWidth = 0;
-    answerNext<TBookpwdForm>([&](TBookpwdForm *f) {
+    answerNext<PasswordDialog>([&](PasswordDialog *f) {
         auto *box = f->findChild<QGroupBox *>(QStringLiteral("GroupBox1"));
         window = f->rect();
         group = box->geometry();
@@ -625,12 +625,12 @@ void TestStartup::packagePassword_isAskedOnlyWhileEditing()
                                .password(QStringLiteral("Пакет"))
                                .package();
     const QString path = m_dir->filePath(QStringLiteral("тесты.qzm"));
-    QVERIFY(SaveTestPackage(original, path));
+    QVERIFY(saveTestPackage(original, path));
 
     Session session;
-    session.TestEditMode = editing;
-    session.EnteredPassword.setText(QStringLiteral("Пакет")); // a fresh answer is asked for
-    TBookpwdForm window(session);
+    session.editingTests = editing;
+    session.enteredPassword.setText(QStringLiteral("Пакет")); // a fresh answer is asked for
+    PasswordDialog window(session);
     Prompt prompt;
     prompt.typed = typed;
     prompt.answer = Answer(answer);
@@ -639,13 +639,13 @@ void TestStartup::packagePassword_isAskedOnlyWhileEditing()
     answerNextBox(&box);
 
     TestPackage read;
-    LoadTestPackage(read, path, PackageReadOptionsFor(session, window));
+    loadTestPackage(read, path, packageReadOptionsFor(session, window));
     QCOMPARE(prompt.seen, asked);
     if (asked) {
         QCOMPARE(prompt.caption, QStringLiteral("Введите пароль пакета тестов"));
     }
-    QCOMPARE(read.Tests.size(), tests);
-    QCOMPARE(read.CurrentTest, -1);
+    QCOMPARE(read.tests.size(), tests);
+    QCOMPARE(read.currentTest, -1);
     QTest::qWait(50);
     QVERIFY(!box.seen); // a wrong password is refused without a message
 }
@@ -657,15 +657,15 @@ void TestStartup::testButtonTakesTests_testEditorEditsThem()
     QDir(m_dir->path()).mkdir(QStringLiteral("book"));
     BookBuilder b;
     b.root(QStringLiteral("start.html")).item(QStringLiteral("Глава"), QStringLiteral("ch.html"));
-    QVERIFY(SaveBook(b.book(), b.package(), m_dir->filePath(QStringLiteral("book/bookconfig.ful"))));
+    QVERIFY(saveBook(b.book(), b.package(), m_dir->filePath(QStringLiteral("book/bookconfig.ful"))));
     QVERIFY(start(false));
-    TMainForm *form = m_startup->mainForm();
+    MainWindow *form = m_startup->mainForm();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
 
-    m_state->session.TestEditMode = true;
+    m_state->session.editingTests = true;
     QTest::mouseClick(form->control(MainControl::TestRX), Qt::LeftButton);
-    QVERIFY(!m_state->session.TestEditMode);
+    QVERIFY(!m_state->session.editingTests);
     QWidget *organizer = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (w->objectName() == QLatin1String("testorganizer")) {
@@ -677,7 +677,7 @@ void TestStartup::testButtonTakesTests_testEditorEditsThem()
     QVERIFY(organizer->close());
 
     form->treePopupMenu()->findChild<QAction *>(QStringLiteral("N13"))->trigger();
-    QVERIFY(m_state->session.TestEditMode);
+    QVERIFY(m_state->session.editingTests);
 }
 
 QTEST_MAIN(TestStartup)

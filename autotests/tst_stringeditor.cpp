@@ -29,11 +29,11 @@ using K = ComponentKind;
 
 namespace {
 
-QByteArray Rtf(const QString &text)
+QByteArray rtf(const QString &text)
 {
     QTextDocument doc;
     QTextCursor(&doc).insertText(text);
-    return WriteRtf(doc);
+    return writeRtf(doc);
 }
 
 // Four stored documents; two labels show document 3 and an input field
@@ -47,7 +47,7 @@ struct StringRig : EditingRig {
     StringRig()
     {
         for (const char *text : { "ноль", "один", "два", "Вода кипит" }) {
-            tests().RtfStrings.append(Rtf(QString::fromUtf8(text)));
+            tests().rtfDocuments.append(rtf(QString::fromUtf8(text)));
         }
         form->show();
         first = placeWith(K::Label, QPoint(10, 10), QStringLiteral("3"));
@@ -59,7 +59,7 @@ struct StringRig : EditingRig {
 
     TestComponent *placeWith(K kind, QPoint at, const QString &caption)
     {
-        const int i = form->PlaceNewComponent(kind, at.x(), at.y());
+        const int i = form->placeNewComponent(kind, at.x(), at.y());
         if (!caption.isNull()) {
             inspector().captionField()->setText(caption);
         }
@@ -69,23 +69,23 @@ struct StringRig : EditingRig {
     // Selects the component and clicks its "Caption/Image" field.
     void openEditorOn(TestComponent *c) const
     {
-        inspector().InspectComponent(c->RecIndex, form->LiveComponents());
+        inspector().inspectComponent(c->recordIndex, form->liveComponents());
         QTest::mouseClick(inspector().captionField(), Qt::LeftButton);
     }
 
     QString shown(TestComponent *c) const { return static_cast<QTextEdit *>(c->widget())->toPlainText(); }
     QTextDocument *document(TestComponent *c) const { return static_cast<QTextEdit *>(c->widget())->document(); }
-    QString caption(TestComponent *c) const { return rec(c->RecIndex).Caption.text(); }
+    QString caption(TestComponent *c) const { return rec(c->recordIndex).caption.text(); }
 };
 
 // Selects the first occurrence of a word in the box.
-void SelectWord(QTextEdit *box, const QString &word)
+void selectWord(QTextEdit *box, const QString &word)
 {
     QTextCursor found = box->document()->find(word);
     box->setTextCursor(found);
 }
 
-bool BoldAt(QTextDocument *doc, const QString &word)
+bool boldAt(QTextDocument *doc, const QString &word)
 {
     const QTextCursor found = doc->find(word);
     QTextCursor at(doc);
@@ -99,7 +99,7 @@ class TestStringEditor : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallFontSubstitutions(); }
+    void initTestCase() { installFontSubstitutions(); }
     void cleanup() { cancelPendingAnswers(); }
 
     void window_layoutAndKeys();
@@ -115,11 +115,11 @@ private slots:
 void TestStringEditor::window_layoutAndKeys()
 {
     StringRig rig;
-    TStringEditor &e = rig.editing->stringEditor();
+    StringEditor &e = rig.editing->stringEditor();
     QCOMPARE(e.windowTitle(), QStringLiteral("String Editor"));
-    QCOMPARE(e.Label1()->text(), QStringLiteral("* RTF формат поддерживают поле ввода и надпись "));
-    QCOMPARE(e.Button1()->text(), QStringLiteral("Ok"));
-    QCOMPARE(e.Button2()->text(), QStringLiteral("Cancel"));
+    QCOMPARE(e.footnote()->text(), QStringLiteral("* RTF формат поддерживают поле ввода и надпись "));
+    QCOMPARE(e.okButton()->text(), QStringLiteral("Ok"));
+    QCOMPARE(e.cancelButton()->text(), QStringLiteral("Cancel"));
     for (const char *name : { "Bold", "Italic", "Underline", "TextColor", "AlignLeft", "AlignCenter", "AlignRight",
                               "AlignJustify", "Subscript", "Superscript", "InsertTable" }) {
         QVERIFY2(e.formatAction(QString::fromLatin1(name)), name);
@@ -129,36 +129,36 @@ void TestStringEditor::window_layoutAndKeys()
     // Escape is "Cancel"; the box has the keyboard; Tab leads to "Ok".
     QWidget *focused = nullptr;
     QWidget *afterTab = nullptr;
-    answerNext<TStringEditor>([&](TStringEditor *w) {
+    answerNext<StringEditor>([&](StringEditor *w) {
         const auto closing = qScopeGuard([w] {
             if (w->isVisible()) {
                 w->reject(); // when a check failed on the way
             }
         });
-        QTRY_VERIFY(w->MemoEditor()->hasFocus());
+        QTRY_VERIFY(w->memoEditor()->hasFocus());
         focused = QApplication::focusWidget();
-        QTest::keyClick(w->MemoEditor(), Qt::Key_Tab);
+        QTest::keyClick(w->memoEditor(), Qt::Key_Tab);
         afterTab = QApplication::focusWidget();
         QTest::keyClick(afterTab, Qt::Key_Escape);
     });
     rig.openEditorOn(rig.first);
-    QCOMPARE(focused, e.MemoEditor());
-    QCOMPARE(afterTab, e.Button1());
+    QCOMPARE(focused, e.memoEditor());
+    QCOMPARE(afterTab, e.okButton());
     QCOMPARE(rig.caption(rig.first), QStringLiteral("3"));
 
     // Enter makes a paragraph; Ctrl+Enter is "Ok".
-    answerNext<TStringEditor>([&](TStringEditor *w) {
+    answerNext<StringEditor>([&](StringEditor *w) {
         const auto closing = qScopeGuard([w] {
             if (w->isVisible()) {
                 w->reject(); // when a check failed on the way
             }
         });
-        QTRY_VERIFY(w->MemoEditor()->hasFocus());
-        w->MemoEditor()->moveCursor(QTextCursor::End);
-        QTest::keyClick(w->MemoEditor(), Qt::Key_Return);
-        typeText(w->MemoEditor(), QStringLiteral("ключом"));
+        QTRY_VERIFY(w->memoEditor()->hasFocus());
+        w->memoEditor()->moveCursor(QTextCursor::End);
+        QTest::keyClick(w->memoEditor(), Qt::Key_Return);
+        typeText(w->memoEditor(), QStringLiteral("ключом"));
         QVERIFY(w->isVisible());
-        QTest::keyClick(w->MemoEditor(), Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(w->memoEditor(), Qt::Key_Return, Qt::ControlModifier);
     });
     rig.openEditorOn(rig.first);
     QCOMPARE(rig.shown(rig.first), QStringLiteral("Вода кипит\nключом"));
@@ -169,16 +169,16 @@ void TestStringEditor::unchangedOk_rewritesTheSameDocument()
     StringRig rig;
     QSignalSpy field(rig.inspector().captionField(), &QLineEdit::textChanged);
     QString shownText;
-    answerNext<TStringEditor>([&](TStringEditor *w) {
-        shownText = w->MemoEditor()->toPlainText();
+    answerNext<StringEditor>([&](StringEditor *w) {
+        shownText = w->memoEditor()->toPlainText();
         QCOMPARE(w->tag(), 3);
         field.clear();
-        QTest::mouseClick(w->Button1(), Qt::LeftButton);
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
     });
     rig.openEditorOn(rig.first);
     QCOMPARE(shownText, QStringLiteral("Вода кипит"));
-    QCOMPARE(rig.tests().RtfStrings.size(), 4);
-    QCOMPARE(RtfPlainText(rig.tests().RtfStrings.at(3)), QStringLiteral("Вода кипит"));
+    QCOMPARE(rig.tests().rtfDocuments.size(), 4);
+    QCOMPARE(rtfPlainText(rig.tests().rtfDocuments.at(3)), QStringLiteral("Вода кипит"));
     QCOMPARE(field.size(), 2); // to "" and back to "3"
     QCOMPARE(field.at(0).at(0).toString(), QString());
     QCOMPARE(field.at(1).at(0).toString(), QStringLiteral("3"));
@@ -188,16 +188,16 @@ void TestStringEditor::unchangedOk_rewritesTheSameDocument()
 void TestStringEditor::wordingChange_appendsANewDocument()
 {
     StringRig rig;
-    const QByteArray third = rig.tests().RtfStrings.at(3);
-    answerNext<TStringEditor>([&](TStringEditor *w) {
-        SelectWord(w->MemoEditor(), QStringLiteral("кипит"));
-        typeText(w->MemoEditor(), QStringLiteral("стынет"));
-        QTest::mouseClick(w->Button1(), Qt::LeftButton);
+    const QByteArray third = rig.tests().rtfDocuments.at(3);
+    answerNext<StringEditor>([&](StringEditor *w) {
+        selectWord(w->memoEditor(), QStringLiteral("кипит"));
+        typeText(w->memoEditor(), QStringLiteral("стынет"));
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
     });
     rig.openEditorOn(rig.first);
-    QCOMPARE(rig.tests().RtfStrings.size(), 5);
-    QCOMPARE(rig.tests().RtfStrings.at(3), third); // the old one stays for the others
-    QCOMPARE(RtfPlainText(rig.tests().RtfStrings.at(4)), QStringLiteral("Вода стынет"));
+    QCOMPARE(rig.tests().rtfDocuments.size(), 5);
+    QCOMPARE(rig.tests().rtfDocuments.at(3), third); // the old one stays for the others
+    QCOMPARE(rtfPlainText(rig.tests().rtfDocuments.at(4)), QStringLiteral("Вода стынет"));
     QCOMPARE(rig.caption(rig.first), QStringLiteral("4"));
     QCOMPARE(rig.shown(rig.first), QStringLiteral("Вода стынет"));
     QCOMPARE(rig.caption(rig.second), QStringLiteral("3"));
@@ -207,102 +207,102 @@ void TestStringEditor::wordingChange_appendsANewDocument()
 void TestStringEditor::formattingOnly_rewritesInPlaceForEveryComponent()
 {
     StringRig rig;
-    answerNext<TStringEditor>([&](TStringEditor *w) {
-        SelectWord(w->MemoEditor(), QStringLiteral("кипит"));
+    answerNext<StringEditor>([&](StringEditor *w) {
+        selectWord(w->memoEditor(), QStringLiteral("кипит"));
         QWidget *bold = w->formatBar()->widgetForAction(w->formatAction(QStringLiteral("Bold")));
         QTest::mouseClick(bold, Qt::LeftButton);
-        QTest::mouseClick(w->Button1(), Qt::LeftButton);
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
     });
     rig.openEditorOn(rig.first);
-    QCOMPARE(rig.tests().RtfStrings.size(), 4);
+    QCOMPARE(rig.tests().rtfDocuments.size(), 4);
     QTextDocument stored;
-    RtfStore(rig.tests().RtfStrings).Read(3, stored);
-    QVERIFY(BoldAt(&stored, QStringLiteral("кипит")));
-    QVERIFY(!BoldAt(&stored, QStringLiteral("Вода")));
+    RtfStore(rig.tests().rtfDocuments).read(3, stored);
+    QVERIFY(boldAt(&stored, QStringLiteral("кипит")));
+    QVERIFY(!boldAt(&stored, QStringLiteral("Вода")));
     QCOMPARE(rig.caption(rig.first), QStringLiteral("3"));
     QCOMPARE(rig.caption(rig.second), QStringLiteral("3"));
-    QVERIFY(BoldAt(rig.document(rig.first), QStringLiteral("кипит")));
-    QVERIFY(BoldAt(rig.document(rig.second), QStringLiteral("кипит")));
+    QVERIFY(boldAt(rig.document(rig.first), QStringLiteral("кипит")));
+    QVERIFY(boldAt(rig.document(rig.second), QStringLiteral("кипит")));
 }
 
 void TestStringEditor::newDocument_appendsEvenWhenEmpty()
 {
     StringRig rig;
     // Left from the last use: the editor opens with it.
-    answerNext<TStringEditor>([](TStringEditor *w) { QTest::mouseClick(w->Button2(), Qt::LeftButton); });
+    answerNext<StringEditor>([](StringEditor *w) { QTest::mouseClick(w->cancelButton(), Qt::LeftButton); });
     rig.openEditorOn(rig.first);
 
     QString opened;
-    answerNext<TStringEditor>([&](TStringEditor *w) {
+    answerNext<StringEditor>([&](StringEditor *w) {
         QCOMPARE(w->tag(), -1);
-        opened = w->MemoEditor()->toPlainText();
-        w->MemoEditor()->clear();
-        QTest::mouseClick(w->Button1(), Qt::LeftButton);
+        opened = w->memoEditor()->toPlainText();
+        w->memoEditor()->clear();
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
     });
     rig.openEditorOn(rig.field);
     QCOMPARE(opened, QStringLiteral("Вода кипит"));
-    QCOMPARE(rig.tests().RtfStrings.size(), 5);
+    QCOMPARE(rig.tests().rtfDocuments.size(), 5);
     QCOMPARE(rig.caption(rig.field), QStringLiteral("4"));
-    QCOMPARE(RtfPlainText(rig.tests().RtfStrings.at(4)), QString());
+    QCOMPARE(rtfPlainText(rig.tests().rtfDocuments.at(4)), QString());
 }
 
 void TestStringEditor::captionMode_neverTouchesTheStore()
 {
     StringRig rig;
-    const QList<stringstream> before = rig.tests().RtfStrings;
+    const QList<RtfDocument> before = rig.tests().rtfDocuments;
     bool formatting = true;
-    answerNext<TStringEditor>([&](TStringEditor *w) {
+    answerNext<StringEditor>([&](StringEditor *w) {
         QCOMPARE(w->tag(), -2);
-        QCOMPARE(w->MemoEditor()->toPlainText(), QStringLiteral("Кнопка 0"));
+        QCOMPARE(w->memoEditor()->toPlainText(), QStringLiteral("Кнопка 0"));
         formatting = w->formatBar()->isEnabled();
-        w->MemoEditor()->selectAll();
-        typeText(w->MemoEditor(), QStringLiteral("Далее"));
-        QTest::mouseClick(w->Button1(), Qt::LeftButton);
+        w->memoEditor()->selectAll();
+        typeText(w->memoEditor(), QStringLiteral("Далее"));
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
     });
     rig.openEditorOn(rig.button);
     QVERIFY(!formatting);
     QCOMPARE(rig.caption(rig.button), QStringLiteral("Далее"));
     QCOMPARE(static_cast<QAbstractButton *>(rig.button->widget())->text(), QStringLiteral("Далее"));
-    QCOMPARE(rig.tests().RtfStrings, before);
+    QCOMPARE(rig.tests().rtfDocuments, before);
 }
 
 void TestStringEditor::cancel_changesNothingAndKeepsTheText()
 {
     StringRig rig;
-    const QList<stringstream> before = rig.tests().RtfStrings;
+    const QList<RtfDocument> before = rig.tests().rtfDocuments;
     QSignalSpy field(rig.inspector().captionField(), &QLineEdit::textChanged);
-    answerNext<TStringEditor>([&](TStringEditor *w) {
+    answerNext<StringEditor>([&](StringEditor *w) {
         field.clear(); // from here on the field is the editor's
-        w->MemoEditor()->moveCursor(QTextCursor::End);
-        typeText(w->MemoEditor(), QStringLiteral(" ключом"));
-        QTest::mouseClick(w->Button2(), Qt::LeftButton);
+        w->memoEditor()->moveCursor(QTextCursor::End);
+        typeText(w->memoEditor(), QStringLiteral(" ключом"));
+        QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
     });
     rig.openEditorOn(rig.first);
-    QCOMPARE(rig.tests().RtfStrings, before);
+    QCOMPARE(rig.tests().rtfDocuments, before);
     QCOMPARE(field.size(), 0);
     QCOMPARE(rig.caption(rig.first), QStringLiteral("3"));
 
     QString next;
-    answerNext<TStringEditor>([&](TStringEditor *w) {
-        next = w->MemoEditor()->toPlainText();
-        QTest::keyClick(w->MemoEditor(), Qt::Key_Escape);
+    answerNext<StringEditor>([&](StringEditor *w) {
+        next = w->memoEditor()->toPlainText();
+        QTest::keyClick(w->memoEditor(), Qt::Key_Escape);
     });
     rig.openEditorOn(rig.field);
     QCOMPARE(next, QStringLiteral("Вода кипит ключом"));
-    QCOMPARE(rig.tests().RtfStrings, before);
+    QCOMPARE(rig.tests().rtfDocuments, before);
 }
 
 void TestStringEditor::formatBar_formulaTableAndFormats()
 {
     StringRig rig;
-    answerNext<TStringEditor>([&](TStringEditor *w) {
+    answerNext<StringEditor>([&](StringEditor *w) {
         const auto closing = qScopeGuard([w] {
             if (w->isVisible()) {
                 w->reject(); // when a check failed on the way
             }
         });
         QTRY_VERIFY(w->isActiveWindow()); // the shortcuts work in the active window
-        QTextEdit *box = w->MemoEditor();
+        QTextEdit *box = w->memoEditor();
         box->clear();
         const auto press = [w](const char *name) {
             QTest::mouseClick(w->formatBar()->widgetForAction(w->formatAction(QString::fromLatin1(name))),
@@ -332,7 +332,7 @@ void TestStringEditor::formatBar_formulaTableAndFormats()
         typeText(box, QStringLiteral("a1"));
         QTest::keyClick(box, Qt::Key_Right);
         typeText(box, QStringLiteral("b1"));
-        QTest::mouseClick(w->Button1(), Qt::LeftButton);
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
         QVERIFY(!w->isVisible());
     });
     rig.openEditorOn(rig.field);
@@ -340,7 +340,7 @@ void TestStringEditor::formatBar_formulaTableAndFormats()
 
     // What was stored reads back with the formula, the sizes and the table.
     QTextDocument stored;
-    ReadRtf(rig.tests().RtfStrings.at(4), stored);
+    readRtf(rig.tests().rtfDocuments.at(4), stored);
     QTextBlock formula = stored.begin();
     QCOMPARE(formula.text(), QStringLiteral("H2O, x2"));
     QCOMPARE(formula.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
@@ -368,14 +368,14 @@ void TestStringEditor::formatBar_formulaTableAndFormats()
     QCOMPARE(table->cellAt(0, 1).firstCursorPosition().block().text(), QStringLiteral("b1"));
 
     // With a table in it, a change of formatting alone still rewrites in place.
-    answerNext<TStringEditor>([&](TStringEditor *w) {
-        SelectWord(w->MemoEditor(), QStringLiteral("Крупно"));
+    answerNext<StringEditor>([&](StringEditor *w) {
+        selectWord(w->memoEditor(), QStringLiteral("Крупно"));
         w->setItalic(true);
-        QTest::mouseClick(w->Button1(), Qt::LeftButton);
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
     });
     rig.openEditorOn(rig.field);
     QCOMPARE(rig.caption(rig.field), QStringLiteral("4"));
-    QCOMPARE(rig.tests().RtfStrings.size(), 5);
+    QCOMPARE(rig.tests().rtfDocuments.size(), 5);
 }
 
 QTEST_MAIN(TestStringEditor)

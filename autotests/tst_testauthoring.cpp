@@ -63,7 +63,7 @@ using K = ComponentKind;
 namespace {
 
 // What the window manager says, read with xprop.
-QString Xprop(const QStringList &arguments)
+QString xprop(const QStringList &arguments)
 {
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"), arguments);
@@ -71,7 +71,7 @@ QString Xprop(const QStringList &arguments)
     return QString::fromLatin1(xprop.readAllStandardOutput());
 }
 
-QList<WId> WindowIds(const QString &text)
+QList<WId> windowIds(const QString &text)
 {
     QList<WId> ids;
     const qsizetype hash = text.indexOf(QLatin1Char('#'));
@@ -88,25 +88,25 @@ QList<WId> WindowIds(const QString &text)
     return ids;
 }
 
-WId TransientFor(const QWidget *w)
+WId transientFor(const QWidget *w)
 {
     const QList<WId> ids
-        = WindowIds(Xprop({ QStringLiteral("-id"), QString::number(w->winId()), QStringLiteral("WM_TRANSIENT_FOR") }));
+        = windowIds(xprop({ QStringLiteral("-id"), QString::number(w->winId()), QStringLiteral("WM_TRANSIENT_FOR") }));
     return ids.isEmpty() ? 0 : ids.first();
 }
 
-QList<WId> Stacking()
+QList<WId> stacking()
 {
-    return WindowIds(Xprop({ QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING") }));
+    return windowIds(xprop({ QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING") }));
 }
 
-WId ActiveWindow()
+WId activeWindow()
 {
-    const QList<WId> ids = WindowIds(Xprop({ QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW") }));
+    const QList<WId> ids = windowIds(xprop({ QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW") }));
     return ids.isEmpty() ? 0 : ids.first();
 }
 
-template<class W> W *TopLevel()
+template<class W> W *topLevel()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (auto *found = qobject_cast<W *>(w)) {
@@ -116,7 +116,7 @@ template<class W> W *TopLevel()
     return nullptr;
 }
 
-QWidget *TopLevelNamed(const QString &name)
+QWidget *topLevelNamed(const QString &name)
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (w->objectName() == name) {
@@ -127,7 +127,7 @@ QWidget *TopLevelNamed(const QString &name)
 }
 
 // Opens a menu of a menu bar with a click and clicks one of its items.
-void ClickMenuItem(QMenuBar *bar, const QString &menuName, const QString &itemName)
+void clickMenuItem(QMenuBar *bar, const QString &menuName, const QString &itemName)
 {
     QMenu *menu = bar->findChild<QMenu *>(menuName);
     QVERIFY(menu);
@@ -138,7 +138,7 @@ void ClickMenuItem(QMenuBar *bar, const QString &menuName, const QString &itemNa
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
 }
 
-void Click(QWidget *w, QPoint at = QPoint())
+void click(QWidget *w, QPoint at = QPoint())
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
 }
@@ -179,7 +179,7 @@ private:
     TestComponent *place(K kind, QPoint at);
     void select(TestComponent *c);
     void makeNextButton(QPoint at);
-    void writeRichText(TestComponent *c, const std::function<void(TStringEditor *)> &write);
+    void writeRichText(TestComponent *c, const std::function<void(StringEditor *)> &write);
     void makeTheQuestions();
     void choosePictureFromFile();
     QString pictureFile() const;
@@ -204,7 +204,7 @@ void TestTestAuthoring::initTestCase()
     QVERIFY(QDir(m_dir->path()).mkdir(BookDir));
     BookBuilder b;
     b.root(QStringLiteral("start.html")).item(QStringLiteral("Глава"), QStringLiteral("ch.html"));
-    QVERIFY(SaveBook(b.book(), b.package(), m_dir->filePath(BookDir + QStringLiteral("/bookconfig.ful"))));
+    QVERIFY(saveBook(b.book(), b.package(), m_dir->filePath(BookDir + QStringLiteral("/bookconfig.ful"))));
     m_settings = std::make_unique<QSettings>(m_dir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     m_authoring = std::make_unique<AuthoringPassword>(*m_settings);
     // A picture file of the author's own, beside the book.
@@ -225,7 +225,7 @@ bool TestTestAuthoring::start(bool editMode)
     m_startup = std::make_unique<Startup>(*m_state, *m_authoring);
     if (editMode) {
         // No authoring password is set: Enter on the empty field.
-        answerNext<TBookpwdForm>([](TBookpwdForm *w) {
+        answerNext<PasswordDialog>([](PasswordDialog *w) {
             QTest::keyClick(w->findChild<QLineEdit *>(QStringLiteral("PassEdit")), Qt::Key_Return);
         });
     }
@@ -236,14 +236,14 @@ bool TestTestAuthoring::start(bool editMode)
     if (!m_startup->run(options)) {
         return false;
     }
-    TMainForm *main = m_startup->mainForm();
+    MainWindow *main = m_startup->mainForm();
     main->show();
     return QTest::qWaitForWindowActive(main);
 }
 
 void TestTestAuthoring::openEditorFromTheTreeMenu()
 {
-    TMainForm *main = m_startup->mainForm();
+    MainWindow *main = m_startup->mainForm();
     QWidget *tree = main->themesList()->viewport();
     QTest::mouseClick(tree, Qt::RightButton, {}, QPoint(20, tree->height() - 20));
     QMenu *menu = main->treePopupMenu();
@@ -251,28 +251,28 @@ void TestTestAuthoring::openEditorFromTheTreeMenu()
     QAction *editorItem = menu->findChild<QAction *>(QStringLiteral("N13"));
     QCOMPARE(editorItem->text(), QStringLiteral("Редактор тестов"));
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(editorItem).center());
-    TMainTestForm &editor = m_startup->testEditing()->editor();
+    TestEditor &editor = m_startup->testEditing()->editor();
     QTRY_VERIFY(editor.isVisible());
-    QVERIFY(m_state->session.TestEditMode);
+    QVERIFY(m_state->session.editingTests);
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
 }
 
 void TestTestAuthoring::checkEditorWindowsStayAboveIt()
 {
-    TMainTestForm &editor = m_startup->testEditing()->editor();
-    Tdesignform *form = TopLevel<Tdesignform>();
-    QWidget *organizer = TopLevelNamed(QStringLiteral("testorganizer"));
-    TObjectInspector &inspector = form->objectInspector();
+    TestEditor &editor = m_startup->testEditing()->editor();
+    QuestionWindow *form = topLevel<QuestionWindow>();
+    QWidget *organizer = topLevelNamed(QStringLiteral("testorganizer"));
+    ObjectInspector &inspector = form->objectInspector();
 
     // The tool bar's "New", then the View menu's two windows.
-    Click(editor.speedButton(QStringLiteral("NewButton")));
-    ClickMenuItem(editor.MainMenu1(), QStringLiteral("View1"), QStringLiteral("TestOrganizer1"));
-    ClickMenuItem(editor.MainMenu1(), QStringLiteral("View1"), QStringLiteral("ObjectInspector1"));
+    click(editor.speedButton(QStringLiteral("NewButton")));
+    clickMenuItem(editor.menuBar(), QStringLiteral("View1"), QStringLiteral("TestOrganizer1"));
+    clickMenuItem(editor.menuBar(), QStringLiteral("View1"), QStringLiteral("ObjectInspector1"));
     for (QWidget *w : std::initializer_list<QWidget *> { form, organizer, &inspector }) {
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QTRY_COMPARE(TransientFor(w), editor.winId());
+        QTRY_COMPARE(transientFor(w), editor.winId());
     }
-    QTRY_COMPARE(TransientFor(&editor), m_startup->mainForm()->winId());
+    QTRY_COMPARE(transientFor(&editor), m_startup->mainForm()->winId());
     // The question window docks under the editor, and follows it.
     const auto docked = [&] { return QPoint(editor.frameGeometry().left(), editor.frameGeometry().bottom() + 1); };
     QTRY_COMPARE(form->frameGeometry().topLeft(), docked());
@@ -283,13 +283,13 @@ void TestTestAuthoring::checkEditorWindowsStayAboveIt()
     // The window manager stacks the editor over the book, and each of its
     // windows over the editor; the one shown last has the keyboard.
     QTRY_VERIFY([&] {
-        const QList<WId> order = Stacking();
+        const QList<WId> order = stacking();
         const qsizetype main = order.indexOf(m_startup->mainForm()->winId());
         const qsizetype ed = order.indexOf(editor.winId());
         return main >= 0 && ed > main && order.indexOf(form->winId()) > ed && order.indexOf(organizer->winId()) > ed
             && order.indexOf(inspector.winId()) > ed;
     }());
-    QTRY_COMPARE(ActiveWindow(), inspector.winId());
+    QTRY_COMPARE(activeWindow(), inspector.winId());
 
     // While the editor is open, the book's window takes no input.
     QCOMPARE(QApplication::activeModalWidget(), &editor);
@@ -297,33 +297,33 @@ void TestTestAuthoring::checkEditorWindowsStayAboveIt()
 
 void TestTestAuthoring::addTest()
 {
-    answerNext<Ttestconfigform>([](Ttestconfigform *d) {
-        typeText(d->TestNameEdit(), QStringLiteral("Сети"));
+    answerNext<TestParametersDialog>([](TestParametersDialog *d) {
+        typeText(d->nameEdit(), QStringLiteral("Сети"));
         // The questions in their order, so the run below knows them.
-        Click(d->RandomQCheckBox(), QPoint(6, 8));
-        QTest::keyClick(d->TestNameEdit(), Qt::Key_Return);
+        click(d->randomOrderBox(), QPoint(6, 8));
+        QTest::keyClick(d->nameEdit(), Qt::Key_Return);
     });
-    Ttestorganizer *organizer = static_cast<Ttestorganizer *>(TopLevelNamed(QStringLiteral("testorganizer")));
-    Click(organizer->button(6));
+    Organizer *organizer = static_cast<Organizer *>(topLevelNamed(QStringLiteral("testorganizer")));
+    click(organizer->button(6));
 }
 
 void TestTestAuthoring::addQuestion(const QString &name)
 {
-    answerNext<Tqconfigform>([name](Tqconfigform *d) {
-        typeText(d->QNameEdit(), name);
-        QTest::keyClick(d->QNameEdit(), Qt::Key_Return);
+    answerNext<QuestionParametersDialog>([name](QuestionParametersDialog *d) {
+        typeText(d->nameEdit(), name);
+        QTest::keyClick(d->nameEdit(), Qt::Key_Return);
     });
-    Ttestorganizer *organizer = static_cast<Ttestorganizer *>(TopLevelNamed(QStringLiteral("testorganizer")));
-    Click(organizer->button(2));
+    Organizer *organizer = static_cast<Organizer *>(topLevelNamed(QStringLiteral("testorganizer")));
+    click(organizer->button(2));
 }
 
 TestComponent *TestTestAuthoring::place(K kind, QPoint at)
 {
-    TMainTestForm &editor = m_startup->testEditing()->editor();
-    Tdesignform *form = TopLevel<Tdesignform>();
-    Click(editor.paletteButton(kind));
+    TestEditor &editor = m_startup->testEditing()->editor();
+    QuestionWindow *form = topLevel<QuestionWindow>();
+    click(editor.paletteButton(kind));
     QTest::mouseClick(form, Qt::LeftButton, {}, at);
-    return form->controlOfRecord(int(form->LiveComponents().size()) - 1);
+    return form->controlOfRecord(int(form->liveComponents().size()) - 1);
 }
 
 void TestTestAuthoring::select(TestComponent *c)
@@ -334,60 +334,60 @@ void TestTestAuthoring::select(TestComponent *c)
 void TestTestAuthoring::makeNextButton(QPoint at)
 {
     TestComponent *button = place(K::Button, at);
-    TObjectInspector &inspector = TopLevel<Tdesignform>()->objectInspector();
+    ObjectInspector &inspector = topLevel<QuestionWindow>()->objectInspector();
     // Its caption in the string editor, its action by the keyboard.
-    answerNext<TStringEditor>([](TStringEditor *w) {
-        w->MemoEditor()->selectAll();
-        typeText(w->MemoEditor(), QStringLiteral("Далее"));
-        Click(w->Button1());
+    answerNext<StringEditor>([](StringEditor *w) {
+        w->memoEditor()->selectAll();
+        typeText(w->memoEditor(), QStringLiteral("Далее"));
+        click(w->okButton());
     });
-    Click(inspector.captionField());
+    click(inspector.captionField());
     inspector.actionCombo()->setFocus();
     QTest::keyClick(inspector.actionCombo(), Qt::Key_Down);
     QCOMPARE(inspector.actionCombo()->currentText(), QStringLiteral("NextQ"));
     QCOMPARE(static_cast<QPushButton *>(button->widget())->text(), QStringLiteral("Далее"));
 }
 
-void TestTestAuthoring::writeRichText(TestComponent *c, const std::function<void(TStringEditor *)> &write)
+void TestTestAuthoring::writeRichText(TestComponent *c, const std::function<void(StringEditor *)> &write)
 {
     select(c);
-    answerNext<TStringEditor>([write](TStringEditor *w) {
-        w->MemoEditor()->clear();
+    answerNext<StringEditor>([write](StringEditor *w) {
+        w->memoEditor()->clear();
         write(w);
-        Click(w->Button1());
+        click(w->okButton());
     });
-    Click(TopLevel<Tdesignform>()->objectInspector().captionField());
+    click(topLevel<QuestionWindow>()->objectInspector().captionField());
 }
 
 void TestTestAuthoring::makeTheQuestions()
 {
-    Tdesignform *form = TopLevel<Tdesignform>();
+    QuestionWindow *form = topLevel<QuestionWindow>();
 
     addTest();
-    QCOMPARE(m_state->tests.Tests.size(), 1);
+    QCOMPARE(m_state->tests.tests.size(), 1);
 
     // 1: two check boxes, the first the right answer, a picture and "Далее".
     TestComponent *right = place(K::CheckBox, QPoint(20, 20));
     place(K::CheckBox, QPoint(20, 50));
-    Click(right->widget(), QPoint(6, right->widget()->height() / 2)); // ticked: the answer key
+    click(right->widget(), QPoint(6, right->widget()->height() / 2)); // ticked: the answer key
     TestComponent *picture = place(K::Image, QPoint(200, 20));
     choosePictureFromFile();
     QCOMPARE(picture->widget()->size(), QSize(60, 40));
-    QCOMPARE(m_state->tests.TestPictures.size(), 1);
+    QCOMPARE(m_state->tests.pictures.size(), 1);
     makeNextButton(QPoint(20, 150));
     addQuestion(QStringLiteral("Флажки"));
-    QCOMPARE(form->LiveComponents().size(), 0);
+    QCOMPARE(form->liveComponents().size(), 0);
 
     // 2: two radio buttons, the second the right one, and an input field
     // with a formula and a table.
     place(K::RadioButton, QPoint(20, 20));
     TestComponent *second = place(K::RadioButton, QPoint(20, 45));
-    Click(second->widget(), QPoint(6, second->widget()->height() / 2));
+    click(second->widget(), QPoint(6, second->widget()->height() / 2));
     TestComponent *field = place(K::Edit, QPoint(160, 10));
-    writeRichText(field, [](TStringEditor *w) {
-        QTextEdit *box = w->MemoEditor();
+    writeRichText(field, [](StringEditor *w) {
+        QTextEdit *box = w->memoEditor();
         const auto press = [w](const char *name) {
-            Click(w->formatBar()->widgetForAction(w->formatAction(QString::fromLatin1(name))));
+            click(w->formatBar()->widgetForAction(w->formatAction(QString::fromLatin1(name))));
         };
         typeText(box, QStringLiteral("Вода: H"));
         press("Subscript");
@@ -401,61 +401,62 @@ void TestTestAuthoring::makeTheQuestions()
         QTest::keyClick(box, Qt::Key_Right);
         typeText(box, QStringLiteral("пар"));
     });
-    QCOMPARE(m_state->tests.RtfStrings.size(), 1);
+    QCOMPARE(m_state->tests.rtfDocuments.size(), 1);
     makeNextButton(QPoint(20, 150));
     addQuestion(QStringLiteral("Формула"));
 
     // 3: a label and a check box that is right when left clear.
     TestComponent *label = place(K::Label, QPoint(20, 20));
-    writeRichText(label, [](TStringEditor *w) { typeText(w->MemoEditor(), QStringLiteral("Не отмечайте флажок")); });
+    writeRichText(label, [](StringEditor *w) { typeText(w->memoEditor(), QStringLiteral("Не отмечайте флажок")); });
     place(K::CheckBox, QPoint(20, 60));
     makeNextButton(QPoint(20, 150));
     addQuestion(QStringLiteral("Надпись"));
 
-    const Tts_s &test = m_state->tests.Tests.at(0);
-    QCOMPARE(test.Questions.size(), 3);
+    const Test &test = m_state->tests.tests.at(0);
+    QCOMPARE(test.questions.size(), 3);
     QSet<int> kinds;
-    for (const oneq &q : test.Questions) {
-        for (const TComponentRec &r : q.Components) {
+    for (const Question &q : test.questions) {
+        for (const ComponentRecord &r : q.components) {
             kinds.insert(int(r.kind()));
         }
     }
     QCOMPARE(kinds.size(), 6);
-    QCOMPARE(test.Questions.at(0).Components.at(0).Checked, 1);
-    QCOMPARE(test.Questions.at(0).Components.at(1).Checked, 0);
-    QCOMPARE(test.Questions.at(1).Components.at(1).Checked, 1);
-    QCOMPARE(test.Questions.at(0).Components.at(2).Caption.text(), QStringLiteral("0"));
-    QCOMPARE(test.Questions.at(0).Components.at(3).Action.text(), QStringLiteral("NextQ"));
-    QCOMPARE(test.Questions.at(1).Components.at(2).Caption.text(), QStringLiteral("0"));
-    QCOMPARE(test.Questions.at(2).Components.at(0).Caption.text(), QStringLiteral("1"));
+    QCOMPARE(test.questions.at(0).components.at(0).checked, 1);
+    QCOMPARE(test.questions.at(0).components.at(1).checked, 0);
+    QCOMPARE(test.questions.at(1).components.at(1).checked, 1);
+    QCOMPARE(test.questions.at(0).components.at(2).caption.text(), QStringLiteral("0"));
+    QCOMPARE(test.questions.at(0).components.at(3).action.text(), QStringLiteral("NextQ"));
+    QCOMPARE(test.questions.at(1).components.at(2).caption.text(), QStringLiteral("0"));
+    QCOMPARE(test.questions.at(2).components.at(0).caption.text(), QStringLiteral("1"));
 
     // A question keeps the window's outer size, frame included: shown again
     // and changed with "Изменить", it is as large as before.
-    const QSize designed(test.Questions.at(0).FormWidth, test.Questions.at(0).FormHeight);
+    const QSize designed(test.questions.at(0).formWidth, test.questions.at(0).formHeight);
     QVERIFY(form->frameGeometry().size() != form->size()); // the window manager's frame
     QCOMPARE(designed, form->frameGeometry().size());
-    const QByteArray made = WriteTestPackage(m_state->tests);
-    Ttestorganizer *organizer = static_cast<Ttestorganizer *>(TopLevelNamed(QStringLiteral("testorganizer")));
-    QTreeWidget *tree = organizer->TreeView1();
+    const QByteArray made = writeTestPackage(m_state->tests);
+    Organizer *organizer = static_cast<Organizer *>(topLevelNamed(QStringLiteral("testorganizer")));
+    QTreeWidget *tree = organizer->tree();
     QTreeWidgetItem *first = tree->topLevelItem(0)->child(0)->child(0);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(first).center());
-    QTRY_COMPARE(form->LiveComponents().size(), 4);
+    QTRY_COMPARE(form->liveComponents().size(), 4);
     QTRY_COMPARE(form->frameGeometry().size(), designed);
-    answerNext<Tqconfigform>([](Tqconfigform *d) { QTest::keyClick(d->QNameEdit(), Qt::Key_Return); });
-    Click(organizer->button(1));
-    QCOMPARE(QSize(test.Questions.at(0).FormWidth, test.Questions.at(0).FormHeight), designed);
-    QCOMPARE(WriteTestPackage(m_state->tests), made);
+    answerNext<QuestionParametersDialog>(
+        [](QuestionParametersDialog *d) { QTest::keyClick(d->nameEdit(), Qt::Key_Return); });
+    click(organizer->button(1));
+    QCOMPARE(QSize(test.questions.at(0).formWidth, test.questions.at(0).formHeight), designed);
+    QCOMPARE(writeTestPackage(m_state->tests), made);
 }
 
 void TestTestAuthoring::saveReopenAndClose()
 {
-    TMainTestForm &editor = m_startup->testEditing()->editor();
-    m_madePackage = WriteTestPackage(m_state->tests);
+    TestEditor &editor = m_startup->testEditing()->editor();
+    m_madePackage = writeTestPackage(m_state->tests);
     QVERIFY(editor.packageChanged());
 
     bool saved = false;
     answerFileDialog(QStringLiteral("сети"), &saved);
-    ClickMenuItem(editor.MainMenu1(), QStringLiteral("File1"), QStringLiteral("Save1"));
+    clickMenuItem(editor.menuBar(), QStringLiteral("File1"), QStringLiteral("Save1"));
     QTRY_VERIFY(saved);
     const QString file = m_dir->filePath(BookDir + QStringLiteral("/сети.qzm"));
     QTRY_VERIFY(QFileInfo::exists(file));
@@ -466,24 +467,24 @@ void TestTestAuthoring::saveReopenAndClose()
     SeenBox unexpected;
     answerNextBox(&unexpected);
     answerFileDialog(QStringLiteral("сети.qzm"), &opened);
-    Click(editor.speedButton(QStringLiteral("OpenButton")));
+    click(editor.speedButton(QStringLiteral("OpenButton")));
     QVERIFY(opened);
     QVERIFY(!unexpected.seen);
-    QCOMPARE(m_state->tests.CurrentTest, -1);
-    QCOMPARE(WriteTestPackage(m_state->tests), m_madePackage);
-    Ttestorganizer *organizer = static_cast<Ttestorganizer *>(TopLevelNamed(QStringLiteral("testorganizer")));
-    QCOMPARE(organizer->TreeView1()->topLevelItem(0)->child(0)->text(0), QStringLiteral("тест 0 Сети"));
+    QCOMPARE(m_state->tests.currentTest, -1);
+    QCOMPARE(writeTestPackage(m_state->tests), m_madePackage);
+    Organizer *organizer = static_cast<Organizer *>(topLevelNamed(QStringLiteral("testorganizer")));
+    QCOMPARE(organizer->tree()->topLevelItem(0)->child(0)->text(0), QStringLiteral("тест 0 Сети"));
 
-    ClickMenuItem(editor.MainMenu1(), QStringLiteral("File1"), QStringLiteral("Exit1"));
+    clickMenuItem(editor.menuBar(), QStringLiteral("File1"), QStringLiteral("Exit1"));
     QTRY_VERIFY(!editor.isVisible());
-    QVERIFY(!TopLevel<Tdesignform>()->isVisible());
+    QVERIFY(!topLevel<QuestionWindow>()->isVisible());
     QVERIFY(!organizer->isVisible());
 }
 
 void TestTestAuthoring::saveTheBook()
 {
     // The package is not in the book file yet: the title says so.
-    TMainForm *main = m_startup->mainForm();
+    MainWindow *main = m_startup->mainForm();
     QTRY_VERIFY(main->isWindowModified());
     const QByteArray before = bookFileBytes();
 
@@ -511,15 +512,15 @@ void TestTestAuthoring::choosePictureFromFile()
     // "Caption/Image" opens the test picture store: "Load" reads the file,
     // which becomes the selected picture, and "OK" chooses it.
     bool loaded = false;
-    answerNext<TTestImageStoreForm>([this, &loaded](TTestImageStoreForm *store) {
+    answerNext<TestPictureStoreWindow>([this, &loaded](TestPictureStoreWindow *store) {
         answerNext<QFileDialog>([this](QFileDialog *files) { acceptFileDialog(files, pictureFile()); });
         QTest::mouseClick(store->findChild<QPushButton *>(QStringLiteral("LoadButton")), Qt::LeftButton);
         loaded = store->store().size() == 1 && store->selectedIndex() == 0;
         QTest::mouseClick(store->findChild<QPushButton *>(QStringLiteral("OkButton")), Qt::LeftButton);
     });
-    Click(TopLevel<Tdesignform>()->objectInspector().captionField());
+    click(topLevel<QuestionWindow>()->objectInspector().captionField());
     QVERIFY(loaded);
-    QCOMPARE(TopLevel<TTestImageStoreForm>()->isVisible(), false);
+    QCOMPARE(topLevel<TestPictureStoreWindow>()->isVisible(), false);
 }
 
 QString TestTestAuthoring::pictureFile() const
@@ -530,37 +531,37 @@ QString TestTestAuthoring::pictureFile() const
 void TestTestAuthoring::takeTheTest()
 {
     QVERIFY(start(false));
-    QCOMPARE(WriteTestPackage(m_state->tests), m_madePackage);
-    Click(m_startup->mainForm()->control(MainControl::TestRX));
-    auto *organizer = static_cast<Ttestorganizer *>(TopLevelNamed(QStringLiteral("testorganizer")));
+    QCOMPARE(writeTestPackage(m_state->tests), m_madePackage);
+    click(m_startup->mainForm()->control(MainControl::TestRX));
+    auto *organizer = static_cast<Organizer *>(topLevelNamed(QStringLiteral("testorganizer")));
     QTRY_VERIFY(organizer->isVisible());
-    QTreeWidget *tree = organizer->TreeView1();
+    QTreeWidget *tree = organizer->tree();
     QTreeWidgetItem *test = tree->topLevelItem(0)->child(0);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(test).center());
     QCOMPARE(organizer->windowTitle(), QStringLiteral("Тест:Сети"));
-    Click(organizer->RxLabel1(), QPoint(3, 3));
+    click(organizer->startLink(), QPoint(3, 3));
 
-    Tdesignform *form = TopLevel<Tdesignform>();
+    QuestionWindow *form = topLevel<QuestionWindow>();
     QTRY_VERIFY(form->isVisible());
     const auto waitFor = [&](int components) {
-        QTRY_COMPARE(form->LiveComponents().size(), components);
-        QTRY_VERIFY(!m_state->run.NextQuestionPending);
+        QTRY_COMPARE(form->liveComponents().size(), components);
+        QTRY_VERIFY(!m_state->run.nextQuestionPending);
     };
     const auto tick = [&](int record) {
         QWidget *w = form->controlOfRecord(record)->widget();
-        Click(w, QPoint(6, w->height() / 2));
+        click(w, QPoint(6, w->height() / 2));
     };
-    const auto next = [&] { Click(form->TestButtons().first()->widget()); };
+    const auto next = [&] { click(form->testButtons().first()->widget()); };
 
     // 1: the right box, and the picture shows.
     waitFor(4);
-    QCOMPARE(form->TestCheckBoxes().first()->isChecked(), false); // answers start clear
-    QCOMPARE(form->TestImages().first()->picture().convertToFormat(QImage::Format_RGB32), m_picture);
+    QCOMPARE(form->testCheckBoxes().first()->isChecked(), false); // answers start clear
+    QCOMPARE(form->testImages().first()->picture().convertToFormat(QImage::Format_RGB32), m_picture);
     tick(0);
     next();
     // 2: the right radio button; the field shows the formula and the table.
     waitFor(4);
-    QTextDocument *rich = form->TestEdits().first()->document();
+    QTextDocument *rich = form->testEdits().first()->document();
     QCOMPARE(rich->begin().text(), QStringLiteral("Вода: H2O"));
     QTextCursor two(rich);
     two.setPosition(rich->begin().text().indexOf(QLatin1Char('2')) + 1);
@@ -575,14 +576,14 @@ void TestTestAuthoring::takeTheTest()
     next();
     // 3: the box that should stay clear is ticked: wrong.
     waitFor(3);
-    QCOMPARE(form->TestLabels().first()->toPlainText(), QStringLiteral("Не отмечайте флажок"));
+    QCOMPARE(form->testLabels().first()->toPlainText(), QStringLiteral("Не отмечайте флажок"));
     tick(1);
     next();
 
-    TTestresults *results = TopLevel<TTestresults>();
+    ResultsWindow *results = topLevel<ResultsWindow>();
     QTRY_VERIFY(results->isVisible());
-    QCOMPARE(m_state->run.PositionCorrect, QList<bool>({ true, true, false }));
-    QCOMPARE(results->ResultLabel()->text(), QStringLiteral("67%"));
+    QCOMPARE(m_state->run.positionCorrect, QList<bool>({ true, true, false }));
+    QCOMPARE(results->resultLabel()->text(), QStringLiteral("67%"));
 }
 
 void TestTestAuthoring::teacherMakesATest_studentTakesIt()

@@ -109,35 +109,35 @@ void answerBox(BoxAnswer *answer, std::function<void()> then = {})
 
 // The records as stored: the run-time link and the unused bytes of short
 // strings left out.
-bool SameStored(const TComponentRec &a, const TComponentRec &b)
+bool sameStored(const ComponentRecord &a, const ComponentRecord &b)
 {
-    return a.Kind == b.Kind && a.Caption == b.Caption && a.Hint == b.Hint && a.Cursor == b.Cursor && a.Left == b.Left
-        && a.Top == b.Top && a.Height == b.Height && a.Width == b.Width
-        && std::memcmp(&a.Font, &b.Font, sizeof a.Font) == 0
-        && std::memcmp(&a.FontOnEnter, &b.FontOnEnter, sizeof a.FontOnEnter) == 0 && a.Action == b.Action
-        && a.Checked == b.Checked;
+    return a.kindName == b.kindName && a.caption == b.caption && a.hint == b.hint && a.cursor == b.cursor
+        && a.left == b.left && a.top == b.top && a.height == b.height && a.width == b.width
+        && std::memcmp(&a.font, &b.font, sizeof a.font) == 0
+        && std::memcmp(&a.hoverFont, &b.hoverFont, sizeof a.hoverFont) == 0 && a.action == b.action
+        && a.checked == b.checked;
 }
 
-QString InspectedName(const EditingRig &rig)
+QString inspectedName(const EditingRig &rig)
 {
     return rig.inspector().compname()->currentText();
 }
 
-QRect InspectedGeometry(const EditingRig &rig)
+QRect inspectedGeometry(const EditingRig &rig)
 {
-    const TObjectInspector &i = rig.inspector();
+    const ObjectInspector &i = rig.inspector();
     return QRect(i.leftEdit()->text().toInt(), i.topEdit()->text().toInt(), i.widthEdit()->text().toInt(),
                  i.heightEdit()->text().toInt());
 }
 
 // A test with one question whose components the rig placed.
-void StoreOneQuestion(EditingRig &rig)
+void storeOneQuestion(EditingRig &rig)
 {
-    answerNext<Ttestconfigform>([](Ttestconfigform *d) { d->Button1()->click(); });
+    answerNext<TestParametersDialog>([](TestParametersDialog *d) { d->okButton()->click(); });
     rig.press(6);
-    answerNext<Tqconfigform>([](Tqconfigform *d) {
-        typeText(d->QNameEdit(), QStringLiteral("Первый"));
-        d->Button1()->click();
+    answerNext<QuestionParametersDialog>([](QuestionParametersDialog *d) {
+        typeText(d->nameEdit(), QStringLiteral("Первый"));
+        d->okButton()->click();
     });
     rig.press(2);
 }
@@ -148,7 +148,7 @@ class TestTestEditor : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallFontSubstitutions(); }
+    void initTestCase() { installFontSubstitutions(); }
     void cleanup() { cancelPendingAnswers(); }
 
     void window_menusToolBarsAndPalette();
@@ -171,7 +171,7 @@ private slots:
 void TestTestEditor::window_menusToolBarsAndPalette()
 {
     EditingRig rig;
-    TMainTestForm &e = rig.editor();
+    TestEditor &e = rig.editor();
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
     QCOMPARE(e.windowTitle(), QStringLiteral("Quizmark"));
@@ -179,16 +179,16 @@ void TestTestEditor::window_menusToolBarsAndPalette()
     QCOMPARE(e.minimumSize(), e.maximumSize()); // not resizable
     QCOMPARE(e.width(), 353);
     QCOMPARE(e.pos(), QPoint(102, 33));
-    QCOMPARE(e.PaletteKind(), -1);
+    QCOMPARE(e.paletteKind(), -1);
 
     QStringList menus;
-    for (QAction *a : e.MainMenu1()->actions()) {
+    for (QAction *a : e.menuBar()->actions()) {
         menus.append(a->text());
     }
     QCOMPARE(menus, QStringList({ "&File", "&Edit", "&View", "Security", "&Help" }));
     const auto items = [&](int m) {
         QStringList texts;
-        for (QAction *a : e.MainMenu1()->actions().at(m)->menu()->actions()) {
+        for (QAction *a : e.menuBar()->actions().at(m)->menu()->actions()) {
             texts.append(a->isSeparator() ? QStringLiteral("-") : a->text());
         }
         return texts;
@@ -228,55 +228,56 @@ void TestTestEditor::window_menusToolBarsAndPalette()
 void TestTestEditor::toolBars_toggleKeepsTheirOrder()
 {
     EditingRig rig;
-    TMainTestForm &e = rig.editor();
+    TestEditor &e = rig.editor();
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
     QAction *editing = e.menuItem(QStringLiteral("Editing1"));
     editing->trigger();
-    QVERIFY(!e.CCPPanel()->isVisible());
+    QVERIFY(!e.editingToolBar()->isVisible());
     QVERIFY(!editing->isChecked());
-    QTRY_VERIFY(e.ComponentPanel()->x() < e.CCPPanel()->sizeHint().width() + e.NOSPanel()->width());
+    QTRY_VERIFY(e.paletteToolBar()->x() < e.editingToolBar()->sizeHint().width() + e.standardToolBar()->width());
     e.menuItem(QStringLiteral("Standart1"))->trigger();
-    QVERIFY(!e.NOSPanel()->isVisible());
-    QTRY_COMPARE(e.ComponentPanel()->x(), 0);
+    QVERIFY(!e.standardToolBar()->isVisible());
+    QTRY_COMPARE(e.paletteToolBar()->x(), 0);
 
     editing->trigger();
     e.menuItem(QStringLiteral("Standart1"))->trigger();
     QVERIFY(editing->isChecked());
-    QTRY_VERIFY(e.CCPPanel()->isVisible() && e.NOSPanel()->isVisible());
-    QTRY_VERIFY(e.NOSPanel()->x() < e.CCPPanel()->x() && e.CCPPanel()->x() < e.ComponentPanel()->x());
+    QTRY_VERIFY(e.editingToolBar()->isVisible() && e.standardToolBar()->isVisible());
+    QTRY_VERIFY(e.standardToolBar()->x() < e.editingToolBar()->x()
+                && e.editingToolBar()->x() < e.paletteToolBar()->x());
 }
 
 void TestTestEditor::palette_atMostOneDownAndOnePlacement()
 {
     EditingRig rig;
     QVERIFY(rig.open());
-    TMainTestForm &e = rig.editor();
+    TestEditor &e = rig.editor();
     QToolButton *box = e.paletteButton(K::CheckBox);
     QToolButton *button = e.paletteButton(K::Button);
 
     QTest::mouseClick(box, Qt::LeftButton);
     QVERIFY(box->isChecked());
-    QCOMPARE(e.PaletteKind(), 1);
+    QCOMPARE(e.paletteKind(), 1);
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(button->isChecked() && !box->isChecked());
-    QCOMPARE(e.PaletteKind(), 0);
+    QCOMPARE(e.paletteKind(), 0);
     QTest::mouseClick(button, Qt::LeftButton); // a second press takes the choice back
     QVERIFY(!button->isChecked());
-    QCOMPARE(e.PaletteKind(), -1);
+    QCOMPARE(e.paletteKind(), -1);
     QTest::mouseClick(rig.form.get(), Qt::LeftButton, {}, QPoint(150, 150));
-    QCOMPARE(rig.form->LiveComponents().size(), 0);
+    QCOMPARE(rig.form->liveComponents().size(), 0);
 
     QTest::mouseClick(box, Qt::LeftButton);
     QTest::mouseClick(rig.form.get(), Qt::LeftButton, {}, QPoint(40, 60));
-    QCOMPARE(rig.form->LiveComponents().size(), 1);
+    QCOMPARE(rig.form->liveComponents().size(), 1);
     QCOMPARE(rig.rec(0).kind(), K::CheckBox);
-    QCOMPARE(QPoint(rig.rec(0).Left, rig.rec(0).Top), QPoint(40, 60));
+    QCOMPARE(QPoint(rig.rec(0).left, rig.rec(0).top), QPoint(40, 60));
     QVERIFY(!box->isChecked());
-    QCOMPARE(e.PaletteKind(), -1);
-    QCOMPARE(InspectedName(rig), QStringLiteral("Чек бокс № 1"));
+    QCOMPARE(e.paletteKind(), -1);
+    QCOMPARE(inspectedName(rig), QStringLiteral("Чек бокс № 1"));
     QTest::mouseClick(rig.form.get(), Qt::LeftButton, {}, QPoint(150, 150));
-    QCOMPARE(rig.form->LiveComponents().size(), 1);
+    QCOMPARE(rig.form->liveComponents().size(), 1);
 }
 
 void TestTestEditor::design_placeEachKind_data()
@@ -299,18 +300,18 @@ void TestTestEditor::design_placeEachKind()
     QFETCH(QSize, size);
     EditingRig rig;
     QVERIFY(rig.open());
-    rig.editor().ObjectInspector1Click();
+    rig.editor().showInspector();
     TestComponent *c = rig.placeByPalette(kind, QPoint(30, 44));
     QVERIFY(c);
     QCOMPARE(c->kind(), kind);
     QCOMPARE(c->widget()->pos(), QPoint(30, 44));
     QVERIFY(c->widget()->isVisible());
-    const TComponentRec &r = rig.rec(0);
+    const ComponentRecord &r = rig.rec(0);
     if (size.isValid()) {
-        QCOMPARE(QSize(r.Width, r.Height), size);
+        QCOMPARE(QSize(r.width, r.height), size);
     }
-    QCOMPARE(InspectedName(rig), listed);
-    QCOMPARE(InspectedGeometry(rig), QRect(30, 44, r.Width, r.Height));
+    QCOMPARE(inspectedName(rig), listed);
+    QCOMPARE(inspectedGeometry(rig), QRect(30, 44, r.width, r.height));
     QVERIFY(rig.inspector().leftEdit()->isEnabled());
     QVERIFY(rig.form->linksConsistent());
 }
@@ -319,20 +320,20 @@ void TestTestEditor::design_dragResizeKeysAndDelete()
 {
     EditingRig rig;
     QVERIFY(rig.open());
-    rig.editor().ObjectInspector1Click();
+    rig.editor().showInspector();
     TestComponent *edit = rig.placeByPalette(K::Edit, QPoint(10, 10));
     TestComponent *button = rig.placeByPalette(K::Button, QPoint(50, 150));
-    QCOMPARE(InspectedName(rig), QStringLiteral("Кнопка № 1"));
+    QCOMPARE(inspectedName(rig), QStringLiteral("Кнопка № 1"));
 
     // A press selects: the inspector turns to the input field.
     QWidget *surface = edit->mouseSurface();
     QTest::mouseMove(surface, QPoint(20, 20));
     QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(20, 20));
-    QCOMPARE(InspectedName(rig), QStringLiteral("Поле ввода № 1"));
+    QCOMPARE(inspectedName(rig), QStringLiteral("Поле ввода № 1"));
     QTest::mouseMove(surface, QPoint(45, 32));
     QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(45, 32));
-    QCOMPARE(InspectedGeometry(rig), QRect(35, 22, 185, 89));
-    QCOMPARE(QPoint(rig.rec(0).Left, rig.rec(0).Top), QPoint(35, 22));
+    QCOMPARE(inspectedGeometry(rig), QRect(35, 22, 185, 89));
+    QCOMPARE(QPoint(rig.rec(0).left, rig.rec(0).top), QPoint(35, 22));
 
     // Pulling the right edge of the button.
     QWidget *b = button->mouseSurface();
@@ -341,8 +342,8 @@ void TestTestEditor::design_dragResizeKeysAndDelete()
     QTest::mousePress(b, Qt::LeftButton, {}, edge);
     QTest::mouseMove(b, edge + QPoint(30, 0));
     QTest::mouseRelease(b, Qt::LeftButton, {}, edge + QPoint(30, 0));
-    QCOMPARE(InspectedName(rig), QStringLiteral("Кнопка № 1"));
-    QCOMPARE(InspectedGeometry(rig), QRect(50, 150, 75 - 1 + 30, 25));
+    QCOMPARE(inspectedName(rig), QStringLiteral("Кнопка № 1"));
+    QCOMPARE(inspectedGeometry(rig), QRect(50, 150, 75 - 1 + 30, 25));
 
     // Keys: Ctrl moves by one, Shift+Ctrl by five, Shift sizes.
     rig.activate(rig.form.get());
@@ -350,25 +351,25 @@ void TestTestEditor::design_dragResizeKeysAndDelete()
     QTest::keyClick(b, Qt::Key_Right, Qt::ControlModifier);
     QTest::keyClick(b, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(b, Qt::Key_Down, Qt::ShiftModifier);
-    QCOMPARE(InspectedGeometry(rig), QRect(51, 145, 104, 26));
+    QCOMPARE(inspectedGeometry(rig), QRect(51, 145, 104, 26));
     QCOMPARE(button->widget()->geometry(), QRect(51, 145, 104, 26));
     QVERIFY(b->hasFocus());
 
     // "удалить" from the right button's menu: the inspector shows the last one left.
     QTest::mouseClick(edit->mouseSurface(), Qt::RightButton, {}, QPoint(5, 5));
-    QMenu *menu = rig.form->PopupMenu1();
+    QMenu *menu = rig.form->popupMenu();
     QTRY_VERIFY(menu->isVisible());
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(rig.form->N1()).center());
-    QTRY_COMPARE(rig.form->LiveComponents().size(), 1);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(rig.form->deleteAction()).center());
+    QTRY_COMPARE(rig.form->liveComponents().size(), 1);
     QCOMPARE(rig.rec(0).kind(), K::Button);
-    QCOMPARE(InspectedName(rig), QStringLiteral("Кнопка № 1"));
-    QCOMPARE(rig.form->TestEdits().size(), 0);
+    QCOMPARE(inspectedName(rig), QStringLiteral("Кнопка № 1"));
+    QCOMPARE(rig.form->testEdits().size(), 0);
     QVERIFY(rig.form->linksConsistent());
 
     QTest::mouseClick(button->mouseSurface(), Qt::RightButton, {}, QPoint(5, 5));
     QTRY_VERIFY(menu->isVisible());
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(rig.form->N1()).center());
-    QTRY_COMPARE(rig.form->LiveComponents().size(), 0);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(rig.form->deleteAction()).center());
+    QTRY_COMPARE(rig.form->liveComponents().size(), 0);
     QCOMPARE(rig.inspector().compname()->count(), 0);
     QVERIFY(!rig.inspector().leftEdit()->isEnabled());
 }
@@ -379,33 +380,33 @@ void TestTestEditor::design_keyboardPlacesAndOpensTheMenu()
     QVERIFY(rig.open());
     rig.activate(rig.form.get());
     QTest::keyClick(rig.form.get(), Qt::Key_Return); // no palette choice: nothing
-    QCOMPARE(rig.form->LiveComponents().size(), 0);
+    QCOMPARE(rig.form->liveComponents().size(), 0);
 
     rig.editor().paletteButton(K::RadioButton)->click();
     QTest::keyClick(rig.form.get(), Qt::Key_Return);
-    QCOMPARE(rig.form->LiveComponents().size(), 1);
+    QCOMPARE(rig.form->liveComponents().size(), 1);
     TestComponent *radio = rig.form->controlOfRecord(0);
     QVERIFY(radio->widget()->hasFocus());
-    QCOMPARE(rig.editor().PaletteKind(), -1);
+    QCOMPARE(rig.editor().paletteKind(), -1);
     QTest::keyClick(radio->widget(), Qt::Key_Right, Qt::ControlModifier);
-    QCOMPARE(rig.rec(0).Left, radio->widget()->x());
+    QCOMPARE(rig.rec(0).left, radio->widget()->x());
 
     // The menu key opens "удалить" for the focused component.
     QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(2, 2), radio->widget()->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(radio->widget(), &key);
-    QMenu *menu = rig.form->PopupMenu1();
+    QMenu *menu = rig.form->popupMenu();
     QTRY_VERIFY(menu->isVisible());
     QCOMPARE(rig.form->popupTag(), 0);
-    menu->setActiveAction(rig.form->N1());
+    menu->setActiveAction(rig.form->deleteAction());
     QTest::keyClick(menu, Qt::Key_Return);
-    QTRY_COMPARE(rig.form->LiveComponents().size(), 0);
+    QTRY_COMPARE(rig.form->liveComponents().size(), 0);
 }
 
 void TestTestEditor::design_docksUnderTheMovingEditorAndStays()
 {
     EditingRig rig;
     QVERIFY(rig.open());
-    TMainTestForm &e = rig.editor();
+    TestEditor &e = rig.editor();
     const auto docked = [&] { return QPoint(e.frameGeometry().left(), e.frameGeometry().bottom() + 1); };
     QTRY_COMPARE(rig.form->frameGeometry().topLeft(), docked());
     e.move(e.pos() + QPoint(40, 25));
@@ -415,8 +416,8 @@ void TestTestEditor::design_docksUnderTheMovingEditorAndStays()
     const TestPackage before = rig.tests();
     QVERIFY(!rig.form->close());
     QVERIFY(rig.form->isVisible());
-    e.NewButtonClick();
-    QCOMPARE(rig.tests().Tests.size(), before.Tests.size());
+    e.newPackage();
+    QCOMPARE(rig.tests().tests.size(), before.tests.size());
     QVERIFY(rig.form->maximumSize().width() > rig.form->minimumSize().width()); // resizable
 }
 
@@ -425,23 +426,23 @@ void TestTestEditor::parkSaveReopen_sameRecords()
     QTemporaryDir dir;
     EditingRig rig(TestPackage(), dir.path() + QLatin1Char('/'));
     QVERIFY(rig.open());
-    rig.tests().RtfStrings.append(WriteRtf(QTextDocument(QStringLiteral("Текст"))));
+    rig.tests().rtfDocuments.append(writeRtf(QTextDocument(QStringLiteral("Текст"))));
     for (int k = 0; k < 6; ++k) {
         rig.placeByPalette(K(k), QPoint(10 + 20 * k, 10 + 30 * k));
     }
     TestComponent *box = rig.form->controlOfRecord(1);
     QTest::mouseClick(box->widget(), Qt::LeftButton, {}, QPoint(6, box->widget()->height() / 2));
-    QCOMPARE(rig.rec(1).Checked, 1); // the answer key
-    rig.inspector().InspectComponent(3, rig.form->LiveComponents());
+    QCOMPARE(rig.rec(1).checked, 1); // the answer key
+    rig.inspector().inspectComponent(3, rig.form->liveComponents());
     rig.inspector().captionField()->setText(QStringLiteral("0"));
-    const Tcomponents placed = rig.form->LiveComponents();
+    const ComponentRecords placed = rig.form->liveComponents();
 
-    StoreOneQuestion(rig);
-    QCOMPARE(rig.form->LiveComponents().size(), 0); // parked into the question
-    const Tcomponents stored = rig.tests().Tests.at(0).Questions.at(0).Components;
+    storeOneQuestion(rig);
+    QCOMPARE(rig.form->liveComponents().size(), 0); // parked into the question
+    const ComponentRecords stored = rig.tests().tests.at(0).questions.at(0).components;
     QCOMPARE(stored.size(), 6);
     for (int i = 0; i < 6; ++i) {
-        QVERIFY2(SameStored(stored.at(i), placed.at(i)), ComponentKindNames[std::size_t(i)]);
+        QVERIFY2(sameStored(stored.at(i), placed.at(i)), ComponentKindNames[std::size_t(i)]);
     }
     QVERIFY(rig.editor().packageChanged());
 
@@ -450,7 +451,7 @@ void TestTestEditor::parkSaveReopen_sameRecords()
     QDir(dir.path()).mkdir(QStringLiteral("пакеты"));
     FileAnswer save(QStringLiteral("пакеты/первый"));
     answerFileDialog(&save);
-    QVERIFY(rig.editor().SaveButtonClick());
+    QVERIFY(rig.editor().savePackage());
     QVERIFY(save.seen);
     QCOMPARE(save.shownDirectory, dir.path());
     QCOMPARE(save.filter, QStringLiteral("Test files (*.qzm);;All files (*.*)"));
@@ -458,40 +459,40 @@ void TestTestEditor::parkSaveReopen_sameRecords()
     QVERIFY(QFileInfo::exists(path));
     QVERIFY(!rig.editor().packageChanged());
 
-    rig.tests().Tests.clear(); // gone from memory; the file keeps it
+    rig.tests().tests.clear(); // gone from memory; the file keeps it
     rig.editor().packageSaved();
     FileAnswer open(path);
     answerFileDialog(&open);
     SeenBox unexpected;
     answerNextBox(&unexpected);
-    rig.editor().OpenButtonClick();
+    rig.editor().openPackage();
     QVERIFY(open.seen);
     QCOMPARE(open.shownDirectory, dir.path());
-    QCOMPARE(rig.tests().Tests.size(), 1);
-    QCOMPARE(rig.tests().CurrentTest, -1);
-    QCOMPARE(rig.tests().RtfStrings.size(), 1);
-    const Tcomponents reopened = rig.tests().Tests.at(0).Questions.at(0).Components;
+    QCOMPARE(rig.tests().tests.size(), 1);
+    QCOMPARE(rig.tests().currentTest, -1);
+    QCOMPARE(rig.tests().rtfDocuments.size(), 1);
+    const ComponentRecords reopened = rig.tests().tests.at(0).questions.at(0).components;
     QCOMPARE(reopened.size(), 6);
     for (int i = 0; i < 6; ++i) {
-        QVERIFY2(SameStored(reopened.at(i), placed.at(i)), ComponentKindNames[std::size_t(i)]);
+        QVERIFY2(sameStored(reopened.at(i), placed.at(i)), ComponentKindNames[std::size_t(i)]);
     }
-    QCOMPARE(rig.organizer().TreeView1()->topLevelItem(0)->childCount(), 1);
+    QCOMPARE(rig.organizer().tree()->topLevelItem(0)->childCount(), 1);
 
     // The question shown again from the organizer: the same components.
     rig.clickNode(0, 0);
-    QTRY_COMPARE(rig.form->LiveComponents().size(), 6);
+    QTRY_COMPARE(rig.form->liveComponents().size(), 6);
     for (int i = 0; i < 6; ++i) {
-        QVERIFY2(SameStored(rig.rec(i), placed.at(i)), ComponentKindNames[std::size_t(i)]);
+        QVERIFY2(sameStored(rig.rec(i), placed.at(i)), ComponentKindNames[std::size_t(i)]);
     }
 
     FileAnswer again; // cancelled
     answerFileDialog(&again);
-    rig.editor().OpenButtonClick();
+    rig.editor().openPackage();
     QCOMPARE(again.shownDirectory, dir.filePath(QStringLiteral("пакеты")));
-    QCOMPARE(rig.tests().Tests.size(), 1);
+    QCOMPARE(rig.tests().tests.size(), 1);
     FileAnswer saveAgain;
     answerFileDialog(&saveAgain);
-    QVERIFY(!rig.editor().SaveButtonClick());
+    QVERIFY(!rig.editor().savePackage());
     QCOMPARE(saveAgain.shownDirectory, dir.filePath(QStringLiteral("пакеты")));
     QVERIFY(!unexpected.seen);
 }
@@ -516,11 +517,11 @@ void TestTestEditor::open_asksBeforeAChangedPackageGoes()
     QFETCH(bool, opened);
     QTemporaryDir dir;
     const QString other = dir.filePath(QStringLiteral("другой.qzm"));
-    QVERIFY(SaveTestPackage(PackageBuilder().test(QStringLiteral("Другой")).package(), other));
+    QVERIFY(saveTestPackage(PackageBuilder().test(QStringLiteral("Другой")).package(), other));
     EditingRig rig(PackageBuilder().test(QStringLiteral("Свой")).package(), dir.path() + QLatin1Char('/'));
     QVERIFY(rig.open()); // the package as it came with the book is the one on disk
     if (changed) {
-        rig.tests().Tests[0].Name.setText(QStringLiteral("Изменённый"));
+        rig.tests().tests[0].name.setText(QStringLiteral("Изменённый"));
     }
 
     BoxAnswer box { QMessageBox::StandardButton(answer) };
@@ -537,7 +538,7 @@ void TestTestEditor::open_asksBeforeAChangedPackageGoes()
     } else {
         answerFileDialog(&open);
     }
-    rig.editor().OpenButtonClick();
+    rig.editor().openPackage();
     QTRY_COMPARE(QApplication::activeModalWidget(), &rig.editor()); // every dialog closed
 
     QCOMPARE(box.seen, changed);
@@ -548,11 +549,11 @@ void TestTestEditor::open_asksBeforeAChangedPackageGoes()
     QCOMPARE(QFileInfo::exists(dir.filePath(QStringLiteral("сохранённый.qzm"))), saved);
     if (saved) {
         TestPackage written;
-        QCOMPARE(LoadTestPackage(written, dir.filePath(QStringLiteral("сохранённый.qzm"))), PackageReadResult::Loaded);
-        QCOMPARE(written.Tests.at(0).Name.text(), QStringLiteral("Изменённый"));
+        QCOMPARE(loadTestPackage(written, dir.filePath(QStringLiteral("сохранённый.qzm"))), PackageReadResult::Loaded);
+        QCOMPARE(written.tests.at(0).name.text(), QStringLiteral("Изменённый"));
     }
     QCOMPARE(open.seen, opened);
-    QCOMPARE(rig.tests().Tests.at(0).Name.text(), opened ? QStringLiteral("Другой") : QStringLiteral("Изменённый"));
+    QCOMPARE(rig.tests().tests.at(0).name.text(), opened ? QStringLiteral("Другой") : QStringLiteral("Изменённый"));
     QCOMPARE(rig.editor().packageChanged(), changed && !opened);
 }
 
@@ -561,14 +562,14 @@ void TestTestEditor::save_failureIsReportedAndTheChangeKept()
     QTemporaryDir dir;
     EditingRig rig(PackageBuilder().test(QStringLiteral("Т")).package(), dir.path() + QLatin1Char('/'));
     QVERIFY(rig.open());
-    rig.tests().Tests[0].Name.setText(QStringLiteral("Изменённый"));
+    rig.tests().tests[0].name.setText(QStringLiteral("Изменённый"));
     // A name that fits the dialog's count of characters but not the file
     // system's count of bytes: no file can be made, not even by the
     // system's administrator.
     FileAnswer save(QString(150, QChar(u'я')));
     SeenBox error;
     answerFileDialog(&save, [&] { answerNextBox(&error); });
-    QVERIFY(!rig.editor().SaveButtonClick());
+    QVERIFY(!rig.editor().savePackage());
     QVERIFY(error.seen);
     QCOMPARE(error.caption, QStringLiteral("Error"));
     QVERIFY(!error.text.isEmpty());
@@ -580,30 +581,30 @@ void TestTestEditor::openFailure_reachesTheErrorBox()
     QTemporaryDir dir;
     QFile truncated(dir.filePath(QStringLiteral("обрыв.qzm")));
     QVERIFY(truncated.open(QIODevice::WriteOnly));
-    truncated.write(WriteTestPackage(PackageBuilder().test(QStringLiteral("Т")).package()).left(800));
+    truncated.write(writeTestPackage(PackageBuilder().test(QStringLiteral("Т")).package()).left(800));
     truncated.close();
     EditingRig rig(TestPackage(), dir.path() + QLatin1Char('/'));
     FileAnswer open(truncated.fileName());
     SeenBox error;
     answerFileDialog(&open, [&] { answerNextBox(&error); });
-    rig.editor().OpenButtonClick();
+    rig.editor().openPackage();
     QTRY_VERIFY(error.seen);
     QCOMPARE(error.caption, QStringLiteral("Error"));
-    QCOMPARE(rig.tests().CurrentTest, -1);
+    QCOMPARE(rig.tests().currentTest, -1);
 }
 
 void TestTestEditor::commands_freezeContentsPasswordHiddenButtons()
 {
     EditingRig rig;
     QVERIFY(rig.open());
-    TMainTestForm &e = rig.editor();
+    TestEditor &e = rig.editor();
 
     QAction *freeze = e.menuItem(QStringLiteral("Freese1"));
     freeze->trigger();
     QVERIFY(freeze->isChecked());
-    QVERIFY(rig.form->Frozen());
+    QVERIFY(rig.form->frozen());
     freeze->trigger();
-    QVERIFY(!rig.form->Frozen());
+    QVERIFY(!rig.form->frozen());
 
     SeenBox contents;
     answerNextBox(&contents);
@@ -612,16 +613,16 @@ void TestTestEditor::commands_freezeContentsPasswordHiddenButtons()
     QCOMPARE(contents.text, QStringLiteral("Помощь находится на стадии разработки"));
 
     bool passwordShown = false;
-    answerNext<TTestSecForm>([&](TTestSecForm *w) {
+    answerNext<PackagePasswordDialog>([&](PackagePasswordDialog *w) {
         passwordShown = true;
-        typeText(w->PassEdit(), QStringLiteral("ключ"));
-        QTest::keyClick(w->PassEdit(), Qt::Key_Return);
+        typeText(w->passwordEdit(), QStringLiteral("ключ"));
+        QTest::keyClick(w->passwordEdit(), Qt::Key_Return);
     });
     e.menuItem(QStringLiteral("SetPassword1"))->trigger();
     QVERIFY(passwordShown);
-    QCOMPARE(rig.tests().PackageHeader.PackagePassword.text(), QStringLiteral("ключ"));
+    QCOMPARE(rig.tests().header.packagePassword.text(), QStringLiteral("ключ"));
 
-    QSignalSpy hidden(&e, &TMainTestForm::hiddenPictureClick);
+    QSignalSpy hidden(&e, &TestEditor::hiddenPictureClick);
     for (const char *name : { "CutButton", "CopyButton", "SpeedButton6" }) {
         QTest::mouseClick(e.speedButton(QString::fromLatin1(name)), Qt::LeftButton);
     }
@@ -635,29 +636,29 @@ void TestTestEditor::close_hidesTheEditorsWindowsAndKeepsThePackage()
 {
     EditingRig rig(PackageBuilder().test(QStringLiteral("Т")).question(QStringLiteral("В")).package());
     QVERIFY(rig.open());
-    TMainTestForm &e = rig.editor();
+    TestEditor &e = rig.editor();
     QCOMPARE(e.windowModality(), Qt::ApplicationModal);
-    e.ObjectInspector1Click();
+    e.showInspector();
     rig.placeByPalette(K::Button, QPoint(20, 20));
     e.paletteButton(K::Label)->click();
     e.menuItem(QStringLiteral("Freese1"))->trigger();
-    const QByteArray before = WriteTestPackage(rig.tests());
+    const QByteArray before = writeTestPackage(rig.tests());
 
     e.menuItem(QStringLiteral("Exit1"))->trigger();
     QTRY_VERIFY(!e.isVisible());
     QVERIFY(!rig.form->isVisible());
     QVERIFY(!rig.inspector().isVisible());
     QVERIFY(!rig.organizer().isVisible());
-    QCOMPARE(WriteTestPackage(rig.tests()), before);
-    QVERIFY(rig.state->session.TestEditMode);
+    QCOMPARE(writeTestPackage(rig.tests()), before);
+    QVERIFY(rig.state->session.editingTests);
 
     // The palette choice and "Freeze" wait for the next opening; the window
     // keeps what was on it.
     QVERIFY(rig.open());
-    QCOMPARE(e.PaletteKind(), int(K::Label));
+    QCOMPARE(e.paletteKind(), int(K::Label));
     QVERIFY(e.paletteButton(K::Label)->isChecked());
-    QVERIFY(rig.form->Frozen());
-    QCOMPARE(rig.form->LiveComponents().size(), 1);
+    QVERIFY(rig.form->frozen());
+    QCOMPARE(rig.form->liveComponents().size(), 1);
 }
 
 QTEST_MAIN(TestTestEditor)

@@ -22,10 +22,10 @@ using K = ComponentKind;
 
 namespace {
 
-QStringList TreeTexts(const Ttestorganizer &organizer)
+QStringList treeTexts(const Organizer &organizer)
 {
     QStringList texts;
-    QTreeWidgetItem *root = organizer.TreeView1()->topLevelItem(0);
+    QTreeWidgetItem *root = organizer.tree()->topLevelItem(0);
     for (int i = 0; i < root->childCount(); ++i) {
         texts.append(root->child(i)->text(0));
         for (int j = 0; j < root->child(i)->childCount(); ++j) {
@@ -35,16 +35,16 @@ QStringList TreeTexts(const Ttestorganizer &organizer)
     return texts;
 }
 
-QStringList TestNames(const TestPackage &p)
+QStringList testNames(const TestPackage &p)
 {
     QStringList names;
-    for (const Tts_s &t : p.Tests) {
-        names.append(t.Name.text());
+    for (const Test &t : p.tests) {
+        names.append(t.name.text());
     }
     return names;
 }
 
-TestPackage FourTests()
+TestPackage fourTests()
 {
     PackageBuilder b;
     for (const char *name : { "A", "B", "C", "D" }) {
@@ -61,11 +61,11 @@ struct Opened {
 
 void noteDialogs(Opened *opened)
 {
-    answerNext<Ttestconfigform>([opened](Ttestconfigform *d) {
+    answerNext<TestParametersDialog>([opened](TestParametersDialog *d) {
         opened->test = true;
         d->reject();
     });
-    answerNext<Tqconfigform>([opened](Tqconfigform *d) {
+    answerNext<QuestionParametersDialog>([opened](QuestionParametersDialog *d) {
         opened->question = true;
         d->reject();
     });
@@ -77,7 +77,7 @@ class TestTestLists : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallFontSubstitutions(); }
+    void initTestCase() { installFontSubstitutions(); }
     void cleanup() { cancelPendingAnswers(); }
 
     void dialogs_layoutKeysAndTabOrder();
@@ -99,15 +99,15 @@ private slots:
 void TestTestLists::dialogs_layoutKeysAndTabOrder()
 {
     EditingRig rig;
-    Ttestconfigform &t = rig.editing->testDialog();
+    TestParametersDialog &t = rig.editing->testDialog();
     QCOMPARE(t.windowTitle(), QStringLiteral("Параметры теста"));
     QCOMPARE(t.size(), QSize(449, 207));
-    QCOMPARE(t.TestPasswordEdit()->echoMode(), QLineEdit::Password);
+    QCOMPARE(t.passwordEdit()->echoMode(), QLineEdit::Password);
     QCOMPARE(t.findChild<QGroupBox *>(QStringLiteral("GroupBox2"))->title(), QStringLiteral("Время теста, сек"));
-    QCOMPARE(t.FactorRadioGroup()->title(), QStringLiteral("Общее время теста определяется"));
+    QCOMPARE(t.timeModeGroup()->title(), QStringLiteral("Общее время теста определяется"));
     QCOMPARE(t.factorItem(2)->text(), QStringLiteral("неограничено "));
-    QCOMPARE(t.RandomQCheckBox()->text(), QStringLiteral("случайный порядок"));
-    Tqconfigform &q = rig.editing->questionDialog();
+    QCOMPARE(t.randomOrderBox()->text(), QStringLiteral("случайный порядок"));
+    QuestionParametersDialog &q = rig.editing->questionDialog();
     QCOMPARE(q.windowTitle(), QStringLiteral("Параметры вопроса"));
     QCOMPARE(q.size(), QSize(232, 161));
     QCOMPARE(q.findChild<QGroupBox *>(QStringLiteral("GroupBox2"))->title(),
@@ -115,30 +115,30 @@ void TestTestLists::dialogs_layoutKeysAndTabOrder()
 
     // Tab walks the fields in order; Enter is "Ok".
     QList<QWidget *> seen;
-    answerNext<Ttestconfigform>([&](Ttestconfigform *d) {
-        QTRY_COMPARE(QApplication::focusWidget(), d->TestNameEdit());
+    answerNext<TestParametersDialog>([&](TestParametersDialog *d) {
+        QTRY_COMPARE(QApplication::focusWidget(), d->nameEdit());
         for (int k = 0; k < 6; ++k) {
             seen.append(QApplication::focusWidget());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        d->TestNameEdit()->setFocus();
-        typeText(d->TestNameEdit(), QStringLiteral("Клавиши"));
-        QTest::keyClick(d->TestNameEdit(), Qt::Key_Return);
+        d->nameEdit()->setFocus();
+        typeText(d->nameEdit(), QStringLiteral("Клавиши"));
+        QTest::keyClick(d->nameEdit(), Qt::Key_Return);
     });
     rig.press(6);
     QCOMPARE(seen,
-             QList<QWidget *>({ t.TestNameEdit(), t.TestPasswordEdit(), t.TestTimeEdit(), t.RandomQCheckBox(),
-                                t.factorItem(2), t.Button1() }));
-    QCOMPARE(TestNames(rig.tests()), QStringList({ "Клавиши" }));
+             QList<QWidget *>(
+                 { t.nameEdit(), t.passwordEdit(), t.timeEdit(), t.randomOrderBox(), t.factorItem(2), t.okButton() }));
+    QCOMPARE(testNames(rig.tests()), QStringList({ "Клавиши" }));
 
     // Escape is "Cancel".
-    answerNext<Tqconfigform>([](Tqconfigform *d) {
-        QTRY_COMPARE(QApplication::focusWidget(), d->QNameEdit());
-        typeText(d->QNameEdit(), QStringLiteral("нет"));
-        QTest::keyClick(d->QNameEdit(), Qt::Key_Escape);
+    answerNext<QuestionParametersDialog>([](QuestionParametersDialog *d) {
+        QTRY_COMPARE(QApplication::focusWidget(), d->nameEdit());
+        typeText(d->nameEdit(), QStringLiteral("нет"));
+        QTest::keyClick(d->nameEdit(), Qt::Key_Escape);
     });
     rig.press(2);
-    QCOMPARE(rig.tests().Tests.at(0).Questions.size(), 0);
+    QCOMPARE(rig.tests().tests.at(0).questions.size(), 0);
 }
 
 void TestTestLists::addTest_defaultsAndChoicesThroughTheDialog()
@@ -146,47 +146,47 @@ void TestTestLists::addTest_defaultsAndChoicesThroughTheDialog()
     EditingRig rig;
     QVERIFY(rig.open());
     bool shown = false;
-    answerNext<Ttestconfigform>([&](Ttestconfigform *d) {
+    answerNext<TestParametersDialog>([&](TestParametersDialog *d) {
         shown = true;
         QCOMPARE(d->mode(), ParameterMode::Add);
-        QCOMPARE(d->TestNameEdit()->text(), QString());
-        QCOMPARE(d->TestPasswordEdit()->text(), QString());
-        QCOMPARE(d->TestTimeEdit()->text(), QStringLiteral("300"));
-        QVERIFY(d->RandomQCheckBox()->isChecked());
+        QCOMPARE(d->nameEdit()->text(), QString());
+        QCOMPARE(d->passwordEdit()->text(), QString());
+        QCOMPARE(d->timeEdit()->text(), QStringLiteral("300"));
+        QVERIFY(d->randomOrderBox()->isChecked());
         QCOMPARE(d->factorIndex(), 2);
-        QTest::mouseClick(d->Button1(), Qt::LeftButton);
+        QTest::mouseClick(d->okButton(), Qt::LeftButton);
     });
     QTest::mouseClick(rig.organizer().button(6), Qt::LeftButton);
     QVERIFY(shown);
-    QCOMPARE(rig.tests().Tests.size(), 1);
-    const Tts_s &t = rig.tests().Tests.at(0);
-    QCOMPARE(t.TestTime, 300);
-    QCOMPARE(t.RandomOrder, 1);
-    QCOMPARE(t.TimeMode, 2);
-    QCOMPARE(rig.tests().CurrentTest, 0);
-    QCOMPARE(TreeTexts(rig.organizer()), QStringList({ "тест 0 " }));
+    QCOMPARE(rig.tests().tests.size(), 1);
+    const Test &t = rig.tests().tests.at(0);
+    QCOMPARE(t.testTime, 300);
+    QCOMPARE(t.randomOrder, 1);
+    QCOMPARE(t.timeMode, 2);
+    QCOMPARE(rig.tests().currentTest, 0);
+    QCOMPARE(treeTexts(rig.organizer()), QStringList({ "тест 0 " }));
     QCOMPARE(rig.organizer().windowTitle(), QStringLiteral("Тест #0"));
 
-    answerNext<Ttestconfigform>([](Ttestconfigform *d) {
-        typeText(d->TestNameEdit(), QStringLiteral("Сети"));
-        d->TestPasswordEdit()->setFocus();
-        typeText(d->TestPasswordEdit(), QStringLiteral("секрет"));
-        d->TestTimeEdit()->selectAll();
-        d->TestTimeEdit()->setFocus();
-        typeText(d->TestTimeEdit(), QStringLiteral("-90"));
-        QTest::mouseClick(d->RandomQCheckBox(), Qt::LeftButton, {}, QPoint(4, 8));
+    answerNext<TestParametersDialog>([](TestParametersDialog *d) {
+        typeText(d->nameEdit(), QStringLiteral("Сети"));
+        d->passwordEdit()->setFocus();
+        typeText(d->passwordEdit(), QStringLiteral("секрет"));
+        d->timeEdit()->selectAll();
+        d->timeEdit()->setFocus();
+        typeText(d->timeEdit(), QStringLiteral("-90"));
+        QTest::mouseClick(d->randomOrderBox(), Qt::LeftButton, {}, QPoint(4, 8));
         QTest::mouseClick(d->factorItem(0), Qt::LeftButton, {}, QPoint(4, 8));
-        QTest::mouseClick(d->Button1(), Qt::LeftButton);
+        QTest::mouseClick(d->okButton(), Qt::LeftButton);
     });
     rig.press(6);
-    const Tts_s &second = rig.tests().Tests.at(1);
-    QCOMPARE(second.Name.text(), QStringLiteral("Сети"));
-    QCOMPARE(second.Password.text(), QStringLiteral("секрет"));
-    QCOMPARE(second.TestTime, -90); // negative times are taken
-    QCOMPARE(second.RandomOrder, 0);
-    QCOMPARE(second.TimeMode, 0);
-    QCOMPARE(rig.tests().CurrentTest, 1);
-    QCOMPARE(TreeTexts(rig.organizer()), QStringList({ "тест 0 ", "тест 1 Сети" }));
+    const Test &second = rig.tests().tests.at(1);
+    QCOMPARE(second.name.text(), QStringLiteral("Сети"));
+    QCOMPARE(second.password.text(), QStringLiteral("секрет"));
+    QCOMPARE(second.testTime, -90); // negative times are taken
+    QCOMPARE(second.randomOrder, 0);
+    QCOMPARE(second.timeMode, 0);
+    QCOMPARE(rig.tests().currentTest, 1);
+    QCOMPARE(treeTexts(rig.organizer()), QStringList({ "тест 0 ", "тест 1 Сети" }));
 }
 
 void TestTestLists::timeField_notANumberKeepsTheDialogOpen_data()
@@ -200,7 +200,7 @@ void TestTestLists::timeField_notANumberKeepsTheDialogOpen()
 {
     QFETCH(bool, question);
     EditingRig rig(PackageBuilder().test(QStringLiteral("Т")).package());
-    rig.tests().CurrentTest = 0;
+    rig.tests().currentTest = 0;
     SeenBox error;
     bool stillOpen = false;
     bool fieldFocused = false;
@@ -218,11 +218,12 @@ void TestTestLists::timeField_notANumberKeepsTheDialogOpen()
         QTest::mouseClick(ok, Qt::LeftButton);
     };
     if (question) {
-        answerNext<Tqconfigform>([&](Tqconfigform *d) { answer(d, d->QNameEdit(), d->QTimeEdit(), d->Button1()); });
+        answerNext<QuestionParametersDialog>(
+            [&](QuestionParametersDialog *d) { answer(d, d->nameEdit(), d->timeEdit(), d->okButton()); });
         rig.press(2);
     } else {
-        answerNext<Ttestconfigform>(
-            [&](Ttestconfigform *d) { answer(d, d->TestNameEdit(), d->TestTimeEdit(), d->Button1()); });
+        answerNext<TestParametersDialog>(
+            [&](TestParametersDialog *d) { answer(d, d->nameEdit(), d->timeEdit(), d->okButton()); });
         rig.press(6);
     }
     QVERIFY(error.seen);
@@ -231,108 +232,108 @@ void TestTestLists::timeField_notANumberKeepsTheDialogOpen()
     QVERIFY(stillOpen);
     QVERIFY(fieldFocused);
     if (question) {
-        QCOMPARE(rig.tests().Tests.at(0).Questions.size(), 1);
-        QCOMPARE(rig.tests().Tests.at(0).Questions.at(0).AnswerTime, 45);
+        QCOMPARE(rig.tests().tests.at(0).questions.size(), 1);
+        QCOMPARE(rig.tests().tests.at(0).questions.at(0).answerTime, 45);
     } else {
-        QCOMPARE(rig.tests().Tests.size(), 2);
-        QCOMPARE(rig.tests().Tests.at(1).TestTime, 45);
+        QCOMPARE(rig.tests().tests.size(), 2);
+        QCOMPARE(rig.tests().tests.at(1).testTime, 45);
     }
 }
 
 void TestTestLists::cancel_changesNothing()
 {
-    EditingRig rig(FourTests());
+    EditingRig rig(fourTests());
     QVERIFY(rig.open());
     rig.clickNode(1, 0);
-    QTRY_COMPARE(rig.tests().CurrentQuestion, 0);
-    const QByteArray before = WriteTestPackage(rig.tests());
+    QTRY_COMPARE(rig.tests().currentQuestion, 0);
+    const QByteArray before = writeTestPackage(rig.tests());
     for (int number : { 6, 5, 2, 1 }) {
-        answerNext<Ttestconfigform>([](Ttestconfigform *d) {
-            typeText(d->TestNameEdit(), QStringLiteral("x"));
-            QTest::mouseClick(d->Button2(), Qt::LeftButton);
+        answerNext<TestParametersDialog>([](TestParametersDialog *d) {
+            typeText(d->nameEdit(), QStringLiteral("x"));
+            QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
         });
-        answerNext<Tqconfigform>([](Tqconfigform *d) {
-            typeText(d->QNameEdit(), QStringLiteral("x"));
-            QTest::mouseClick(d->Button2(), Qt::LeftButton);
+        answerNext<QuestionParametersDialog>([](QuestionParametersDialog *d) {
+            typeText(d->nameEdit(), QStringLiteral("x"));
+            QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
         });
         rig.press(number);
         cancelPendingAnswers();
     }
-    QCOMPARE(WriteTestPackage(rig.tests()), before);
-    QCOMPARE(rig.tests().CurrentTest, 1);
+    QCOMPARE(writeTestPackage(rig.tests()), before);
+    QCOMPARE(rig.tests().currentTest, 1);
 }
 
 void TestTestLists::changeTest_fiveFieldsAndTheQuestionsStay()
 {
-    TestPackage p = FourTests();
-    p.Tests[2].Password.setText(QStringLiteral("старый"));
-    p.Tests[2].TestTime = 120;
-    p.Tests[2].TimeMode = TimePerQuestion;
-    p.Tests[2].RandomOrder = 0;
+    TestPackage p = fourTests();
+    p.tests[2].password.setText(QStringLiteral("старый"));
+    p.tests[2].testTime = 120;
+    p.tests[2].timeMode = TimePerQuestion;
+    p.tests[2].randomOrder = 0;
     EditingRig rig(p);
     QVERIFY(rig.open());
     rig.clickNode(2);
-    QCOMPARE(rig.tests().CurrentTest, 2);
+    QCOMPARE(rig.tests().currentTest, 2);
     bool shown = false;
-    answerNext<Ttestconfigform>([&](Ttestconfigform *d) {
+    answerNext<TestParametersDialog>([&](TestParametersDialog *d) {
         shown = true;
         QCOMPARE(d->mode(), ParameterMode::Change);
-        QCOMPARE(d->TestNameEdit()->text(), QStringLiteral("C"));
-        QCOMPARE(d->TestPasswordEdit()->text(), QStringLiteral("старый"));
-        QCOMPARE(d->TestTimeEdit()->text(), QStringLiteral("120"));
-        QVERIFY(!d->RandomQCheckBox()->isChecked());
+        QCOMPARE(d->nameEdit()->text(), QStringLiteral("C"));
+        QCOMPARE(d->passwordEdit()->text(), QStringLiteral("старый"));
+        QCOMPARE(d->timeEdit()->text(), QStringLiteral("120"));
+        QVERIFY(!d->randomOrderBox()->isChecked());
         QCOMPARE(d->factorIndex(), 1);
-        d->TestNameEdit()->selectAll();
-        typeText(d->TestNameEdit(), QStringLiteral("Третий"));
+        d->nameEdit()->selectAll();
+        typeText(d->nameEdit(), QStringLiteral("Третий"));
         QTest::mouseClick(d->factorItem(2), Qt::LeftButton, {}, QPoint(4, 8));
-        QTest::keyClick(d->TestNameEdit(), Qt::Key_Return);
+        QTest::keyClick(d->nameEdit(), Qt::Key_Return);
     });
     rig.press(5);
     QVERIFY(shown);
-    const Tts_s &t = rig.tests().Tests.at(2);
-    QCOMPARE(t.Name.text(), QStringLiteral("Третий"));
-    QCOMPARE(t.TimeMode, 2);
-    QCOMPARE(t.TestTime, 120);
-    QCOMPARE(t.Questions.size(), 1);
-    QCOMPARE(TreeTexts(rig.organizer()).at(2 * 2), QStringLiteral("тест 2 Третий"));
+    const Test &t = rig.tests().tests.at(2);
+    QCOMPARE(t.name.text(), QStringLiteral("Третий"));
+    QCOMPARE(t.timeMode, 2);
+    QCOMPARE(t.testTime, 120);
+    QCOMPARE(t.questions.size(), 1);
+    QCOMPARE(treeTexts(rig.organizer()).at(2 * 2), QStringLiteral("тест 2 Третий"));
 }
 
 void TestTestLists::deleteTest_theLastMovesIntoTheHole()
 {
-    EditingRig rig(FourTests());
+    EditingRig rig(fourTests());
     QVERIFY(rig.open());
     rig.clickNode(1);
     QTest::mouseClick(rig.organizer().button(4), Qt::LeftButton);
-    QCOMPARE(TestNames(rig.tests()), QStringList({ "A", "D", "C" }));
-    QCOMPARE(rig.tests().CurrentTest, -1);
-    QCOMPARE(TreeTexts(rig.organizer()),
+    QCOMPARE(testNames(rig.tests()), QStringList({ "A", "D", "C" }));
+    QCOMPARE(rig.tests().currentTest, -1);
+    QCOMPARE(treeTexts(rig.organizer()),
              QStringList({ "тест 0 A", "  вопрос 0 в", "тест 1 D", "  вопрос 0 в", "тест 2 C", "  вопрос 0 в" }));
     QCOMPARE(rig.organizer().windowTitle(), QStringLiteral("Тест не выбран"));
 }
 
 void TestTestLists::moveTests_boundsAndTheMovedTestStaysCurrent()
 {
-    EditingRig rig(FourTests());
+    EditingRig rig(fourTests());
     QVERIFY(rig.open());
-    QToolButton *up = rig.organizer().BitBtn1();
-    QToolButton *down = rig.organizer().BitBtn2();
+    QToolButton *up = rig.organizer().upButton();
+    QToolButton *down = rig.organizer().downButton();
     rig.clickNode(0);
     QTest::mouseClick(up, Qt::LeftButton);
-    QCOMPARE(TestNames(rig.tests()), QStringList({ "A", "B", "C", "D" }));
-    QCOMPARE(rig.tests().CurrentTest, 0);
+    QCOMPARE(testNames(rig.tests()), QStringList({ "A", "B", "C", "D" }));
+    QCOMPARE(rig.tests().currentTest, 0);
     QTest::mouseClick(down, Qt::LeftButton);
-    QCOMPARE(TestNames(rig.tests()), QStringList({ "B", "A", "C", "D" }));
-    QCOMPARE(rig.tests().CurrentTest, 1);
-    QCOMPARE(rig.tests().Tests.at(1).Questions.size(), 1); // questions travel with their test
+    QCOMPARE(testNames(rig.tests()), QStringList({ "B", "A", "C", "D" }));
+    QCOMPARE(rig.tests().currentTest, 1);
+    QCOMPARE(rig.tests().tests.at(1).questions.size(), 1); // questions travel with their test
     QCOMPARE(rig.organizer().windowTitle(), QStringLiteral("Тест #1"));
 
     rig.clickNode(3);
     QTest::mouseClick(down, Qt::LeftButton);
-    QCOMPARE(TestNames(rig.tests()), QStringList({ "B", "A", "C", "D" }));
+    QCOMPARE(testNames(rig.tests()), QStringList({ "B", "A", "C", "D" }));
     QTest::mouseClick(up, Qt::LeftButton);
-    QCOMPARE(TestNames(rig.tests()), QStringList({ "B", "A", "D", "C" }));
-    QCOMPARE(rig.tests().CurrentTest, 2);
-    QCOMPARE(TreeTexts(rig.organizer()).at(2 * 2), QStringLiteral("тест 2 D"));
+    QCOMPARE(testNames(rig.tests()), QStringList({ "B", "A", "D", "C" }));
+    QCOMPARE(rig.tests().currentTest, 2);
+    QCOMPARE(treeTexts(rig.organizer()).at(2 * 2), QStringLiteral("тест 2 D"));
 }
 
 void TestTestLists::addQuestion_parksTheQuestionWindow()
@@ -342,46 +343,46 @@ void TestTestLists::addQuestion_parksTheQuestionWindow()
     rig.clickNode(0);
     rig.form->resize(310, 215);
     const auto add = [&](const QString &name) {
-        answerNext<Tqconfigform>([name](Tqconfigform *d) {
+        answerNext<QuestionParametersDialog>([name](QuestionParametersDialog *d) {
             QCOMPARE(d->mode(), ParameterMode::Add);
-            QCOMPARE(d->QTimeEdit()->text(), QStringLiteral("300"));
-            typeText(d->QNameEdit(), name);
-            QTest::mouseClick(d->Button1(), Qt::LeftButton);
+            QCOMPARE(d->timeEdit()->text(), QStringLiteral("300"));
+            typeText(d->nameEdit(), name);
+            QTest::mouseClick(d->okButton(), Qt::LeftButton);
         });
         rig.press(2);
     };
     add(QStringLiteral("пустой"));
-    const Tqn_s &questions = rig.tests().Tests.at(0).Questions;
+    const Questions &questions = rig.tests().tests.at(0).questions;
     QCOMPARE(questions.size(), 1);
-    QCOMPARE(questions.at(0).Components.size(), 0);
+    QCOMPARE(questions.at(0).components.size(), 0);
     // The window's outer size, as the question will be shown at.
-    QCOMPARE(QSize(questions.at(0).FormWidth, questions.at(0).FormHeight), rig.form->frameGeometry().size());
+    QCOMPARE(QSize(questions.at(0).formWidth, questions.at(0).formHeight), rig.form->frameGeometry().size());
     QCOMPARE(rig.form->frameGeometry().size().shrunkBy(rig.form->windowFrame()), QSize(310, 215));
-    QCOMPARE(questions.at(0).AnswerTime, 300);
+    QCOMPARE(questions.at(0).answerTime, 300);
 
     rig.placeByPalette(K::CheckBox, QPoint(20, 20));
     rig.placeByPalette(K::Button, QPoint(20, 60));
     add(QStringLiteral("второй"));
     QCOMPARE(questions.size(), 2);
-    QCOMPARE(questions.at(1).Components.size(), 2);
-    QCOMPARE(questions.at(1).Components.at(0).kind(), K::CheckBox);
-    QCOMPARE(rig.form->LiveComponents().size(), 0); // the window is empty afterwards
-    QCOMPARE(rig.tests().CurrentQuestion, 1);
-    QCOMPARE(TreeTexts(rig.organizer()), QStringList({ "тест 0 Т", "  вопрос 0 пустой", "  вопрос 1 второй" }));
+    QCOMPARE(questions.at(1).components.size(), 2);
+    QCOMPARE(questions.at(1).components.at(0).kind(), K::CheckBox);
+    QCOMPARE(rig.form->liveComponents().size(), 0); // the window is empty afterwards
+    QCOMPARE(rig.tests().currentQuestion, 1);
+    QCOMPARE(treeTexts(rig.organizer()), QStringList({ "тест 0 Т", "  вопрос 0 пустой", "  вопрос 1 второй" }));
     QCOMPARE(rig.organizer().windowTitle(), QStringLiteral("Тест #0 Вопрос #1"));
 
     // "Изменить" stores what the window holds now.
     rig.clickNode(0, 1);
-    QTRY_COMPARE(rig.form->LiveComponents().size(), 2);
+    QTRY_COMPARE(rig.form->liveComponents().size(), 2);
     rig.placeByPalette(K::Label, QPoint(120, 20));
-    answerNext<Tqconfigform>([](Tqconfigform *d) {
+    answerNext<QuestionParametersDialog>([](QuestionParametersDialog *d) {
         QCOMPARE(d->mode(), ParameterMode::Change);
-        QCOMPARE(d->QNameEdit()->text(), QStringLiteral("второй"));
-        QTest::mouseClick(d->Button1(), Qt::LeftButton);
+        QCOMPARE(d->nameEdit()->text(), QStringLiteral("второй"));
+        QTest::mouseClick(d->okButton(), Qt::LeftButton);
     });
     rig.press(1);
-    QCOMPARE(questions.at(1).Components.size(), 3);
-    QCOMPARE(rig.form->LiveComponents().size(), 0);
+    QCOMPARE(questions.at(1).components.size(), 3);
+    QCOMPARE(rig.form->liveComponents().size(), 0);
 }
 
 void TestTestLists::lastQuestionDeletedWhileShown_keepsItsComponents()
@@ -396,33 +397,33 @@ void TestTestLists::lastQuestionDeletedWhileShown_keepsItsComponents()
     EditingRig rig(b.package());
     QVERIFY(rig.open());
     rig.clickNode(0, 1);
-    QTRY_COMPARE(rig.form->LiveComponents().size(), 2);
+    QTRY_COMPARE(rig.form->liveComponents().size(), 2);
     QTest::mouseClick(rig.organizer().button(3), Qt::LeftButton);
-    QCOMPARE(rig.tests().Tests.at(0).Questions.size(), 1);
-    QCOMPARE(rig.tests().CurrentQuestion, 0);
-    QCOMPARE(rig.form->LiveComponents().size(), 2); // the window is not touched
-    QCOMPARE(TreeTexts(rig.organizer()), QStringList({ "тест 0 Т", "  вопрос 0 первый" }));
+    QCOMPARE(rig.tests().tests.at(0).questions.size(), 1);
+    QCOMPARE(rig.tests().currentQuestion, 0);
+    QCOMPARE(rig.form->liveComponents().size(), 2); // the window is not touched
+    QCOMPARE(treeTexts(rig.organizer()), QStringList({ "тест 0 Т", "  вопрос 0 первый" }));
 
-    answerNext<Tqconfigform>([](Tqconfigform *d) {
-        QCOMPARE(d->QNameEdit()->text(), QStringLiteral("первый"));
-        QTest::keyClick(d->QNameEdit(), Qt::Key_Return);
+    answerNext<QuestionParametersDialog>([](QuestionParametersDialog *d) {
+        QCOMPARE(d->nameEdit()->text(), QStringLiteral("первый"));
+        QTest::keyClick(d->nameEdit(), Qt::Key_Return);
     });
     rig.press(1);
-    const Tcomponents &now = rig.tests().Tests.at(0).Questions.at(0).Components;
+    const ComponentRecords &now = rig.tests().tests.at(0).questions.at(0).components;
     QCOMPARE(now.size(), 2);
-    QCOMPARE(now.at(0).Caption.text(), QStringLiteral("да"));
-    QCOMPARE(now.at(0).Checked, 1);
+    QCOMPARE(now.at(0).caption.text(), QStringLiteral("да"));
+    QCOMPARE(now.at(0).checked, 1);
 
     // Deleting the only question leaves none current.
     QTest::mouseClick(rig.organizer().button(3), Qt::LeftButton);
-    QCOMPARE(rig.tests().Tests.at(0).Questions.size(), 0);
-    QCOMPARE(rig.tests().CurrentQuestion, -1);
+    QCOMPARE(rig.tests().tests.at(0).questions.size(), 0);
+    QCOMPARE(rig.tests().currentQuestion, -1);
 }
 
 namespace {
 
 // Test "Т": question 0 with a button, question 1 with a check box.
-TestPackage TwoQuestions()
+TestPackage twoQuestions()
 {
     PackageBuilder b;
     b.test(QStringLiteral("Т"))
@@ -475,10 +476,10 @@ void TestTestLists::leavingAChangedQuestion_asksToStoreIt()
     QFETCH(int, current);
     QFETCH(QStringList, shown);
 
-    EditingRig rig(TwoQuestions());
+    EditingRig rig(twoQuestions());
     QVERIFY(rig.open());
     rig.clickNode(0, 0);
-    QTRY_COMPARE(rig.form->LiveComponents().size(), 1);
+    QTRY_COMPARE(rig.form->liveComponents().size(), 1);
     rig.placeByPalette(K::Label, QPoint(120, 20)); // placed, not stored
     const QString caption = rig.organizer().windowTitle();
 
@@ -491,7 +492,7 @@ void TestTestLists::leavingAChangedQuestion_asksToStoreIt()
         }
         box->button(QMessageBox::StandardButton(press))->click();
     });
-    QTreeWidget *tree = rig.organizer().TreeView1();
+    QTreeWidget *tree = rig.organizer().tree();
     switch (leave) {
     case Leave::ToQuestion:
         rig.clickNode(0, 1);
@@ -512,16 +513,16 @@ void TestTestLists::leavingAChangedQuestion_asksToStoreIt()
     buttons.sort();
     QCOMPARE(buttons, QStringList({ "Да", "Нет", "Отмена" }));
 
-    const Tcomponents &first = rig.tests().Tests.at(0).Questions.at(0).Components;
+    const ComponentRecords &first = rig.tests().tests.at(0).questions.at(0).components;
     QCOMPARE(first.size(), stored);
     if (stored == 2) {
         QCOMPARE(first.at(1).kind(), K::Label);
     }
-    QCOMPARE(rig.tests().Tests.at(0).Questions.at(1).Components.size(), 1);
-    QCOMPARE(rig.tests().CurrentQuestion, current);
+    QCOMPARE(rig.tests().tests.at(0).questions.at(1).components.size(), 1);
+    QCOMPARE(rig.tests().currentQuestion, current);
     QStringList kinds;
-    for (const TComponentRec &r : rig.form->LiveComponents()) {
-        kinds.append(r.Kind.text());
+    for (const ComponentRecord &r : rig.form->liveComponents()) {
+        kinds.append(r.kindName.text());
     }
     QCOMPARE(kinds, shown);
     if (press == QMessageBox::Cancel) {
@@ -536,61 +537,62 @@ void TestTestLists::leavingAChangedQuestion_asksToStoreIt()
 
 void TestTestLists::leavingAnUnchangedQuestion_asksNothing()
 {
-    EditingRig rig(TwoQuestions());
+    EditingRig rig(twoQuestions());
     QVERIFY(rig.open());
     SeenBox box;
     answerNextBox(&box);
 
     // Shown, its components clicked and the window resized: nothing to store.
     rig.clickNode(0, 1);
-    QTRY_COMPARE(rig.form->LiveComponents().size(), 1);
+    QTRY_COMPARE(rig.form->liveComponents().size(), 1);
     TestComponent *check = rig.form->controlOfRecord(0);
     QTest::mouseClick(check->mouseSurface(), Qt::LeftButton, {}, QPoint(check->mouseSurface()->width() / 2, 4));
     rig.form->resize(rig.form->size() + QSize(10, 10));
     rig.clickNode(0, 0);
-    QTRY_COMPARE(rig.form->LiveComponents().size(), 1);
-    QCOMPARE(rig.form->LiveComponents().at(0).kind(), K::Button);
+    QTRY_COMPARE(rig.form->liveComponents().size(), 1);
+    QCOMPARE(rig.form->liveComponents().at(0).kind(), K::Button);
 
     // Changed and stored with "Изменить": the window is empty, nothing to ask.
     rig.placeByPalette(K::Label, QPoint(120, 20));
-    answerNext<Tqconfigform>([](Tqconfigform *d) { QTest::keyClick(d->QNameEdit(), Qt::Key_Return); });
+    answerNext<QuestionParametersDialog>(
+        [](QuestionParametersDialog *d) { QTest::keyClick(d->nameEdit(), Qt::Key_Return); });
     rig.press(1);
-    QCOMPARE(rig.tests().Tests.at(0).Questions.at(0).Components.size(), 2);
+    QCOMPARE(rig.tests().tests.at(0).questions.at(0).components.size(), 2);
     rig.clickNode(0, 1);
-    QTRY_COMPARE(rig.tests().CurrentQuestion, 1);
+    QTRY_COMPARE(rig.tests().currentQuestion, 1);
     // A test's node keeps the components on the window, where "Добавить" takes them.
     rig.placeByPalette(K::Label, QPoint(120, 20));
     rig.clickNode(0);
-    QCOMPARE(rig.form->LiveComponents().size(), 2);
+    QCOMPARE(rig.form->liveComponents().size(), 2);
     QTest::qWait(50);
     QVERIFY(!box.seen);
 }
 
 void TestTestLists::buttons_withoutTheirNeedDoNothing()
 {
-    EditingRig rig(FourTests());
+    EditingRig rig(fourTests());
     QVERIFY(rig.open());
     rig.clickNode(); // the root: no test current
-    const QByteArray before = WriteTestPackage(rig.tests());
+    const QByteArray before = writeTestPackage(rig.tests());
     Opened opened;
     noteDialogs(&opened);
     for (int number : { 5, 4, 2, 1, 3 }) {
         QTest::mouseClick(rig.organizer().button(number), Qt::LeftButton);
     }
-    QTest::mouseClick(rig.organizer().BitBtn1(), Qt::LeftButton);
-    QTest::mouseClick(rig.organizer().BitBtn2(), Qt::LeftButton);
+    QTest::mouseClick(rig.organizer().upButton(), Qt::LeftButton);
+    QTest::mouseClick(rig.organizer().downButton(), Qt::LeftButton);
     rig.clickNode(1); // a test but no question
     for (int number : { 1, 3 }) {
         QTest::mouseClick(rig.organizer().button(number), Qt::LeftButton);
     }
     QTest::qWait(50);
     QVERIFY(!opened.test && !opened.question);
-    QCOMPARE(WriteTestPackage(rig.tests()), before);
+    QCOMPARE(writeTestPackage(rig.tests()), before);
 
     // While tests are taken the buttons do nothing either.
-    rig.state->session.TestEditMode = false;
+    rig.state->session.editingTests = false;
     rig.editing->runCommand(OrganizerCommand::DeleteTest);
-    QCOMPARE(WriteTestPackage(rig.tests()), before);
+    QCOMPARE(writeTestPackage(rig.tests()), before);
 }
 
 QTEST_MAIN(TestTestLists)

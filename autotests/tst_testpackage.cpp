@@ -36,26 +36,26 @@ TestPackage samplePackage()
         .rtf(QByteArray())
         .rtf("{\\rtf1 third}");
     TestPackage p = b.package();
-    p.Tests[0].TimeMode = TimeWholeTest;
-    p.Tests[0].TestTime = 600;
-    p.Tests[0].RandomOrder = 1;
-    p.Tests[0].Password.setText(QStringLiteral("учитель"));
-    p.Tests[0].Questions[0].Components[3].Caption.setText(QStringLiteral("0"));
-    p.Tests[0].Questions[0].Components[0].Font.Name.setText(QStringLiteral("Arial"));
-    std::memset(p.Tests[1].Reserved1, 0x33, sizeof p.Tests[1].Reserved1); // carried from an older file
-    p.PackageHeader.ReservedInt2 = 77;
+    p.tests[0].timeMode = TimeWholeTest;
+    p.tests[0].testTime = 600;
+    p.tests[0].randomOrder = 1;
+    p.tests[0].password.setText(QStringLiteral("учитель"));
+    p.tests[0].questions[0].components[3].caption.setText(QStringLiteral("0"));
+    p.tests[0].questions[0].components[0].font.name.setText(QStringLiteral("Arial"));
+    std::memset(p.tests[1].reserved1, 0x33, sizeof p.tests[1].reserved1); // carried from an older file
+    p.header.reservedInt2 = 77;
     return p;
 }
 
 // The whole stored content of a package, as comparable bytes.
 QByteArray modelBytes(const TestPackage &p)
 {
-    QByteArray out = bytesOf(p.PackageHeader);
-    for (const Tts_s &t : p.Tests) {
-        out += bytesOf(static_cast<const Tts_sFields &>(t));
-        for (const oneq &q : t.Questions) {
-            out += bytesOf(static_cast<const oneqFields &>(q));
-            for (const TComponentRec &c : q.Components) {
+    QByteArray out = bytesOf(p.header);
+    for (const Test &t : p.tests) {
+        out += bytesOf(static_cast<const TestRecord &>(t));
+        for (const Question &q : t.questions) {
+            out += bytesOf(static_cast<const QuestionRecord &>(q));
+            for (const ComponentRecord &c : q.components) {
                 out += bytesOf(c);
             }
         }
@@ -104,19 +104,19 @@ private slots:
 void TestTestPackage::emptyPackage_is788Bytes()
 {
     TestPackage p;
-    ResetTestPackage(p);
-    QCOMPARE(WriteTestPackage(p).size(), EmptyPackageSize);
+    resetTestPackage(p);
+    QCOMPARE(writeTestPackage(p).size(), EmptyPackageSize);
     QCOMPARE(EmptyPackageSize, 788);
 }
 
 void TestTestPackage::keyOrder_runsForwardFromKeyByte0()
 {
     TestPackage p;
-    ResetTestPackage(p);
-    QByteArray plain = WriteTestPackage(p);
+    resetTestPackage(p);
+    QByteArray plain = writeTestPackage(p);
     const QByteArray scrambled = plain;
-    Scramble(plain.data(), plain.size(), ScrambleDirection::Forward);
-    const auto &key = BuildScrambleKey();
+    scramble(plain.data(), plain.size(), ScrambleDirection::Forward);
+    const auto &key = buildScrambleKey();
     for (int i = 0; i < 16; ++i) {
         QCOMPARE(quint8(scrambled[i]), quint8(quint8(plain[i]) ^ key[i % 8]));
     }
@@ -128,48 +128,48 @@ void TestTestPackage::scrambleDirections_undoThemselvesOnly()
 {
     const QByteArray original("The quick brown fox jumps over the lazy dog");
     QByteArray data = original;
-    Scramble(data.data(), data.size(), ScrambleDirection::Forward);
+    scramble(data.data(), data.size(), ScrambleDirection::Forward);
     QVERIFY(data != original);
-    Scramble(data.data(), data.size(), ScrambleDirection::Backward);
+    scramble(data.data(), data.size(), ScrambleDirection::Backward);
     QVERIFY(data != original);
-    Scramble(data.data(), data.size(), ScrambleDirection::Backward);
-    Scramble(data.data(), data.size(), ScrambleDirection::Forward);
+    scramble(data.data(), data.size(), ScrambleDirection::Backward);
+    scramble(data.data(), data.size(), ScrambleDirection::Forward);
     QCOMPARE(data, original);
 
     QByteArray streamed = original;
     QBuffer buffer(&streamed);
     buffer.open(QIODevice::ReadWrite);
     buffer.seek(5);
-    ScrambleStream(buffer, ScrambleDirection::Forward);
+    scrambleStream(buffer, ScrambleDirection::Forward);
     QCOMPARE(buffer.pos(), 5);
-    Scramble(streamed.data(), streamed.size(), ScrambleDirection::Forward);
+    scramble(streamed.data(), streamed.size(), ScrambleDirection::Forward);
     QCOMPARE(streamed, original);
 }
 
 void TestTestPackage::writeThenRead_roundTripsEverything()
 {
     const TestPackage original = samplePackage();
-    QByteArray bytes = WriteTestPackage(original);
+    QByteArray bytes = writeTestPackage(original);
 
     TestPackage read;
-    read.CurrentTest = 0;
-    QCOMPARE(LoadTestPackageInPlace(read, bytes.data(), bytes.size()), PackageReadResult::Loaded);
+    read.currentTest = 0;
+    QCOMPARE(loadTestPackageInPlace(read, bytes.data(), bytes.size()), PackageReadResult::Loaded);
     QCOMPARE(modelBytes(read), modelBytes(original));
-    QCOMPARE(read.RtfStrings, original.RtfStrings);
-    QCOMPARE(read.TestPictures.size(), 1);
-    QCOMPARE(read.TestPictures.picture(0).convertToFormat(QImage::Format_RGB32), original.TestPictures.picture(0));
-    QCOMPARE(read.CurrentTest, -1);
-    QCOMPARE(WriteTestPackage(read), WriteTestPackage(original));
+    QCOMPARE(read.rtfDocuments, original.rtfDocuments);
+    QCOMPARE(read.pictures.size(), 1);
+    QCOMPARE(read.pictures.picture(0).convertToFormat(QImage::Format_RGB32), original.pictures.picture(0));
+    QCOMPARE(read.currentTest, -1);
+    QCOMPARE(writeTestPackage(read), writeTestPackage(original));
 }
 
 void TestTestPackage::zeroLengthRtfEntry_readsAsEmptyString()
 {
-    QByteArray bytes = WriteTestPackage(samplePackage());
+    QByteArray bytes = writeTestPackage(samplePackage());
     TestPackage read;
-    QCOMPARE(LoadTestPackageInPlace(read, bytes.data(), bytes.size()), PackageReadResult::Loaded);
-    QCOMPARE(read.RtfStrings.size(), 3);
-    QVERIFY(read.RtfStrings[1].isEmpty());
-    QCOMPARE(read.RtfStrings[2], QByteArray("{\\rtf1 third}"));
+    QCOMPARE(loadTestPackageInPlace(read, bytes.data(), bytes.size()), PackageReadResult::Loaded);
+    QCOMPARE(read.rtfDocuments.size(), 3);
+    QVERIFY(read.rtfDocuments[1].isEmpty());
+    QCOMPARE(read.rtfDocuments[2], QByteArray("{\\rtf1 third}"));
 }
 
 void TestTestPackage::streamAndFileVariants_agree()
@@ -178,24 +178,24 @@ void TestTestPackage::streamAndFileVariants_agree()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("тесты.qzm"));
     QString error;
-    QVERIFY2(SaveTestPackage(original, path, &error), qPrintable(error));
+    QVERIFY2(saveTestPackage(original, path, &error), qPrintable(error));
 
     QByteArray streamed("prefix");
     QBuffer out(&streamed);
     out.open(QIODevice::WriteOnly | QIODevice::Append);
-    QVERIFY(SaveTestPackage(original, out));
+    QVERIFY(saveTestPackage(original, out));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(streamed.mid(6), file.readAll());
 
     TestPackage fromFile;
-    QCOMPARE(LoadTestPackage(fromFile, path), PackageReadResult::Loaded);
+    QCOMPARE(loadTestPackage(fromFile, path), PackageReadResult::Loaded);
     QByteArray onlyPackage = streamed.mid(6);
     QBuffer in(&onlyPackage);
     in.open(QIODevice::ReadOnly);
     in.seek(10); // the reader takes the stream from its first byte
     TestPackage fromStream;
-    QCOMPARE(LoadTestPackage(fromStream, in), PackageReadResult::Loaded);
+    QCOMPARE(loadTestPackage(fromStream, in), PackageReadResult::Loaded);
     QCOMPARE(modelBytes(fromFile), modelBytes(original));
     QCOMPARE(modelBytes(fromStream), modelBytes(original));
 }
@@ -227,32 +227,32 @@ void TestTestPackage::password()
     QFETCH(int, tests);
 
     TestPackage original = samplePackage();
-    original.PackageHeader.PackagePassword.setText(packagePassword);
-    QByteArray bytes = WriteTestPackage(original);
+    original.header.packagePassword.setText(packagePassword);
+    QByteArray bytes = writeTestPackage(original);
 
     int asked = 0;
     PackageReadOptions options = promptAnswering(answer, &asked);
     options.askPassword = editing;
     TestPackage read;
-    QCOMPARE(int(LoadTestPackageInPlace(read, bytes.data(), bytes.size(), options)), result);
+    QCOMPARE(int(loadTestPackageInPlace(read, bytes.data(), bytes.size(), options)), result);
     QCOMPARE(asked, prompts);
-    QCOMPARE(read.Tests.size(), tests);
-    QCOMPARE(read.TestPictures.size(), tests ? 1 : 0);
-    QCOMPARE(read.CurrentTest, -1);
+    QCOMPARE(read.tests.size(), tests);
+    QCOMPARE(read.pictures.size(), tests ? 1 : 0);
+    QCOMPARE(read.currentTest, -1);
     if (result == int(PackageReadResult::PasswordRefused)) {
-        QVERIFY(read.PackageHeader.PackagePassword.isEmpty());
+        QVERIFY(read.header.packagePassword.isEmpty());
     }
 }
 
 void TestTestPackage::truncatedAtAnyLength_isMemorySafe()
 {
-    const QByteArray full = WriteTestPackage(samplePackage());
+    const QByteArray full = writeTestPackage(samplePackage());
     for (qsizetype n = 0; n < full.size(); ++n) {
         QByteArray part = full.left(n);
         TestPackage read;
         QString error;
-        const PackageReadResult result = LoadTestPackageInPlace(read, part.data(), part.size(), {}, &error);
-        QCOMPARE(read.CurrentTest, -1);
+        const PackageReadResult result = loadTestPackageInPlace(read, part.data(), part.size(), {}, &error);
+        QCOMPARE(read.currentTest, -1);
         if (result == PackageReadResult::Failed) {
             QCOMPARE(error, QStringLiteral("Stream read error"));
         }
@@ -282,25 +282,25 @@ void TestTestPackage::hugeCounts_failWithoutHugeAllocations()
 {
     QFETCH(int, offset);
     QFETCH(qint32, value);
-    QByteArray plain = WriteTestPackage(samplePackage());
-    Scramble(plain.data(), plain.size(), ScrambleDirection::Forward);
+    QByteArray plain = writeTestPackage(samplePackage());
+    scramble(plain.data(), plain.size(), ScrambleDirection::Forward);
     std::memcpy(plain.data() + offset, &value, 4);
-    Scramble(plain.data(), plain.size(), ScrambleDirection::Forward);
+    scramble(plain.data(), plain.size(), ScrambleDirection::Forward);
 
     TestPackage read;
-    QCOMPARE(LoadTestPackageInPlace(read, plain.data(), plain.size()), PackageReadResult::Failed);
-    QVERIFY(read.Tests.size() <= 2);
-    QCOMPARE(read.CurrentTest, -1);
+    QCOMPARE(loadTestPackageInPlace(read, plain.data(), plain.size()), PackageReadResult::Failed);
+    QVERIFY(read.tests.size() <= 2);
+    QCOMPARE(read.currentTest, -1);
 }
 
 void TestTestPackage::missingFile_reportsError()
 {
     TestPackage read = samplePackage();
     QString error;
-    QCOMPARE(LoadTestPackage(read, QStringLiteral("/nonexistent/x.qzm"), {}, &error), PackageReadResult::Failed);
+    QCOMPARE(loadTestPackage(read, QStringLiteral("/nonexistent/x.qzm"), {}, &error), PackageReadResult::Failed);
     QVERIFY(!error.isEmpty());
-    QVERIFY(read.Tests.isEmpty());
-    QCOMPARE(read.CurrentTest, -1);
+    QVERIFY(read.tests.isEmpty());
+    QCOMPARE(read.currentTest, -1);
 }
 
 namespace {
@@ -347,14 +347,14 @@ void TestTestPackage::storedPictures_decodeAsTheGeneralReaderDoes_data()
 {
     QTest::addColumn<QByteArray>("bmp");
     const QImage odd = checkerPicture(5, 3, 0xFF123456, 0xFFFEDCBA);
-    QTest::newRow("as the program writes it") << EncodeStoredPicture(checkerPicture(7, 4, 0xFF010203, 0xFFA0B0C0));
-    QTest::newRow("one pixel") << EncodeStoredPicture(checkerPicture(1, 1, 0xFF808080, 0xFF808080));
+    QTest::newRow("as the program writes it") << encodeStoredPicture(checkerPicture(7, 4, 0xFF010203, 0xFFA0B0C0));
+    QTest::newRow("one pixel") << encodeStoredPicture(checkerPicture(1, 1, 0xFF808080, 0xFF808080));
     QTest::newRow("24 bits, bottom-up, padded rows") << handMadeBitmap(odd, 24, false);
     QTest::newRow("24 bits, top-down") << handMadeBitmap(odd, 24, true);
     QTest::newRow("32 bits, bottom-up") << handMadeBitmap(odd, 32, false);
     QTest::newRow("32 bits, top-down") << handMadeBitmap(odd, 32, true);
     QImage indexed = odd.convertToFormat(QImage::Format_Indexed8);
-    QTest::newRow("8 bits with a palette") << EncodeStoredPicture(indexed);
+    QTest::newRow("8 bits with a palette") << encodeStoredPicture(indexed);
 }
 
 void TestTestPackage::storedPictures_decodeAsTheGeneralReaderDoes()
@@ -362,7 +362,7 @@ void TestTestPackage::storedPictures_decodeAsTheGeneralReaderDoes()
     QFETCH(QByteArray, bmp);
     const QImage expected = QImage::fromData(bmp, "BMP");
     QVERIFY(!expected.isNull());
-    const QImage decoded = DecodeStoredPicture(bmp.constData(), bmp.size());
+    const QImage decoded = decodeStoredPicture(bmp.constData(), bmp.size());
     QCOMPARE(decoded.size(), expected.size());
     QCOMPARE(decoded.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
 }
@@ -372,15 +372,15 @@ void TestTestPackage::storedPictures_flattenTransparencyOntoWhite()
     QImage see(2, 1, QImage::Format_ARGB32);
     see.setPixel(0, 0, qRgba(0, 0, 0, 0));
     see.setPixel(1, 0, qRgba(200, 10, 20, 255));
-    const QByteArray bmp = EncodeStoredPicture(see);
-    const QImage back = DecodeStoredPicture(bmp.constData(), bmp.size());
+    const QByteArray bmp = encodeStoredPicture(see);
+    const QImage back = decodeStoredPicture(bmp.constData(), bmp.size());
     QCOMPARE(back.pixel(0, 0), qRgb(255, 255, 255));
     QCOMPARE(back.pixel(1, 0), qRgb(200, 10, 20));
 }
 
 void TestTestPackage::storedPictures_refuseImpossibleHeaders()
 {
-    QByteArray bmp = EncodeStoredPicture(checkerPicture(4, 4, 0xFF000000, 0xFFFFFFFF));
+    QByteArray bmp = encodeStoredPicture(checkerPicture(4, 4, 0xFF000000, 0xFFFFFFFF));
     const auto withInt = [&](int at, qint32 v) {
         QByteArray b = bmp;
         std::memcpy(b.data() + at, &v, 4);
@@ -388,7 +388,7 @@ void TestTestPackage::storedPictures_refuseImpossibleHeaders()
     };
     for (const QByteArray &bad :
          { withInt(18, 0x7FFFFFFF), withInt(22, 0x7FFFFFFF), withInt(22, qint32(0x80000000)), QByteArray("BM") }) {
-        QVERIFY2(DecodeStoredPicture(bad.constData(), bad.size()).isNull(), bad.left(30).toHex().constData());
+        QVERIFY2(decodeStoredPicture(bad.constData(), bad.size()).isNull(), bad.left(30).toHex().constData());
     }
 }
 

@@ -40,7 +40,7 @@ void TestTestRun::order_fromDraws()
     QFETCH(QList<int>, order);
     int next = 0;
     QList<int> bounds;
-    const Torder built = OrderFromDraws(int(draws.size()), [&](int k) {
+    const QuestionOrder built = orderFromDraws(int(draws.size()), [&](int k) {
         bounds << k;
         return draws[next++];
     });
@@ -51,17 +51,17 @@ void TestTestRun::order_fromDraws()
 
 void TestTestRun::order_storedAndRandom()
 {
-    QCOMPARE(BuildQuestionOrder(4, false, 12345), (Torder { 0, 1, 2, 3 }));
-    QVERIFY(BuildQuestionOrder(0, true, 1).isEmpty());
+    QCOMPARE(buildQuestionOrder(4, false, 12345), (QuestionOrder { 0, 1, 2, 3 }));
+    QVERIFY(buildQuestionOrder(0, true, 1).isEmpty());
     for (std::uint32_t seed : { 0u, 1u, 86399999u, 0xFFFFFFFFu }) {
-        Torder order = BuildQuestionOrder(20, true, seed);
-        QCOMPARE(order, BuildQuestionOrder(20, true, seed)); // the seed decides
+        QuestionOrder order = buildQuestionOrder(20, true, seed);
+        QCOMPARE(order, buildQuestionOrder(20, true, seed)); // the seed decides
         std::sort(order.begin(), order.end());
         for (int i = 0; i < 20; ++i) {
             QCOMPARE(order[i], i); // a permutation
         }
     }
-    QVERIFY(BuildQuestionOrder(20, true, 1) != BuildQuestionOrder(20, true, 2));
+    QVERIFY(buildQuestionOrder(20, true, 1) != buildQuestionOrder(20, true, 2));
 }
 
 void TestTestRun::generator_isTheStatedCongruence()
@@ -78,9 +78,9 @@ void TestTestRun::generator_isTheStatedCongruence()
 
 void TestTestRun::clockSeed_isMillisecondsOfTheDay()
 {
-    QCOMPARE(ClockSeed(QTime(0, 0, 0, 0)), 0u);
-    QCOMPARE(ClockSeed(QTime(1, 2, 3, 4)), std::uint32_t(((1 * 60 + 2) * 60 + 3) * 1000 + 4));
-    QCOMPARE(ClockSeed(QTime(23, 59, 59, 999)), 86399999u);
+    QCOMPARE(clockSeed(QTime(0, 0, 0, 0)), 0u);
+    QCOMPARE(clockSeed(QTime(1, 2, 3, 4)), std::uint32_t(((1 * 60 + 2) * 60 + 3) * 1000 + 4));
+    QCOMPARE(clockSeed(QTime(23, 59, 59, 999)), 86399999u);
 }
 
 void TestTestRun::scoring_data()
@@ -125,21 +125,21 @@ void TestTestRun::scoring()
     QFETCH(bool, correct);
     QFETCH(QString, answers);
     const auto records = [&](const QString &checks) {
-        Tcomponents list;
+        ComponentRecords list;
         for (int i = 0; i < kinds.size(); ++i) {
-            TComponentRec c;
+            ComponentRecord c;
             const QChar k = kinds[i];
             c.setKind(k == u'B'       ? ComponentKind::Button
                           : k == u'C' ? ComponentKind::CheckBox
                           : k == u'R' ? ComponentKind::RadioButton
                                       : ComponentKind::Label);
-            c.Checked = checks[i] == u'1' ? 1 : 0;
+            c.checked = checks[i] == u'1' ? 1 : 0;
             list.append(c);
         }
         return list;
     };
-    Tboo recorded;
-    QCOMPARE(ScoreQuestion(records(key), records(taken), recorded), correct);
+    ChoiceStates recorded;
+    QCOMPARE(scoreQuestion(records(key), records(taken), recorded), correct);
     QString flags;
     for (bool b : recorded) {
         flags += b ? u'1' : u'0';
@@ -169,24 +169,24 @@ void TestTestRun::percent()
     for (int i = 0; i < correct; ++i) {
         positions[i] = true;
     }
-    QCOMPARE(ResultPercent(positions), percent);
+    QCOMPARE(resultPercent(positions), percent);
 }
 
 void TestTestRun::texts()
 {
-    QCOMPARE(TimeLabelText(TimeWholeTest, 90), QStringLiteral("время теста 01:30"));
-    QCOMPARE(TimeLabelText(TimePerQuestion, 300), QStringLiteral("время вопроса 05:00"));
-    QCOMPARE(TimeLabelText(TimeWholeTest, 7500), QStringLiteral("время теста 125:00"));
-    QCOMPARE(TimeLabelText(TimePerQuestion, 9), QStringLiteral("время вопроса 00:09"));
-    QCOMPARE(QuestionCaption(QStringLiteral("Сети"), 0, 5), QStringLiteral("Тест:Сети Вопрос №1 из 5"));
+    QCOMPARE(timeLabelText(TimeWholeTest, 90), QStringLiteral("время теста 01:30"));
+    QCOMPARE(timeLabelText(TimePerQuestion, 300), QStringLiteral("время вопроса 05:00"));
+    QCOMPARE(timeLabelText(TimeWholeTest, 7500), QStringLiteral("время теста 125:00"));
+    QCOMPARE(timeLabelText(TimePerQuestion, 9), QStringLiteral("время вопроса 00:09"));
+    QCOMPARE(questionCaption(QStringLiteral("Сети"), 0, 5), QStringLiteral("Тест:Сети Вопрос №1 из 5"));
 }
 
 void TestTestRun::marks()
 {
-    QCOMPARE(MarkFor(false, false), AnswerMark::None);
-    QCOMPARE(MarkFor(true, false), AnswerMark::Wrong);
-    QCOMPARE(MarkFor(false, true), AnswerMark::Missed);
-    QCOMPARE(MarkFor(true, true), AnswerMark::Right);
+    QCOMPARE(markFor(false, false), AnswerMark::None);
+    QCOMPARE(markFor(true, false), AnswerMark::Wrong);
+    QCOMPARE(markFor(false, true), AnswerMark::Missed);
+    QCOMPARE(markFor(true, true), AnswerMark::Right);
 }
 
 QTEST_GUILESS_MAIN(TestTestRun)

@@ -20,7 +20,7 @@ using namespace zorvo::testing;
 
 namespace {
 
-QStringList Captions(const QTreeWidgetItem *node)
+QStringList captions(const QTreeWidgetItem *node)
 {
     QStringList captions;
     for (int i = 0; i < node->childCount(); ++i) {
@@ -29,13 +29,13 @@ QStringList Captions(const QTreeWidgetItem *node)
     return captions;
 }
 
-void ClickNode(OrganizerTree *tree, QTreeWidgetItem *node)
+void clickNode(OrganizerTree *tree, QTreeWidgetItem *node)
 {
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
 }
 
 // The timers of every window and of the run that are running now.
-QStringList RunningTimers(const TakingRig &rig)
+QStringList runningTimers(const TakingRig &rig)
 {
     QStringList running;
     for (const QWidget *w : QApplication::topLevelWidgets()) {
@@ -51,9 +51,9 @@ QStringList RunningTimers(const TakingRig &rig)
     return running;
 }
 
-QPoint CentredOnScreen(const QWidget &w)
+QPoint centredOnScreen(const QWidget &w)
 {
-    return CentredTopLeft(w.screen()->geometry().size(), w.frameGeometry().size());
+    return centredTopLeft(w.screen()->geometry().size(), w.frameGeometry().size());
 }
 
 } // namespace
@@ -62,7 +62,7 @@ class TestTestTaking : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallFontSubstitutions(); }
+    void initTestCase() { installFontSubstitutions(); }
     void cleanup() { cancelPendingAnswers(); }
 
     void organizer_viewsOfEditingAndTaking_data();
@@ -106,10 +106,10 @@ void TestTestTaking::organizer_viewsOfEditingAndTaking()
     QFETCH(bool, editing);
     QFETCH(QString, caption);
     TakingRig rig;
-    Ttestorganizer &o = rig.organizer();
+    Organizer &o = rig.organizer();
     QCOMPARE(o.windowTitle(), QStringLiteral("Тест не выбран"));
-    rig.state->session.TestEditMode = editing;
-    rig.state->tests.CurrentTest = 0;
+    rig.state->session.editingTests = editing;
+    rig.state->tests.currentTest = 0;
     if (editing) {
         o.show();
     } else {
@@ -119,10 +119,10 @@ void TestTestTaking::organizer_viewsOfEditingAndTaking()
     QCOMPARE(o.windowTitle(), caption);
     QCOMPARE(o.isModal(), !editing);
 
-    QTreeWidgetItem *root = o.TreeView1()->topLevelItem(0);
-    QCOMPARE(o.TreeView1()->topLevelItemCount(), 1);
+    QTreeWidgetItem *root = o.tree()->topLevelItem(0);
+    QCOMPARE(o.tree()->topLevelItemCount(), 1);
     QCOMPARE(root->text(0), QStringLiteral("Пакет тестов"));
-    QCOMPARE(Captions(root), (QStringList { "тест 0 Арифметика", "тест 1 Без вопросов", "тест 2 Пустой" }));
+    QCOMPARE(captions(root), (QStringList { "тест 0 Арифметика", "тест 1 Без вопросов", "тест 2 Пустой" }));
     QVERIFY(root->isExpanded());
     if (editing) {
         QVERIFY(root->child(0)->isExpanded()); // the current test with its questions
@@ -130,18 +130,18 @@ void TestTestTaking::organizer_viewsOfEditingAndTaking()
     QVERIFY(!root->child(1)->isExpanded());
     QCOMPARE(root->child(0)->childCount(), editing ? 4 : 0);
     if (editing) {
-        QCOMPARE(Captions(root->child(0)),
+        QCOMPARE(captions(root->child(0)),
                  (QStringList { "вопрос 0 в0", "вопрос 1 в1", "вопрос 2 в2", "вопрос 3 в3" }));
     }
-    QCOMPARE(o.TreeView1()->indentation(), 19);
-    QCOMPARE(o.TreeView1()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(o.tree()->indentation(), 19);
+    QCOMPARE(o.tree()->editTriggers(), QAbstractItemView::NoEditTriggers);
 
     // Editing shows the list commands, taking the link and the menu.
-    QCOMPARE(o.TestGroupBox()->isVisible(), editing);
-    QCOMPARE(o.QuestionsGroupBox()->isVisible(), editing);
-    QCOMPARE(o.BitBtn1()->isVisible(), editing);
-    QCOMPARE(o.BitBtn2()->isVisible(), editing);
-    QCOMPARE(o.RxLabel1()->isVisible(), !editing);
+    QCOMPARE(o.testGroup()->isVisible(), editing);
+    QCOMPARE(o.questionGroup()->isVisible(), editing);
+    QCOMPARE(o.upButton()->isVisible(), editing);
+    QCOMPARE(o.downButton()->isVisible(), editing);
+    QCOMPARE(o.startLink()->isVisible(), !editing);
     QCOMPARE(o.menuBar()->isVisible(), !editing);
     QVERIFY(!o.openAction()->isVisible());
     QVERIFY(o.exitAction()->isVisible());
@@ -149,20 +149,20 @@ void TestTestTaking::organizer_viewsOfEditingAndTaking()
     if (editing) {
         QCOMPARE(o.height(), 272 + 121 + 40 - frame);
         QCOMPARE(o.button(6)->text(), QStringLiteral("Добавить"));
-        QCOMPARE(o.button(6)->parentWidget(), o.TestGroupBox());
+        QCOMPARE(o.button(6)->parentWidget(), o.testGroup());
         QCOMPARE(o.button(1)->text(), QStringLiteral("Изменить"));
-        QCOMPARE(o.button(1)->parentWidget(), o.QuestionsGroupBox());
+        QCOMPARE(o.button(1)->parentWidget(), o.questionGroup());
     } else {
-        QLabel *link = o.RxLabel1();
+        QLabel *link = o.startLink();
         QCOMPARE(o.height(), link->y() + link->height() + 50 - frame);
         QCOMPARE(link->x(), 141 - int(std::nearbyint(link->width() / 2.0)));
         QCOMPARE(link->text(), QStringLiteral("Пройти тест"));
         QCOMPARE(link->toolTip(), QStringLiteral("Выберите тест и нажмите на эту ссылку"));
         QVERIFY(link->font().underline());
-        QCOMPARE(o.pos(), CentredOnScreen(o));
+        QCOMPARE(o.pos(), centredOnScreen(o));
     }
     QCOMPARE(o.width(), 282);
-    QVERIFY(!o.Timer2()->isActive());
+    QVERIFY(!o.linkedTestTimer()->isActive());
     o.close();
     QVERIFY(!o.isVisible());
 }
@@ -170,41 +170,41 @@ void TestTestTaking::organizer_viewsOfEditingAndTaking()
 void TestTestTaking::organizer_treeClicksByDepth()
 {
     TakingRig rig;
-    rig.state->session.TestEditMode = true;
-    Ttestorganizer &o = rig.organizer();
+    rig.state->session.editingTests = true;
+    Organizer &o = rig.organizer();
     o.show();
     QVERIFY(QTest::qWaitForWindowExposed(&o));
-    QTreeWidgetItem *root = o.TreeView1()->topLevelItem(0);
+    QTreeWidgetItem *root = o.tree()->topLevelItem(0);
     root->child(0)->setExpanded(true);
 
-    ClickNode(o.TreeView1(), root->child(0)->child(2));
+    clickNode(o.tree(), root->child(0)->child(2));
     QCOMPARE(o.windowTitle(), QStringLiteral("Тест #0 Вопрос #2"));
-    QCOMPARE(rig.state->tests.CurrentQuestion, 2);
-    QCOMPARE(rig.form->LiveComponents().size(), rig.test().Questions[2].Components.size());
+    QCOMPARE(rig.state->tests.currentQuestion, 2);
+    QCOMPARE(rig.form->liveComponents().size(), rig.test().questions[2].components.size());
     QCOMPARE(rig.form->size(), QSize(300, 200));
 
-    ClickNode(o.TreeView1(), root->child(1));
+    clickNode(o.tree(), root->child(1));
     QCOMPARE(o.windowTitle(), QStringLiteral("Тест #1"));
-    QCOMPARE(rig.state->tests.CurrentQuestion, -1);
-    QCOMPARE(rig.form->LiveComponents().size(), 2); // editing keeps the question on the window
+    QCOMPARE(rig.state->tests.currentQuestion, -1);
+    QCOMPARE(rig.form->liveComponents().size(), 2); // editing keeps the question on the window
 
-    ClickNode(o.TreeView1(), root);
+    clickNode(o.tree(), root);
     QCOMPARE(o.windowTitle(), QStringLiteral("Тест не выбран"));
-    QCOMPARE(rig.state->tests.CurrentTest, -1);
-    QVERIFY(rig.form->LiveComponents().isEmpty());
+    QCOMPARE(rig.state->tests.currentTest, -1);
+    QVERIFY(rig.form->liveComponents().isEmpty());
     o.close();
 
     // Taking: a test node names the test and empties the question window.
-    rig.state->session.TestEditMode = false;
-    rig.form->ParkedComponents = rig.test().Questions[0].Components;
-    rig.form->RestoreComponents();
+    rig.state->session.editingTests = false;
+    rig.form->parkedComponents = rig.test().questions[0].components;
+    rig.form->restoreComponents();
     rig.taking->showOrganizer();
     QVERIFY(QTest::qWaitForWindowExposed(&o));
-    root = o.TreeView1()->topLevelItem(0);
-    ClickNode(o.TreeView1(), root->child(2));
+    root = o.tree()->topLevelItem(0);
+    clickNode(o.tree(), root->child(2));
     QCOMPARE(o.windowTitle(), QStringLiteral("Тест:Пустой"));
-    QCOMPARE(rig.state->tests.CurrentTest, 2);
-    QVERIFY(rig.form->LiveComponents().isEmpty());
+    QCOMPARE(rig.state->tests.currentTest, 2);
+    QVERIFY(rig.form->liveComponents().isEmpty());
     QCOMPARE(root->child(2)->childCount(), 0);
 }
 
@@ -221,16 +221,16 @@ void TestTestTaking::organizer_linkDoesNothingWithoutAStartableTest()
 {
     QFETCH(bool, emptyPackage);
     QFETCH(int, current);
-    TakingRig rig(emptyPackage ? TestPackage() : FixturePackage());
-    rig.state->tests.CurrentTest = current;
+    TakingRig rig(emptyPackage ? TestPackage() : fixturePackage());
+    rig.state->tests.currentTest = current;
     rig.taking->showOrganizer();
-    Ttestorganizer &o = rig.organizer();
+    Organizer &o = rig.organizer();
     QVERIFY(QTest::qWaitForWindowExposed(&o));
     if (emptyPackage) {
-        QCOMPARE(o.TreeView1()->topLevelItemCount(), 1);
-        QCOMPARE(o.TreeView1()->topLevelItem(0)->childCount(), 0);
+        QCOMPARE(o.tree()->topLevelItemCount(), 1);
+        QCOMPARE(o.tree()->topLevelItem(0)->childCount(), 0);
     }
-    QTest::mouseClick(o.RxLabel1(), Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseClick(o.startLink(), Qt::LeftButton, {}, QPoint(3, 3));
     QVERIFY(!rig.run().running());
     QVERIFY(!rig.form->isVisible());
     QVERIFY(o.isVisible());
@@ -240,14 +240,14 @@ void TestTestTaking::organizer_linkTurnsRedUnderThePointer()
 {
     TakingRig rig;
     rig.taking->showOrganizer();
-    Ttestorganizer &o = rig.organizer();
+    Organizer &o = rig.organizer();
     QVERIFY(QTest::qWaitForWindowExposed(&o));
-    LinkLabel *link = o.RxLabel1();
+    LinkLabel *link = o.startLink();
     QCOMPARE(link->textColor(), LinkColor);
     QTest::mouseMove(link, QPoint(3, 3));
     QTRY_COMPARE(link->textColor(), LinkHoverColor);
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
-    QTest::mouseMove(o.TreeView1()->viewport(), QPoint(40, 40));
+    QTest::mouseMove(o.tree()->viewport(), QPoint(40, 40));
     QTRY_COMPARE(link->textColor(), LinkColor);
     QCOMPARE(link->cursor().shape(), Qt::ArrowCursor);
 }
@@ -270,10 +270,10 @@ void TestTestTaking::openTestFromItem()
     QFETCH(bool, opens);
     QFETCH(bool, starts);
     TakingRig rig;
-    rig.state->session.TestEditMode = true;
+    rig.state->session.editingTests = true;
     rig.taking->openTestFromItem(link);
-    Ttestorganizer &o = rig.organizer();
-    QCOMPARE(rig.state->session.TestEditMode, !opens);
+    Organizer &o = rig.organizer();
+    QCOMPARE(rig.state->session.editingTests, !opens);
     if (!opens) {
         QTest::qWait(20);
         QVERIFY(!o.isVisible());
@@ -285,14 +285,14 @@ void TestTestTaking::openTestFromItem()
         QTest::qWait(20);
         QVERIFY(o.isVisible());
         QVERIFY(!rig.run().running());
-        QVERIFY(!o.Timer2()->isActive());
-        QCOMPARE(rig.state->tests.CurrentTest, link);
+        QVERIFY(!o.linkedTestTimer()->isActive());
+        QCOMPARE(rig.state->tests.currentTest, link);
         return;
     }
     // The organizer shows, and disappears at once as the test starts.
     QTRY_VERIFY(rig.run().running());
     QVERIFY(!o.isVisible());
-    QVERIFY(!o.Timer2()->isActive());
+    QVERIFY(!o.linkedTestTimer()->isActive());
     QVERIFY(rig.form->isVisible());
     QCOMPARE(rig.form->windowTitle(), QStringLiteral("Тест:Арифметика Вопрос №1 из 4"));
 }
@@ -301,7 +301,7 @@ void TestTestTaking::organizer_closeRefusedWhileTheRunOrItsResultsShow()
 {
     TakingRig rig;
     QVERIFY(rig.start());
-    Ttestorganizer &o = rig.organizer();
+    Organizer &o = rig.organizer();
     // The organizer is asked to close while hidden during the run: it stays
     // open, and the question window's close ends the run (no password).
     QVERIFY(!o.close());
@@ -358,22 +358,22 @@ void TestTestTaking::run_questionOrder()
     QFETCH(QTime, clock);
     QFETCH(QList<int>, order);
     TakingRig rig;
-    rig.test().RandomOrder = random;
+    rig.test().randomOrder = random;
     rig.run().setClock([clock] { return clock; });
     QVERIFY(rig.start());
     QVERIFY(!rig.organizer().isVisible());
     QList<int> shown;
     QStringList captions;
     for (int p = 0; p < 4; ++p) {
-        QCOMPARE(rig.runState().Position, p);
-        shown << rig.state->tests.CurrentQuestion;
+        QCOMPARE(rig.runState().position, p);
+        shown << rig.state->tests.currentQuestion;
         captions << rig.form->windowTitle();
-        QCOMPARE(rig.form->LiveComponents().size(), rig.test().Questions[shown.last()].Components.size());
+        QCOMPARE(rig.form->liveComponents().size(), rig.test().questions[shown.last()].components.size());
         rig.next();
         QVERIFY(rig.waitForNextQuestion());
     }
     QCOMPARE(shown, order);
-    QCOMPARE(rig.runState().QuestionOrder, Torder(order.begin(), order.end()));
+    QCOMPARE(rig.runState().order, QuestionOrder(order.begin(), order.end()));
     QCOMPARE(captions.first(), QStringLiteral("Тест:Арифметика Вопрос №1 из 4"));
     QCOMPARE(captions.last(), QStringLiteral("Тест:Арифметика Вопрос №4 из 4"));
     QVERIFY(rig.results().isVisible());
@@ -397,24 +397,24 @@ void TestTestTaking::run_timeModes()
     QFETCH(int, seconds);
     QFETCH(QString, label);
     TakingRig rig;
-    rig.test().TimeMode = mode;
-    rig.test().TestTime = seconds;
+    rig.test().timeMode = mode;
+    rig.test().testTime = seconds;
     QVERIFY(rig.start());
     rig.run().setTickInterval(3600 * 1000); // no tick while the test looks
-    Tdesignform &f = *rig.form;
+    QuestionWindow &f = *rig.form;
     const bool timed = mode != TimeUnlimited;
-    QCOMPARE(f.TimePanel()->isVisible(), timed);
+    QCOMPARE(f.timePanel()->isVisible(), timed);
     QCOMPARE(rig.run().questionTimer().isActive(), timed);
     QCOMPARE(f.frameGeometry().size(), QSize(300, 200 + (timed ? 16 : 0))); // the outer size, frame included
     QCOMPARE(f.minimumSize(), f.maximumSize()); // a fixed border
-    QCOMPARE(f.pos(), CentredOnScreen(f));
+    QCOMPARE(f.pos(), centredOnScreen(f));
     if (timed) {
-        QCOMPARE(f.Label1()->text(), label);
+        QCOMPARE(f.timeLabel()->text(), label);
         QCOMPARE(rig.run().remainingSeconds(), seconds);
-        QCOMPARE(f.TimePanel()->geometry().bottom(), f.height() - 1); // the strip lies under the question
+        QCOMPARE(f.timePanel()->geometry().bottom(), f.height() - 1); // the strip lies under the question
     }
     // A question built later restarts only the per-question count-down.
-    rig.run().QTimerTimer();
+    rig.run().questionTimerTick();
     const int counted = timed ? seconds - 1 : rig.run().remainingSeconds();
     rig.next();
     QVERIFY(rig.waitForNextQuestion());
@@ -423,7 +423,7 @@ void TestTestTaking::run_timeModes()
     }
     rig.form->close();
     QVERIFY(rig.results().isVisible());
-    QVERIFY(f.TimePanel()->isHidden());
+    QVERIFY(f.timePanel()->isHidden());
     QVERIFY(!rig.run().questionTimer().isActive());
     QVERIFY(f.minimumSize() != f.maximumSize()); // resizable again for the editor
 }
@@ -431,8 +431,8 @@ void TestTestTaking::run_timeModes()
 void TestTestTaking::run_wholeTestTimeEndsTheRun()
 {
     TakingRig rig;
-    rig.test().TimeMode = TimeWholeTest;
-    rig.test().TestTime = 3;
+    rig.test().timeMode = TimeWholeTest;
+    rig.test().testTime = 3;
     QVERIFY(rig.start());
     rig.choose(0);
     rig.choose(1);
@@ -441,26 +441,26 @@ void TestTestTaking::run_wholeTestTimeEndsTheRun()
     rig.run().setTickInterval(5);
     QTRY_VERIFY(rig.results().isVisible());
     QVERIFY(!rig.form->isVisible());
-    QCOMPARE(rig.runState().PositionCorrect, (QList<bool> { true, false, false, false }));
-    QCOMPARE(rig.runState().Answers[1], Tboo(4, false));
-    QCOMPARE(rig.results().ResultLabel()->text(), QStringLiteral("25%"));
+    QCOMPARE(rig.runState().positionCorrect, (QList<bool> { true, false, false, false }));
+    QCOMPARE(rig.runState().answers[1], ChoiceStates(4, false));
+    QCOMPARE(rig.results().resultLabel()->text(), QStringLiteral("25%"));
 }
 
 void TestTestTaking::run_questionTimeScoresWhatIsCheckedAndMovesOn()
 {
     TakingRig rig;
-    rig.test().TimeMode = TimePerQuestion;
-    rig.test().Questions[0].AnswerTime = 2;
-    rig.test().Questions[1].AnswerTime = 100000;
+    rig.test().timeMode = TimePerQuestion;
+    rig.test().questions[0].answerTime = 2;
+    rig.test().questions[1].answerTime = 100000;
     QVERIFY(rig.start());
-    QCOMPARE(rig.form->Label1()->text(), QStringLiteral("время вопроса 00:02"));
+    QCOMPARE(rig.form->timeLabel()->text(), QStringLiteral("время вопроса 00:02"));
     rig.choose(0);
     rig.choose(1);
     rig.run().setTickInterval(5);
-    QTRY_COMPARE(rig.state->tests.CurrentQuestion, 1);
+    QTRY_COMPARE(rig.state->tests.currentQuestion, 1);
     QVERIFY(rig.waitForNextQuestion());
-    QCOMPARE(rig.runState().PositionCorrect[0], true);
-    QCOMPARE(rig.runState().Answers[0], (Tboo { true, true, false }));
+    QCOMPARE(rig.runState().positionCorrect[0], true);
+    QCOMPARE(rig.runState().answers[0], (ChoiceStates { true, true, false }));
     QVERIFY(rig.run().remainingSeconds() > 99000); // restarted for the next question
     QVERIFY(rig.run().running());
 }
@@ -470,17 +470,18 @@ void TestTestTaking::run_scoring_data()
     QTest::addColumn<int>("shape");
     QTest::addColumn<QList<int>>("clicks");
     QTest::addColumn<bool>("correct");
-    QTest::addColumn<Tboo>("answers");
+    QTest::addColumn<ChoiceStates>("answers");
     QTest::newRow("two boxes designed checked, both checked")
-        << int(Shape::TwoBoxes) << QList<int> { 0, 1 } << true << Tboo { true, true, false };
+        << int(Shape::TwoBoxes) << QList<int> { 0, 1 } << true << ChoiceStates { true, true, false };
     QTest::newRow("two boxes designed checked, one checked")
-        << int(Shape::TwoBoxes) << QList<int> { 1 } << false << Tboo { false, true, false };
+        << int(Shape::TwoBoxes) << QList<int> { 1 } << false << ChoiceStates { false, true, false };
     QTest::newRow("radio buttons, the designed one")
-        << int(Shape::Radios) << QList<int> { 1 } << true << Tboo { false, true, false, false };
+        << int(Shape::Radios) << QList<int> { 1 } << true << ChoiceStates { false, true, false, false };
     QTest::newRow("radio buttons, another, then a wrong one")
-        << int(Shape::Radios) << QList<int> { 1, 2 } << false << Tboo { false, false, true, false };
-    QTest::newRow("a label and NextQ alone") << int(Shape::LabelOnly) << QList<int> {} << true << Tboo { false, false };
-    QTest::newRow("no records") << int(Shape::Empty) << QList<int> {} << false << Tboo {};
+        << int(Shape::Radios) << QList<int> { 1, 2 } << false << ChoiceStates { false, false, true, false };
+    QTest::newRow("a label and NextQ alone")
+        << int(Shape::LabelOnly) << QList<int> {} << true << ChoiceStates { false, false };
+    QTest::newRow("no records") << int(Shape::Empty) << QList<int> {} << false << ChoiceStates {};
 }
 
 void TestTestTaking::run_scoring()
@@ -488,15 +489,15 @@ void TestTestTaking::run_scoring()
     QFETCH(int, shape);
     QFETCH(QList<int>, clicks);
     QFETCH(bool, correct);
-    QFETCH(Tboo, answers);
+    QFETCH(ChoiceStates, answers);
     TestPackage p;
-    p.Tests = { Test("Один вопрос", { Shape(shape), Shape::LabelOnly }) };
+    p.tests = { makeTest("Один вопрос", { Shape(shape), Shape::LabelOnly }) };
     TakingRig rig(p);
-    const Tcomponents stored = rig.test().Questions[0].Components;
+    const ComponentRecords stored = rig.test().questions[0].components;
     if (Shape(shape) == Shape::Empty) {
         // No button to leave by: the question's time runs out.
-        rig.test().TimeMode = TimePerQuestion;
-        rig.test().Questions[0].AnswerTime = 1;
+        rig.test().timeMode = TimePerQuestion;
+        rig.test().questions[0].answerTime = 1;
         rig.run().setTickInterval(5);
     }
     QVERIFY(rig.start());
@@ -509,11 +510,11 @@ void TestTestTaking::run_scoring()
     if (Shape(shape) != Shape::Empty) {
         rig.next();
     }
-    QTRY_COMPARE(rig.runState().Position, 1);
-    QCOMPARE(rig.runState().PositionCorrect[0], correct);
-    QCOMPARE(rig.runState().Answers[0], answers);
+    QTRY_COMPARE(rig.runState().position, 1);
+    QCOMPARE(rig.runState().positionCorrect[0], correct);
+    QCOMPARE(rig.runState().answers[0], answers);
     for (int i = 0; i < stored.size(); ++i) {
-        QCOMPARE(rig.test().Questions[0].Components[i].Checked, stored[i].Checked); // the key is never changed
+        QCOMPARE(rig.test().questions[0].components[i].checked, stored[i].checked); // the key is never changed
     }
 }
 
@@ -525,22 +526,22 @@ void TestTestTaking::run_scoresTheAnswersChosenByKeys_data()
     QTest::addColumn<int>("shape");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<bool>("correct");
-    QTest::addColumn<Tboo>("answers");
+    QTest::addColumn<ChoiceStates>("answers");
     QTest::newRow("Space checks both boxes")
         << int(Shape::TwoBoxes) << QStringList { "focus 0", "space", "focus 1", "space" } << true
-        << Tboo { true, true, false };
+        << ChoiceStates { true, true, false };
     QTest::newRow("Space twice clears a box")
         << int(Shape::TwoBoxes) << QStringList { "focus 0", "space", "space", "focus 1", "space" } << false
-        << Tboo { false, true, false };
+        << ChoiceStates { false, true, false };
     QTest::newRow("an arrow moves the choice to the designed one")
         << int(Shape::Radios) << QStringList { "focus 0", "space", "down" } << true
-        << Tboo { false, true, false, false };
+        << ChoiceStates { false, true, false, false };
     QTest::newRow("arrows move the choice past it")
         << int(Shape::Radios) << QStringList { "focus 0", "space", "down", "down" } << false
-        << Tboo { false, false, true, false };
+        << ChoiceStates { false, false, true, false };
     QTest::newRow("a box the program checks is no answer")
         << int(Shape::TwoBoxes) << QStringList { "program 1", "focus 0", "space" } << false
-        << Tboo { true, false, false };
+        << ChoiceStates { true, false, false };
 }
 
 void TestTestTaking::run_scoresTheAnswersChosenByKeys()
@@ -548,9 +549,9 @@ void TestTestTaking::run_scoresTheAnswersChosenByKeys()
     QFETCH(int, shape);
     QFETCH(QStringList, steps);
     QFETCH(bool, correct);
-    QFETCH(Tboo, answers);
+    QFETCH(ChoiceStates, answers);
     TestPackage p;
-    p.Tests = { Test("Один вопрос", { Shape(shape), Shape::LabelOnly }) };
+    p.tests = { makeTest("Один вопрос", { Shape(shape), Shape::LabelOnly }) };
     TakingRig rig(p);
     QVERIFY(rig.start());
     rig.form->activateWindow();
@@ -574,10 +575,10 @@ void TestTestTaking::run_scoresTheAnswersChosenByKeys()
             QCOMPARE(choices[k]->isChecked(), answers[k]);
         }
     }
-    QTest::keyClick(static_cast<QAbstractButton *>(rig.form->TestButtons().first()), Qt::Key_Space); // "Далее"
-    QTRY_COMPARE(rig.runState().Position, 1);
-    QCOMPARE(rig.runState().PositionCorrect[0], correct);
-    QCOMPARE(rig.runState().Answers[0], answers);
+    QTest::keyClick(static_cast<QAbstractButton *>(rig.form->testButtons().first()), Qt::Key_Space); // "Далее"
+    QTRY_COMPARE(rig.runState().position, 1);
+    QCOMPARE(rig.runState().positionCorrect[0], correct);
+    QCOMPARE(rig.runState().answers[0], answers);
 }
 
 void TestTestTaking::keyboard_enterAndSpacePressTheFocusedButtons()
@@ -589,38 +590,38 @@ void TestTestTaking::keyboard_enterAndSpacePressTheFocusedButtons()
         w->setFocus(Qt::TabFocusReason);
         QTest::keyClick(w, key, modifiers);
     };
-    rig.state->tests.CurrentTest = 0;
+    rig.state->tests.currentTest = 0;
     rig.taking->showOrganizer();
     QVERIFY(QTest::qWaitForWindowExposed(&rig.organizer()));
-    QCOMPARE(rig.organizer().RxLabel1()->focusPolicy(), Qt::TabFocus);
-    press(rig.organizer().RxLabel1(), Qt::Key_Return); // "Пройти тест"
+    QCOMPARE(rig.organizer().startLink()->focusPolicy(), Qt::TabFocus);
+    press(rig.organizer().startLink(), Qt::Key_Return); // "Пройти тест"
     QTRY_VERIFY(rig.form->isVisible());
 
-    const auto next = [&rig] { return static_cast<QAbstractButton *>(rig.form->TestButtons().first()); };
+    const auto next = [&rig] { return static_cast<QAbstractButton *>(rig.form->testButtons().first()); };
     press(next(), Qt::Key_Return);
-    QTRY_COMPARE(rig.runState().Position, 1);
+    QTRY_COMPARE(rig.runState().position, 1);
     QVERIFY(rig.waitForNextQuestion());
     press(next(), Qt::Key_Enter, Qt::KeypadModifier);
-    QTRY_COMPARE(rig.runState().Position, 2);
+    QTRY_COMPARE(rig.runState().position, 2);
     QVERIFY(rig.waitForNextQuestion());
     press(next(), Qt::Key_Space);
-    QTRY_COMPARE(rig.runState().Position, 3);
+    QTRY_COMPARE(rig.runState().position, 3);
     QVERIFY(rig.waitForNextQuestion());
     press(next(), Qt::Key_Return);
     QTRY_VERIFY(rig.results().isVisible());
 
-    press(rig.results().RxLabel2(), Qt::Key_Space); // "Анализ теста"
+    press(rig.results().analysisLink(), Qt::Key_Space); // "Анализ теста"
     QTRY_VERIFY(rig.navigator().isVisible());
-    QTRY_COMPARE(rig.runState().Position, 0);
-    press(rig.navigator().SpeedButton2(), Qt::Key_Return);
-    QTRY_COMPARE(rig.runState().Position, 1);
-    press(rig.navigator().SpeedButton1(), Qt::Key_Space);
-    QTRY_COMPARE(rig.runState().Position, 0);
-    press(rig.navigator().SpeedButton3(), Qt::Key_Return); // "Закончить анализ"
+    QTRY_COMPARE(rig.runState().position, 0);
+    press(rig.navigator().nextButton(), Qt::Key_Return);
+    QTRY_COMPARE(rig.runState().position, 1);
+    press(rig.navigator().previousButton(), Qt::Key_Space);
+    QTRY_COMPARE(rig.runState().position, 0);
+    press(rig.navigator().finishButton(), Qt::Key_Return); // "Закончить анализ"
     QTRY_VERIFY(!rig.navigator().isVisible());
     QTRY_VERIFY(rig.results().isVisible());
 
-    press(rig.results().RxLabel1(), Qt::Key_Return); // "К списку тестов"
+    press(rig.results().toListLink(), Qt::Key_Return); // "К списку тестов"
     QTRY_VERIFY(!rig.results().isVisible());
     QVERIFY(rig.organizer().isVisible());
 }
@@ -646,10 +647,10 @@ void TestTestTaking::run_abandon()
     QFETCH(bool, ends);
     QFETCH(bool, byQuit);
     TakingRig rig;
-    rig.test().TimeMode = TimeWholeTest;
-    rig.test().Password.setText(password);
-    Tcomponents &third = rig.test().Questions[2].Components;
-    third.append(Component(ComponentKind::Button, 120, 120, "Выход", false, "Quit"));
+    rig.test().timeMode = TimeWholeTest;
+    rig.test().password.setText(password);
+    ComponentRecords &third = rig.test().questions[2].components;
+    third.append(makeComponent(ComponentKind::Button, 120, 120, "Выход", false, "Quit"));
     QVERIFY(rig.start());
     rig.choose(0);
     rig.choose(1);
@@ -658,19 +659,19 @@ void TestTestTaking::run_abandon()
 
     bool asked = false;
     if (!password.isEmpty()) {
-        answerNext<Tpass>([&](Tpass *pass) {
+        answerNext<TestPasswordDialog>([&](TestPasswordDialog *pass) {
             asked = true;
-            QCOMPARE(pass->PassEdit()->echoMode(), QLineEdit::Password);
-            QVERIFY(pass->PassEdit()->text().isEmpty());
-            typeText(pass->PassEdit(), typed);
-            QTest::mouseClick(pass->OkButton(), Qt::LeftButton);
+            QCOMPARE(pass->passwordEdit()->echoMode(), QLineEdit::Password);
+            QVERIFY(pass->passwordEdit()->text().isEmpty());
+            typeText(pass->passwordEdit(), typed);
+            QTest::mouseClick(pass->okButton(), Qt::LeftButton);
         });
     }
     rig.next();
     QVERIFY(rig.waitForNextQuestion());
-    QCOMPARE(rig.runState().Position, 2);
+    QCOMPARE(rig.runState().position, 2);
     if (byQuit) {
-        QTest::mouseClick(rig.form->TestButtons().at(1), Qt::LeftButton);
+        QTest::mouseClick(rig.form->testButtons().at(1), Qt::LeftButton);
     } else {
         QCOMPARE(rig.form->close(), ends);
     }
@@ -681,24 +682,24 @@ void TestTestTaking::run_abandon()
     QCOMPARE(rig.run().questionTimer().isActive(), !ends); // a refused close keeps the time running
     if (ends) {
         // The shown question and those after it are not answered.
-        QCOMPARE(rig.runState().PositionCorrect, (QList<bool> { true, false, false, false }));
-        QCOMPARE(rig.runState().Answers[2], Tboo(3, false));
-        QCOMPARE(rig.runState().Answers[3], Tboo(2, false));
+        QCOMPARE(rig.runState().positionCorrect, (QList<bool> { true, false, false, false }));
+        QCOMPARE(rig.runState().answers[2], ChoiceStates(3, false));
+        QCOMPARE(rig.runState().answers[3], ChoiceStates(2, false));
     }
 }
 
 void TestTestTaking::run_timeOutClosesThePasswordWindow()
 {
     TakingRig rig;
-    rig.test().TimeMode = TimeWholeTest;
-    rig.test().TestTime = 3;
-    rig.test().Password.setText(QStringLiteral("секрет"));
+    rig.test().timeMode = TimeWholeTest;
+    rig.test().testTime = 3;
+    rig.test().password.setText(QStringLiteral("секрет"));
     QVERIFY(rig.start());
-    Tpass &pass = rig.taking->passwordWindow();
+    TestPasswordDialog &pass = rig.taking->passwordWindow();
     bool asked = false;
-    answerNext<Tpass>([&](Tpass *p) {
+    answerNext<TestPasswordDialog>([&](TestPasswordDialog *p) {
         asked = true;
-        typeText(p->PassEdit(), QStringLiteral("секрет")); // typed, never confirmed
+        typeText(p->passwordEdit(), QStringLiteral("секрет")); // typed, never confirmed
         rig.run().setTickInterval(5);
     });
     QVERIFY(!rig.form->close()); // returns once the time has closed the password window
@@ -707,26 +708,26 @@ void TestTestTaking::run_timeOutClosesThePasswordWindow()
     QVERIFY(rig.results().isVisible());
     QVERIFY(!rig.form->isVisible());
     QVERIFY(!rig.run().running());
-    QCOMPARE(rig.runState().PositionCorrect, QList<bool>(4, false));
+    QCOMPARE(rig.runState().positionCorrect, QList<bool>(4, false));
 }
 
 void TestTestTaking::idle_noTimerRunsWhileNothingIsDue()
 {
     TakingRig rig;
-    rig.test().TimeMode = TimePerQuestion;
-    QCOMPARE(RunningTimers(rig), QStringList());
+    rig.test().timeMode = TimePerQuestion;
+    QCOMPARE(runningTimers(rig), QStringList());
     rig.taking->showOrganizer();
     QVERIFY(QTest::qWaitForWindowExposed(&rig.organizer()));
-    QCOMPARE(RunningTimers(rig), QStringList()); // the organizer waits without polling
+    QCOMPARE(runningTimers(rig), QStringList()); // the organizer waits without polling
 
     QVERIFY(rig.start());
-    QCOMPARE(RunningTimers(rig), QStringList { "run/QTimer" }); // a timed run keeps its time
+    QCOMPARE(runningTimers(rig), QStringList { "run/QTimer" }); // a timed run keeps its time
     QVERIFY(rig.form->close());
     QVERIFY(rig.results().isVisible());
-    QCOMPARE(RunningTimers(rig), QStringList { "Testresults/Timer1" }); // the percentage blinks
+    QCOMPARE(runningTimers(rig), QStringList { "Testresults/Timer1" }); // the percentage blinks
     QVERIFY(rig.results().close());
     QVERIFY(rig.organizer().close());
-    QCOMPARE(RunningTimers(rig), QStringList());
+    QCOMPARE(runningTimers(rig), QStringList());
 }
 
 QTEST_MAIN(TestTestTaking)

@@ -27,7 +27,7 @@ struct Shape {
 
 // A sound tree (every record reached once from the root) laid out in the
 // array in a shuffled order, so that no lookup can lean on array order.
-Treearray randomTree(const Shape &shape, quint32 seed)
+TreeItems randomTree(const Shape &shape, quint32 seed)
 {
     std::mt19937 engine(seed);
     const auto below = [&](qsizetype n) { return n <= 1 ? 0 : int(engine() % std::uint32_t(n)); };
@@ -81,13 +81,13 @@ Treearray randomTree(const Shape &shape, quint32 seed)
     QList<int> slotOf(slotCount);
     std::iota(slotOf.begin(), slotOf.end(), 0);
     std::shuffle(slotOf.begin() + 1, slotOf.end(), engine);
-    Treearray items(slotCount);
+    TreeItems items(slotCount);
     int nextSlot = 0;
     const auto take = [&] { return slotOf[nextSlot++]; };
     QList<int> slotOfNode(nodes.size());
     for (int i = 0; i < nodes.size(); ++i) {
         slotOfNode[i] = take();
-        TTreeItem record = TTreeItem::newRoot();
+        TreeItem record = TreeItem::newRoot();
         record.kind = nodes[i].kind;
         record.caption.setText(QStringLiteral("n%1").arg(i));
         record.page.setText(QStringLiteral("p/%1.html").arg(i % 50));
@@ -106,7 +106,7 @@ Treearray randomTree(const Shape &shape, quint32 seed)
             continue;
         }
         const int container = take();
-        TTreeItem record = TTreeItem::newRoot();
+        TreeItem record = TreeItem::newRoot();
         record.kind = KindContainer;
         items[container] = record;
         items[slotOfNode[i]].first = container;
@@ -117,7 +117,7 @@ Treearray randomTree(const Shape &shape, quint32 seed)
 }
 
 // Every record reached exactly once from the root through first and next.
-bool isSound(const Treearray &items)
+bool isSound(const TreeItems &items)
 {
     if (items.isEmpty()) {
         return true;
@@ -138,22 +138,22 @@ bool isSound(const Treearray &items)
 }
 
 // The lookups of the model against the walks that scan the array.
-QString mismatchWithScan(const TreeModel &model, const Treearray &items, const QList<int> &records)
+QString mismatchWithScan(const TreeModel &model, const TreeItems &items, const QList<int> &records)
 {
     const struct {
         const char *name;
         int (TreeModel::*indexed)(int) const;
-        int (*scan)(const Treearray &, int);
+        int (*scan)(const TreeItems &, int);
     } lookups[] = {
-        { "previous sibling", &TreeModel::previousSibling, &PreviousSibling },
-        { "parent of container", &TreeModel::parentOfContainer, &ParentOfContainer },
-        { "chain", &TreeModel::chainOf, &ChainOf },
-        { "parent item", &TreeModel::parentItem, &ParentItem },
-        { "next in display order", &TreeModel::nextInDisplayOrder, &NextInDisplayOrder },
-        { "previous in display order", &TreeModel::previousInDisplayOrder, &PreviousInDisplayOrder },
-        { "forward target", &TreeModel::forwardTarget, &ForwardTarget },
-        { "back target", &TreeModel::backTarget, &BackTarget },
-        { "contents target", &TreeModel::contentsTarget, &ContentsTarget },
+        { "previous sibling", &TreeModel::previousSibling, &previousSibling },
+        { "parent of container", &TreeModel::parentOfContainer, &parentOfContainer },
+        { "chain", &TreeModel::chainOf, &chainOf },
+        { "parent item", &TreeModel::parentItem, &parentItem },
+        { "next in display order", &TreeModel::nextInDisplayOrder, &nextInDisplayOrder },
+        { "previous in display order", &TreeModel::previousInDisplayOrder, &previousInDisplayOrder },
+        { "forward target", &TreeModel::forwardTarget, &forwardTarget },
+        { "back target", &TreeModel::backTarget, &backTarget },
+        { "contents target", &TreeModel::contentsTarget, &contentsTarget },
     };
     for (const int r : records) {
         for (const auto &lookup : lookups) {
@@ -172,7 +172,7 @@ QString mismatchWithScan(const TreeModel &model, const Treearray &items, const Q
 }
 
 // The pages of the model against a scan of every record.
-QString mismatchOfPages(const TreeModel &model, const Treearray &items)
+QString mismatchOfPages(const TreeModel &model, const TreeItems &items)
 {
     QHash<QString, QList<int>> showing; // normalised page -> records, by a scan
     QStringList pages;
@@ -180,14 +180,14 @@ QString mismatchOfPages(const TreeModel &model, const Treearray &items)
         const QString page = items[r].page.text();
         pages << page;
         if (items[r].kind != KindContainer && !page.isEmpty()) {
-            showing[NormalisedPage(PageLocation(model.programDir(), page)).path] << r;
+            showing[normalisedPage(pageLocation(model.programDir(), page)).path] << r;
         }
     }
     pages.removeDuplicates();
     for (const QString &page : std::as_const(pages)) {
         const QList<int> scanned = page.isEmpty()
             ? QList<int> {}
-            : showing.value(NormalisedPage(PageLocation(model.programDir(), page)).path);
+            : showing.value(normalisedPage(pageLocation(model.programDir(), page)).path);
         if (model.itemsShowingPage(page) != scanned) {
             return QStringLiteral("the items showing %1").arg(page);
         }
@@ -197,7 +197,7 @@ QString mismatchOfPages(const TreeModel &model, const Treearray &items)
 
 // The records to compare: all of a small tree, a spread of a large one
 // (the scans take time in the square of the array's size).
-QList<int> sample(const Treearray &items)
+QList<int> sample(const TreeItems &items)
 {
     QList<int> records;
     if (items.size() <= 700) {
@@ -215,9 +215,9 @@ QList<int> sample(const Treearray &items)
 }
 
 // Everything the model keeps equals what a fresh model computes.
-QString mismatchWithRebuild(const TreeModel &model, const Treearray &items)
+QString mismatchWithRebuild(const TreeModel &model, const TreeItems &items)
 {
-    Treearray copy = items;
+    TreeItems copy = items;
     const TreeModel fresh(copy);
     if (model.displayCount() != fresh.displayCount()) {
         return QStringLiteral("the display order has %1 records, not %2")
@@ -247,9 +247,9 @@ QString mismatchWithRebuild(const TreeModel &model, const Treearray &items)
 #define COMPARE_WITH_SCAN(model, items) COMPARE_SOME_WITH_SCAN(model, items, sample(items))
 
 // A staging record as the item dialog hands it over.
-TTreeItem source(const QString &caption)
+TreeItem source(const QString &caption)
 {
-    TTreeItem s = fixtureRecord({ caption, caption + QStringLiteral(".html"), KindItem, {} });
+    TreeItem s = fixtureRecord({ caption, caption + QStringLiteral(".html"), KindItem, {} });
     s.openPicture = 4;
     s.closedPicture = 5;
     s.leafPicture = 6;
@@ -324,7 +324,7 @@ void TestTreeModel::lookups_equalTheScans()
     QFETCH(int, operations);
     const quint32 seed = QRandomGenerator::global()->generate();
     qInfo("seed %u", seed);
-    Treearray items = randomTree({ "", records, maxChildren, deepPercent, bigList }, seed);
+    TreeItems items = randomTree({ "", records, maxChildren, deepPercent, bigList }, seed);
     TreeModel model(items);
     model.setProgramDir(Dir);
     COMPARE_WITH_SCAN(model, items);
@@ -333,18 +333,18 @@ void TestTreeModel::lookups_equalTheScans()
     std::mt19937 rng(seed);
     for (int step = 0; step < operations; ++step) {
         const int r = 1 + int(rng() % std::uint32_t(items.size() - 1));
-        const TTreeItem &record = items[r];
+        const TreeItem &record = items[r];
         const int roll = int(rng() % 100);
         TreeEdit result;
         if (roll < 30 && record.kind != KindContainer) {
-            result = model.Add(source(QStringLiteral("after")), r, AddMode::After);
+            result = model.add(source(QStringLiteral("after")), r, AddMode::After);
         } else if (roll < 50 && record.kind == KindItem) {
-            result = model.Add(source(QStringLiteral("sub")), r, AddMode::SubItem);
+            result = model.add(source(QStringLiteral("sub")), r, AddMode::SubItem);
         } else if (roll < 60 && record.kind == KindItem) {
-            result = model.Add(source(QStringLiteral("edited/") + QString::number(step)), r, AddMode::Edit);
+            result = model.add(source(QStringLiteral("edited/") + QString::number(step)), r, AddMode::Edit);
         } else if (record.kind != KindContainer) {
             const bool hasSubItems = record.first != -1;
-            result = model.Delete(r);
+            result = model.remove(r);
             QCOMPARE(result.refused, hasSubItems);
         }
         if (step % 10 == 0 || step == operations - 1) {
@@ -370,7 +370,7 @@ void TestTreeModel::lookups_equalTheScans()
 
 void TestTreeModel::lookups_ofADamagedTreeEndEveryWalk()
 {
-    Treearray items = fixtureTree();
+    TreeItems items = fixtureTree();
     const int a = indexOf(items, QStringLiteral("A"));
     const int d = indexOf(items, QStringLiteral("D"));
     items[d].next = a; // a loop of the top chain
@@ -388,10 +388,10 @@ void TestTreeModel::lookups_ofADamagedTreeEndEveryWalk()
 }
 
 // Records i and j exchange their slots; every link follows them.
-Treearray swapped(Treearray items, int i, int j)
+TreeItems swapped(TreeItems items, int i, int j)
 {
     const auto relabel = [&](std::int32_t x) { return x == i ? j : x == j ? i : x; };
-    for (TTreeItem &r : items) {
+    for (TreeItem &r : items) {
         r.next = relabel(r.next);
         r.first = relabel(r.first);
     }
@@ -400,15 +400,15 @@ Treearray swapped(Treearray items, int i, int j)
 }
 
 // The trees of the operations table, by name.
-Treearray namedTree(const QString &name)
+TreeItems namedTree(const QString &name)
 {
-    const Treearray fixture = fixtureTree();
+    const TreeItems fixture = fixtureTree();
     const int last = int(fixture.size()) - 1;
     if (name == QLatin1String("empty")) {
         return {};
     }
     if (name == QLatin1String("A open")) {
-        Treearray items = fixture;
+        TreeItems items = fixture;
         items[indexOf(items, QStringLiteral("A"))].open = 1;
         items[indexOf(items, QStringLiteral("A"))].state = StateOpen;
         return items;
@@ -422,7 +422,7 @@ Treearray namedTree(const QString &name)
         return swapped(fixture, indexOf(fixture, QStringLiteral("[A2]")), last);
     }
     if (name == QLatin1String("the last record is an open item")) {
-        Treearray items = swapped(fixture, indexOf(fixture, QStringLiteral("A2")), last);
+        TreeItems items = swapped(fixture, indexOf(fixture, QStringLiteral("A2")), last);
         for (const char *open : { "A", "A2" }) {
             items[indexOf(items, QString::fromLatin1(open))].open = 1;
             items[indexOf(items, QString::fromLatin1(open))].state = StateOpen;
@@ -537,8 +537,8 @@ void TestTreeModel::operations()
     QFETCH(int, recordsAdded);
     QFETCH(QStringList, events);
 
-    const Treearray original = namedTree(tree);
-    Treearray items = original;
+    const TreeItems original = namedTree(tree);
+    TreeItems items = original;
     TreeModel model(items);
     model.setProgramDir(Dir);
     model.itemsShowingPage(QStringLiteral("a.html")); // the page map is kept from here on
@@ -554,13 +554,13 @@ void TestTreeModel::operations()
         QCOMPARE(items[0].next, -1);
         QCOMPARE(items[0].state, StateNone);
         QCOMPARE(items[0].testLink, NoTestLink);
-        result = model.Add(source(QStringLiteral("new")), 0, AddMode::After);
+        result = model.add(source(QStringLiteral("new")), 0, AddMode::After);
     } else if (operation == QLatin1String("add after")) {
-        result = model.Add(source(QStringLiteral("new")), t, AddMode::After);
+        result = model.add(source(QStringLiteral("new")), t, AddMode::After);
     } else if (operation == QLatin1String("add sub-item")) {
-        result = model.Add(source(QStringLiteral("new")), t, AddMode::SubItem);
+        result = model.add(source(QStringLiteral("new")), t, AddMode::SubItem);
     } else {
-        result = model.Delete(t);
+        result = model.remove(t);
     }
     COMPARE_WITH_SCAN(model, items);
 
@@ -574,7 +574,7 @@ void TestTreeModel::operations()
     QCOMPARE(result.closeAll, operation != QLatin1String("delete"));
 
     // Records that moved keep what they hold: their open flags, their lists.
-    for (const TTreeItem &before : original) {
+    for (const TreeItem &before : original) {
         const int now = indexOf(items, before.caption.text());
         const QString caption = before.caption.text();
         if (before.kind != KindContainer && now >= 0 && caption != target && caption != selected) {
@@ -585,7 +585,7 @@ void TestTreeModel::operations()
 
     if (operation == QLatin1String("delete")) {
         if (recordsAdded == -2) {
-            const TTreeItem &leaf = items[result.select];
+            const TreeItem &leaf = items[result.select];
             QCOMPARE(leaf.first, -1);
             QCOMPARE(leaf.state, StateLeaf);
             QCOMPARE(leaf.open, 0);
@@ -593,22 +593,22 @@ void TestTreeModel::operations()
         return;
     }
     // The new item takes the staging record's fields, as a closed leaf.
-    const TTreeItem &added = items[result.select];
+    const TreeItem &added = items[result.select];
     QCOMPARE(added.kind, KindItem);
     QCOMPARE(added.state, StateLeaf);
     QCOMPARE(added.open, 0);
     QCOMPARE(added.first, -1);
     QCOMPARE(added.page.text(), QStringLiteral("new.html"));
-    QCOMPARE(added.hoverFont.Size, source(QString()).hoverFont.Size);
+    QCOMPARE(added.hoverFont.size, source(QString()).hoverFont.size);
     QCOMPARE(added.openPicture, 4);
     QCOMPARE(added.leafPicture, 6);
     QCOMPARE(added.testLink, 2);
     QCOMPARE(model.itemsShowingPage(QStringLiteral("new.html")), QList<int> { result.select });
     if (operation == QLatin1String("add sub-item") && recordsAdded == 2) {
-        const TTreeItem &parent = items[t];
+        const TreeItem &parent = items[t];
         QCOMPARE(parent.state, StateOpen);
         QCOMPARE(parent.first, int(original.size()));
-        const TTreeItem &list = items[parent.first];
+        const TreeItem &list = items[parent.first];
         QCOMPARE(list.kind, KindContainer);
         QCOMPARE(list.state, StateNone);
         QCOMPARE(list.next, result.select);
@@ -617,34 +617,34 @@ void TestTreeModel::operations()
 
 void TestTreeModel::delete_refusesAnItemWithSubItems()
 {
-    Treearray items = fixtureTree();
-    const Treearray before = items;
+    TreeItems items = fixtureTree();
+    const TreeItems before = items;
     TreeModel model(items);
     Recorder recorder;
     model.setObserver(&recorder);
-    const TreeEdit result = model.Delete(indexOf(items, QStringLiteral("A2")));
+    const TreeEdit result = model.remove(indexOf(items, QStringLiteral("A2")));
     QVERIFY(result.refused);
     QVERIFY(!result.done);
     QCOMPARE(result.select, -1);
     QVERIFY(recorder.events.isEmpty());
     QCOMPARE(items.size(), before.size());
-    QVERIFY(std::memcmp(items.constData(), before.constData(), sizeof(TTreeItem) * before.size()) == 0);
-    QCOMPARE(SubItemsFirstMessage(), QStringLiteral("Данный пункт содержит подпункты удалите сначала их!"));
+    QVERIFY(std::memcmp(items.constData(), before.constData(), sizeof(TreeItem) * before.size()) == 0);
+    QCOMPARE(subItemsFirstMessage(), QStringLiteral("Данный пункт содержит подпункты удалите сначала их!"));
 }
 
 void TestTreeModel::delete_neverTakesTheRootOrAFullList()
 {
-    Treearray items = fixtureTree();
+    TreeItems items = fixtureTree();
     TreeModel model(items);
-    QVERIFY(!model.Delete(0).done);
-    QVERIFY(!model.Delete(indexOf(items, QStringLiteral("[A]"))).done);
-    QVERIFY(!model.Delete(int(items.size())).done);
+    QVERIFY(!model.remove(0).done);
+    QVERIFY(!model.remove(indexOf(items, QStringLiteral("[A]"))).done);
+    QVERIFY(!model.remove(int(items.size())).done);
     QCOMPARE(items.size(), fixtureTree().size());
 
     // A book of only the root can grow again from it.
-    Treearray alone { TTreeItem::newRoot() };
+    TreeItems alone { TreeItem::newRoot() };
     TreeModel single(alone);
-    QVERIFY(!single.Delete(0).done);
+    QVERIFY(!single.remove(0).done);
     single.createRoot();
     QCOMPARE(alone.size(), 1);
 }
@@ -686,7 +686,7 @@ void TestTreeModel::normalisedPage()
     QFETCH(QString, page);
     QFETCH(QString, path);
     QFETCH(QString, fragment);
-    const PageKey key = NormalisedPage(page);
+    const PageKey key = zorvo::normalisedPage(page);
     QCOMPARE(key.path, path);
     QCOMPARE(key.fragment, fragment);
 }
@@ -746,7 +746,7 @@ void TestTreeModel::syncTarget()
 
     // Ring comes before Ch1 in the array and names a fragment of Ch1's page;
     // Bus's fragment differs in case; Top's list carries Sub's page.
-    Treearray items = buildTree(
+    TreeItems items = buildTree(
         fixtureRoot(),
         {
             { QStringLiteral("Top"),

@@ -17,7 +17,7 @@ void row(const char *name, const char *what, const char *from, const char *expec
 
 } // namespace
 
-class TestTreeNav : public QObject {
+class TestTreeNavigation : public QObject {
     Q_OBJECT
 
 private slots:
@@ -32,7 +32,7 @@ private slots:
     void navigationHint();
 
 private:
-    Treearray m_tree = fixtureTree();
+    TreeItems m_tree = fixtureTree();
     // A name of the fixture, "-" for -1 and "top" for the top chain.
     int at(const QString &name) const
     {
@@ -45,7 +45,7 @@ private:
     }
 };
 
-void TestTreeNav::lookups_data()
+void TestTreeNavigation::lookups_data()
 {
     QTest::addColumn<QString>("lookup");
     QTest::addColumn<QString>("from");
@@ -68,20 +68,20 @@ void TestTreeNav::lookups_data()
     row("parent item of the last sub-item", "parentItem", "sepC", "C");
 }
 
-void TestTreeNav::lookups()
+void TestTreeNavigation::lookups()
 {
     QFETCH(QString, lookup);
     QFETCH(QString, from);
     QFETCH(QString, expected);
     const int r = at(from);
-    const int result = lookup == QLatin1String("previous") ? PreviousSibling(m_tree, r)
-        : lookup == QLatin1String("parentOfContainer")     ? ParentOfContainer(m_tree, r)
-        : lookup == QLatin1String("chain")                 ? ChainOf(m_tree, r)
-                                                           : ParentItem(m_tree, r);
+    const int result = lookup == QLatin1String("previous") ? previousSibling(m_tree, r)
+        : lookup == QLatin1String("parentOfContainer")     ? parentOfContainer(m_tree, r)
+        : lookup == QLatin1String("chain")                 ? chainOf(m_tree, r)
+                                                           : parentItem(m_tree, r);
     QCOMPARE(result, at(expected));
 }
 
-void TestTreeNav::displayOrder_visitsEveryRowOnceAndStopsAtTheEnds()
+void TestTreeNavigation::displayOrder_visitsEveryRowOnceAndStopsAtTheEnds()
 {
     // Every record but the three invisible containers, in display order.
     const QStringList order
@@ -89,21 +89,21 @@ void TestTreeNav::displayOrder_visitsEveryRowOnceAndStopsAtTheEnds()
     QCOMPARE(order.size(), m_tree.size() - 3);
     int r = 0;
     for (int i = 1; i < order.size(); ++i) {
-        r = NextInDisplayOrder(m_tree, r);
+        r = nextInDisplayOrder(m_tree, r);
         QCOMPARE(r, at(order[i]));
     }
-    QCOMPARE(NextInDisplayOrder(m_tree, r), r);
+    QCOMPARE(nextInDisplayOrder(m_tree, r), r);
     for (int i = order.size() - 2; i >= 0; --i) {
-        r = PreviousInDisplayOrder(m_tree, r);
+        r = previousInDisplayOrder(m_tree, r);
         QCOMPARE(r, at(order[i]));
     }
-    QCOMPARE(PreviousInDisplayOrder(m_tree, 0), 0);
+    QCOMPARE(previousInDisplayOrder(m_tree, 0), 0);
     // A container steps on to its first item and back to its owner.
-    QCOMPARE(NextInDisplayOrder(m_tree, at("[A2]")), at("A2a"));
-    QCOMPARE(PreviousInDisplayOrder(m_tree, at("[A2]")), at("A2"));
+    QCOMPARE(nextInDisplayOrder(m_tree, at("[A2]")), at("A2a"));
+    QCOMPARE(previousInDisplayOrder(m_tree, at("[A2]")), at("A2"));
 }
 
-void TestTreeNav::targets_data()
+void TestTreeNavigation::targets_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("from");
@@ -127,56 +127,56 @@ void TestTreeNav::targets_data()
     row("contents two levels down", "contents", "A2a", "A2");
 }
 
-void TestTreeNav::targets()
+void TestTreeNavigation::targets()
 {
     QFETCH(QString, target);
     QFETCH(QString, from);
     QFETCH(QString, expected);
     const int r = at(from);
-    const int result = target == QLatin1String("forward") ? ForwardTarget(m_tree, r)
-        : target == QLatin1String("back")                 ? BackTarget(m_tree, r)
-                                                          : ContentsTarget(m_tree, r);
+    const int result = target == QLatin1String("forward") ? forwardTarget(m_tree, r)
+        : target == QLatin1String("back")                 ? backTarget(m_tree, r)
+                                                          : contentsTarget(m_tree, r);
     QCOMPARE(result, at(expected));
 }
 
-void TestTreeNav::targets_ofABookWithOneItem()
+void TestTreeNavigation::targets_ofABookWithOneItem()
 {
-    const Treearray book = buildTree({ QStringLiteral("root"), QString(), KindItem, {} },
+    const TreeItems book = buildTree({ QStringLiteral("root"), QString(), KindItem, {} },
                                      { { QStringLiteral("only"), QString(), KindItem, {} } });
-    QCOMPARE(ForwardTarget(book, 0), 1);
-    QCOMPARE(ForwardTarget(book, 1), 1);
-    QCOMPARE(BackTarget(book, 1), 0);
-    QCOMPARE(ContentsTarget(book, 1), 0);
+    QCOMPARE(forwardTarget(book, 0), 1);
+    QCOMPARE(forwardTarget(book, 1), 1);
+    QCOMPARE(backTarget(book, 1), 0);
+    QCOMPARE(contentsTarget(book, 1), 0);
 
-    const Treearray rootOnly = { TTreeItem::newRoot() };
-    QCOMPARE(ForwardTarget(rootOnly, 0), 0);
-    QCOMPARE(BackTarget(rootOnly, 0), 0);
+    const TreeItems rootOnly = { TreeItem::newRoot() };
+    QCOMPARE(forwardTarget(rootOnly, 0), 0);
+    QCOMPARE(backTarget(rootOnly, 0), 0);
 }
 
-void TestTreeNav::damagedLinks_endEveryWalk()
+void TestTreeNavigation::damagedLinks_endEveryWalk()
 {
-    Treearray loop = buildTree({ QStringLiteral("root"), QString(), KindItem, {} },
+    TreeItems loop = buildTree({ QStringLiteral("root"), QString(), KindItem, {} },
                                { { QStringLiteral("x"), QString(), KindSeparator, {} },
                                  { QStringLiteral("y"), QString(), KindSeparator, {} } });
     loop[2].next = 1; // x -> y -> x
     loop[1].first = 99;
     for (int r = -1; r <= 3; ++r) {
-        ForwardTarget(loop, r);
-        BackTarget(loop, r);
-        ContentsTarget(loop, r);
-        ChainOf(loop, r);
+        forwardTarget(loop, r);
+        backTarget(loop, r);
+        contentsTarget(loop, r);
+        chainOf(loop, r);
     }
-    QCOMPARE(NextInDisplayOrder(loop, 5), 5);
-    QCOMPARE(PreviousInDisplayOrder(loop, -3), -3);
+    QCOMPARE(nextInDisplayOrder(loop, 5), 5);
+    QCOMPARE(previousInDisplayOrder(loop, -3), -3);
 }
 
-void TestTreeNav::recomputeStates_closesEveryList()
+void TestTreeNavigation::recomputeStates_closesEveryList()
 {
-    Treearray items = m_tree;
-    for (TTreeItem &item : items) {
+    TreeItems items = m_tree;
+    for (TreeItem &item : items) {
         item.state = StateOpen;
     }
-    RecomputeStates(items);
+    recomputeStates(items);
     for (const char *name : { "A", "A2", "C" }) {
         QCOMPARE(items[at(QString::fromUtf8(name))].state, StateClosed);
     }
@@ -185,11 +185,11 @@ void TestTreeNav::recomputeStates_closesEveryList()
     }
 }
 
-void TestTreeNav::navigationHint()
+void TestTreeNavigation::navigationHint()
 {
-    QCOMPARE(NavigationHint(QStringLiteral("Глава 2")), QStringLiteral("Перейти к Глава 2"));
-    QCOMPARE(NavigationHint(QString()), QStringLiteral("Перейти к "));
+    QCOMPARE(zorvo::navigationHint(QStringLiteral("Глава 2")), QStringLiteral("Перейти к Глава 2"));
+    QCOMPARE(zorvo::navigationHint(QString()), QStringLiteral("Перейти к "));
 }
 
-QTEST_GUILESS_MAIN(TestTreeNav)
+QTEST_GUILESS_MAIN(TestTreeNavigation)
 #include "tst_treenavigation.moc"

@@ -1,8 +1,8 @@
 // Saving and loading the synthetic book against plain write()/read() of the
 // same number of bytes.
 //
-//   zorvo_bench_bookfile save [runs]   SaveBook (with its sync to disk) against write()+fsync()
-//   zorvo_bench_bookfile load [runs]   LoadBook against read(), and the load's peak memory
+//   zorvo_bench_bookfile save [runs]   saveBook (with its sync to disk) against write()+fsync()
+//   zorvo_bench_bookfile load [runs]   loadBook against read(), and the load's peak memory
 //   zorvo_bench_bookfile load-memory FILE
 //                                      one load in a fresh process; prints its peak memory
 
@@ -112,17 +112,17 @@ SyntheticBook makeBook()
     SyntheticBook synthetic;
     const double seconds = bench::secondsOf([&] { synthetic = makeSyntheticBook(); });
     qsizetype components = 0, questions = 0;
-    for (const Tts_s &test : synthetic.package.Tests) {
-        questions += test.Questions.size();
-        for (const oneq &q : test.Questions) {
-            components += q.Components.size();
+    for (const Test &test : synthetic.package.tests) {
+        questions += test.questions.size();
+        for (const Question &q : test.questions) {
+            components += q.components.size();
         }
     }
     std::printf("book      %lld tree records, %lld pictures, %lld tests, %lld questions, %lld components"
                 " (made in %.0f ms)\n",
-                static_cast<long long>(synthetic.book.Treearray.size()),
-                static_cast<long long>(synthetic.book.Pictures.size()),
-                static_cast<long long>(synthetic.package.Tests.size()), static_cast<long long>(questions),
+                static_cast<long long>(synthetic.book.tree.size()),
+                static_cast<long long>(synthetic.book.pictures.size()),
+                static_cast<long long>(synthetic.package.tests.size()), static_cast<long long>(questions),
                 static_cast<long long>(components), seconds * 1e3);
     return synthetic;
 }
@@ -144,7 +144,7 @@ int benchSave(int runs)
 
     QString error;
     auto save = [&] {
-        if (!SaveBook(synthetic.book, synthetic.package, path, &error)) {
+        if (!saveBook(synthetic.book, synthetic.package, path, &error)) {
             die(error);
         }
         // No sync of our own: QSaveFile syncs the data before it renames the file.
@@ -170,7 +170,7 @@ int benchSave(int runs)
     // In memory only: how much of the save is building the bytes.
     for (int r = 0; r < runs; ++r) {
         writeBookTimes.push_back(bench::secondsOf([&] {
-            const QByteArray bytes = WriteBook(synthetic.book, synthetic.package);
+            const QByteArray bytes = writeBook(synthetic.book, synthetic.package);
             if (bytes.size() != size) {
                 die(QStringLiteral("WriteBook gave %1 bytes").arg(bytes.size()));
             }
@@ -200,10 +200,10 @@ int benchLoadMemory(const QString &path)
         small.questions = 2;
         small.testPictures = 1;
         SyntheticBook warm = makeSyntheticBook(small);
-        const QByteArray bytes = WriteBook(warm.book, warm.package);
+        const QByteArray bytes = writeBook(warm.book, warm.package);
         Book book;
         TestPackage package;
-        if (LoadBookBytes(book, package, bytes) != BookLoadResult::Loaded) {
+        if (loadBookBytes(book, package, bytes) != BookLoadResult::Loaded) {
             die(QStringLiteral("warm-up load failed"));
         }
     }
@@ -215,7 +215,7 @@ int benchLoadMemory(const QString &path)
         die(QStringLiteral("cannot reset the peak through /proc/self/clear_refs"));
     }
     QString error;
-    if (LoadBook(book, package, path, &error) != BookLoadResult::Loaded) {
+    if (loadBook(book, package, path, &error) != BookLoadResult::Loaded) {
         die(QStringLiteral("load failed: %1").arg(error));
     }
     const long long peak = statusBytes("VmHWM");
@@ -235,7 +235,7 @@ int benchLoad(int runs)
     {
         SyntheticBook synthetic = makeBook();
         QString error;
-        if (!SaveBook(synthetic.book, synthetic.package, path, &error)) {
+        if (!saveBook(synthetic.book, synthetic.package, path, &error)) {
             die(error);
         }
     }
@@ -256,7 +256,7 @@ int benchLoad(int runs)
 
     auto load = [&](Book &book, TestPackage &package) {
         QString error;
-        if (LoadBook(book, package, path, &error) != BookLoadResult::Loaded) {
+        if (loadBook(book, package, path, &error) != BookLoadResult::Loaded) {
             die(QStringLiteral("load failed: %1").arg(error));
         }
     };
@@ -291,7 +291,7 @@ int benchLoad(int runs)
         Book book;
         TestPackage package;
         bytesTimes.push_back(bench::secondsOf([&] {
-            if (LoadBookBytes(book, package, std::move(copy)) != BookLoadResult::Loaded) {
+            if (loadBookBytes(book, package, std::move(copy)) != BookLoadResult::Loaded) {
                 die(QStringLiteral("LoadBookBytes failed"));
             }
         }));

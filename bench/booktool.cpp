@@ -1,7 +1,7 @@
 // The book tool on the synthetic book: unpacking it into a source folder and
 // packing that folder again, against the program's own save of the book.
 //
-//   zorvo_bench_booktool [runs]   pack time / SaveBook time
+//   zorvo_bench_booktool [runs]   pack time / saveBook time
 
 #include "benchutil.h"
 #include "synthetic.h"
@@ -42,7 +42,7 @@ void tool(const QStringList &arguments)
     booktool::ToolIo io;
     io.out = [](const QString &) {};
     io.err = [&](const QString &line) { errors << line; };
-    if (booktool::RunBookTool(arguments, io) != booktool::ExitOk) {
+    if (booktool::runBookTool(arguments, io) != booktool::ExitOk) {
         die(errors.join(QLatin1Char('\n')));
     }
 }
@@ -62,16 +62,15 @@ int main(int argc, char **argv)
     const QString packed = dir.filePath(QStringLiteral("packed.ful"));
 
     SyntheticBook synthetic = makeSyntheticBook();
-    std::printf("book      %lld tree records, %lld pictures, %lld tests\n",
-                static_cast<long long>(synthetic.book.Treearray.size()),
-                static_cast<long long>(synthetic.book.Pictures.size()),
-                static_cast<long long>(synthetic.package.Tests.size()));
+    std::printf(
+        "book      %lld tree records, %lld pictures, %lld tests\n", static_cast<long long>(synthetic.book.tree.size()),
+        static_cast<long long>(synthetic.book.pictures.size()), static_cast<long long>(synthetic.package.tests.size()));
 
     std::vector<double> saveTimes, unpackTimes, packTimes;
     for (int r = 0; r < runs; ++r) {
         saveTimes.push_back(bench::secondsOf([&] {
             QString error;
-            if (!SaveBook(synthetic.book, synthetic.package, saved, &error)) {
+            if (!saveBook(synthetic.book, synthetic.package, saved, &error)) {
                 die(error);
             }
         }));

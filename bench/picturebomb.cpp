@@ -89,7 +89,7 @@ int openBook(int argc, char **argv, const QString &dir)
     if (!startup.run(options)) {
         die(QStringLiteral("the start-up stopped"));
     }
-    TMainForm *form = startup.mainForm();
+    MainWindow *form = startup.mainForm();
     form->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     form->showMaximized();
     // The window is laid out, the tree built and everything drawn.
@@ -129,7 +129,7 @@ QString writeBook(const QTemporaryDir &dir, SyntheticBook &book)
 {
     const QString path = dir.filePath(BookFileName);
     QString error;
-    if (!SaveBook(book.book, book.package, path, &error)) {
+    if (!saveBook(book.book, book.package, path, &error)) {
         die(error);
     }
     return path;

@@ -1,5 +1,5 @@
 // Building a question of 60 components on the question window during a test
-// (RestoreComponents: records to controls, each read back and refreshed
+// (restoreComponents: records to controls, each read back and refreshed
 // through the inspector) against creating the same 60 plain Qt controls
 // directly with the same texts, fonts, rich text and pictures.
 //
@@ -36,7 +36,7 @@ namespace {
 
 constexpr int PerKind = 10;
 
-QByteArray Paragraph(int n)
+QByteArray paragraph(int n)
 {
     QTextDocument doc;
     QTextCursor cursor(&doc);
@@ -47,30 +47,30 @@ QByteArray Paragraph(int n)
                                      "обеспечивает надёжную доставку данных с подтверждением приёма? "
                                      "Выберите один ответ и нажмите «Далее»."),
                       QTextCharFormat());
-    return WriteRtf(doc);
+    return writeRtf(doc);
 }
 
 // The package and the question: 60 records placed in a grid.
-Tcomponents BuildQuestion(TestPackage &package)
+ComponentRecords buildQuestion(TestPackage &package)
 {
-    Tcomponents components;
+    ComponentRecords components;
     for (int n = 0; n < PerKind; ++n) {
         QImage picture(48 + n, 36, QImage::Format_RGB32);
         picture.fill(QColor(40 * (n % 6), 90, 200));
-        package.TestPictures.append(picture);
+        package.pictures.append(picture);
     }
     for (int k = 0; k < 6; ++k) {
         for (int n = 0; n < PerKind; ++n) {
-            TComponentRec rec = NewComponentRec(ComponentKind(k), 10 + 70 * n, 10 + 60 * k, n, DesignFormFontRec());
-            rec.Hint.setText(QStringLiteral("Подсказка %1").arg(n));
+            ComponentRecord rec = newComponentRec(ComponentKind(k), 10 + 70 * n, 10 + 60 * k, n, designFormFontRec());
+            rec.hint.setText(QStringLiteral("Подсказка %1").arg(n));
             if (k == int(ComponentKind::Edit) || k == int(ComponentKind::Label)) {
-                package.RtfStrings.append(Paragraph(int(package.RtfStrings.size())));
-                rec.Caption.setText(QString::number(package.RtfStrings.size() - 1));
+                package.rtfDocuments.append(paragraph(int(package.rtfDocuments.size())));
+                rec.caption.setText(QString::number(package.rtfDocuments.size() - 1));
             } else if (k == int(ComponentKind::Image)) {
-                rec.Caption.setText(QString::number(n));
+                rec.caption.setText(QString::number(n));
             }
             if (k == int(ComponentKind::Button) && n == 0) {
-                rec.Action.setText(QStringLiteral("NextQ"));
+                rec.action.setText(QStringLiteral("NextQ"));
             }
             components.append(rec);
         }
@@ -80,20 +80,20 @@ Tcomponents BuildQuestion(TestPackage &package)
 
 // The same controls made directly: what showing the question costs without
 // records, links and the inspector's refresh.
-void BuildDirect(QWidget &window, const TestPackage &package, const Tcomponents &components)
+void buildDirect(QWidget &window, const TestPackage &package, const ComponentRecords &components)
 {
-    for (const TComponentRec &rec : components) {
-        const TFont font = FontFromRec(rec.Font);
+    for (const ComponentRecord &rec : components) {
+        const ControlFont font = fontFromRec(rec.font);
         QWidget *w = nullptr;
         switch (rec.kind()) {
         case ComponentKind::Button:
-            w = new QPushButton(rec.Caption.text(), &window);
+            w = new QPushButton(rec.caption.text(), &window);
             break;
         case ComponentKind::CheckBox:
-            w = new QCheckBox(rec.Caption.text(), &window);
+            w = new QCheckBox(rec.caption.text(), &window);
             break;
         case ComponentKind::RadioButton:
-            w = new QRadioButton(rec.Caption.text(), &window);
+            w = new QRadioButton(rec.caption.text(), &window);
             break;
         case ComponentKind::Edit:
         case ComponentKind::Label: {
@@ -104,16 +104,16 @@ void BuildDirect(QWidget &window, const TestPackage &package, const Tcomponents 
                 box->setFrameShape(QFrame::NoFrame);
             }
             box->setFont(font.font);
-            ReadRtf(package.RtfStrings.at(rec.Caption.text().toInt()), *box->document());
+            readRtf(package.rtfDocuments.at(rec.caption.text().toInt()), *box->document());
             QPalette p = box->palette();
-            p.setColor(QPalette::Base, TColor::toQColor(rec.Font.Color));
+            p.setColor(QPalette::Base, TColor::toQColor(rec.font.color));
             box->setPalette(p);
             w = box;
             break;
         }
         case ComponentKind::Image: {
             auto *label = new QLabel(&window);
-            label->setPixmap(QPixmap::fromImage(package.TestPictures.picture(rec.Caption.text().toInt())));
+            label->setPixmap(QPixmap::fromImage(package.pictures.picture(rec.caption.text().toInt())));
             label->resize(label->pixmap().size());
             w = label;
             break;
@@ -129,11 +129,11 @@ void BuildDirect(QWidget &window, const TestPackage &package, const Tcomponents 
             w->setPalette(p);
         }
         if (rec.kind() == ComponentKind::Image) {
-            w->move(rec.Left, rec.Top);
+            w->move(rec.left, rec.top);
         } else {
-            w->setGeometry(rec.Left, rec.Top, rec.Width, rec.Height);
+            w->setGeometry(rec.left, rec.top, rec.width, rec.height);
         }
-        w->setToolTip(rec.Hint.text());
+        w->setToolTip(rec.hint.text());
         w->show();
     }
 }
@@ -149,10 +149,10 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
 
     AppState state;
-    state.session.TestEditMode = false; // a test run shows the question
-    const Tcomponents question = BuildQuestion(state.tests);
+    state.session.editingTests = false; // a test run shows the question
+    const ComponentRecords question = buildQuestion(state.tests);
 
-    Tdesignform form(state.tests, state.session, state.run);
+    QuestionWindow form(state.tests, state.session, state.run);
     form.resize(760, 400);
     form.show();
     QWidget direct;
@@ -161,16 +161,16 @@ int main(int argc, char **argv)
     QApplication::processEvents();
 
     auto ours = [&] {
-        form.ParkedComponents = question;
-        form.RestoreComponents();
+        form.parkedComponents = question;
+        form.restoreComponents();
         QApplication::processEvents();
     };
     auto plain = [&] {
-        BuildDirect(direct, state.tests, question);
+        buildDirect(direct, state.tests, question);
         QApplication::processEvents();
     };
     auto clear = [&] {
-        form.ParkComponents();
+        form.parkComponents();
         qDeleteAll(direct.findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
         QApplication::processEvents();
     };
@@ -178,7 +178,7 @@ int main(int argc, char **argv)
     // One of each first: fonts, styles and the codec warm up.
     ours();
     plain();
-    if (form.LiveComponents().size() != question.size() || !form.linksConsistent()) {
+    if (form.liveComponents().size() != question.size() || !form.linksConsistent()) {
         std::fprintf(stderr, "question-build: the question was not built\n");
         return 1;
     }

@@ -46,7 +46,7 @@ QString cluster(const QString &command, const QString &dir)
 bool adminExec(const QUrl &url, const QStringList &statements)
 {
     QString error;
-    const QString connection = OpenServer(url, error);
+    const QString connection = openServer(url, error);
     bool ok = !connection.isEmpty();
     {
         QSqlQuery q(QSqlDatabase::database(connection, false));
@@ -57,7 +57,7 @@ bool adminExec(const QUrl &url, const QStringList &statements)
             }
         }
     }
-    CloseServer(connection);
+    closeServer(connection);
     return ok;
 }
 
@@ -104,7 +104,7 @@ int main(int argc, char **argv)
         QUrl reader = db;
         reader.setUserName(QStringLiteral("class7"));
         reader.setPassword(QStringLiteral("pupils"));
-        if (!adminExec(admin, { QStringLiteral("CREATE DATABASE results") }) || !InitServer(db).isEmpty()
+        if (!adminExec(admin, { QStringLiteral("CREATE DATABASE results") }) || !initServer(db).isEmpty()
             || !adminExec(db, { QStringLiteral("CREATE ROLE class7 LOGIN PASSWORD 'pupils' IN ROLE zorvo_submit") })) {
             std::fprintf(stderr, "results-send: the tables could not be made\n");
             cluster(QStringLiteral("stop"), serverDir);
@@ -147,7 +147,7 @@ int main(int argc, char **argv)
             }));
         }
         QString error;
-        const QString connection = OpenServer(db, error);
+        const QString connection = openServer(db, error);
         qint64 runs = -1;
         qint64 answers = -1;
         {
@@ -158,7 +158,7 @@ int main(int argc, char **argv)
                 answers = q.value(1).toLongLong();
             }
         }
-        CloseServer(connection);
+        closeServer(connection);
         if (status == 0) {
             std::vector<double> sorted = times;
             std::sort(sorted.begin(), sorted.end());

@@ -27,12 +27,13 @@ constexpr ComponentKind Layout[ComponentsPerQuestion] = {
     ComponentKind::Edit,        ComponentKind::Label,       ComponentKind::Button,      ComponentKind::Button,
 };
 
-bool isAnswer(const TComponentRec &r)
+bool isAnswer(const ComponentRecord &r)
 {
     static constexpr char box[] = "TestCheckBox";
     static constexpr char radio[] = "TestRadioButton";
-    return (r.Kind.length == sizeof box - 1 && std::memcmp(r.Kind.bytes.data(), box, sizeof box - 1) == 0)
-        || (r.Kind.length == sizeof radio - 1 && std::memcmp(r.Kind.bytes.data(), radio, sizeof radio - 1) == 0);
+    return (r.kindName.length == sizeof box - 1 && std::memcmp(r.kindName.bytes.data(), box, sizeof box - 1) == 0)
+        || (r.kindName.length == sizeof radio - 1
+            && std::memcmp(r.kindName.bytes.data(), radio, sizeof radio - 1) == 0);
 }
 
 } // namespace
@@ -41,46 +42,46 @@ int main(int argc, char **argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
 
-    QList<Tcomponents> stored(Questions), live(Questions);
+    QList<ComponentRecords> stored(Questions), live(Questions);
     std::uint32_t noise = 0x9E3779B9u;
     for (int q = 0; q < Questions; ++q) {
         for (int i = 0; i < ComponentsPerQuestion; ++i) {
-            TComponentRec r {};
+            ComponentRecord r {};
             r.setKind(Layout[i]);
             noise = noise * 1664525u + 1013904223u;
-            r.Checked = (noise >> 28) & 1;
+            r.checked = (noise >> 28) & 1;
             stored[q].append(r);
             noise = noise * 1664525u + 1013904223u;
             if ((noise >> 29) == 0) {
-                r.Checked ^= 1; // the taker got this one wrong
+                r.checked ^= 1; // the taker got this one wrong
             }
             live[q].append(r);
         }
     }
 
-    QList<Tboo> answers(Questions);
+    QList<ChoiceStates> answers(Questions);
     QList<bool> correct(Questions);
     std::vector<std::uint8_t> plainAnswers(std::size_t(Questions) * ComponentsPerQuestion);
     std::vector<std::uint8_t> plainCorrect(Questions);
 
     const auto scoreRun = [&](std::uint32_t seed) {
-        const Torder order = BuildQuestionOrder(Questions, true, seed);
+        const QuestionOrder order = buildQuestionOrder(Questions, true, seed);
         for (int p = 0; p < Questions; ++p) {
             const int q = order[p];
-            correct[p] = ScoreQuestion(stored[q], live[q], answers[q]);
+            correct[p] = scoreQuestion(stored[q], live[q], answers[q]);
         }
     };
     const auto plainLoop = [&] {
         for (int q = 0; q < Questions; ++q) {
-            const TComponentRec *s = stored[q].constData();
-            const TComponentRec *l = live[q].constData();
+            const ComponentRecord *s = stored[q].constData();
+            const ComponentRecord *l = live[q].constData();
             std::uint8_t *a = plainAnswers.data() + std::size_t(q) * ComponentsPerQuestion;
             bool ok = true;
             for (int i = 0; i < ComponentsPerQuestion; ++i) {
                 a[i] = 0;
                 if (isAnswer(s[i])) {
-                    a[i] = l[i].Checked != 0;
-                    ok &= s[i].Checked == l[i].Checked;
+                    a[i] = l[i].checked != 0;
+                    ok &= s[i].checked == l[i].checked;
                 }
             }
             plainCorrect[q] = ok;
@@ -95,7 +96,7 @@ int main(int argc, char **argv)
         scoreTimes.push_back(bench::secondsOf([&] { scoreRun(std::uint32_t(r) * 7919u + 1u); }));
         // The order alone, to tell its share from the scoring's.
         orderTimes.push_back(bench::secondsOf([&] {
-            const Torder order = BuildQuestionOrder(Questions, true, std::uint32_t(r) + 3u);
+            const QuestionOrder order = buildQuestionOrder(Questions, true, std::uint32_t(r) + 3u);
             noise += std::uint32_t(order[0]);
         }));
     }

@@ -30,13 +30,13 @@ int main(int argc, char **argv)
 
     // Both buffers are faulted in and hot in the TLB before anything is timed.
     std::memcpy(target.get(), source.get(), Size);
-    Scramble(target.get(), Size, ScrambleDirection::Backward);
+    scramble(target.get(), Size, ScrambleDirection::Backward);
 
     std::vector<double> copyTimes, scrambleTimes;
     for (int r = 0; r < runs; ++r) {
         copyTimes.push_back(bench::secondsOf([&] { std::memcpy(target.get(), source.get(), Size); }));
         const auto direction = r % 2 ? ScrambleDirection::Forward : ScrambleDirection::Backward;
-        scrambleTimes.push_back(bench::secondsOf([&] { Scramble(target.get(), Size, direction); }));
+        scrambleTimes.push_back(bench::secondsOf([&] { scramble(target.get(), Size, direction); }));
     }
 
     // Keeps the work observable.

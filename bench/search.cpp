@@ -222,7 +222,7 @@ int runIndex(const SyntheticPages &p, const QString &folder, const QString &work
     // The same text the index reads, extracted beforehand for the plain load.
     QList<std::pair<QString, QString>> texts;
     for (int page = 0; page < Pages; ++page) {
-        texts.append({ p.tree[page].captions.first(), ExtractPageText(pageHtml(p, page)).text });
+        texts.append({ p.tree[page].captions.first(), extractPageText(pageHtml(p, page)).text });
     }
     std::vector<double> ours;
     std::vector<double> plain;

@@ -133,14 +133,14 @@ Ready timeToReady(const QString &program, const QStringList &arguments)
 bool writeBook(const QString &dir)
 {
     Book book;
-    book.Treearray = makeBigTree(Records);
-    SetSettingsDefaults(book.Settings);
-    book.Look.count = 0;
-    ApplyLookDefaults(book.Look);
+    book.tree = makeBigTree(Records);
+    setSettingsDefaults(book.settings);
+    book.look.count = 0;
+    applyLookDefaults(book.look);
     TestPackage package;
-    ResetTestPackage(package);
+    resetTestPackage(package);
     QString error;
-    if (!SaveBook(book, package, dir + QLatin1Char('/') + BookFileName, &error)) {
+    if (!saveBook(book, package, dir + QLatin1Char('/') + BookFileName, &error)) {
         std::fprintf(stderr, "startup-big: %s\n", qPrintable(error));
         return false;
     }

@@ -41,7 +41,7 @@ int runReader(QApplication &app, const QString &dir, bool quitWhenLoaded)
     if (!startup.run(options)) {
         return 1;
     }
-    zorvo::TMainForm *form = startup.mainForm();
+    zorvo::MainWindow *form = startup.mainForm();
     if (quitWhenLoaded) {
         QObject::connect(form->contentBrowser(), &zorvo::ContentBrowser::navigationComplete, &app,
                          [] { QCoreApplication::exit(0); });
@@ -55,7 +55,7 @@ int runFloor(const QString &dir)
 {
     zorvo::Book book;
     zorvo::TestPackage package;
-    if (zorvo::LoadBook(book, package, dir + QStringLiteral("/bookconfig.ful")) != zorvo::BookLoadResult::Loaded) {
+    if (zorvo::loadBook(book, package, dir + QStringLiteral("/bookconfig.ful")) != zorvo::BookLoadResult::Loaded) {
         return 1;
     }
     QWidget window;
@@ -66,7 +66,7 @@ int runFloor(const QString &dir)
     layout->addWidget(tree, 1);
     layout->addWidget(view, 4);
 
-    const zorvo::Treearray &items = book.Treearray;
+    const zorvo::TreeItems &items = book.tree;
     QList<QTreeWidgetItem *> top;
     struct Step {
         int r;
@@ -78,7 +78,7 @@ int runFloor(const QString &dir)
         if (step.r < 0 || step.r >= items.size()) {
             continue;
         }
-        const zorvo::TTreeItem &record = items[step.r];
+        const zorvo::TreeItem &record = items[step.r];
         if (record.kind == zorvo::KindContainer) {
             pending.append({ record.next, step.parent });
             continue;

@@ -129,14 +129,14 @@ const QString HelpParagraph = QStringLiteral(
     "Для проверки знаний нажмите кнопку «Тестирование» и выберите тест из списка; "
     "в конце теста будет показан результат и разбор ошибок.\r\n");
 
-TFontRec fontRec(const char *name, int size, std::int32_t color, std::uint8_t style = 0)
+FontRecord fontRec(const char *name, int size, std::int32_t color, std::uint8_t style = 0)
 {
-    TFontRec f {};
-    f.Charset = 204;
-    f.Color = color;
-    f.Name.setRawText(QByteArray(name));
-    f.Size = size;
-    f.Style = style;
+    FontRecord f {};
+    f.charset = 204;
+    f.color = color;
+    f.name.setRawText(QByteArray(name));
+    f.size = size;
+    f.style = style;
     return f;
 }
 
@@ -163,9 +163,9 @@ QByteArray rtfDocument(const QString &text)
 }
 
 // Items of the tree start from the root's defaults: no links, default pictures.
-TTreeItem treeItem(std::int32_t kind)
+TreeItem treeItem(std::int32_t kind)
 {
-    TTreeItem item = TTreeItem::newRoot();
+    TreeItem item = TreeItem::newRoot();
     item.kind = kind;
     if (kind == KindContainer) {
         return item;
@@ -187,11 +187,11 @@ void buildTree(Book &book, const SyntheticSize &size, Random &rng)
     const int chapterCount = sectionCount == 0 ? items : chapters;
     const int pageCount = sectionCount == 0 ? 0 : items - chapters - sectionCount;
 
-    Treearray &tree = book.Treearray;
+    TreeItems &tree = book.tree;
     tree.clear();
     tree.reserve(1 + items + chapterCount + sectionCount);
 
-    auto append = [&tree](const TTreeItem &item) {
+    auto append = [&tree](const TreeItem &item) {
         tree.append(item);
         return std::int32_t(tree.size() - 1);
     };
@@ -200,14 +200,14 @@ void buildTree(Book &book, const SyntheticSize &size, Random &rng)
     };
 
     // The root holds the start page; the chapters make the top chain after it.
-    TTreeItem root = TTreeItem::newRoot();
+    TreeItem root = TreeItem::newRoot();
     root.page.setText(QStringLiteral("pages/index.html"));
     root.caption.setText(QStringLiteral("Синтетический учебник"));
     std::int32_t previousChapter = append(root);
     int globalSection = 0;
     for (int c = 0; c < chapterCount; ++c) {
         const int chapterNo = c + 1;
-        TTreeItem chapter = treeItem(KindItem);
+        TreeItem chapter = treeItem(KindItem);
         chapter.caption.setText(
             QStringLiteral("Глава %1. %2").arg(chapterNo).arg(ChapterTopics[c % ChapterTopics.size()]));
         chapter.page.setText(QStringLiteral("pages/ch%1/index.html").arg(chapterNo, 3, 10, QLatin1Char('0')));
@@ -229,7 +229,7 @@ void buildTree(Book &book, const SyntheticSize &size, Random &rng)
         for (int s = 0; s < sections; ++s, ++globalSection) {
             const int sectionNo = s + 1;
             const int pages = pageCount / sectionCount + (globalSection < pageCount % sectionCount ? 1 : 0);
-            TTreeItem section = treeItem(KindItem);
+            TreeItem section = treeItem(KindItem);
             section.caption.setText(QStringLiteral("§ %1.%2. %3")
                                         .arg(chapterNo)
                                         .arg(sectionNo)
@@ -252,7 +252,7 @@ void buildTree(Book &book, const SyntheticSize &size, Random &rng)
             std::int32_t previousPage = pageList;
             for (int p = 0; p < pages; ++p) {
                 ++pageNo;
-                TTreeItem page = treeItem(KindItem);
+                TreeItem page = treeItem(KindItem);
                 page.caption.setText(
                     QStringLiteral("Урок %1. %2 %3").arg(pageNo).arg(rng.pick(PageHeads), rng.pick(Terms)));
                 page.page.setText(QStringLiteral("pages/ch%1/p%2.html")
@@ -276,53 +276,53 @@ void buildTree(Book &book, const SyntheticSize &size, Random &rng)
     for (int i = 0; i < 12; ++i) {
         help += HelpParagraph;
     }
-    book.HelpText = help;
+    book.helpText = help;
     tree[0].helpCopy.setText(help.left(ShortString::MaxLength));
 }
 
-TComponentRec component(ComponentKind kind, int left, int top, int width, int height)
+ComponentRecord component(ComponentKind kind, int left, int top, int width, int height)
 {
-    TComponentRec c {};
+    ComponentRecord c {};
     c.setKind(kind);
-    c.Left = left;
-    c.Top = top;
-    c.Width = width;
-    c.Height = height;
-    c.Font = fontRec("Arial", 10, TColor::Black);
-    c.FontOnEnter = c.Font;
-    c.ControlIndex = -1;
+    c.left = left;
+    c.top = top;
+    c.width = width;
+    c.height = height;
+    c.font = fontRec("Arial", 10, TColor::Black);
+    c.hoverFont = c.font;
+    c.controlIndex = -1;
     return c;
 }
 
 void buildPackage(TestPackage &package, const SyntheticSize &size, Random &rng)
 {
-    ResetTestPackage(package);
+    resetTestPackage(package);
     for (int i = 0; i < size.testPictures; ++i) {
-        package.TestPictures.append(makeSyntheticPicture(size.pictureSide, rng.next()));
+        package.pictures.append(makeSyntheticPicture(size.pictureSide, rng.next()));
     }
 
     const int tests = std::max(0, size.tests);
     const int perQuestion = std::max(0, size.componentsPerQuestion);
-    package.Tests.resize(tests);
+    package.tests.resize(tests);
     int questionNo = 0;
     for (int t = 0; t < tests; ++t) {
-        Tts_s &test = package.Tests[t];
+        Test &test = package.tests[t];
         const int questions = size.questions / tests + (t < size.questions % tests ? 1 : 0);
-        test.Name.setText(QStringLiteral("Тест %1. %2").arg(t + 1).arg(ChapterTopics[t % ChapterTopics.size()]));
+        test.name.setText(QStringLiteral("Тест %1. %2").arg(t + 1).arg(ChapterTopics[t % ChapterTopics.size()]));
         if (t % 5 == 4) {
-            test.Password.setText(QStringLiteral("физика%1").arg(t + 1));
+            test.password.setText(QStringLiteral("физика%1").arg(t + 1));
         }
-        test.TimeMode = t % 3;
-        test.TestTime = 60 * std::max(1, questions);
-        test.RandomOrder = std::uint8_t(t % 2);
+        test.timeMode = t % 3;
+        test.testTime = 60 * std::max(1, questions);
+        test.randomOrder = std::uint8_t(t % 2);
 
-        test.Questions.resize(questions);
-        for (oneq &question : test.Questions) {
+        test.questions.resize(questions);
+        for (Question &question : test.questions) {
             ++questionNo;
             const QString term = rng.pick(Terms);
-            question.Name.setText(QStringLiteral("Вопрос %1").arg(questionNo));
-            question.FormWidth = 640 + 40 * rng.below(5);
-            question.AnswerTime = DefaultAnswerTime;
+            question.name.setText(QStringLiteral("Вопрос %1").arg(questionNo));
+            question.formWidth = 640 + 40 * rng.below(5);
+            question.answerTime = DefaultAnswerTime;
 
             // Top to bottom: the question text, the choices (the picture beside
             // them), the answer field, the buttons.
@@ -349,63 +349,63 @@ void buildPackage(TestPackage &package, const SyntheticSize &size, Random &rng)
             const int choicesTop = 96;
             const int answerTop = choicesTop + 26 * choices + 8;
             const int buttonsTop = answerTop + 48 + 16;
-            question.FormHeight = std::max(480, buttonsTop + 32 + 16);
+            question.formHeight = std::max(480, buttonsTop + 32 + 16);
 
             const bool multiple = questionNo % 2 == 0;
             int choiceNo = 0;
-            question.Components.reserve(perQuestion);
+            question.components.reserve(perQuestion);
             for (int i = 0; i < perQuestion; ++i) {
-                TComponentRec c;
+                ComponentRecord c;
                 switch (roleOf(i)) {
                 case Text: {
                     // The question itself, a rich-text string.
-                    c = component(ComponentKind::Label, 16, 16, question.FormWidth - 32, 72);
-                    c.Font.Color = TColor::BtnFace; // background of the rich text
-                    c.Caption.setText(QString::number(package.RtfStrings.size()));
+                    c = component(ComponentKind::Label, 16, 16, question.formWidth - 32, 72);
+                    c.font.color = TColor::BtnFace; // background of the rich text
+                    c.caption.setText(QString::number(package.rtfDocuments.size()));
                     QString text = QStringLiteral("%1. Какие из приведённых утверждений о величине «%2» верны? ")
                                        .arg(questionNo)
                                        .arg(term);
                     text
                         += QStringLiteral("Отметьте все подходящие варианты и проверьте размерность каждой величины. ");
-                    package.RtfStrings.append(rtfDocument(text));
+                    package.rtfDocuments.append(rtfDocument(text));
                     break;
                 }
                 case Picture:
-                    c = component(ComponentKind::Image, question.FormWidth - 216, choicesTop, 200, 150);
-                    c.Caption.setText(QString::number(rng.below(size.testPictures)));
-                    c.Hint.setText(QStringLiteral("Рисунок к вопросу %1").arg(questionNo));
+                    c = component(ComponentKind::Image, question.formWidth - 216, choicesTop, 200, 150);
+                    c.caption.setText(QString::number(rng.below(size.testPictures)));
+                    c.hint.setText(QStringLiteral("Рисунок к вопросу %1").arg(questionNo));
                     break;
                 case Answer:
                     c = component(ComponentKind::Edit, 16, answerTop, 400, 48);
-                    c.Font.Color = TColor::White;
-                    c.Caption.setText(QString::number(package.RtfStrings.size()));
-                    package.RtfStrings.append(rtfDocument(QStringLiteral("Запишите формулу для %1:").arg(term)));
+                    c.font.color = TColor::White;
+                    c.caption.setText(QString::number(package.rtfDocuments.size()));
+                    package.rtfDocuments.append(rtfDocument(QStringLiteral("Запишите формулу для %1:").arg(term)));
                     break;
                 case NextButton:
                 case QuitButton: {
                     const bool next = roleOf(i) == NextButton;
-                    c = component(ComponentKind::Button, next ? question.FormWidth - 232 : question.FormWidth - 120,
+                    c = component(ComponentKind::Button, next ? question.formWidth - 232 : question.formWidth - 120,
                                   buttonsTop, 104, 32);
-                    c.Caption.setText(next ? QStringLiteral("Далее") : QStringLiteral("Завершить"));
-                    c.Hint.setText(next ? QStringLiteral("Перейти к следующему вопросу")
+                    c.caption.setText(next ? QStringLiteral("Далее") : QStringLiteral("Завершить"));
+                    c.hint.setText(next ? QStringLiteral("Перейти к следующему вопросу")
                                         : QStringLiteral("Закончить тестирование"));
-                    c.Action.setRawText(next ? QByteArray("NextQ") : QByteArray("Quit"));
-                    c.Cursor = -21; // crHandPoint
-                    c.FontOnEnter.Style = StyleBold;
+                    c.action.setRawText(next ? QByteArray("NextQ") : QByteArray("Quit"));
+                    c.cursor = -21; // crHandPoint
+                    c.hoverFont.style = StyleBold;
                     break;
                 }
                 case Choice:
                     c = component(multiple ? ComponentKind::CheckBox : ComponentKind::RadioButton, 16,
                                   choicesTop + 26 * choiceNo, 360, 22);
                     ++choiceNo;
-                    c.Caption.setText(QStringLiteral("%1) величина %2").arg(choiceNo).arg(rng.pick(AnswerPhrases)));
-                    c.Hint.setText(multiple ? QStringLiteral("Можно выбрать несколько вариантов")
+                    c.caption.setText(QStringLiteral("%1) величина %2").arg(choiceNo).arg(rng.pick(AnswerPhrases)));
+                    c.hint.setText(multiple ? QStringLiteral("Можно выбрать несколько вариантов")
                                             : QStringLiteral("Выберите один вариант"));
-                    c.FontOnEnter.Color = TColor::fromRgb(0, 0, 192);
-                    c.Checked = multiple ? std::uint8_t(rng.chance(30)) : std::uint8_t(choiceNo == 1 + questionNo % 4);
+                    c.hoverFont.color = TColor::fromRgb(0, 0, 192);
+                    c.checked = multiple ? std::uint8_t(rng.chance(30)) : std::uint8_t(choiceNo == 1 + questionNo % 4);
                     break;
                 }
-                question.Components.append(c);
+                question.components.append(c);
             }
         }
     }
@@ -457,22 +457,22 @@ QImage makeSyntheticPicture(int side, std::uint64_t seed)
     return image;
 }
 
-Treearray makeBigTree(int records, int bigSections, int subSections)
+TreeItems makeBigTree(int records, int bigSections, int subSections)
 {
-    Treearray tree;
+    TreeItems tree;
     tree.reserve(records);
-    auto append = [&tree](const TTreeItem &item) {
+    auto append = [&tree](const TreeItem &item) {
         tree.append(item);
         return std::int32_t(tree.size() - 1);
     };
-    TTreeItem root = TTreeItem::newRoot();
+    TreeItem root = TreeItem::newRoot();
     root.page.setText(QStringLiteral("pages/index.html"));
     root.caption.setText(QStringLiteral("Большой учебник"));
     std::int32_t previousChapter = append(root);
 
     // Rows on white, the selected ones light blue, as an author colours them.
     auto treeItem = [](std::int32_t kind) {
-        TTreeItem item = zorvo::treeItem(kind);
+        TreeItem item = zorvo::treeItem(kind);
         if (kind != KindContainer) {
             item.normalColor = TColor::White;
             item.selectedColor = TColor::fromRgb(214, 228, 248);
@@ -481,7 +481,7 @@ Treearray makeBigTree(int records, int bigSections, int subSections)
     };
     // A chapter of `sections` sections with `subs` sub-sections each.
     auto chapter = [&](int number, int sections, int subs) {
-        TTreeItem item = treeItem(KindItem);
+        TreeItem item = treeItem(KindItem);
         item.caption.setText(
             QStringLiteral("Глава %1. %2").arg(number).arg(ChapterTopics[number % ChapterTopics.size()]));
         item.page.setText(QStringLiteral("pages/ch%1/index.html").arg(number));
@@ -495,7 +495,7 @@ Treearray makeBigTree(int records, int bigSections, int subSections)
         std::int32_t previousSection = append(treeItem(KindContainer));
         tree[at].first = previousSection;
         for (int s = 1; s <= sections; ++s) {
-            TTreeItem section = treeItem(KindItem);
+            TreeItem section = treeItem(KindItem);
             section.caption.setText(QStringLiteral("§ %1.%2. %3")
                                         .arg(number)
                                         .arg(s)
@@ -511,7 +511,7 @@ Treearray makeBigTree(int records, int bigSections, int subSections)
             std::int32_t previousSub = append(treeItem(KindContainer));
             tree[sectionAt].first = previousSub;
             for (int k = 1; k <= subs; ++k) {
-                TTreeItem sub = treeItem(KindItem);
+                TreeItem sub = treeItem(KindItem);
                 sub.caption.setText(QStringLiteral("%1.%2.%3. %4 %5")
                                         .arg(number)
                                         .arg(s)
@@ -543,19 +543,19 @@ SyntheticBook makeSyntheticBook(const SyntheticSize &size)
     Random rng(size.seed);
     Book &book = result.book;
 
-    book.Settings.bookName.setText(QStringLiteral("Физика. Электронный учебник для 10–11 классов"));
+    book.settings.bookName.setText(QStringLiteral("Физика. Электронный учебник для 10–11 классов"));
     for (int i = 0; i < size.pictures; ++i) {
-        book.Pictures.append(makeSyntheticPicture(size.pictureSide, rng.next()));
+        book.pictures.append(makeSyntheticPicture(size.pictureSide, rng.next()));
     }
     // A few elements of the window take pictures from the store.
     for (int i = 0; i < LookElementCount; ++i) {
-        book.Look.pictures[i] = size.pictures > 0 && i % 4 == 0 ? std::int32_t(i % size.pictures) : DefaultPicture;
+        book.look.pictures[i] = size.pictures > 0 && i % 4 == 0 ? std::int32_t(i % size.pictures) : DefaultPicture;
     }
-    book.Look.count = book.Look.assignedCount();
+    book.look.count = book.look.assignedCount();
 
     buildTree(book, size, rng);
     buildPackage(result.package, size, rng);
-    book.BookLoaded = true;
+    book.loaded = true;
     return result;
 }
 
@@ -611,17 +611,17 @@ SyntheticBook makePictureBomb(int count, int side)
 {
     SyntheticBook result;
     Book &book = result.book;
-    book.Treearray.append(TTreeItem::newRoot());
-    book.Treearray[0].page.setText(QStringLiteral("index.html"));
+    book.tree.append(TreeItem::newRoot());
+    book.tree[0].page.setText(QStringLiteral("index.html"));
     for (int i = 0; i < count; ++i) {
-        book.Pictures.appendStored(makeRlePicture(side, side, std::uint64_t(i) + 1));
+        book.pictures.appendStored(makeRlePicture(side, side, std::uint64_t(i) + 1));
     }
     for (int i = 0; i < LookElementCount; ++i) {
-        book.Look.pictures[i] = count > 0 ? 0 : DefaultPicture;
+        book.look.pictures[i] = count > 0 ? 0 : DefaultPicture;
     }
-    book.Look.count = book.Look.assignedCount();
-    ResetTestPackage(result.package);
-    book.BookLoaded = true;
+    book.look.count = book.look.assignedCount();
+    resetTestPackage(result.package);
+    book.loaded = true;
     return result;
 }
 

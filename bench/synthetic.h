@@ -35,7 +35,7 @@ SyntheticBook makeSyntheticBook(const SyntheticSize &size = {});
 // with `subSections` sub-sections each, and further chapters of up to a
 // hundred sections each until the tree holds `records` records, containers
 // counted. Every item has a page of its own.
-Treearray makeBigTree(int records = 100000, int bigSections = 5000, int subSections = 9);
+TreeItems makeBigTree(int records = 100000, int bigSections = 5000, int subSections = 9);
 constexpr int BigChapter = 1;
 
 // One picture with gradients and shapes, so that it is neither blank nor

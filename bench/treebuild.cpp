@@ -59,10 +59,10 @@ struct TreeSide {
     QScrollArea area;
     std::unique_ptr<BookTree> tree;
 
-    explicit TreeSide(const Treearray &items)
+    explicit TreeSide(const TreeItems &items)
     {
-        state.book.Treearray = items;
-        state.book.Treearray.detach(); // the book owns its records, as in the program
+        state.book.tree = items;
+        state.book.tree.detach(); // the book owns its records, as in the program
         area.setProperty("tag", -1);
         area.setWidgetResizable(true);
         area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -72,7 +72,7 @@ struct TreeSide {
     void build()
     {
         tree = std::make_unique<BookTree>(state.book, state.session, &area);
-        tree->Build();
+        tree->build();
     }
     void show()
     {
@@ -83,10 +83,10 @@ struct TreeSide {
 
 // The same records as a QTreeWidget: one item per row, nested by the lists.
 struct WidgetSide {
-    const Treearray &items;
+    const TreeItems &items;
     std::unique_ptr<QTreeWidget> view;
 
-    explicit WidgetSide(const Treearray &records)
+    explicit WidgetSide(const TreeItems &records)
         : items(records)
     {
     }
@@ -109,7 +109,7 @@ struct WidgetSide {
                 continue;
             }
             seen[step.r] = true;
-            const TTreeItem &record = items[step.r];
+            const TreeItem &record = items[step.r];
             QTreeWidgetItem *parent = step.parent;
             if (record.kind == KindContainer) {
                 pending.append({ record.next, parent }); // a list holds no row of its own
@@ -148,7 +148,7 @@ template<typename Side> Figures measure(Side &side)
 }
 
 // The memory the side's build and first show take, per record.
-template<typename Side> double bytesPerRecord(long long (*meter)(), const Treearray &items)
+template<typename Side> double bytesPerRecord(long long (*meter)(), const TreeItems &items)
 {
     auto side = std::make_unique<Side>(items);
     malloc_trim(0);
@@ -167,7 +167,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
 
-    const Treearray items = makeBigTree(Records, BigSections, SubSections);
+    const TreeItems items = makeBigTree(Records, BigSections, SubSections);
     if (items.size() != Records) {
         std::fprintf(stderr, "error: the synthetic tree has %lld records\n", static_cast<long long>(items.size()));
         return 1;
@@ -176,7 +176,7 @@ int main(int argc, char **argv)
     // One of each first, so that styles, fonts and the classes' first-use
     // costs are paid before anything is measured.
     {
-        Treearray few = items.mid(0, 1);
+        TreeItems few = items.mid(0, 1);
         few[0].first = -1;
         few[0].next = -1;
         TreeSide tree(few);
@@ -195,7 +195,7 @@ int main(int argc, char **argv)
     for (int r = 0; r < runs; ++r) {
         qsizetype characters = 0;
         decoding.push_back(bench::secondsOf([&] {
-            for (const TTreeItem &item : items) {
+            for (const TreeItem &item : items) {
                 characters += item.caption.text().size();
             }
         }));

@@ -53,7 +53,7 @@ public:
 protected:
     void navigate(const QUrl &url) override
     {
-        QTimer::singleShot(0, this, [this, url] { emit navigationComplete(PageTextFromUrl(url)); });
+        QTimer::singleShot(0, this, [this, url] { emit navigationComplete(pageTextFromUrl(url)); });
     }
 };
 
@@ -64,46 +64,45 @@ struct TreeSide : TreeServices {
     std::unique_ptr<BookTree> tree;
     int lastSection = -1;
 
-    explicit TreeSide(const Treearray &items)
+    explicit TreeSide(const TreeItems &items)
     {
-        state.book.Treearray = items;
-        state.book.Treearray.detach();
-        state.session.ProgramDir = QStringLiteral("/book/");
+        state.book.tree = items;
+        state.book.tree.detach();
+        state.session.bookDir = QStringLiteral("/book/");
         area.setProperty("tag", -1);
         area.setWidgetResizable(true);
         area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         area.resize(WindowSize);
         tree = std::make_unique<BookTree>(state.book, state.session, &area, this);
-        QObject::connect(&browser, &ContentBrowser::navigationComplete, tree.get(), &BookTree::BrowserSync);
-        tree->Build();
+        QObject::connect(&browser, &ContentBrowser::navigationComplete, tree.get(), &BookTree::browserSync);
+        tree->build();
         area.show();
-        tree->Contents(); // as the main window does after the build
+        tree->contents(); // as the main window does after the build
         settle();
-        for (int x = state.book.Treearray[state.book.Treearray[BigChapter].first].next; x >= 0;
-             x = state.book.Treearray[x].next) {
+        for (int x = state.book.tree[state.book.tree[BigChapter].first].next; x >= 0; x = state.book.tree[x].next) {
             lastSection = x;
         }
     }
-    void ShowPage(const QString &path) override { browser.ShowPage(path); }
+    void showPage(const QString &path) override { browser.showPage(path); }
 
     double open()
     {
         return bench::secondsOf([&] {
-            tree->Click(BigChapter);
+            tree->click(BigChapter);
             settle();
         });
     }
     double clickLast()
     {
         return bench::secondsOf([&] {
-            tree->Click(lastSection);
+            tree->click(lastSection);
             settle();
         });
     }
     double back()
     {
         return bench::secondsOf([&] {
-            tree->Back();
+            tree->back();
             settle();
         });
     }
@@ -113,7 +112,7 @@ struct WidgetSide {
     QTreeWidget view;
     QTreeWidgetItem *chapter = nullptr;
 
-    explicit WidgetSide(const Treearray &items)
+    explicit WidgetSide(const TreeItems &items)
     {
         view.setHeaderHidden(true);
         view.resize(WindowSize);
@@ -128,7 +127,7 @@ struct WidgetSide {
             if (step.r < 0) {
                 continue;
             }
-            const TTreeItem &record = items[step.r];
+            const TreeItem &record = items[step.r];
             if (record.kind == KindContainer) {
                 pending.append({ record.next, step.parent });
                 continue;
@@ -176,7 +175,7 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    const Treearray items = makeBigTree(Records, BigSections, SubSections);
+    const TreeItems items = makeBigTree(Records, BigSections, SubSections);
 
     // One of each first: styles, fonts and first uses are paid before timing.
     {
@@ -207,7 +206,7 @@ int main(int argc, char **argv)
             treeRun();
             widgetRun();
         }
-        if (tree->tree->CurrentItem == tree->lastSection || !tree->tree->row(tree->lastSection)) {
+        if (tree->tree->currentItem == tree->lastSection || !tree->tree->row(tree->lastSection)) {
             std::fprintf(stderr, "error: the tree did not go back from the last section\n");
             return 1;
         }

@@ -17,13 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray plain(reinterpret_cast<const char *>(data), qsizetype(size));
     Book book;
     TestPackage package;
-    if (LoadBookBytes(book, package, fuzz::storedBook(plain)) != BookLoadResult::Loaded) {
+    if (loadBookBytes(book, package, fuzz::storedBook(plain)) != BookLoadResult::Loaded) {
         return 0;
     }
-    const QByteArray saved = WriteBook(book, package);
+    const QByteArray saved = writeBook(book, package);
     Book again;
     TestPackage againPackage;
-    fuzz::require(LoadBookBytes(again, againPackage, saved) == BookLoadResult::Loaded, "saved book loads");
+    fuzz::require(loadBookBytes(again, againPackage, saved) == BookLoadResult::Loaded, "saved book loads");
     fuzz::requireSameBook(book, again);
     fuzz::requireSamePackage(package, againPackage);
     return 0;

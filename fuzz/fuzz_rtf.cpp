@@ -18,12 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // A buffer of exactly the input's size, so any read past the end is caught.
     const QByteArray rtf = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     QTextDocument document;
-    ReadRtf(rtf, document);
+    readRtf(rtf, document);
 
-    const QByteArray written = WriteRtf(document);
+    const QByteArray written = writeRtf(document);
     QTextDocument again;
-    ReadRtf(written, again);
+    readRtf(written, again);
     fuzz::require(again.toPlainText() == document.toPlainText(), "rich text reads back to the same text");
-    fuzz::require(WriteRtf(again) == written, "rich text writes the same twice");
+    fuzz::require(writeRtf(again) == written, "rich text writes the same twice");
     return 0;
 }

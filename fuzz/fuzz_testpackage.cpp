@@ -19,13 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray stored = fuzz::storedPackage(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     std::vector<char> buffer(stored.cbegin(), stored.cend());
     TestPackage package;
-    if (LoadTestPackageInPlace(package, buffer.data(), qsizetype(buffer.size())) != PackageReadResult::Loaded) {
+    if (loadTestPackageInPlace(package, buffer.data(), qsizetype(buffer.size())) != PackageReadResult::Loaded) {
         return 0;
     }
 
     // Opened for editing, the package asks for its password: the right one
     // reads it the same, a wrong one leaves it empty.
-    const ShortString password = package.PackageHeader.PackagePassword;
+    const ShortString password = package.header.packagePassword;
     for (const bool right : { true, false }) {
         PackageReadOptions options;
         options.askPassword = true;
@@ -34,18 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         buffer.assign(stored.cbegin(), stored.cend());
         TestPackage edited;
         const PackageReadResult result
-            = LoadTestPackageInPlace(edited, buffer.data(), qsizetype(buffer.size()), options);
+            = loadTestPackageInPlace(edited, buffer.data(), qsizetype(buffer.size()), options);
         if (right || password.isEmpty() || password == options.passwordPrompt(QString())) {
             fuzz::require(result == PackageReadResult::Loaded, "package with its password loads");
             fuzz::requireSamePackage(package, edited);
         } else {
-            fuzz::require(result == PackageReadResult::PasswordRefused && edited.Tests.isEmpty(),
+            fuzz::require(result == PackageReadResult::PasswordRefused && edited.tests.isEmpty(),
                           "wrong password refused");
         }
     }
-    QByteArray saved = WriteTestPackage(package);
+    QByteArray saved = writeTestPackage(package);
     TestPackage again;
-    fuzz::require(LoadTestPackageInPlace(again, saved.data(), saved.size()) == PackageReadResult::Loaded,
+    fuzz::require(loadTestPackageInPlace(again, saved.data(), saved.size()) == PackageReadResult::Loaded,
                   "saved package loads");
     fuzz::requireSamePackage(package, again);
     return 0;

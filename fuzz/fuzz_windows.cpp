@@ -46,11 +46,11 @@ protected:
 
 struct Windows {
     AppState state;
-    Tdefimage defaults;
-    Toutimageform look { state.book, defaults };
-    TMainForm main { state.book, state.session, look, [](QWidget *parent) { return new NoBrowser(parent); } };
+    DefaultPictures defaults;
+    LookWindow look { state.book, defaults };
+    MainWindow main { state.book, state.session, look, [](QWidget *parent) { return new NoBrowser(parent); } };
     BookTree tree { state.book, state.session, main.themesList() };
-    Tdesignform question { state.tests, state.session, state.run };
+    QuestionWindow question { state.tests, state.session, state.run };
 
     Windows()
     {
@@ -72,51 +72,51 @@ void draw(QWidget &widget)
 void useTree(Windows &w)
 {
     BookTree &tree = w.tree;
-    tree.Build();
-    const int rows = int(std::min<qsizetype>(w.state.book.Treearray.size(), MaxClickedRows));
+    tree.build();
+    const int rows = int(std::min<qsizetype>(w.state.book.tree.size(), MaxClickedRows));
     for (int r = 0; r < rows; ++r) {
-        tree.Click(r);
-        if (Tmainpanel *row = tree.row(r)) {
+        tree.click(r);
+        if (TreeRow *row = tree.row(r)) {
             tree.rowHovered(*row, true);
             tree.rowHovered(*row, false);
         }
     }
-    tree.Forward();
-    tree.Back();
-    tree.Contents();
+    tree.forward();
+    tree.back();
+    tree.contents();
     draw(w.main);
 }
 
 void useLook(Windows &w)
 {
-    w.look.FillLookElementList();
-    w.look.ApplyAllLookElements();
-    w.look.ApplyLookElement(LookId::Splash, LookApply::WithPreview);
+    w.look.fillLookElementList();
+    w.look.applyAllLookElements();
+    w.look.applyLookElement(LookId::Splash, LookApply::WithPreview);
     draw(w.main);
 }
 
 void showQuestions(Windows &w, bool editing)
 {
     AppState &state = w.state;
-    state.session.TestEditMode = editing;
+    state.session.editingTests = editing;
     int shown = 0;
-    for (int t = 0; t < state.tests.Tests.size(); ++t) {
-        const Tqn_s &questions = state.tests.Tests[t].Questions;
+    for (int t = 0; t < state.tests.tests.size(); ++t) {
+        const Questions &questions = state.tests.tests[t].questions;
         for (int q = 0; q < questions.size() && shown < MaxShownQuestions; ++q, ++shown) {
-            state.tests.CurrentTest = t;
-            state.tests.CurrentQuestion = q;
-            w.question.ParkedComponents = questions[q].Components;
-            w.question.RestoreComponents();
+            state.tests.currentTest = t;
+            state.tests.currentQuestion = q;
+            w.question.parkedComponents = questions[q].components;
+            w.question.restoreComponents();
             if (editing) {
                 w.question.show(); // takes the question's size
                 w.question.hide();
             }
             draw(w.question);
-            w.question.ParkComponents();
+            w.question.parkComponents();
         }
     }
-    state.tests.CurrentTest = -1;
-    state.tests.CurrentQuestion = -1;
+    state.tests.currentTest = -1;
+    state.tests.currentQuestion = -1;
 }
 
 } // namespace
@@ -138,10 +138,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray plain(reinterpret_cast<const char *>(data), qsizetype(size));
     Book book;
     TestPackage package;
-    if (LoadBookBytes(book, package, fuzz::storedBook(plain)) != BookLoadResult::Loaded) {
+    if (loadBookBytes(book, package, fuzz::storedBook(plain)) != BookLoadResult::Loaded) {
         const QByteArray stored = fuzz::storedPackage(plain);
         std::vector<char> buffer(stored.cbegin(), stored.cend());
-        if (LoadTestPackageInPlace(package, buffer.data(), qsizetype(buffer.size())) != PackageReadResult::Loaded) {
+        if (loadTestPackageInPlace(package, buffer.data(), qsizetype(buffer.size())) != PackageReadResult::Loaded) {
             return 0;
         }
     }
@@ -156,8 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Nothing of this input stays for the next one.
     w.state.book = Book();
-    ResetTestPackage(w.state.tests);
-    w.tree.Build();
-    w.look.ApplyAllLookElements();
+    resetTestPackage(w.state.tests);
+    w.tree.build();
+    w.look.applyAllLookElements();
     return 0;
 }

@@ -39,7 +39,7 @@ inline bool findPackage(const QByteArray &book, qsizetype &offset, qsizetype &si
         || picturesSize < 0) {
         return false;
     }
-    qsizetype at = qsizetype(sizeof(BookFileHeader)) + qsizetype(sizeof(TBookSettings)) + treeSize + lookSize;
+    qsizetype at = qsizetype(sizeof(BookFileHeader)) + qsizetype(sizeof(BookSettings)) + treeSize + lookSize;
     if (!readInt32At(book, at, helpLength) || helpLength < 0) {
         return false;
     }
@@ -58,7 +58,7 @@ inline void scramblePackageInBook(QByteArray &book)
 {
     qsizetype offset = 0, size = 0;
     if (findPackage(book, offset, size)) {
-        Scramble(book.data() + offset, size, ScrambleDirection::Forward);
+        scramble(book.data() + offset, size, ScrambleDirection::Forward);
     }
 }
 
@@ -67,22 +67,22 @@ inline void scramblePackageInBook(QByteArray &book)
 inline QByteArray storedBook(QByteArray plain)
 {
     scramblePackageInBook(plain);
-    SetBookCheck(plain);
-    Scramble(plain.data(), plain.size(), ScrambleDirection::Backward);
+    setBookCheck(plain);
+    scramble(plain.data(), plain.size(), ScrambleDirection::Backward);
     return plain;
 }
 
 // The plain form of a stored book file (its check byte kept as written).
 inline QByteArray plainBook(QByteArray stored)
 {
-    Scramble(stored.data(), stored.size(), ScrambleDirection::Backward);
+    scramble(stored.data(), stored.size(), ScrambleDirection::Backward);
     scramblePackageInBook(stored);
     return stored;
 }
 
 inline QByteArray storedPackage(QByteArray plain)
 {
-    Scramble(plain.data(), plain.size(), ScrambleDirection::Forward);
+    scramble(plain.data(), plain.size(), ScrambleDirection::Forward);
     return plain;
 }
 
@@ -127,28 +127,28 @@ inline bool samePictures(const PictureStore &a, const PictureStore &b)
 
 inline void requireSamePackage(const TestPackage &a, const TestPackage &b)
 {
-    require(sameBytes(a.PackageHeader, b.PackageHeader), "package header");
-    require(a.Tests.size() == b.Tests.size(), "test count");
-    for (qsizetype t = 0; t < a.Tests.size(); ++t) {
-        const Tts_s &x = a.Tests[t];
-        const Tts_s &y = b.Tests[t];
-        require(sameBytes<Tts_sFields>(x, y), "test record");
-        require(x.Questions.size() == y.Questions.size(), "question count");
-        for (qsizetype q = 0; q < x.Questions.size(); ++q) {
-            require(sameBytes<oneqFields>(x.Questions[q], y.Questions[q]), "question record");
-            require(sameList(x.Questions[q].Components, y.Questions[q].Components), "components");
+    require(sameBytes(a.header, b.header), "package header");
+    require(a.tests.size() == b.tests.size(), "test count");
+    for (qsizetype t = 0; t < a.tests.size(); ++t) {
+        const Test &x = a.tests[t];
+        const Test &y = b.tests[t];
+        require(sameBytes<TestRecord>(x, y), "test record");
+        require(x.questions.size() == y.questions.size(), "question count");
+        for (qsizetype q = 0; q < x.questions.size(); ++q) {
+            require(sameBytes<QuestionRecord>(x.questions[q], y.questions[q]), "question record");
+            require(sameList(x.questions[q].components, y.questions[q].components), "components");
         }
     }
-    require(samePictures(a.TestPictures, b.TestPictures), "test pictures");
-    require(a.RtfStrings == b.RtfStrings, "rich-text strings");
+    require(samePictures(a.pictures, b.pictures), "test pictures");
+    require(a.rtfDocuments == b.rtfDocuments, "rich-text strings");
 }
 
 inline void requireSameBook(const Book &a, const Book &b)
 {
-    require(sameList(a.Treearray, b.Treearray), "tree");
-    require(sameBytes(a.Settings, b.Settings), "settings");
-    require(sameBytes(a.Look, b.Look), "look");
-    require(samePictures(a.Pictures, b.Pictures), "book pictures");
+    require(sameList(a.tree, b.tree), "tree");
+    require(sameBytes(a.settings, b.settings), "settings");
+    require(sameBytes(a.look, b.look), "look");
+    require(samePictures(a.pictures, b.pictures), "book pictures");
 }
 
 } // namespace zorvo::fuzz

@@ -27,52 +27,52 @@ QImage smallPicture(QRgb colour)
     return picture;
 }
 
-TComponentRec component(ComponentKind kind, const QString &caption, int top)
+ComponentRecord component(ComponentKind kind, const QString &caption, int top)
 {
-    TComponentRec rec;
+    ComponentRecord rec;
     rec.setKind(kind);
-    rec.Caption.setText(caption);
-    rec.Left = 8;
-    rec.Top = top;
-    rec.Height = 24;
-    rec.Width = 160;
-    rec.Font.Name.setText(QStringLiteral("Arial"));
-    rec.Font.Size = 10;
-    rec.Font.Color = TColor::Black;
-    rec.FontOnEnter = rec.Font;
-    rec.ControlIndex = -1;
+    rec.caption.setText(caption);
+    rec.left = 8;
+    rec.top = top;
+    rec.height = 24;
+    rec.width = 160;
+    rec.font.name.setText(QStringLiteral("Arial"));
+    rec.font.size = 10;
+    rec.font.color = TColor::Black;
+    rec.hoverFont = rec.font;
+    rec.controlIndex = -1;
     return rec;
 }
 
-oneq question(const QString &name, bool firstCorrect)
+Question question(const QString &name, bool firstCorrect)
 {
-    oneq q;
-    q.Name.setText(name);
-    q.FormWidth = 400;
-    q.FormHeight = 300;
-    q.AnswerTime = DefaultAnswerTime;
-    q.Components.append(component(ComponentKind::Label, QStringLiteral("0"), 8));
-    TComponentRec first = component(ComponentKind::CheckBox, QStringLiteral("Да"), 40);
-    first.Checked = firstCorrect ? 1 : 0;
-    q.Components.append(first);
-    TComponentRec second = component(ComponentKind::RadioButton, QStringLiteral("Нет"), 72);
-    second.Checked = firstCorrect ? 0 : 1;
-    q.Components.append(second);
-    q.Components.append(component(ComponentKind::Image, QStringLiteral("0"), 104));
-    TComponentRec next = component(ComponentKind::Button, QStringLiteral("Далее"), 136);
-    next.Action.setText(QStringLiteral("NextQ"));
-    q.Components.append(next);
+    Question q;
+    q.name.setText(name);
+    q.formWidth = 400;
+    q.formHeight = 300;
+    q.answerTime = DefaultAnswerTime;
+    q.components.append(component(ComponentKind::Label, QStringLiteral("0"), 8));
+    ComponentRecord first = component(ComponentKind::CheckBox, QStringLiteral("Да"), 40);
+    first.checked = firstCorrect ? 1 : 0;
+    q.components.append(first);
+    ComponentRecord second = component(ComponentKind::RadioButton, QStringLiteral("Нет"), 72);
+    second.checked = firstCorrect ? 0 : 1;
+    q.components.append(second);
+    q.components.append(component(ComponentKind::Image, QStringLiteral("0"), 104));
+    ComponentRecord next = component(ComponentKind::Button, QStringLiteral("Далее"), 136);
+    next.action.setText(QStringLiteral("NextQ"));
+    q.components.append(next);
     return q;
 }
 
-Tts_s oneTest(int questions)
+Test oneTest(int questions)
 {
-    Tts_s test;
-    test.Name.setText(QStringLiteral("Проверка"));
-    test.TimeMode = TimeWholeTest;
-    test.TestTime = 600;
+    Test test;
+    test.name.setText(QStringLiteral("Проверка"));
+    test.timeMode = TimeWholeTest;
+    test.testTime = 600;
     for (int i = 0; i < questions; ++i) {
-        test.Questions.append(question(QStringLiteral("Вопрос %1").arg(i + 1), i % 2 == 0));
+        test.questions.append(question(QStringLiteral("Вопрос %1").arg(i + 1), i % 2 == 0));
     }
     return test;
 }
@@ -111,12 +111,12 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 bool writeBookSeed(const QString &dir, const QString &name, Book &book, const TestPackage &package)
 {
-    const QByteArray plain = fuzz::plainBook(WriteBook(book, package));
+    const QByteArray plain = fuzz::plainBook(writeBook(book, package));
     Book loaded;
     TestPackage loadedPackage;
-    if (LoadBookBytes(loaded, loadedPackage, fuzz::storedBook(plain)) != BookLoadResult::Loaded
-        || loaded.Pictures.size() != book.Pictures.size() || !allDecoded(loaded.Pictures)
-        || loadedPackage.Tests.size() != package.Tests.size()) {
+    if (loadBookBytes(loaded, loadedPackage, fuzz::storedBook(plain)) != BookLoadResult::Loaded
+        || loaded.pictures.size() != book.pictures.size() || !allDecoded(loaded.pictures)
+        || loadedPackage.tests.size() != package.tests.size()) {
         std::fprintf(stderr, "book seed %s does not load\n", qPrintable(name));
         return false;
     }
@@ -125,12 +125,12 @@ bool writeBookSeed(const QString &dir, const QString &name, Book &book, const Te
 
 bool writePackageSeed(const QString &dir, const QString &name, const TestPackage &package)
 {
-    const QByteArray plain = fuzz::plainPackage(WriteTestPackage(package));
+    const QByteArray plain = fuzz::plainPackage(writeTestPackage(package));
     QByteArray stored = fuzz::storedPackage(plain);
     TestPackage loaded;
-    if (LoadTestPackageInPlace(loaded, stored.data(), stored.size()) != PackageReadResult::Loaded
-        || loaded.TestPictures.size() != package.TestPictures.size() || !allDecoded(loaded.TestPictures)
-        || loaded.RtfStrings != package.RtfStrings) {
+    if (loadTestPackageInPlace(loaded, stored.data(), stored.size()) != PackageReadResult::Loaded
+        || loaded.pictures.size() != package.pictures.size() || !allDecoded(loaded.pictures)
+        || loaded.rtfDocuments != package.rtfDocuments) {
         std::fprintf(stderr, "package seed %s does not load\n", qPrintable(name));
         return false;
     }
@@ -158,56 +158,56 @@ int main(int argc, char **argv)
     ok &= writeBookSeed(bookDir, QStringLiteral("empty-book"), empty, TestPackage());
 
     Book book;
-    TTreeItem root = TTreeItem::newRoot();
+    TreeItem root = TreeItem::newRoot();
     root.caption.setText(QStringLiteral("Учебник"));
     root.first = 1;
     root.state = StateOpen;
     root.open = 1;
-    TTreeItem page = TTreeItem::newRoot();
+    TreeItem page = TreeItem::newRoot();
     page.page.setText(QStringLiteral("pages/one.htm"));
     page.caption.setText(QStringLiteral("Глава 1"));
     page.state = StateLeaf;
     page.leafPicture = 0;
     page.testLink = 0;
-    book.Treearray = { root, page };
-    book.HelpText = QStringLiteral("Справка по учебнику.");
-    root.helpCopy.setText(book.HelpText);
-    book.Treearray[0] = root;
-    book.Pictures.append(smallPicture(qRgb(0, 128, 255)));
-    book.Look.pictures[3] = 0;
+    book.tree = { root, page };
+    book.helpText = QStringLiteral("Справка по учебнику.");
+    root.helpCopy.setText(book.helpText);
+    book.tree[0] = root;
+    book.pictures.append(smallPicture(qRgb(0, 128, 255)));
+    book.look.pictures[3] = 0;
     TestPackage bookPackage;
-    bookPackage.Tests.append(oneTest(1));
+    bookPackage.tests.append(oneTest(1));
     ok &= writeBookSeed(bookDir, QStringLiteral("two-items"), book, bookPackage);
 
     // The same book with large and compressed pictures in every place that
     // shows one: the tree, the look and a question.
     Book pictured = book;
-    pictured.Pictures.appendStored(makeRlePicture(5600, 5600, 1));
-    pictured.Pictures.appendStored(makeRlePicture(300, 40, 2));
-    pictured.Pictures.appendStored(claimedBitmap(60000, 60000));
-    pictured.Treearray[1].leafPicture = 2;
+    pictured.pictures.appendStored(makeRlePicture(5600, 5600, 1));
+    pictured.pictures.appendStored(makeRlePicture(300, 40, 2));
+    pictured.pictures.appendStored(claimedBitmap(60000, 60000));
+    pictured.tree[1].leafPicture = 2;
     for (int i = 0; i < LookElementCount; ++i) {
-        pictured.Look.pictures[i] = i % 3 == 0 ? 1 : i % 3 == 1 ? 3 : DefaultPicture;
+        pictured.look.pictures[i] = i % 3 == 0 ? 1 : i % 3 == 1 ? 3 : DefaultPicture;
     }
     TestPackage picturedPackage = bookPackage;
-    picturedPackage.TestPictures.appendStored(makeRlePicture(900, 700, 3));
+    picturedPackage.pictures.appendStored(makeRlePicture(900, 700, 3));
     ok &= writeBookSeed(bookDir, QStringLiteral("large-pictures"), pictured, picturedPackage);
 
     ok &= writePackageSeed(packageDir, QStringLiteral("empty-package"), TestPackage());
 
     TestPackage compressed;
-    compressed.Tests.append(oneTest(2));
-    compressed.TestPictures.appendStored(makeRlePicture(2000, 1500, 4));
-    compressed.TestPictures.appendStored(claimedBitmap(60000, 60000));
-    compressed.Tests[0].Questions[1].Components[3].Caption.setText(QStringLiteral("1"));
+    compressed.tests.append(oneTest(2));
+    compressed.pictures.appendStored(makeRlePicture(2000, 1500, 4));
+    compressed.pictures.appendStored(claimedBitmap(60000, 60000));
+    compressed.tests[0].questions[1].components[3].caption.setText(QStringLiteral("1"));
     ok &= writePackageSeed(packageDir, QStringLiteral("compressed-pictures"), compressed);
 
     TestPackage package;
-    package.PackageHeader.PackagePassword.setText(QStringLiteral("ключ"));
-    package.Tests.append(oneTest(2));
-    package.TestPictures.append(smallPicture(qRgb(200, 40, 40)));
-    package.RtfStrings.append(QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Question?\\par}"));
-    package.RtfStrings.append(QByteArray());
+    package.header.packagePassword.setText(QStringLiteral("ключ"));
+    package.tests.append(oneTest(2));
+    package.pictures.append(smallPicture(qRgb(200, 40, 40)));
+    package.rtfDocuments.append(QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Question?\\par}"));
+    package.rtfDocuments.append(QByteArray());
     ok &= writePackageSeed(packageDir, QStringLiteral("one-test"), package);
 
     return ok ? 0 : 1;

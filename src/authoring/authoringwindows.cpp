@@ -21,15 +21,15 @@ AuthoringWindows::AuthoringWindows(AppState &state, QWidget *mainWindow, QList<Q
     , m_state(state)
     , m_main(mainWindow)
 {
-    m_itemDialog = new Taddpunkt(state.book, state.tests, state.session, std::move(treeImages), mainWindow);
-    m_tuning = new TTuning(state.book.Settings, mainWindow);
-    m_security = new TSecurityForm(state.book.Settings, mainWindow);
-    m_helpEditor = new THelpEntrer(state.book, mainWindow);
-    m_bookPictures = new TImageStoreForm(state.book, state.session.ProgramDir, mainWindow);
+    m_itemDialog = new ItemDialog(state.book, state.tests, state.session, std::move(treeImages), mainWindow);
+    m_tuning = new TuningDialog(state.book.settings, mainWindow);
+    m_security = new SecurityDialog(state.book.settings, mainWindow);
+    m_helpEditor = new HelpEditor(state.book, mainWindow);
+    m_bookPictures = new BookPictureStoreWindow(state.book, state.session.bookDir, mainWindow);
     m_bookPictures->setItemDialog(m_itemDialog);
-    m_testPictures = new TTestImageStoreForm(state.tests, state.session.ProgramDir, mainWindow);
+    m_testPictures = new TestPictureStoreWindow(state.tests, state.session.bookDir, mainWindow);
     m_itemDialog->setPictureChooser(
-        [this](int current, const QString &mode) { return m_bookPictures->OpenBookPictureStore(current, mode); });
+        [this](int current, const QString &mode) { return m_bookPictures->openBookPictureStore(current, mode); });
     setupSignals();
 
     // The book as it was read, or the empty book an author starts from.
@@ -53,67 +53,67 @@ AuthoringWindows::~AuthoringWindows()
     delete m_testPictures.data();
 }
 
-Taddpunkt &AuthoringWindows::itemDialog() const
+ItemDialog &AuthoringWindows::itemDialog() const
 {
     return *m_itemDialog;
 }
 
-TTuning &AuthoringWindows::tuning() const
+TuningDialog &AuthoringWindows::tuning() const
 {
     return *m_tuning;
 }
 
-TSecurityForm &AuthoringWindows::security() const
+SecurityDialog &AuthoringWindows::security() const
 {
     return *m_security;
 }
 
-THelpEntrer &AuthoringWindows::helpEditor() const
+HelpEditor &AuthoringWindows::helpEditor() const
 {
     return *m_helpEditor;
 }
 
-TImageStoreForm &AuthoringWindows::bookPictures() const
+BookPictureStoreWindow &AuthoringWindows::bookPictures() const
 {
     return *m_bookPictures;
 }
 
-TTestImageStoreForm &AuthoringWindows::testPictures() const
+TestPictureStoreWindow &AuthoringWindows::testPictures() const
 {
     return *m_testPictures;
 }
 
 int AuthoringWindows::chooseLookPicture(int current, const QString &mode)
 {
-    const std::optional<int> chosen = m_bookPictures->OpenBookPictureStore(current, mode);
+    const std::optional<int> chosen = m_bookPictures->openBookPictureStore(current, mode);
     return chosen ? *chosen : m_bookPictures->openingIndex();
 }
 
-void AuthoringWindows::ChooseTestPicture(TCaptionCombo &field, int current)
+void AuthoringWindows::chooseTestPicture(CaptionField &field, int current)
 {
-    const int chosen = m_testPictures->OpenTestPictureStore(current);
+    const int chosen = m_testPictures->openTestPictureStore(current);
     field.setText(QString::number(chosen));
     updateTitle(); // the component's picture is the package's
 }
 
 void AuthoringWindows::setupSignals()
 {
-    connect(m_itemDialog, &Taddpunkt::itemAccepted, this, [this](const TTreeItem &staging, int tag, int mode) {
+    connect(m_itemDialog, &ItemDialog::itemAccepted, this, [this](const TreeItem &staging, int tag, int mode) {
         emit itemAccepted(staging, tag, mode);
         bookChanged();
     });
-    connect(m_itemDialog, &Taddpunkt::recordChanged, this, [this](int tag) {
+    connect(m_itemDialog, &ItemDialog::recordChanged, this, [this](int tag) {
         emit recordChanged(tag);
         bookChanged();
     });
-    connect(m_tuning, &TTuning::settingsChanged, this, [this] {
+    connect(m_tuning, &TuningDialog::settingsChanged, this, [this] {
         bookChanged();
         emit settingsChanged();
     });
-    connect(m_security, &TSecurityForm::passwordChanged, this, &AuthoringWindows::bookChanged);
-    connect(m_helpEditor, &THelpEntrer::helpChanged, this, &AuthoringWindows::bookChanged);
+    connect(m_security, &SecurityDialog::passwordChanged, this, &AuthoringWindows::bookChanged);
+    connect(m_helpEditor, &HelpEditor::helpChanged, this, &AuthoringWindows::bookChanged);
     connect(m_bookPictures, &PictureStoreWindow::picturesChanged, this, [this] {
-        m_itemDialog->RefreshPreview();
+        m_itemDialog->refreshPreview();
         bookChanged();
         emit picturesChanged();
     });
@@ -123,55 +123,55 @@ void AuthoringWindows::setupSignals()
 bool AuthoringWindows::run(const QString &item, int tag)
 {
     if (item == QLatin1String("N4")) {
-        N4Click();
+        saveFromMenu();
     } else if (item == QLatin1String("N5")) {
-        N5Click();
+        editStartPage();
     } else if (item == QLatin1String("N6")) {
-        N6Click(tag);
+        editItem(tag);
     } else if (item == QLatin1String("N7")) {
-        N7Click();
+        editHelpText();
     } else if (item == QLatin1String("N9")) {
-        N9Click();
+        openTuning();
     } else if (item == QLatin1String("N17")) {
-        N17Click();
+        openSecurity();
     } else {
         return false;
     }
     return true;
 }
 
-void AuthoringWindows::N4Click()
+void AuthoringWindows::saveFromMenu()
 {
     saveBook();
 }
 
-void AuthoringWindows::N5Click()
+void AuthoringWindows::editStartPage()
 {
-    if (!m_state.book.Treearray.isEmpty()) {
+    if (!m_state.book.tree.isEmpty()) {
         m_itemDialog->showFor(0, EditItemMode);
     }
 }
 
-void AuthoringWindows::N6Click(int t)
+void AuthoringWindows::editItem(int t)
 {
-    if (m_state.book.Treearray.size() >= 2 && t != -1) {
+    if (m_state.book.tree.size() >= 2 && t != -1) {
         m_itemDialog->showFor(t, EditItemMode);
     }
 }
 
-void AuthoringWindows::N7Click()
+void AuthoringWindows::editHelpText()
 {
-    if (!m_state.book.Treearray.isEmpty()) {
+    if (!m_state.book.tree.isEmpty()) {
         WindowStacking::present(m_helpEditor.data());
     }
 }
 
-void AuthoringWindows::N9Click()
+void AuthoringWindows::openTuning()
 {
     m_tuning->exec();
 }
 
-void AuthoringWindows::N17Click()
+void AuthoringWindows::openSecurity()
 {
     m_security->exec();
 }
@@ -180,8 +180,8 @@ bool AuthoringWindows::saveBook()
 {
     const QString path = m_state.session.bookFilePath();
     QString error;
-    if (!SaveBook(m_state.book, m_state.tests, path, &error)) {
-        ShowErrorBox(QDir::toNativeSeparators(path) + QStringLiteral(": ") + error, m_main);
+    if (!zorvo::saveBook(m_state.book, m_state.tests, path, &error)) {
+        showErrorBox(QDir::toNativeSeparators(path) + QStringLiteral(": ") + error, m_main);
         return false;
     }
     m_changes.saved(m_state.tests);
@@ -206,7 +206,7 @@ void AuthoringWindows::updateTitle()
     if (!m_main) {
         return;
     }
-    m_main->setWindowTitle(m_state.book.Settings.bookName.text() + QStringLiteral("[*]"));
+    m_main->setWindowTitle(m_state.book.settings.bookName.text() + QStringLiteral("[*]"));
     m_main->setWindowModified(modified());
 }
 
@@ -215,7 +215,7 @@ bool AuthoringWindows::mayClose()
     if (!modified()) {
         return true;
     }
-    switch (AskSaveChanges(m_main)) {
+    switch (askSaveChanges(m_main)) {
     case SaveChangesAnswer::Save:
         return saveBook(); // a failed save keeps the program open, the book unsaved
     case SaveChangesAnswer::Discard:

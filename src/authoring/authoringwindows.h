@@ -14,12 +14,12 @@ class QWidget;
 namespace zorvo {
 
 struct AppState;
-class Taddpunkt;
-class THelpEntrer;
-class TImageStoreForm;
-class TSecurityForm;
-class TTestImageStoreForm;
-class TTuning;
+class ItemDialog;
+class HelpEditor;
+class BookPictureStoreWindow;
+class SecurityDialog;
+class TestPictureStoreWindow;
+class TuningDialog;
 
 // The authoring windows of a book and the tree menu's commands that open
 // them or save the book: "Сохранить", "Редактировать стартовую страницу",
@@ -40,12 +40,12 @@ public:
     // with index tag (-1 for none); false for a command that is not one of these.
     bool run(const QString &item, int tag);
 
-    void N4Click();
-    void N5Click();
-    void N6Click(int t);
-    void N7Click();
-    void N9Click();
-    void N17Click();
+    void saveFromMenu();
+    void editStartPage();
+    void editItem(int t);
+    void editHelpText();
+    void openTuning();
+    void openSecurity();
 
     // Writes the book file; on failure an "Error" box says why, the file on
     // disk stays as it was and the book stays unsaved in memory.
@@ -57,23 +57,23 @@ public:
     // Puts the mark on the main window's title (or takes it off).
     void updateTitle();
 
-    Taddpunkt &itemDialog() const;
-    TTuning &tuning() const;
-    TSecurityForm &security() const;
-    THelpEntrer &helpEditor() const;
-    TImageStoreForm &bookPictures() const;
-    TTestImageStoreForm &testPictures() const;
+    ItemDialog &itemDialog() const;
+    TuningDialog &tuning() const;
+    SecurityDialog &security() const;
+    HelpEditor &helpEditor() const;
+    BookPictureStoreWindow &bookPictures() const;
+    TestPictureStoreWindow &testPictures() const;
     // The book picture store as the look configuration's chooser: the picture
     // chosen, or the element's picture as it then stands.
     int chooseLookPicture(int current, const QString &mode);
     // The test picture store as the inspector's chooser of a picture: the
     // picture chosen, or after "Cancel" the one it was opened on, goes into
     // the field (whose change handler takes it to the component).
-    void ChooseTestPicture(TCaptionCombo &field, int current) override;
+    void chooseTestPicture(CaptionField &field, int current) override;
 
 signals:
     // "Ok" in the item dialog: Add(staging, tag, mode) on the tree.
-    void itemAccepted(const TTreeItem &staging, int tag, int mode);
+    void itemAccepted(const TreeItem &staging, int tag, int mode);
     // A field of record tag changed from the item dialog; its row follows.
     void recordChanged(int tag);
     // Pictures were added to or deleted from a store; the references to
@@ -96,12 +96,12 @@ private:
     QPointer<QWidget> m_main;
     UnsavedChanges m_changes;
     // Children of the main window; whichever goes first takes them along.
-    QPointer<Taddpunkt> m_itemDialog;
-    QPointer<TTuning> m_tuning;
-    QPointer<TSecurityForm> m_security;
-    QPointer<THelpEntrer> m_helpEditor;
-    QPointer<TImageStoreForm> m_bookPictures;
-    QPointer<TTestImageStoreForm> m_testPictures;
+    QPointer<ItemDialog> m_itemDialog;
+    QPointer<TuningDialog> m_tuning;
+    QPointer<SecurityDialog> m_security;
+    QPointer<HelpEditor> m_helpEditor;
+    QPointer<BookPictureStoreWindow> m_bookPictures;
+    QPointer<TestPictureStoreWindow> m_testPictures;
 };
 
 } // namespace zorvo

@@ -22,7 +22,7 @@ constexpr int DesignedCancelLeft = 216;
 
 } // namespace
 
-TBookpwdForm::TBookpwdForm(Session &session, QWidget *parent)
+PasswordDialog::PasswordDialog(Session &session, QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_session(session)
 {
@@ -32,7 +32,7 @@ TBookpwdForm::TBookpwdForm(Session &session, QWidget *parent)
     setupControls();
 }
 
-void TBookpwdForm::setupControls()
+void PasswordDialog::setupControls()
 {
     m_group = new QGroupBox(QStringLiteral("Введите пожайлуста пароль к файлу"), this);
     m_group->setObjectName(QStringLiteral("GroupBox1"));
@@ -53,22 +53,22 @@ void TBookpwdForm::setupControls()
     m_cancel->setObjectName(QStringLiteral("CancelButton"));
     m_cancel->setGeometry(DesignedCancelLeft, 64, 75, 25);
 
-    connect(m_ok, &QPushButton::clicked, this, &TBookpwdForm::confirm);
-    connect(m_passEdit, &QLineEdit::returnPressed, this, &TBookpwdForm::confirm);
+    connect(m_ok, &QPushButton::clicked, this, &PasswordDialog::confirm);
+    connect(m_passEdit, &QLineEdit::returnPressed, this, &PasswordDialog::confirm);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TBookpwdForm::showEvent(QShowEvent *event)
+void PasswordDialog::showEvent(QShowEvent *event)
 {
     m_passEdit->clear();
-    m_group->setTitle(m_session.PasswordPrompt);
+    m_group->setTitle(m_session.passwordPrompt);
     fitPrompt();
     QDialog::showEvent(event);
-    CentreOnScreen(this);
+    centreOnScreen(this);
     m_passEdit->setFocus();
 }
 
-void TBookpwdForm::fitPrompt()
+void PasswordDialog::fitPrompt()
 {
     // The window keeps its designed size unless the prompt needs more: then
     // it widens with the group, the field and the buttons' places, so that
@@ -81,34 +81,34 @@ void TBookpwdForm::fitPrompt()
     setFixedSize(DesignedSize.width() + extra, DesignedSize.height());
 }
 
-void TBookpwdForm::confirm()
+void PasswordDialog::confirm()
 {
     m_enteredText = m_passEdit->text().left(ShortString::MaxLength);
-    m_session.EnteredPassword.setText(m_enteredText);
+    m_session.enteredPassword.setText(m_enteredText);
     accept();
 }
 
-ShortString TBookpwdForm::ask(const QString &prompt, bool clearEntered)
+ShortString PasswordDialog::ask(const QString &prompt, bool clearEntered)
 {
     askText(prompt, clearEntered);
-    return m_session.EnteredPassword;
+    return m_session.enteredPassword;
 }
 
-QString TBookpwdForm::askText(const QString &prompt, bool clearEntered)
+QString PasswordDialog::askText(const QString &prompt, bool clearEntered)
 {
-    m_session.PasswordPrompt = prompt;
+    m_session.passwordPrompt = prompt;
     if (clearEntered) {
-        m_session.EnteredPassword = ShortString();
+        m_session.enteredPassword = ShortString();
         m_enteredText.clear();
     }
     exec();
     return m_enteredText;
 }
 
-PackageReadOptions PackageReadOptionsFor(Session &session, TBookpwdForm &passwordWindow)
+PackageReadOptions packageReadOptionsFor(Session &session, PasswordDialog &passwordWindow)
 {
     PackageReadOptions options;
-    options.askPassword = session.TestEditMode;
+    options.askPassword = session.editingTests;
     options.passwordPrompt = [&passwordWindow](const QString &prompt) { return passwordWindow.ask(prompt, true); };
     return options;
 }

@@ -15,11 +15,11 @@ struct ShortString;
 // The password window: asks for the authoring, book or package password.
 // Its group shows the session's prompt; "Ok" stores the typed text in the
 // session's entered password, "Cancel" leaves that unchanged.
-class TBookpwdForm : public QDialog {
+class PasswordDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TBookpwdForm(Session &session, QWidget *parent = nullptr);
+    explicit PasswordDialog(Session &session, QWidget *parent = nullptr);
 
     // Sets the prompt, optionally clears the entered password, shows the
     // window modally and returns the entered password afterwards.
@@ -37,7 +37,7 @@ private:
     void fitPrompt();
 
     Session &m_session;
-    QString m_enteredText; // what EnteredPassword was set from
+    QString m_enteredText; // what enteredPassword was set from
     QGroupBox *m_group = nullptr;
     QLineEdit *m_passEdit = nullptr;
     QPushButton *m_ok = nullptr;
@@ -46,6 +46,6 @@ private:
 
 // How a test package is read with the program's own password window: the
 // password is asked only while tests are being edited.
-PackageReadOptions PackageReadOptionsFor(Session &session, TBookpwdForm &passwordWindow);
+PackageReadOptions packageReadOptionsFor(Session &session, PasswordDialog &passwordWindow);
 
 } // namespace zorvo

@@ -23,21 +23,21 @@ QIcon ellipsisIcon()
 
 } // namespace
 
-TButtonEdit::TButtonEdit(const QString &text, QWidget *parent)
+ButtonEdit::ButtonEdit(const QString &text, QWidget *parent)
     : QLineEdit(text, parent)
 {
     setReadOnly(true); // no caret, no typing
     m_button = addAction(ellipsisIcon(), QLineEdit::TrailingPosition);
     m_button->setToolTip(text);
-    connect(m_button, &QAction::triggered, this, &TButtonEdit::buttonClicked);
+    connect(m_button, &QAction::triggered, this, &ButtonEdit::buttonClicked);
 }
 
-void TButtonEdit::setEditable(bool editable)
+void ButtonEdit::setEditable(bool editable)
 {
     setReadOnly(!editable);
 }
 
-void TButtonEdit::setColor(const QColor &color)
+void ButtonEdit::setColor(const QColor &color)
 {
     m_color = color;
     QPalette p = palette();
@@ -47,7 +47,7 @@ void TButtonEdit::setColor(const QColor &color)
     setPalette(p);
 }
 
-void TButtonEdit::keyPressEvent(QKeyEvent *event)
+void ButtonEdit::keyPressEvent(QKeyEvent *event)
 {
     const bool open = (event->key() == Qt::Key_Space && isReadOnly()) || event->key() == Qt::Key_F4
         || (event->key() == Qt::Key_Down && event->modifiers() & Qt::AltModifier);

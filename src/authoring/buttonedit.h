@@ -12,11 +12,11 @@ namespace zorvo {
 // background; a font field shows its text in its font. The text cannot be
 // typed into; the button (or Space, F4 or Alt+Down while the field has the
 // keyboard) asks for a new value.
-class TButtonEdit : public QLineEdit {
+class ButtonEdit : public QLineEdit {
     Q_OBJECT
 
 public:
-    explicit TButtonEdit(const QString &text, QWidget *parent = nullptr);
+    explicit ButtonEdit(const QString &text, QWidget *parent = nullptr);
 
     // A page field takes typing as well as the button.
     void setEditable(bool editable);

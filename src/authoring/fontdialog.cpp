@@ -21,10 +21,10 @@ FontColourDialog::FontColourDialog(QWidget *parent)
     setModal(true);
     m_chooser = new EmbeddedFontChooser(this);
     m_chooser->setObjectName(QStringLiteral("FontChooser"));
-    m_color = new TButtonEdit(QStringLiteral("Цвет"), this);
+    m_color = new ButtonEdit(QStringLiteral("Цвет"), this);
     m_color->setObjectName(QStringLiteral("FontColorEdit"));
     m_color->setAccessibleName(QStringLiteral("Цвет шрифта"));
-    connect(m_color, &TButtonEdit::buttonClicked, this, &FontColourDialog::chooseColor);
+    connect(m_color, &ButtonEdit::buttonClicked, this, &FontColourDialog::chooseColor);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true); // Enter anywhere in the dialog
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -37,12 +37,12 @@ FontColourDialog::FontColourDialog(QWidget *parent)
     layout->addWidget(buttons);
 }
 
-void FontColourDialog::setFontRec(const TFontRec &font)
+void FontColourDialog::setFontRec(const FontRecord &font)
 {
     m_original = font;
     // The chooser lists installed faces: it is shown the face a stored
     // name resolves to.
-    QFont shown = FontFromRec(font).font;
+    QFont shown = fontFromRec(font).font;
     const QFontInfo resolved(shown);
     shown.setFamily(resolved.family());
     shown.setStyleName(resolved.styleName());
@@ -50,24 +50,24 @@ void FontColourDialog::setFontRec(const TFontRec &font)
         shown.setPointSizeF(resolved.pointSizeF()); // a size stored in pixels
     }
     m_chooser->setCurrentFont(shown);
-    m_colorValue = font.Color;
+    m_colorValue = font.color;
     m_color->setColor(TColor::toQColor(m_colorValue));
 }
 
-TFontRec FontColourDialog::fontRec() const
+FontRecord FontColourDialog::fontRec() const
 {
-    TFont f;
+    ControlFont f;
     f.font = m_chooser->currentFont();
-    f.charset = m_original.Charset;
-    TFontRec rec = FontToRec(f);
-    const TFont original = FontFromRec(m_original);
+    f.charset = m_original.charset;
+    FontRecord rec = fontToRec(f);
+    const ControlFont original = fontFromRec(m_original);
     if (f.font.family() == QFontInfo(original.font).family()) {
-        rec.Name = m_original.Name; // a face left as it was keeps its stored name
+        rec.name = m_original.name; // a face left as it was keeps its stored name
     }
     if (QFontInfo(f.font).pointSizeF() == QFontInfo(original.font).pointSizeF()) {
-        rec.Size = m_original.Size; // and a size left as it was its stored size
+        rec.size = m_original.size; // and a size left as it was its stored size
     }
-    rec.Color = m_colorValue;
+    rec.color = m_colorValue;
     return rec;
 }
 

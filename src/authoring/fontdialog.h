@@ -9,7 +9,7 @@ class QFontDialog;
 
 namespace zorvo {
 
-class TButtonEdit;
+class ButtonEdit;
 
 // The font of a caption: face, size and style from the toolkit's font
 // chooser, and the text's colour from its colour dialog. The charset and a
@@ -20,20 +20,20 @@ class FontColourDialog : public QDialog {
 public:
     explicit FontColourDialog(QWidget *parent = nullptr);
 
-    void setFontRec(const TFontRec &font);
-    TFontRec fontRec() const;
+    void setFontRec(const FontRecord &font);
+    FontRecord fontRec() const;
 
     QFontDialog *fontChooser() const { return m_chooser; }
-    TButtonEdit *colorField() const { return m_color; }
+    ButtonEdit *colorField() const { return m_color; }
     QColorDialog *colorDialog();
 
 private:
     void chooseColor();
 
     QFontDialog *m_chooser = nullptr;
-    TButtonEdit *m_color = nullptr;
+    ButtonEdit *m_color = nullptr;
     QColorDialog *m_colorDialog = nullptr;
-    TFontRec m_original {};
+    FontRecord m_original {};
     std::int32_t m_colorValue = 0;
 };
 

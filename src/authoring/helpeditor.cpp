@@ -12,13 +12,13 @@
 
 namespace zorvo {
 
-THelpEntrer::THelpEntrer(Book &book, QWidget *parent)
+HelpEditor::HelpEditor(Book &book, QWidget *parent)
     : QDialog(parent, Qt::Tool)
     , m_book(book)
 {
     setObjectName(QStringLiteral("HelpEntrer"));
     setWindowTitle(QStringLiteral("Ввод текста помощи"));
-    setFont(WindowFont());
+    setFont(windowFont());
     setFixedSize(360, 205);
     setModal(false);
 
@@ -39,12 +39,12 @@ THelpEntrer::THelpEntrer(Book &book, QWidget *parent)
     m_cancel->setObjectName(QStringLiteral("CancelButton"));
     m_cancel->setGeometry(240, 176, 75, 25);
 
-    connect(m_ok, &QPushButton::clicked, this, &THelpEntrer::confirm);
+    connect(m_ok, &QPushButton::clicked, this, &HelpEditor::confirm);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_memo->installEventFilter(this);
 }
 
-bool THelpEntrer::eventFilter(QObject *watched, QEvent *event)
+bool HelpEditor::eventFilter(QObject *watched, QEvent *event)
 {
     // Enter breaks a line in the text; Ctrl+Enter confirms.
     if (watched == m_memo && event->type() == QEvent::KeyPress) {
@@ -57,22 +57,22 @@ bool THelpEntrer::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void THelpEntrer::showEvent(QShowEvent *event)
+void HelpEditor::showEvent(QShowEvent *event)
 {
     // The whole text: the root's copy holds only its first 255 characters.
-    m_memo->setPlainText(FromWindowsLines(m_book.HelpText));
+    m_memo->setPlainText(fromWindowsLines(m_book.helpText));
     QDialog::showEvent(event);
-    CentreOnScreen(this);
+    centreOnScreen(this);
     m_memo->setFocus();
 }
 
-void THelpEntrer::confirm()
+void HelpEditor::confirm()
 {
-    const QString text = ToWindowsLines(m_memo->toPlainText());
-    if (!m_book.Treearray.isEmpty()) {
-        m_book.Treearray.first().helpCopy.setText(text);
+    const QString text = toWindowsLines(m_memo->toPlainText());
+    if (!m_book.tree.isEmpty()) {
+        m_book.tree.first().helpCopy.setText(text);
     }
-    m_book.HelpText = text;
+    m_book.helpText = text;
     accept();
     emit helpChanged();
 }

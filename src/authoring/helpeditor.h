@@ -12,11 +12,11 @@ struct Book;
 // The help-text window: the book's help text, which the help button of the
 // reader shows. Not modal. "Ok" keeps the whole text in the book and its
 // first 255 characters in the root record.
-class THelpEntrer : public QDialog {
+class HelpEditor : public QDialog {
     Q_OBJECT
 
 public:
-    explicit THelpEntrer(Book &book, QWidget *parent = nullptr);
+    explicit HelpEditor(Book &book, QWidget *parent = nullptr);
 
     QPlainTextEdit *memo() const { return m_memo; }
 

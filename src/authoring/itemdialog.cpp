@@ -35,13 +35,13 @@ constexpr std::int16_t HandPointCursor = -21;
 
 // The dialog's own font as a stored font: "MS Sans Serif", 11 pixels, the
 // default charset, the window-text colour, no style.
-TFontRec dialogFontRec()
+FontRecord dialogFontRec()
 {
-    TFontRec font {};
-    font.Charset = 1;
-    font.Color = TColor::WindowText;
-    font.Name.setText(WindowFontFamily());
-    font.Size = -WindowFontPixels;
+    FontRecord font {};
+    font.charset = 1;
+    font.color = TColor::WindowText;
+    font.name.setText(windowFontFamily());
+    font.size = -WindowFontPixels;
     return font;
 }
 
@@ -55,8 +55,8 @@ QGroupBox *groupBox(const char *name, const QString &title, const QRect &geometr
 
 } // namespace
 
-Taddpunkt::Taddpunkt(Book &book, const TestPackage &tests, const Session &session, QList<QImage> treeImages,
-                     QWidget *parent)
+ItemDialog::ItemDialog(Book &book, const TestPackage &tests, const Session &session, QList<QImage> treeImages,
+                       QWidget *parent)
     : QDialog(parent, Qt::Tool)
     , m_book(book)
     , m_tests(tests)
@@ -65,7 +65,7 @@ Taddpunkt::Taddpunkt(Book &book, const TestPackage &tests, const Session &sessio
 {
     setObjectName(QStringLiteral("addpunkt"));
     setWindowTitle(QStringLiteral("свойства пункта"));
-    setFont(WindowFont());
+    setFont(windowFont());
     setFixedSize(565, 294);
     setModal(false);
     setupControls();
@@ -73,9 +73,9 @@ Taddpunkt::Taddpunkt(Book &book, const TestPackage &tests, const Session &sessio
     setupTabOrder();
 }
 
-Taddpunkt::~Taddpunkt() = default;
+ItemDialog::~ItemDialog() = default;
 
-void Taddpunkt::setupControls()
+void ItemDialog::setupControls()
 {
     QGroupBox *captionGroup = groupBox("RadioGroup1", QStringLiteral("Содержимое поля"), { 8, 16, 257, 123 }, this);
     m_textMemo = new QPlainTextEdit(captionGroup);
@@ -87,13 +87,13 @@ void Taddpunkt::setupControls()
     m_textMemo->installEventFilter(this); // Ctrl+Enter confirms; Enter breaks the caption's line
 
     QGroupBox *pageGroup = groupBox("RadioGroup2", QStringLiteral("связь с файлом HTML"), { 8, 143, 257, 49 }, this);
-    m_urlEdit = new TButtonEdit(QString(), pageGroup);
+    m_urlEdit = new ButtonEdit(QString(), pageGroup);
     m_urlEdit->setObjectName(QStringLiteral("UrlEdit"));
     m_urlEdit->setEditable(true);
     m_urlEdit->setGeometry(8, 18, 241, 21);
     m_urlEdit->setAccessibleName(QStringLiteral("связь с файлом HTML"));
     m_urlEdit->buttonAction()->setToolTip(QStringLiteral("Выбрать файл"));
-    connect(m_urlEdit, &TButtonEdit::buttonClicked, this, &Taddpunkt::browsePage);
+    connect(m_urlEdit, &ButtonEdit::buttonClicked, this, &ItemDialog::browsePage);
 
     QGroupBox *testGroup
         = groupBox("GroupBox3", QStringLiteral("связь с встроенным тестом"), { 8, 203, 257, 46 }, this);
@@ -103,21 +103,21 @@ void Taddpunkt::setupControls()
     m_testCombo->setAccessibleName(QStringLiteral("связь с встроенным тестом"));
 
     QGroupBox *restGroup = groupBox("GroupBox1", QStringLiteral("Параметры покоя"), { 272, 16, 137, 113 }, this);
-    m_pasColor = new TButtonEdit(QStringLiteral("Цвет пункта"), restGroup);
+    m_pasColor = new ButtonEdit(QStringLiteral("Цвет пункта"), restGroup);
     m_pasColor->setObjectName(QStringLiteral("PasColorEdit"));
     m_pasColor->setGeometry(8, 20, 120, 21);
     m_pasColor->setAccessibleName(QStringLiteral("Цвет пункта в покое"));
-    m_pasFont = new TButtonEdit(QStringLiteral("Шрифт"), restGroup);
+    m_pasFont = new ButtonEdit(QStringLiteral("Шрифт"), restGroup);
     m_pasFont->setObjectName(QStringLiteral("PasFontEdit"));
     m_pasFont->setGeometry(8, 50, 120, 21);
     m_pasFont->setAccessibleName(QStringLiteral("Шрифт в покое"));
 
     QGroupBox *activeGroup = groupBox("GroupBox2", QStringLiteral("Активные параметры"), { 272, 136, 137, 113 }, this);
-    m_acColor = new TButtonEdit(QStringLiteral("Цвет пункта"), activeGroup);
+    m_acColor = new ButtonEdit(QStringLiteral("Цвет пункта"), activeGroup);
     m_acColor->setObjectName(QStringLiteral("AcColorEdit"));
     m_acColor->setGeometry(8, 20, 120, 21);
     m_acColor->setAccessibleName(QStringLiteral("Цвет выбранного пункта"));
-    m_acFont = new TButtonEdit(QStringLiteral("Шрифт"), activeGroup);
+    m_acFont = new ButtonEdit(QStringLiteral("Шрифт"), activeGroup);
     m_acFont->setObjectName(QStringLiteral("AcFontEdit"));
     m_acFont->setGeometry(8, 50, 120, 21);
     m_acFont->setAccessibleName(QStringLiteral("Шрифт под указателем"));
@@ -126,10 +126,10 @@ void Taddpunkt::setupControls()
     m_cursorEdit->setGeometry(8, 80, 120, 21);
     m_cursorEdit->setAccessibleName(QStringLiteral("Указатель мыши"));
 
-    connect(m_pasColor, &TButtonEdit::buttonClicked, this, [this] { chooseColor(m_pasColor, m_normalColor); });
-    connect(m_acColor, &TButtonEdit::buttonClicked, this, [this] { chooseColor(m_acColor, m_selectedColor); });
-    connect(m_pasFont, &TButtonEdit::buttonClicked, this, [this] { chooseFont(m_pasFont, m_normalFont); });
-    connect(m_acFont, &TButtonEdit::buttonClicked, this, [this] { chooseFont(m_acFont, m_hoverFont); });
+    connect(m_pasColor, &ButtonEdit::buttonClicked, this, [this] { chooseColor(m_pasColor, m_normalColor); });
+    connect(m_acColor, &ButtonEdit::buttonClicked, this, [this] { chooseColor(m_acColor, m_selectedColor); });
+    connect(m_pasFont, &ButtonEdit::buttonClicked, this, [this] { chooseFont(m_pasFont, m_normalFont); });
+    connect(m_acFont, &ButtonEdit::buttonClicked, this, [this] { chooseFont(m_acFont, m_hoverFont); });
 
     QGroupBox *pictureGroup = groupBox("GroupBox7", QStringLiteral("Указатели/Состояния"), { 416, 16, 137, 233 }, this);
     m_imageCombo = new QComboBox(pictureGroup);
@@ -138,7 +138,7 @@ void Taddpunkt::setupControls()
     m_imageCombo->addItems(
         { QStringLiteral("пункт открыт"), QStringLiteral("пункт закрыт"), QStringLiteral("подпунктов нет") });
     m_imageCombo->setAccessibleName(QStringLiteral("Состояние"));
-    connect(m_imageCombo, &QComboBox::currentIndexChanged, this, &Taddpunkt::RefreshPreview);
+    connect(m_imageCombo, &QComboBox::currentIndexChanged, this, &ItemDialog::refreshPreview);
 
     m_preview = new PictureView(pictureGroup);
     m_preview->setObjectName(QStringLiteral("PreviewScrollBox"));
@@ -147,7 +147,7 @@ void Taddpunkt::setupControls()
     // The picture is chosen by a click, the menu, or Enter on the box.
     m_preview->setFocusPolicy(Qt::StrongFocus);
     m_preview->setAccessibleName(QStringLiteral("Картинка состояния"));
-    connect(m_preview, &PictureView::clicked, this, &Taddpunkt::choosePicture);
+    connect(m_preview, &PictureView::clicked, this, &ItemDialog::choosePicture);
 
     m_ok = new QPushButton(QStringLiteral("Ok"), this);
     m_ok->setObjectName(QStringLiteral("OkButton"));
@@ -156,15 +156,15 @@ void Taddpunkt::setupControls()
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("CancelButton"));
     m_cancel->setGeometry(472, 264, 75, 25);
-    connect(m_ok, &QPushButton::clicked, this, &Taddpunkt::confirm);
+    connect(m_ok, &QPushButton::clicked, this, &ItemDialog::confirm);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_openFolder = m_session.ProgramDir;
+    m_openFolder = m_session.bookDir;
 }
 
 // The file, colour and font dialogs are made when first wanted: the
 // toolkit's file and colour dialogs read and write settings of their own.
-QFileDialog *Taddpunkt::openDialog()
+QFileDialog *ItemDialog::openDialog()
 {
     if (!m_openDialog) {
         m_openDialog = new QFileDialog(this);
@@ -178,7 +178,7 @@ QFileDialog *Taddpunkt::openDialog()
     return m_openDialog;
 }
 
-QColorDialog *Taddpunkt::colorDialog()
+QColorDialog *ItemDialog::colorDialog()
 {
     if (!m_colorDialog) {
         m_colorDialog = new QColorDialog(this);
@@ -188,7 +188,7 @@ QColorDialog *Taddpunkt::colorDialog()
     return m_colorDialog;
 }
 
-FontColourDialog *Taddpunkt::fontDialog()
+FontColourDialog *ItemDialog::fontDialog()
 {
     if (!m_fontDialog) {
         m_fontDialog = new FontColourDialog(this);
@@ -197,7 +197,7 @@ FontColourDialog *Taddpunkt::fontDialog()
     return m_fontDialog;
 }
 
-void Taddpunkt::setupPictureMenu()
+void ItemDialog::setupPictureMenu()
 {
     m_imageMenu = new QMenu(this);
     m_imageMenu->setObjectName(QStringLiteral("ImagePopupMenu"));
@@ -209,7 +209,7 @@ void Taddpunkt::setupPictureMenu()
     add->setObjectName(QStringLiteral("N3"));
     connect(remove, &QAction::triggered, this, [this] { setWorkingPicture(NoPicture); });
     connect(restore, &QAction::triggered, this, [this] { setWorkingPicture(DefaultPicture); });
-    connect(add, &QAction::triggered, this, &Taddpunkt::choosePicture);
+    connect(add, &QAction::triggered, this, &ItemDialog::choosePicture);
 
     for (QWidget *w : { static_cast<QWidget *>(m_preview->viewport()), static_cast<QWidget *>(m_preview->image()) }) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -222,7 +222,7 @@ void Taddpunkt::setupPictureMenu()
             [this](const QPoint &at) { m_imageMenu->popup(m_preview->mapToGlobal(at)); });
 }
 
-void Taddpunkt::setupTabOrder()
+void ItemDialog::setupTabOrder()
 {
     const QList<QWidget *> order = { m_textMemo, m_urlEdit,    m_testCombo,  m_pasColor, m_pasFont, m_acColor,
                                      m_acFont,   m_cursorEdit, m_imageCombo, m_preview,  m_ok,      m_cancel };
@@ -231,9 +231,9 @@ void Taddpunkt::setupTabOrder()
     }
 }
 
-void Taddpunkt::showFor(int tag, int mode)
+void ItemDialog::showFor(int tag, int mode)
 {
-    if (tag < 0 || tag >= m_book.Treearray.size()) {
+    if (tag < 0 || tag >= m_book.tree.size()) {
         return;
     }
     m_tag = tag;
@@ -242,7 +242,7 @@ void Taddpunkt::showFor(int tag, int mode)
     WindowStacking::present(this);
 }
 
-bool Taddpunkt::eventFilter(QObject *watched, QEvent *event)
+bool ItemDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_textMemo && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -254,24 +254,24 @@ bool Taddpunkt::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void Taddpunkt::showEvent(QShowEvent *event)
+void ItemDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_textMemo->setFocus();
 }
 
-void Taddpunkt::prepare()
+void ItemDialog::prepare()
 {
-    m_staging = m_book.Treearray[m_tag];
+    m_staging = m_book.tree[m_tag];
     fillTestList();
     m_testCombo->setCurrentIndex(0);
 
     m_textMemo->clear();
     m_urlEdit->clear();
     if (m_mode == EditItemMode) {
-        m_textMemo->setPlainText(FromWindowsLines(m_staging.caption.text()));
+        m_textMemo->setPlainText(fromWindowsLines(m_staging.caption.text()));
         m_urlEdit->setText(m_staging.page.text());
-        if (!m_tests.Tests.isEmpty()) {
+        if (!m_tests.tests.isEmpty()) {
             const int entry = m_staging.testLink + 2;
             // A link that names no test any more shows no entry.
             m_testCombo->setCurrentIndex(entry >= 0 && entry < m_testCombo->count() ? entry : -1);
@@ -282,7 +282,7 @@ void Taddpunkt::prepare()
     }
 
     m_imageCombo->setCurrentIndex(OpenedPicture);
-    RefreshPreview();
+    refreshPreview();
 
     if (m_staging.normalColor == 0) {
         m_staging.normalColor = TColor::White;
@@ -292,12 +292,12 @@ void Taddpunkt::prepare()
     }
 
     if (m_mode == EditItemMode) {
-        setFontField(m_pasFont, m_normalFont, m_book.Treearray[m_tag].normalFont);
-        setFontField(m_acFont, m_hoverFont, m_book.Treearray[m_tag].hoverFont);
+        setFontField(m_pasFont, m_normalFont, m_book.tree[m_tag].normalFont);
+        setFontField(m_acFont, m_hoverFont, m_book.tree[m_tag].hoverFont);
     } else {
-        TFontRec font = dialogFontRec();
+        FontRecord font = dialogFontRec();
         setFontField(m_pasFont, m_normalFont, font);
-        font.Color = HoverFontColor;
+        font.color = HoverFontColor;
         setFontField(m_acFont, m_hoverFont, font);
     }
     m_normalColor = m_staging.normalColor;
@@ -317,20 +317,20 @@ void Taddpunkt::prepare()
     }
 }
 
-void Taddpunkt::fillTestList()
+void ItemDialog::fillTestList()
 {
     m_testCombo->clear();
     m_testCombo->addItem(QString()); // no test
-    if (!m_tests.Tests.isEmpty()) {
+    if (!m_tests.tests.isEmpty()) {
         m_testCombo->addItem(QStringLiteral("все тесты"));
-        for (qsizetype k = 0; k < m_tests.Tests.size(); ++k) {
+        for (qsizetype k = 0; k < m_tests.tests.size(); ++k) {
             m_testCombo->addItem(QStringLiteral("Тест ") + QString::number(k) + QLatin1Char(' ')
-                                 + m_tests.Tests[k].Name.text());
+                                 + m_tests.tests[k].name.text());
         }
     }
 }
 
-void Taddpunkt::fillCursorList()
+void ItemDialog::fillCursorList()
 {
     m_cursorEdit->clear();
     for (const CursorCode &c : CursorCodes) {
@@ -338,31 +338,31 @@ void Taddpunkt::fillCursorList()
     }
 }
 
-int Taddpunkt::selectedState() const
+int ItemDialog::selectedState() const
 {
     return std::max(0, m_imageCombo->currentIndex());
 }
 
-void Taddpunkt::setSelectedState(int state)
+void ItemDialog::setSelectedState(int state)
 {
     m_imageCombo->setCurrentIndex(state);
 }
 
-void Taddpunkt::recordDeleted(int a)
+void ItemDialog::recordDeleted(int a)
 {
     if (a == m_tag && isVisible()) {
         reject();
     }
 }
 
-void Taddpunkt::recordRenumbered(int from, int to)
+void ItemDialog::recordRenumbered(int from, int to)
 {
     if (from == m_tag) {
         m_tag = to;
     }
 }
 
-void Taddpunkt::RefreshPreview()
+void ItemDialog::refreshPreview()
 {
     m_preview->clear();
     const int state = selectedState();
@@ -373,17 +373,17 @@ void Taddpunkt::RefreshPreview()
         const int image = treeImageOfState[state];
         m_preview->setPicture(image < m_treeImages.size() ? m_treeImages[image] : QImage());
     } else if (picture >= 0) {
-        m_preview->setPicture(m_book.Pictures.picture(picture));
+        m_preview->setPicture(m_book.pictures.picture(picture));
     }
 }
 
-void Taddpunkt::setWorkingPicture(std::int32_t picture)
+void ItemDialog::setWorkingPicture(std::int32_t picture)
 {
     m_working[std::size_t(selectedState())] = picture;
-    RefreshPreview();
+    refreshPreview();
 }
 
-void Taddpunkt::choosePicture()
+void ItemDialog::choosePicture()
 {
     if (!m_chooser) {
         return;
@@ -392,17 +392,17 @@ void Taddpunkt::choosePicture()
     const std::optional<int> chosen = m_chooser(m_working[std::size_t(state)], PunktaddMode);
     if (chosen && *chosen >= 0) {
         m_working[std::size_t(state)] = *chosen;
-        if (m_mode == EditItemMode && m_tag < m_book.Treearray.size()) {
-            TTreeItem &item = m_book.Treearray[m_tag];
+        if (m_mode == EditItemMode && m_tag < m_book.tree.size()) {
+            TreeItem &item = m_book.tree[m_tag];
             std::int32_t *field[3] = { &item.openPicture, &item.closedPicture, &item.leafPicture };
             *field[state] = *chosen;
             emit recordChanged(m_tag);
         }
     }
-    RefreshPreview();
+    refreshPreview();
 }
 
-void Taddpunkt::browsePage()
+void ItemDialog::browsePage()
 {
     QFileDialog *files = openDialog();
     if (files->exec() == QDialog::Accepted && !files->selectedFiles().isEmpty()) {
@@ -410,13 +410,13 @@ void Taddpunkt::browsePage()
     }
 }
 
-void Taddpunkt::choosePageFile(const QString &file)
+void ItemDialog::choosePageFile(const QString &file)
 {
-    m_urlEdit->setText(PageFieldForFile(m_session.ProgramDir, file));
+    m_urlEdit->setText(pageFieldForFile(m_session.bookDir, file));
     m_openFolder = QFileInfo(file).absolutePath();
 }
 
-void Taddpunkt::chooseColor(TButtonEdit *field, std::int32_t &value)
+void ItemDialog::chooseColor(ButtonEdit *field, std::int32_t &value)
 {
     QColorDialog *colors = colorDialog();
     colors->setCurrentColor(field->color());
@@ -429,7 +429,7 @@ void Taddpunkt::chooseColor(TButtonEdit *field, std::int32_t &value)
     }
 }
 
-void Taddpunkt::chooseFont(TButtonEdit *field, TFontRec &font)
+void ItemDialog::chooseFont(ButtonEdit *field, FontRecord &font)
 {
     FontColourDialog *fonts = fontDialog();
     fonts->setFontRec(font);
@@ -438,15 +438,15 @@ void Taddpunkt::chooseFont(TButtonEdit *field, TFontRec &font)
     }
 }
 
-void Taddpunkt::setFontField(TButtonEdit *field, TFontRec &held, const TFontRec &font)
+void ItemDialog::setFontField(ButtonEdit *field, FontRecord &held, const FontRecord &font)
 {
     held = font;
-    ShowStoredFont(field, font);
+    showStoredFont(field, font);
 }
 
-void Taddpunkt::confirm()
+void ItemDialog::confirm()
 {
-    m_staging.caption.setText(ToWindowsLines(m_textMemo->toPlainText()));
+    m_staging.caption.setText(toWindowsLines(m_textMemo->toPlainText()));
     m_staging.page.setText(m_urlEdit->text());
     m_staging.normalColor = m_normalColor;
     m_staging.normalFont = m_normalFont;

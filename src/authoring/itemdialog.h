@@ -24,7 +24,7 @@ struct Book;
 struct Session;
 struct TestPackage;
 class PictureView;
-class TButtonEdit;
+class ButtonEdit;
 class FontColourDialog;
 
 // The modes of the item dialog, the Tag of its "Ok" button.
@@ -38,7 +38,7 @@ enum WorkingPicture { OpenedPicture = 0, ClosedPicture = 1, LeafPicture = 2 };
 // the tree stays usable while it is open, and each command that shows it
 // sets the record it applies to (Tag) and the mode. On "Ok" it hands its
 // staging record on through itemAccepted().
-class Taddpunkt : public QDialog {
+class ItemDialog : public QDialog {
     Q_OBJECT
 
 public:
@@ -48,9 +48,9 @@ public:
 
     // It edits the book's records, lists the package's tests and shows the
     // tree's default state pictures (treeImages, by state number).
-    Taddpunkt(Book &book, const TestPackage &tests, const Session &session, QList<QImage> treeImages,
-              QWidget *parent = nullptr);
-    ~Taddpunkt() override;
+    ItemDialog(Book &book, const TestPackage &tests, const Session &session, QList<QImage> treeImages,
+               QWidget *parent = nullptr);
+    ~ItemDialog() override;
 
     void setPictureChooser(PictureChooser chooser) { m_chooser = std::move(chooser); }
 
@@ -58,11 +58,11 @@ public:
     // exist shows nothing.
     void showFor(int tag, int mode);
 
-    int Tag() const { return m_tag; }
+    int target() const { return m_tag; }
     int mode() const { return m_mode; }
     // Adding an item or a sub-item (not editing one).
     bool adding() const { return m_mode == AddAfterMode || m_mode == AddSubItemMode; }
-    const TTreeItem &staging() const { return m_staging; }
+    const TreeItem &staging() const { return m_staging; }
     // The working pictures, open, closed and leaf: the picture store counts
     // and renumbers them as references of their own.
     std::array<std::int32_t, 3> &workingPictures() { return m_working; }
@@ -76,7 +76,7 @@ public:
     void recordRenumbered(int from, int to);
 
     // Refreshes the preview of the selected state's picture.
-    void RefreshPreview();
+    void refreshPreview();
     // The page field for a chosen file, and the next folder the browser opens in.
     void choosePageFile(const QString &file);
 
@@ -87,7 +87,7 @@ public:
 
 signals:
     // "Ok": the staging record for Add(staging, tag, mode).
-    void itemAccepted(const TTreeItem &staging, int tag, int mode);
+    void itemAccepted(const TreeItem &staging, int tag, int mode);
     // A picture chosen while editing went straight into record tag.
     void recordChanged(int tag);
 
@@ -103,9 +103,9 @@ private:
     void fillTestList();
     void fillCursorList();
     void browsePage();
-    void chooseColor(TButtonEdit *field, std::int32_t &value);
-    void chooseFont(TButtonEdit *field, TFontRec &font);
-    void setFontField(TButtonEdit *field, TFontRec &held, const TFontRec &font);
+    void chooseColor(ButtonEdit *field, std::int32_t &value);
+    void chooseFont(ButtonEdit *field, FontRecord &font);
+    void setFontField(ButtonEdit *field, FontRecord &held, const FontRecord &font);
     void setWorkingPicture(std::int32_t picture);
     void choosePicture();
     void confirm();
@@ -118,20 +118,20 @@ private:
 
     int m_tag = 0;
     int m_mode = EditItemMode;
-    TTreeItem m_staging {};
+    TreeItem m_staging {};
     std::array<std::int32_t, 3> m_working { DefaultPicture, DefaultPicture, DefaultPicture };
-    TFontRec m_normalFont {};
-    TFontRec m_hoverFont {};
+    FontRecord m_normalFont {};
+    FontRecord m_hoverFont {};
     std::int32_t m_normalColor = 0;
     std::int32_t m_selectedColor = 0;
 
     QPlainTextEdit *m_textMemo = nullptr;
-    TButtonEdit *m_urlEdit = nullptr;
+    ButtonEdit *m_urlEdit = nullptr;
     QComboBox *m_testCombo = nullptr;
-    TButtonEdit *m_pasColor = nullptr;
-    TButtonEdit *m_pasFont = nullptr;
-    TButtonEdit *m_acColor = nullptr;
-    TButtonEdit *m_acFont = nullptr;
+    ButtonEdit *m_pasColor = nullptr;
+    ButtonEdit *m_pasFont = nullptr;
+    ButtonEdit *m_acColor = nullptr;
+    ButtonEdit *m_acFont = nullptr;
     QComboBox *m_cursorEdit = nullptr;
     QComboBox *m_imageCombo = nullptr;
     PictureView *m_preview = nullptr;

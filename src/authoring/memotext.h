@@ -6,7 +6,7 @@ namespace zorvo {
 
 // Multi-line texts are kept in the book as Windows text keeps them, lines
 // ending in CR LF; the text fields here break lines at LF.
-inline QString FromWindowsLines(const QString &stored)
+inline QString fromWindowsLines(const QString &stored)
 {
     QString text = stored;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -14,7 +14,7 @@ inline QString FromWindowsLines(const QString &stored)
     return text;
 }
 
-inline QString ToWindowsLines(const QString &text)
+inline QString toWindowsLines(const QString &text)
 {
     QString stored = text;
     stored.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));

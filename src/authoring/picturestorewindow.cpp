@@ -46,7 +46,7 @@ constexpr QSize BaseClientSize { 594, 254 };
 // w - round(w / 1.7) high, with a 5-pixel spacer below the holder.
 int bandHeight(int width)
 {
-    return std::max(1, width - RoundHalfEven(width / 1.7));
+    return std::max(1, width - roundHalfEven(width / 1.7));
 }
 
 } // namespace
@@ -194,7 +194,7 @@ PictureStoreWindow::PictureStoreWindow(PictureStore &store, const QString &progr
     , m_store(store)
 {
     setWindowTitle(QStringLiteral("Add and select image"));
-    setFont(WindowFont());
+    setFont(windowFont());
     setModal(true);
     resize(BaseClientSize);
     setMinimumSize(BaseClientSize);
@@ -256,7 +256,7 @@ void PictureStoreWindow::setupControls(const ButtonPlaces &buttons)
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_defaultImage = hiddenPicture("DefaultImage", Tdesignform::drawDefaultPicture(), this);
+    m_defaultImage = hiddenPicture("DefaultImage", QuestionWindow::drawDefaultPicture(), this);
 
     setTabOrder(m_list, m_load);
     setTabOrder(m_load, m_save);
@@ -381,7 +381,7 @@ bool PictureStoreWindow::loadPictureFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowErrorBox(FileSystemErrorMessage, this);
+        showErrorBox(FileSystemErrorMessage, this);
         return false;
     }
     QImageReader reader(&file);
@@ -392,15 +392,15 @@ bool PictureStoreWindow::loadPictureFile(const QString &path)
     // no larger than any store will decode.
     if ((format != "bmp" && format != "jpeg")
         || (size.isValid() && qint64(size.width()) * size.height() > PictureLimits::MaxPixels)) {
-        ShowInformationBox(UnsupportedFormatMessage, this);
+        showInformationBox(UnsupportedFormatMessage, this);
         return false;
     }
     QImage picture = reader.read();
     if (picture.isNull()) {
         if (reader.error() == QImageReader::DeviceError || file.error() != QFileDevice::NoError) {
-            ShowErrorBox(FileSystemErrorMessage, this);
+            showErrorBox(FileSystemErrorMessage, this);
         } else {
-            ShowInformationBox(UnsupportedFormatMessage, this);
+            showInformationBox(UnsupportedFormatMessage, this);
         }
         return false;
     }
@@ -436,7 +436,7 @@ bool PictureStoreWindow::saveSelectedPicture(const QString &path)
     const QByteArray bmp = m_store.bytes(m_selected);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bmp) != bmp.size() || !file.commit()) {
-        ShowErrorBox(QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString(), this);
+        showErrorBox(QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString(), this);
         return false;
     }
     return true;
@@ -450,13 +450,13 @@ void PictureStoreWindow::deleteSelected()
     }
     const int count = linkCount(d);
     if (count > 0) {
-        ShowInformationBox(LinkedMessage + QString::number(count), this);
+        showInformationBox(LinkedMessage + QString::number(count), this);
         return;
     }
     m_store.remove(d);
     m_thumbnails->removed(d);
     renumberAfterDelete(d);
-    m_opening = PictureIndexAfterDelete(m_opening, d);
+    m_opening = pictureIndexAfterDelete(m_opening, d);
     int selected = d;
     if (selected == m_store.size()) {
         --selected;
@@ -473,15 +473,15 @@ void PictureStoreWindow::storeReset()
     m_sizeLabel->clear();
 }
 
-TImageStoreForm::TImageStoreForm(Book &book, const QString &programDir, QWidget *parent)
-    : PictureStoreWindow(book.Pictures, programDir, { { 8, 200, 43, 25 }, { 56, 200, 46, 25 }, { 106, 200, 45, 25 } },
+BookPictureStoreWindow::BookPictureStoreWindow(Book &book, const QString &programDir, QWidget *parent)
+    : PictureStoreWindow(book.pictures, programDir, { { 8, 200, 43, 25 }, { 56, 200, 46, 25 }, { 106, 200, 45, 25 } },
                          parent)
     , m_book(book)
 {
     setObjectName(QStringLiteral("ImageStoreForm"));
 }
 
-std::optional<int> TImageStoreForm::OpenBookPictureStore(int index, const QString &mode)
+std::optional<int> BookPictureStoreWindow::openBookPictureStore(int index, const QString &mode)
 {
     m_mode = mode;
     const bool ok = openOn(index < -1 ? -1 : index, true);
@@ -491,63 +491,63 @@ std::optional<int> TImageStoreForm::OpenBookPictureStore(int index, const QStrin
     return std::nullopt;
 }
 
-int TImageStoreForm::linkCount(int d) const
+int BookPictureStoreWindow::linkCount(int d) const
 {
     if (m_itemDialog && m_itemDialog->isVisible() && m_itemDialog->adding() && m_mode == QLatin1String("punktadd")) {
-        return BookPictureLinkCount(m_book, d, m_itemDialog->workingPictures());
+        return bookPictureLinkCount(m_book, d, m_itemDialog->workingPictures());
     }
-    return BookPictureLinkCount(m_book, d);
+    return bookPictureLinkCount(m_book, d);
 }
 
-void TImageStoreForm::renumberAfterDelete(int d)
+void BookPictureStoreWindow::renumberAfterDelete(int d)
 {
     if (m_itemDialog) {
-        RenumberBookPictures(m_book, d, m_itemDialog->workingPictures());
+        renumberBookPictures(m_book, d, m_itemDialog->workingPictures());
     } else {
-        RenumberBookPictures(m_book, d);
+        renumberBookPictures(m_book, d);
     }
 }
 
-TTestImageStoreForm::TTestImageStoreForm(TestPackage &tests, const QString &programDir, QWidget *parent)
-    : PictureStoreWindow(tests.TestPictures, programDir,
-                         { { 9, 200, 46, 25 }, { 59, 200, 42, 25 }, { 104, 200, 48, 25 } }, parent)
+TestPictureStoreWindow::TestPictureStoreWindow(TestPackage &tests, const QString &programDir, QWidget *parent)
+    : PictureStoreWindow(tests.pictures, programDir, { { 9, 200, 46, 25 }, { 59, 200, 42, 25 }, { 104, 200, 48, 25 } },
+                         parent)
     , m_tests(tests)
 {
     setObjectName(QStringLiteral("TestImageStoreForm"));
-    m_blue = hiddenPicture("BlueImage", TickPicture(AnswerMark::Missed), selectedGroup());
-    m_green = hiddenPicture("GreenImage", TickPicture(AnswerMark::Right), selectedGroup());
-    m_red = hiddenPicture("RedImage", TickPicture(AnswerMark::Wrong), selectedGroup());
+    m_blue = hiddenPicture("BlueImage", tickPicture(AnswerMark::Missed), selectedGroup());
+    m_green = hiddenPicture("GreenImage", tickPicture(AnswerMark::Right), selectedGroup());
+    m_red = hiddenPicture("RedImage", tickPicture(AnswerMark::Wrong), selectedGroup());
 }
 
-QImage TTestImageStoreForm::DefaultImage() const
+QImage TestPictureStoreWindow::defaultImage() const
 {
     const auto *label = findChild<QLabel *>(QStringLiteral("DefaultImage"));
     return label ? label->pixmap().toImage() : QImage();
 }
 
-int TTestImageStoreForm::OpenTestPictureStore(int index)
+int TestPictureStoreWindow::openTestPictureStore(int index)
 {
     const bool ok = openOn(index, false);
     return ok ? selectedIndex() : openingIndex();
 }
 
-int TTestImageStoreForm::linkCount(int d) const
+int TestPictureStoreWindow::linkCount(int d) const
 {
-    return TestPictureLinkCount(m_tests, m_questionWindow ? &m_questionWindow->LiveComponents() : nullptr, d);
+    return testPictureLinkCount(m_tests, m_questionWindow ? &m_questionWindow->liveComponents() : nullptr, d);
 }
 
-void TTestImageStoreForm::renumberAfterDelete(int d)
+void TestPictureStoreWindow::renumberAfterDelete(int d)
 {
     if (!m_questionWindow) {
-        RenumberTestPictures(m_tests, nullptr, d);
+        renumberTestPictures(m_tests, nullptr, d);
         return;
     }
-    RenumberTestPictures(m_tests, &m_questionWindow->LiveComponents(), d);
+    renumberTestPictures(m_tests, &m_questionWindow->liveComponents(), d);
     // The pictures on the window keep their own copy of the number.
-    for (TestImage *image : m_questionWindow->TestImages()) {
-        const Tcomponents &live = m_questionWindow->LiveComponents();
-        if (image->RecIndex >= 0 && image->RecIndex < live.size()) {
-            image->PictureIndex = live[image->RecIndex].Caption.text();
+    for (TestImage *image : m_questionWindow->testImages()) {
+        const ComponentRecords &live = m_questionWindow->liveComponents();
+        if (image->recordIndex >= 0 && image->recordIndex < live.size()) {
+            image->pictureIndex = live[image->recordIndex].caption.text();
         }
     }
 }

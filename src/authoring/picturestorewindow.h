@@ -18,8 +18,8 @@ struct TestPackage;
 class PictureStore;
 class PictureView;
 class PictureThumbnails;
-class Taddpunkt;
-class Tdesignform;
+class ItemDialog;
+class QuestionWindow;
 
 // A window over one of the two picture stores: the pictures as thumbnails
 // in a list, the selected one large, "Load" (BMP or JPEG), "Save" (as BMP)
@@ -111,20 +111,20 @@ private:
 // The book picture store: the state pictures of tree items and the pictures
 // of look elements name its pictures, and so do the item dialog's working
 // pictures while it is open.
-class TImageStoreForm : public PictureStoreWindow {
+class BookPictureStoreWindow : public PictureStoreWindow {
     Q_OBJECT
 
 public:
-    TImageStoreForm(Book &book, const QString &programDir, QWidget *parent = nullptr);
+    BookPictureStoreWindow(Book &book, const QString &programDir, QWidget *parent = nullptr);
 
     // The item dialog whose working pictures count (while it adds an item)
     // and are renumbered (always).
-    void setItemDialog(Taddpunkt *dialog) { m_itemDialog = dialog; }
+    void setItemDialog(ItemDialog *dialog) { m_itemDialog = dialog; }
 
     // Opens modally for choosing, on a picture index, for a caller: "punktadd"
     // (the item dialog) or "imadd" (the look configuration). Gives the picture
     // chosen with "OK" when it is another one than the window was opened on.
-    std::optional<int> OpenBookPictureStore(int index, const QString &mode);
+    std::optional<int> openBookPictureStore(int index, const QString &mode);
     QString mode() const { return m_mode; }
 
 protected:
@@ -133,30 +133,30 @@ protected:
 
 private:
     Book &m_book;
-    Taddpunkt *m_itemDialog = nullptr;
+    ItemDialog *m_itemDialog = nullptr;
     QString m_mode;
 };
 
 // The test picture store: picture components of the test package name its
 // pictures by number, "-1" being the store's default picture.
-class TTestImageStoreForm : public PictureStoreWindow {
+class TestPictureStoreWindow : public PictureStoreWindow {
     Q_OBJECT
 
 public:
-    TTestImageStoreForm(TestPackage &tests, const QString &programDir, QWidget *parent = nullptr);
+    TestPictureStoreWindow(TestPackage &tests, const QString &programDir, QWidget *parent = nullptr);
 
     // The question window, whose picture components count as well.
-    void setQuestionWindow(Tdesignform *form) { m_questionWindow = form; }
+    void setQuestionWindow(QuestionWindow *form) { m_questionWindow = form; }
 
     // Opens modally for choosing, from the inspector's picture row: gives
     // the picture chosen with "OK", or after "Cancel" the one it was opened on.
-    int OpenTestPictureStore(int index);
+    int openTestPictureStore(int index);
 
     // The picture a component shows for "-1", and the analysis's ticks.
-    QImage DefaultImage() const;
-    QLabel *BlueImage() const { return m_blue; }
-    QLabel *GreenImage() const { return m_green; }
-    QLabel *RedImage() const { return m_red; }
+    QImage defaultImage() const;
+    QLabel *blueImage() const { return m_blue; }
+    QLabel *greenImage() const { return m_green; }
+    QLabel *redImage() const { return m_red; }
 
 protected:
     int linkCount(int d) const override;
@@ -164,7 +164,7 @@ protected:
 
 private:
     TestPackage &m_tests;
-    Tdesignform *m_questionWindow = nullptr;
+    QuestionWindow *m_questionWindow = nullptr;
     QLabel *m_blue = nullptr;
     QLabel *m_green = nullptr;
     QLabel *m_red = nullptr;

@@ -44,7 +44,7 @@ void PictureView::place()
         m_canvas->resize(box);
         return;
     }
-    const QRect placed = FitPlacement(m_picture.size(), box);
+    const QRect placed = fitPlacement(m_picture.size(), box);
     // A scaled copy the size it is shown at, never the whole picture twice.
     const QImage shown = placed.size() == m_picture.size()
         ? m_picture

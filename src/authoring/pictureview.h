@@ -8,7 +8,7 @@
 
 namespace zorvo {
 
-// A scroll box showing one picture placed by FitPlacement; a picture taller
+// A scroll box showing one picture placed by fitPlacement; a picture taller
 // than the box scrolls. A left click on the picture is clicked().
 class PictureView : public QScrollArea {
     Q_OBJECT

@@ -10,13 +10,13 @@
 
 namespace zorvo {
 
-TSecurityForm::TSecurityForm(TBookSettings &settings, QWidget *parent)
+SecurityDialog::SecurityDialog(BookSettings &settings, QWidget *parent)
     : QDialog(parent, Qt::Tool)
     , m_settings(settings)
 {
     setObjectName(QStringLiteral("SecurityForm"));
     setWindowTitle(QStringLiteral("Безопасность системы"));
-    setFont(WindowFont());
+    setFont(windowFont());
     setFixedSize(257, 102);
     setModal(true);
 
@@ -46,11 +46,11 @@ TSecurityForm::TSecurityForm(TBookSettings &settings, QWidget *parent)
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TSecurityForm::showEvent(QShowEvent *event)
+void SecurityDialog::showEvent(QShowEvent *event)
 {
     m_passwordEdit->setText(m_settings.bookPassword.text());
     QDialog::showEvent(event);
-    CentreOnScreen(this);
+    centreOnScreen(this);
     m_passwordEdit->setFocus();
     m_passwordEdit->selectAll();
 }

@@ -7,15 +7,15 @@ class QPushButton;
 
 namespace zorvo {
 
-struct TBookSettings;
+struct BookSettings;
 
 // The security window: sets the book password, which authoring mode asks
 // for at start-up. An empty field removes it.
-class TSecurityForm : public QDialog {
+class SecurityDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TSecurityForm(TBookSettings &settings, QWidget *parent = nullptr);
+    explicit SecurityDialog(BookSettings &settings, QWidget *parent = nullptr);
 
     QLineEdit *passwordEdit() const { return m_passwordEdit; }
 
@@ -26,7 +26,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    TBookSettings &m_settings;
+    BookSettings &m_settings;
     QLineEdit *m_passwordEdit = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;

@@ -37,28 +37,28 @@ QString quoted(const char16_t *text)
 
 } // namespace
 
-TTuning::TTuning(TBookSettings &settings, QWidget *parent)
+TuningDialog::TuningDialog(BookSettings &settings, QWidget *parent)
     : QDialog(parent, Qt::Tool)
     , m_settings(settings)
 {
     setObjectName(QStringLiteral("Tuning"));
     setWindowTitle(QStringLiteral("Тонкая настройка"));
-    setFont(WindowFont());
+    setFont(windowFont());
     setFixedSize(540, 302);
     setModal(true);
     setupControls();
 }
 
-void TTuning::setupControls()
+void TuningDialog::setupControls()
 {
     QGroupBox *name = groupBox(QStringLiteral("Название учебника"), { 16, 16, 193, 57 }, this);
     m_bookName = named(new QLineEdit(name), "BookNameEdit", { 8, 22, 177, 21 });
     m_bookName->setAccessibleName(QStringLiteral("Название учебника"));
 
     QGroupBox *navigator = groupBox(QStringLiteral("Навигатор"), { 16, 80, 193, 97 }, this);
-    m_butColor = named(new TButtonEdit(QStringLiteral("Цвет"), navigator), "ButColorEdit", { 8, 20, 177, 21 });
+    m_butColor = named(new ButtonEdit(QStringLiteral("Цвет"), navigator), "ButColorEdit", { 8, 20, 177, 21 });
     m_butColor->setAccessibleName(QStringLiteral("Цвет кнопок навигации"));
-    connect(m_butColor, &TButtonEdit::buttonClicked, this, &TTuning::chooseColor);
+    connect(m_butColor, &ButtonEdit::buttonClicked, this, &TuningDialog::chooseColor);
     auto *hintLabel = new QLabel(QStringLiteral("Подсказка"), navigator);
     hintLabel->setGeometry(8, 46, 177, 16);
     m_butHint = named(new QLineEdit(navigator), "ButHint", { 8, 64, 177, 21 });
@@ -124,16 +124,16 @@ void TTuning::setupControls()
     }
 }
 
-void TTuning::showEvent(QShowEvent *event)
+void TuningDialog::showEvent(QShowEvent *event)
 {
     readSettings();
     QDialog::showEvent(event);
     m_bookName->setFocus();
 }
 
-void TTuning::readSettings()
+void TuningDialog::readSettings()
 {
-    const TBookSettings &s = m_settings;
+    const BookSettings &s = m_settings;
     m_bookName->setText(s.bookName.text());
     m_closeCheck->setChecked(s.closeButtonShown);
     m_closeEdit->setText(s.closeButtonHint.text());
@@ -155,9 +155,9 @@ void TTuning::readSettings()
     m_splashCheck->setChecked(s.showSplash);
 }
 
-void TTuning::writeSettings()
+void TuningDialog::writeSettings()
 {
-    TBookSettings &s = m_settings;
+    BookSettings &s = m_settings;
     s.bookName.setText(m_bookName->text());
     s.closeButtonShown = m_closeCheck->isChecked();
     s.closeButtonHint.setText(m_closeEdit->text());
@@ -178,7 +178,7 @@ void TTuning::writeSettings()
     s.showSplash = m_splashCheck->isChecked();
 }
 
-QColorDialog *TTuning::colorDialog()
+QColorDialog *TuningDialog::colorDialog()
 {
     // Made when first wanted: it reads and writes settings of its own.
     if (!m_colorDialog) {
@@ -189,7 +189,7 @@ QColorDialog *TTuning::colorDialog()
     return m_colorDialog;
 }
 
-void TTuning::chooseColor()
+void TuningDialog::chooseColor()
 {
     QColorDialog *colors = colorDialog();
     colors->setCurrentColor(m_butColor->color());

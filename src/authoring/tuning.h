@@ -9,18 +9,18 @@ class QPushButton;
 
 namespace zorvo {
 
-struct TBookSettings;
-class TButtonEdit;
+struct BookSettings;
+class ButtonEdit;
 
 // The fine-tuning window: the book's name, the top panel's buttons and
 // their hints, the hints of the panel-hiding buttons, the navigation
 // buttons' colour and hint, and the splash. "Ok" writes every field into
 // the settings and tells settingsChanged(); the window keeps its place.
-class TTuning : public QDialog {
+class TuningDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TTuning(TBookSettings &settings, QWidget *parent = nullptr);
+    explicit TuningDialog(BookSettings &settings, QWidget *parent = nullptr);
 
     QColorDialog *colorDialog();
 
@@ -36,7 +36,7 @@ private:
     void writeSettings();
     void chooseColor();
 
-    TBookSettings &m_settings;
+    BookSettings &m_settings;
     std::int32_t m_navColor = 0;
 
     QLineEdit *m_bookName = nullptr;
@@ -54,7 +54,7 @@ private:
     QCheckBox *m_leftCheck = nullptr;
     QLineEdit *m_treeOpenHint = nullptr;
     QLineEdit *m_treeCloseHint = nullptr;
-    TButtonEdit *m_butColor = nullptr;
+    ButtonEdit *m_butColor = nullptr;
     QLineEdit *m_butHint = nullptr;
     QCheckBox *m_splashCheck = nullptr;
     QPushButton *m_ok = nullptr;

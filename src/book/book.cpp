@@ -4,8 +4,8 @@ namespace zorvo {
 
 Book::Book()
 {
-    SetSettingsDefaults(Settings);
-    ApplyLookDefaults(Look);
+    setSettingsDefaults(settings);
+    applyLookDefaults(look);
 }
 
 } // namespace zorvo

@@ -9,12 +9,12 @@ namespace zorvo {
 
 // The book in memory: its tree, settings, look, help text and pictures.
 struct Book {
-    zorvo::Treearray Treearray;
-    TBookSettings Settings;
-    LookAssignments Look;
-    QString HelpText;
-    PictureStore Pictures; // the book picture store, in store order
-    bool BookLoaded = false;
+    zorvo::TreeItems tree;
+    BookSettings settings;
+    LookAssignments look;
+    QString helpText;
+    PictureStore pictures; // the book picture store, in store order
+    bool loaded = false;
 
     Book();
 };

@@ -35,16 +35,15 @@ bool fail(QString *error, const QString &text)
 bool readBook(ScrambledFileSource &in, Book &book, TestPackage &package)
 {
     BookFileHeader header;
-    if (!in.readRecord(header) || !in.readRecord(book.Settings)) {
+    if (!in.readRecord(header) || !in.readRecord(book.settings)) {
         return false;
     }
 
-    if (header.treeSize < 0 || header.treeSize % qsizetype(sizeof(TTreeItem)) != 0
-        || header.treeSize > in.remaining()) {
+    if (header.treeSize < 0 || header.treeSize % qsizetype(sizeof(TreeItem)) != 0 || header.treeSize > in.remaining()) {
         return false;
     }
-    book.Treearray.resize(header.treeSize / qsizetype(sizeof(TTreeItem)));
-    if (!in.read(book.Treearray.data(), header.treeSize)) {
+    book.tree.resize(header.treeSize / qsizetype(sizeof(TreeItem)));
+    if (!in.read(book.tree.data(), header.treeSize)) {
         return false;
     }
 
@@ -53,7 +52,7 @@ bool readBook(ScrambledFileSource &in, Book &book, TestPackage &package)
     }
     if (header.lookSize > 0) {
         const qsizetype intoBlock = std::min<qsizetype>(header.lookSize, LookBlockSize);
-        if (!in.read(&book.Look, intoBlock) || !in.skip(header.lookSize - intoBlock)) {
+        if (!in.read(&book.look, intoBlock) || !in.skip(header.lookSize - intoBlock)) {
             return false;
         }
     }
@@ -63,9 +62,9 @@ bool readBook(ScrambledFileSource &in, Book &book, TestPackage &package)
     if (!in.readInt32(helpLength) || !in.readBytes(helpLength, help)) {
         return false;
     }
-    book.HelpText = fromCp1251(help);
+    book.helpText = fromCp1251(help);
 
-    ApplyLookDefaults(book.Look);
+    applyLookDefaults(book.look);
 
     // The pictures stay as their stored bytes; they are decoded when shown.
     if (header.picturesSize < 0 || header.picturesSize > in.remaining()) {
@@ -78,7 +77,7 @@ bool readBook(ScrambledFileSource &in, Book &book, TestPackage &package)
             return false;
         }
         left -= 4 + qsizetype(length);
-        book.Pictures.appendStored(bmp);
+        book.pictures.appendStored(bmp);
     }
 
     std::int32_t packageSize = 0;
@@ -88,7 +87,7 @@ bool readBook(ScrambledFileSource &in, Book &book, TestPackage &package)
     if (packageSize > 0) {
         // The package carries its own scrambling inside the book's.
         if (!in.enterPart(packageSize, ScrambleDirection::Forward)
-            || ReadTestPackage(package, in) != PackageReadResult::Loaded || !in.leavePart()) {
+            || readTestPackage(package, in) != PackageReadResult::Loaded || !in.leavePart()) {
             return false;
         }
     }
@@ -101,31 +100,31 @@ bool writeBook(Book &book, const TestPackage &package, QIODevice &device, QStrin
         return fail(error, QStringLiteral("The book needs a device that can seek"));
     }
     qsizetype picturesSize = 0;
-    for (int i = 0; i < book.Pictures.size(); ++i) {
-        picturesSize += 4 + book.Pictures.bytes(i).size();
+    for (int i = 0; i < book.pictures.size(); ++i) {
+        picturesSize += 4 + book.pictures.bytes(i).size();
     }
 
-    book.Look.count = book.Look.assignedCount();
+    book.look.count = book.look.assignedCount();
 
     BookFileHeader header {};
     header.magic[0] = std::uint8_t(sizeof MagicText - 1);
     std::memcpy(header.magic + 1, MagicText, sizeof MagicText - 1);
-    header.treeSize = std::int32_t(book.Treearray.size() * qsizetype(sizeof(TTreeItem)));
+    header.treeSize = std::int32_t(book.tree.size() * qsizetype(sizeof(TreeItem)));
     header.lookSize = LookBlockSize;
     header.picturesSize = std::int32_t(picturesSize);
-    const QByteArray help = toCp1251(book.HelpText);
-    const QByteArray tests = WriteTestPackage(package);
+    const QByteArray help = toCp1251(book.helpText);
+    const QByteArray tests = writeTestPackage(package);
 
     BookFileWriter out(device);
     out.appendRecord(header);
-    out.appendRecord(book.Settings);
-    out.append(reinterpret_cast<const char *>(book.Treearray.constData()), header.treeSize);
-    out.appendRecord(book.Look);
+    out.appendRecord(book.settings);
+    out.append(reinterpret_cast<const char *>(book.tree.constData()), header.treeSize);
+    out.appendRecord(book.look);
     out.appendInt32(std::int32_t(help.size()));
     out.append(help);
     // Every picture goes back as the bytes it was read as.
-    for (int i = 0; i < book.Pictures.size(); ++i) {
-        const QByteArray bmp = book.Pictures.bytes(i);
+    for (int i = 0; i < book.pictures.size(); ++i) {
+        const QByteArray bmp = book.pictures.bytes(i);
         out.appendInt32(std::int32_t(bmp.size()));
         out.append(bmp);
     }
@@ -136,10 +135,10 @@ bool writeBook(Book &book, const TestPackage &package, QIODevice &device, QStrin
 
 } // namespace
 
-void SetBookCheck(QByteArray &plain)
+void setBookCheck(QByteArray &plain)
 {
     if (plain.size() > CheckAt) {
-        plain[CheckAt] = char(std::uint8_t(plain[CheckAt]) ^ XorOfAll(plain.constData(), plain.size()));
+        plain[CheckAt] = char(std::uint8_t(plain[CheckAt]) ^ xorOfAll(plain.constData(), plain.size()));
     }
 }
 
@@ -168,9 +167,9 @@ void BookFileWriter::flush()
     if (m_buffer.isEmpty() || !m_ok) {
         return;
     }
-    m_check ^= XorOfAll(m_buffer.constData(), m_buffer.size());
-    Scramble(m_buffer.data(), m_buffer.size(), ScrambleDirection::Backward);
-    m_ok = WriteAll(m_device, m_buffer.constData(), m_buffer.size(), &m_error);
+    m_check ^= xorOfAll(m_buffer.constData(), m_buffer.size());
+    scramble(m_buffer.data(), m_buffer.size(), ScrambleDirection::Backward);
+    m_ok = writeAll(m_device, m_buffer.constData(), m_buffer.size(), &m_error);
     m_buffer.clear();
 }
 
@@ -180,8 +179,8 @@ bool BookFileWriter::finish(QString *error)
     if (m_ok) {
         const qint64 end = m_device.pos();
         char check = char(m_check);
-        ScrambleAt(&check, 1, ScrambleDirection::Backward, CheckAt);
-        m_ok = m_device.seek(m_start + CheckAt) && WriteAll(m_device, &check, 1, &m_error) && m_device.seek(end);
+        scrambleAt(&check, 1, ScrambleDirection::Backward, CheckAt);
+        m_ok = m_device.seek(m_start + CheckAt) && writeAll(m_device, &check, 1, &m_error) && m_device.seek(end);
         if (!m_ok && m_error.isEmpty()) {
             m_error = m_device.errorString();
         }
@@ -189,7 +188,7 @@ bool BookFileWriter::finish(QString *error)
     return m_ok || fail(error, m_error);
 }
 
-QByteArray WriteBook(Book &book, const TestPackage &package)
+QByteArray writeBook(Book &book, const TestPackage &package)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -198,12 +197,12 @@ QByteArray WriteBook(Book &book, const TestPackage &package)
     return bytes;
 }
 
-bool SaveBook(Book &book, const TestPackage &package, QIODevice &device, QString *error)
+bool saveBook(Book &book, const TestPackage &package, QIODevice &device, QString *error)
 {
     return writeBook(book, package, device, error);
 }
 
-bool SaveBook(Book &book, const TestPackage &package, const QString &path, QString *error)
+bool saveBook(Book &book, const TestPackage &package, const QString &path, QString *error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -219,10 +218,10 @@ bool SaveBook(Book &book, const TestPackage &package, const QString &path, QStri
     return true;
 }
 
-BookLoadResult LoadBook(Book &book, TestPackage &package, QIODevice &device, QString *error)
+BookLoadResult loadBook(Book &book, TestPackage &package, QIODevice &device, QString *error)
 {
-    book.BookLoaded = false;
-    ApplyLookDefaults(book.Look);
+    book.loaded = false;
+    applyLookDefaults(book.look);
     const qint64 size = device.size() - device.pos();
     if (size <= 0) {
         return BookLoadResult::Empty;
@@ -239,29 +238,29 @@ BookLoadResult LoadBook(Book &book, TestPackage &package, QIODevice &device, QSt
     if (!read || in.check() != 0) {
         return BookLoadResult::Damaged;
     }
-    loaded.BookLoaded = true;
+    loaded.loaded = true;
     book = std::move(loaded);
     package = std::move(loadedPackage);
     return BookLoadResult::Loaded;
 }
 
-BookLoadResult LoadBookBytes(Book &book, TestPackage &package, const QByteArray &bytes)
+BookLoadResult loadBookBytes(Book &book, TestPackage &package, const QByteArray &bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return LoadBook(book, package, buffer);
+    return loadBook(book, package, buffer);
 }
 
-BookLoadResult LoadBook(Book &book, TestPackage &package, const QString &path, QString *error)
+BookLoadResult loadBook(Book &book, TestPackage &package, const QString &path, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        book.BookLoaded = false;
+        book.loaded = false;
         fail(error, file.errorString());
         return BookLoadResult::Unreadable;
     }
-    return LoadBook(book, package, file, error);
+    return loadBook(book, package, file, error);
 }
 
 } // namespace zorvo

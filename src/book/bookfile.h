@@ -40,7 +40,7 @@ inline const QString DamagedBookMessage = QStringLiteral("Конфигураци
 
 // Sets the check byte of an unscrambled book file: the value that makes the
 // exclusive-or of all its bytes, header included, zero.
-void SetBookCheck(QByteArray &plain);
+void setBookCheck(QByteArray &plain);
 
 // Writes a book file through a small buffer: each full buffer is folded into
 // the check, scrambled and written, so a large book is never held twice. The
@@ -74,18 +74,18 @@ private:
 
 // The scrambled bytes of the whole book with its test package. Recomputes
 // the look count first, the only change it makes to the book.
-QByteArray WriteBook(Book &book, const TestPackage &package);
+QByteArray writeBook(Book &book, const TestPackage &package);
 
 // Writes beside the old file and replaces it only when everything was
 // written, so a failed save leaves the book on disk whole.
-bool SaveBook(Book &book, const TestPackage &package, const QString &path, QString *error = nullptr);
-bool SaveBook(Book &book, const TestPackage &package, QIODevice &device, QString *error = nullptr);
+bool saveBook(Book &book, const TestPackage &package, const QString &path, QString *error = nullptr);
+bool saveBook(Book &book, const TestPackage &package, QIODevice &device, QString *error = nullptr);
 
 // Replaces the book and the test package with the file's content, all or
-// nothing: a file that is damaged anywhere changes neither. Sets BookLoaded
+// nothing: a file that is damaged anywhere changes neither. Sets loaded
 // on success. The file is read a piece at a time, straight into the records.
-BookLoadResult LoadBook(Book &book, TestPackage &package, const QString &path, QString *error = nullptr);
-BookLoadResult LoadBook(Book &book, TestPackage &package, QIODevice &device, QString *error = nullptr);
-BookLoadResult LoadBookBytes(Book &book, TestPackage &package, const QByteArray &bytes);
+BookLoadResult loadBook(Book &book, TestPackage &package, const QString &path, QString *error = nullptr);
+BookLoadResult loadBook(Book &book, TestPackage &package, QIODevice &device, QString *error = nullptr);
+BookLoadResult loadBookBytes(Book &book, TestPackage &package, const QByteArray &bytes);
 
 } // namespace zorvo

@@ -4,9 +4,9 @@
 
 namespace zorvo {
 
-TTreeItem TTreeItem::newRoot()
+TreeItem TreeItem::newRoot()
 {
-    TTreeItem root;
+    TreeItem root;
     root.next = -1;
     root.first = -1;
     root.kind = KindItem;
@@ -18,7 +18,7 @@ TTreeItem TTreeItem::newRoot()
     return root;
 }
 
-void SetSettingsDefaults(TBookSettings &s)
+void setSettingsDefaults(BookSettings &s)
 {
     const QString hideHint = QStringLiteral("Скрыть панель");
     const QString restoreHint = QStringLiteral("Восстановить панель");
@@ -55,7 +55,7 @@ std::int32_t LookAssignments::assignedCount() const
         std::count_if(std::begin(pictures), std::end(pictures), [](std::int32_t p) { return p != DefaultPicture; }));
 }
 
-void ApplyLookDefaults(LookAssignments &look)
+void applyLookDefaults(LookAssignments &look)
 {
     if (look.count == 0) {
         std::fill(std::begin(look.pictures), std::end(look.pictures), DefaultPicture);

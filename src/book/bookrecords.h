@@ -30,7 +30,7 @@ enum TreeItemState : std::int32_t { StateNone = -1, StateClosed = 0, StateLeaf =
 constexpr std::int32_t NoTestLink = -2;
 constexpr std::int32_t AllTestsLink = -1;
 
-struct TTreeItem {
+struct TreeItem {
     ShortString page {}; // relative to the program's directory; empty = no page
     ShortString caption {};
     ShortString helpCopy {}; // root only: the first 255 characters of the help text
@@ -42,41 +42,41 @@ struct TTreeItem {
     std::int32_t closedPicture {};
     std::int32_t state {};
     std::uint8_t open {};
-    std::uint8_t Padding1[3] = {};
-    TFontRec normalFont {};
-    TFontRec hoverFont {};
+    std::uint8_t padding1[3] = {};
+    FontRecord normalFont {};
+    FontRecord hoverFont {};
     std::int32_t normalColor {};
     std::int32_t selectedColor {};
     std::int16_t cursor {};
-    std::uint8_t Padding2[2] = {};
+    std::uint8_t padding2[2] = {};
     std::int32_t testLink {};
 
     // The root record that the first item of an empty book brings.
-    static TTreeItem newRoot();
+    static TreeItem newRoot();
 };
-static_assert(sizeof(TTreeItem) == 1360);
-static_assert(std::is_trivially_copyable_v<TTreeItem> && std::is_standard_layout_v<TTreeItem>);
-static_assert(offsetof(TTreeItem, page) == 0);
-static_assert(offsetof(TTreeItem, caption) == 256);
-static_assert(offsetof(TTreeItem, helpCopy) == 512);
-static_assert(offsetof(TTreeItem, next) == 768);
-static_assert(offsetof(TTreeItem, first) == 772);
-static_assert(offsetof(TTreeItem, kind) == 776);
-static_assert(offsetof(TTreeItem, leafPicture) == 780);
-static_assert(offsetof(TTreeItem, openPicture) == 784);
-static_assert(offsetof(TTreeItem, closedPicture) == 788);
-static_assert(offsetof(TTreeItem, state) == 792);
-static_assert(offsetof(TTreeItem, open) == 796);
-static_assert(offsetof(TTreeItem, normalFont) == 800);
-static_assert(offsetof(TTreeItem, hoverFont) == 1072);
-static_assert(offsetof(TTreeItem, normalColor) == 1344);
-static_assert(offsetof(TTreeItem, selectedColor) == 1348);
-static_assert(offsetof(TTreeItem, cursor) == 1352);
-static_assert(offsetof(TTreeItem, testLink) == 1356);
+static_assert(sizeof(TreeItem) == 1360);
+static_assert(std::is_trivially_copyable_v<TreeItem> && std::is_standard_layout_v<TreeItem>);
+static_assert(offsetof(TreeItem, page) == 0);
+static_assert(offsetof(TreeItem, caption) == 256);
+static_assert(offsetof(TreeItem, helpCopy) == 512);
+static_assert(offsetof(TreeItem, next) == 768);
+static_assert(offsetof(TreeItem, first) == 772);
+static_assert(offsetof(TreeItem, kind) == 776);
+static_assert(offsetof(TreeItem, leafPicture) == 780);
+static_assert(offsetof(TreeItem, openPicture) == 784);
+static_assert(offsetof(TreeItem, closedPicture) == 788);
+static_assert(offsetof(TreeItem, state) == 792);
+static_assert(offsetof(TreeItem, open) == 796);
+static_assert(offsetof(TreeItem, normalFont) == 800);
+static_assert(offsetof(TreeItem, hoverFont) == 1072);
+static_assert(offsetof(TreeItem, normalColor) == 1344);
+static_assert(offsetof(TreeItem, selectedColor) == 1348);
+static_assert(offsetof(TreeItem, cursor) == 1352);
+static_assert(offsetof(TreeItem, testLink) == 1356);
 
-using Treearray = QList<TTreeItem>;
+using TreeItems = QList<TreeItem>;
 
-struct TBookSettings {
+struct BookSettings {
     ShortString bookName {};
     std::uint8_t testButtonShown {};
     ShortString testButtonHint {};
@@ -92,7 +92,7 @@ struct TBookSettings {
     std::uint8_t treeHideButtonShown {}; // stored only
     ShortString treeHideHintOpen {};
     ShortString treeHideHintHidden {};
-    std::uint8_t Padding1[2] {};
+    std::uint8_t padding1[2] {};
     std::int32_t navButtonsColor {};
     ShortString navButtonsHint {};
     std::uint8_t showSplash {};
@@ -103,39 +103,39 @@ struct TBookSettings {
     std::int32_t reservedInt2 {};
     std::uint8_t reservedByte1 {};
     std::uint8_t reservedByte2 {};
-    std::uint8_t Padding2[2] {};
+    std::uint8_t padding2[2] {};
 };
-static_assert(sizeof(TBookSettings) == 3356);
-static_assert(std::is_trivially_copyable_v<TBookSettings> && std::is_standard_layout_v<TBookSettings>);
-static_assert(offsetof(TBookSettings, bookName) == 0);
-static_assert(offsetof(TBookSettings, testButtonShown) == 256);
-static_assert(offsetof(TBookSettings, testButtonHint) == 257);
-static_assert(offsetof(TBookSettings, helpButtonShown) == 513);
-static_assert(offsetof(TBookSettings, helpButtonHint) == 514);
-static_assert(offsetof(TBookSettings, minimizeButtonShown) == 770);
-static_assert(offsetof(TBookSettings, minimizeButtonHint) == 771);
-static_assert(offsetof(TBookSettings, closeButtonShown) == 1027);
-static_assert(offsetof(TBookSettings, closeButtonHint) == 1028);
-static_assert(offsetof(TBookSettings, topHideButtonShown) == 1284);
-static_assert(offsetof(TBookSettings, topHideHintOpen) == 1285);
-static_assert(offsetof(TBookSettings, topHideHintHidden) == 1541);
-static_assert(offsetof(TBookSettings, treeHideButtonShown) == 1797);
-static_assert(offsetof(TBookSettings, treeHideHintOpen) == 1798);
-static_assert(offsetof(TBookSettings, treeHideHintHidden) == 2054);
-static_assert(offsetof(TBookSettings, navButtonsColor) == 2312);
-static_assert(offsetof(TBookSettings, navButtonsHint) == 2316);
-static_assert(offsetof(TBookSettings, showSplash) == 2572);
-static_assert(offsetof(TBookSettings, bookPassword) == 2573);
-static_assert(offsetof(TBookSettings, reservedString) == 2829);
-static_assert(offsetof(TBookSettings, reservedBytes) == 3085);
-static_assert(offsetof(TBookSettings, reservedInt1) == 3344);
-static_assert(offsetof(TBookSettings, reservedInt2) == 3348);
-static_assert(offsetof(TBookSettings, reservedByte1) == 3352);
-static_assert(offsetof(TBookSettings, reservedByte2) == 3353);
+static_assert(sizeof(BookSettings) == 3356);
+static_assert(std::is_trivially_copyable_v<BookSettings> && std::is_standard_layout_v<BookSettings>);
+static_assert(offsetof(BookSettings, bookName) == 0);
+static_assert(offsetof(BookSettings, testButtonShown) == 256);
+static_assert(offsetof(BookSettings, testButtonHint) == 257);
+static_assert(offsetof(BookSettings, helpButtonShown) == 513);
+static_assert(offsetof(BookSettings, helpButtonHint) == 514);
+static_assert(offsetof(BookSettings, minimizeButtonShown) == 770);
+static_assert(offsetof(BookSettings, minimizeButtonHint) == 771);
+static_assert(offsetof(BookSettings, closeButtonShown) == 1027);
+static_assert(offsetof(BookSettings, closeButtonHint) == 1028);
+static_assert(offsetof(BookSettings, topHideButtonShown) == 1284);
+static_assert(offsetof(BookSettings, topHideHintOpen) == 1285);
+static_assert(offsetof(BookSettings, topHideHintHidden) == 1541);
+static_assert(offsetof(BookSettings, treeHideButtonShown) == 1797);
+static_assert(offsetof(BookSettings, treeHideHintOpen) == 1798);
+static_assert(offsetof(BookSettings, treeHideHintHidden) == 2054);
+static_assert(offsetof(BookSettings, navButtonsColor) == 2312);
+static_assert(offsetof(BookSettings, navButtonsHint) == 2316);
+static_assert(offsetof(BookSettings, showSplash) == 2572);
+static_assert(offsetof(BookSettings, bookPassword) == 2573);
+static_assert(offsetof(BookSettings, reservedString) == 2829);
+static_assert(offsetof(BookSettings, reservedBytes) == 3085);
+static_assert(offsetof(BookSettings, reservedInt1) == 3344);
+static_assert(offsetof(BookSettings, reservedInt2) == 3348);
+static_assert(offsetof(BookSettings, reservedByte1) == 3352);
+static_assert(offsetof(BookSettings, reservedByte2) == 3353);
 
 // Writes every default of the settings record. The reserved bytes and the
 // padding keep what they hold.
-void SetSettingsDefaults(TBookSettings &settings);
+void setSettingsDefaults(BookSettings &settings);
 
 constexpr int LookElementCount = 52;
 
@@ -151,6 +151,6 @@ static_assert(offsetof(LookAssignments, count) == 0);
 static_assert(offsetof(LookAssignments, pictures) == 4);
 
 // With the count at 0 every element returns to its built-in picture.
-void ApplyLookDefaults(LookAssignments &look);
+void applyLookDefaults(LookAssignments &look);
 
 } // namespace zorvo

@@ -5,7 +5,7 @@
 
 namespace zorvo {
 
-QString PageFieldForFile(const QString &programDir, const QString &file)
+QString pageFieldForFile(const QString &programDir, const QString &file)
 {
     const QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
     QString dir = QDir::cleanPath(QDir(programDir).absolutePath());

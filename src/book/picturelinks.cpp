@@ -8,19 +8,19 @@ namespace {
 
 template<typename Visit> void forEachReference(const Book &book, Visit &&visit)
 {
-    for (const TTreeItem &item : book.Treearray) {
+    for (const TreeItem &item : book.tree) {
         visit(item.leafPicture);
         visit(item.openPicture);
         visit(item.closedPicture);
     }
-    for (std::int32_t index : book.Look.pictures) {
+    for (std::int32_t index : book.look.pictures) {
         visit(index);
     }
 }
 
 } // namespace
 
-int BookPictureLinkCount(const Book &book, int d, std::span<const std::int32_t> others)
+int bookPictureLinkCount(const Book &book, int d, std::span<const std::int32_t> others)
 {
     int count = 0;
     const auto visit = [&](std::int32_t index) { count += index == d ? 1 : 0; };
@@ -31,19 +31,19 @@ int BookPictureLinkCount(const Book &book, int d, std::span<const std::int32_t> 
     return count;
 }
 
-void RenumberBookPictures(Book &book, int d, std::span<std::int32_t> others)
+void renumberBookPictures(Book &book, int d, std::span<std::int32_t> others)
 {
     const auto lower = [d](std::int32_t &index) {
         if (index > d) {
             --index;
         }
     };
-    for (TTreeItem &item : book.Treearray) {
+    for (TreeItem &item : book.tree) {
         lower(item.leafPicture);
         lower(item.openPicture);
         lower(item.closedPicture);
     }
-    for (std::int32_t &index : book.Look.pictures) {
+    for (std::int32_t &index : book.look.pictures) {
         lower(index);
     }
     for (std::int32_t &index : others) {
@@ -51,7 +51,7 @@ void RenumberBookPictures(Book &book, int d, std::span<std::int32_t> others)
     }
 }
 
-int PictureIndexAfterDelete(int index, int d)
+int pictureIndexAfterDelete(int index, int d)
 {
     if (index > d) {
         return index - 1;

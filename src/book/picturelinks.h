@@ -12,14 +12,14 @@ struct Book;
 // dialog's working pictures, while it is open, are passed as `others`.
 
 // How many of those references name picture d.
-int BookPictureLinkCount(const Book &book, int d, std::span<const std::int32_t> others = {});
+int bookPictureLinkCount(const Book &book, int d, std::span<const std::int32_t> others = {});
 
 // After picture d left the list (the later ones moved up a place): every
 // reference to a later picture is lowered by one.
-void RenumberBookPictures(Book &book, int d, std::span<std::int32_t> others = {});
+void renumberBookPictures(Book &book, int d, std::span<std::int32_t> others = {});
 
 // Where a reference held elsewhere points after picture d was deleted: a
 // later picture is one place lower; d itself is gone (-1); the rest stay.
-int PictureIndexAfterDelete(int index, int d);
+int pictureIndexAfterDelete(int index, int d);
 
 } // namespace zorvo

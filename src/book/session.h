@@ -10,15 +10,15 @@ namespace zorvo {
 
 // The mode flags and start-up values that every window reads.
 struct Session {
-    bool EditMode = false; // authoring mode; fixed at start-up
-    bool TestEditMode = false; // tests are being edited rather than taken
-    QString ProgramDir; // the book's folder, with a trailing separator
-    QString BookFileName;
-    QString PasswordPrompt; // caption of the password window's group
-    ShortString EnteredPassword; // the text last confirmed in the password window
-    ShortString BookPasswordCopy; // the book's password as read at start-up
+    bool authoringMode = false; // authoring mode; fixed at start-up
+    bool editingTests = false; // tests are being edited rather than taken
+    QString bookDir; // the book's folder, with a trailing separator
+    QString bookFileName;
+    QString passwordPrompt; // caption of the password window's group
+    ShortString enteredPassword; // the text last confirmed in the password window
+    ShortString bookPasswordAtStart; // the book's password as read at start-up
 
-    QString bookFilePath() const { return ProgramDir + BookFileName; }
+    QString bookFilePath() const { return bookDir + bookFileName; }
 };
 
 // Everything the process holds: the book, the test package, the run and the

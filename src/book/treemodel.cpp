@@ -47,7 +47,7 @@ QString percentDecoded(const QString &text)
 
 } // namespace
 
-PageKey NormalisedPage(const QString &page)
+PageKey normalisedPage(const QString &page)
 {
     QString path = page;
     QString fragment;
@@ -68,14 +68,14 @@ PageKey NormalisedPage(const QString &page)
     return { path.toCaseFolded(), percentDecoded(fragment).toCaseFolded() };
 }
 
-QString PageLocation(const QString &programDir, const QString &page)
+QString pageLocation(const QString &programDir, const QString &page)
 {
     return QDir::isAbsolutePath(page) ? page : programDir + page;
 }
 
-TTreeItem NewItemRecord(const TTreeItem &from)
+TreeItem newItemRecord(const TreeItem &from)
 {
-    TTreeItem staging = from;
+    TreeItem staging = from;
     staging.caption.setText(QString());
     staging.page.setText(QString());
     staging.openPicture = DefaultPicture;
@@ -88,13 +88,13 @@ TTreeItem NewItemRecord(const TTreeItem &from)
     if (staging.selectedColor == 0) {
         staging.selectedColor = 0xF7F7F7;
     }
-    TFontRec font {};
-    font.Charset = 1; // the default charset
-    font.Color = TColor::WindowText;
-    font.Name.setText(QStringLiteral("MS Sans Serif"));
-    font.Size = -11; // pixels
+    FontRecord font {};
+    font.charset = 1; // the default charset
+    font.color = TColor::WindowText;
+    font.name.setText(QStringLiteral("MS Sans Serif"));
+    font.size = -11; // pixels
     staging.normalFont = font;
-    font.Color = 0x800080; // purple
+    font.color = 0x800080; // purple
     staging.hoverFont = font;
     if (staging.cursor == 0) {
         staging.cursor = -21; // the pointing hand
@@ -102,12 +102,12 @@ TTreeItem NewItemRecord(const TTreeItem &from)
     return staging;
 }
 
-QString SubItemsFirstMessage()
+QString subItemsFirstMessage()
 {
     return QStringLiteral("Данный пункт содержит подпункты удалите сначала их!");
 }
 
-TreeModel::TreeModel(Treearray &items, Compute when)
+TreeModel::TreeModel(TreeItems &items, Compute when)
     : m_items(items)
 {
     if (when == Compute::Now) {
@@ -125,9 +125,9 @@ void TreeModel::rebuild(States states)
     links.next.resize(n);
     links.first.resize(n);
     links.kind.resize(n);
-    const TTreeItem *records = std::as_const(m_items).constData();
+    const TreeItem *records = std::as_const(m_items).constData();
     for (int i = 0; i < n; ++i) {
-        const TTreeItem &item = records[i];
+        const TreeItem &item = records[i];
         links.next[i] = item.next;
         links.first[i] = item.first;
         links.kind[i] = item.kind;
@@ -284,7 +284,7 @@ int TreeModel::nextInDisplayOrder(int r) const
     if (m_items[r].kind == KindContainer && valid(first) && m_position[first] >= 0) {
         return first; // a sub-list steps on to its first item
     }
-    return NextInDisplayOrder(m_items, r);
+    return zorvo::nextInDisplayOrder(m_items, r);
 }
 
 int TreeModel::previousInDisplayOrder(int r) const
@@ -300,7 +300,7 @@ int TreeModel::previousInDisplayOrder(int r) const
         const int parent = m_parent[r];
         return parent >= 0 ? parent : r; // a sub-list steps back to its item
     }
-    return PreviousInDisplayOrder(m_items, r);
+    return zorvo::previousInDisplayOrder(m_items, r);
 }
 
 int TreeModel::forwardTarget(int r) const
@@ -312,7 +312,7 @@ int TreeModel::forwardTarget(int r) const
     if (position < 0) {
         const int next = nextInDisplayOrder(r);
         if (next == r || m_position[next] < 0) {
-            return ForwardTarget(m_items, r);
+            return zorvo::forwardTarget(m_items, r);
         }
         if (m_items[next].kind == KindItem) {
             return next;
@@ -342,7 +342,7 @@ int TreeModel::backTarget(int r) const
     if (position < 0) {
         const int previous = previousInDisplayOrder(r);
         if (previous == r || m_position[previous] < 0) {
-            return BackTarget(m_items, r);
+            return zorvo::backTarget(m_items, r);
         }
         if (m_items[previous].kind == KindItem) {
             return previous;
@@ -382,7 +382,7 @@ void TreeModel::pagesChanged()
 
 QString TreeModel::pageKeyOf(int r) const
 {
-    return NormalisedPage(PageLocation(m_programDir, m_items[r].page.text())).path;
+    return normalisedPage(pageLocation(m_programDir, m_items[r].page.text())).path;
 }
 
 void TreeModel::ensurePages() const
@@ -396,7 +396,7 @@ void TreeModel::ensurePages() const
     m_pageNext.fill(-1, n);
     // From the last record down, so that each page's list runs in index order.
     for (int r = n - 1; r >= 0; --r) {
-        const TTreeItem &item = m_items[r];
+        const TreeItem &item = m_items[r];
         if (item.kind == KindContainer || item.page.isEmpty()) {
             continue;
         }
@@ -414,7 +414,7 @@ void TreeModel::ensurePages() const
 
 void TreeModel::addToPages(int r)
 {
-    const TTreeItem &item = m_items[r];
+    const TreeItem &item = m_items[r];
     if (!m_pagesBuilt || item.kind == KindContainer || item.page.isEmpty()) {
         return;
     }
@@ -438,7 +438,7 @@ void TreeModel::addToPages(int r)
 
 void TreeModel::removeFromPages(int r)
 {
-    const TTreeItem &item = m_items[r];
+    const TreeItem &item = m_items[r];
     if (!m_pagesBuilt || item.kind == KindContainer || item.page.isEmpty()) {
         return;
     }
@@ -468,7 +468,7 @@ QList<int> TreeModel::itemsShowingPage(const QString &page) const
 {
     ensurePages();
     QList<int> records;
-    const QString key = NormalisedPage(PageLocation(m_programDir, page)).path;
+    const QString key = normalisedPage(pageLocation(m_programDir, page)).path;
     for (int x = m_pageHead.value(key, -1); x >= 0; x = m_pageNext[x]) {
         records.append(x);
     }
@@ -477,11 +477,11 @@ QList<int> TreeModel::itemsShowingPage(const QString &page) const
 
 int TreeModel::syncTarget(const QString &url, int current) const
 {
-    const PageKey link = NormalisedPage(PageLocation(m_programDir, url));
+    const PageKey link = normalisedPage(pageLocation(m_programDir, url));
     if (valid(current) && m_items[current].kind != KindContainer) {
         // The current item's own page, fragment and all: no need of the map
         // (the start page, a page shown by a click).
-        const PageKey shown = NormalisedPage(PageLocation(m_programDir, m_items[current].page.text()));
+        const PageKey shown = normalisedPage(pageLocation(m_programDir, m_items[current].page.text()));
         if (shown.path == link.path && shown.fragment == link.fragment) {
             return -1;
         }
@@ -492,7 +492,7 @@ int TreeModel::syncTarget(const QString &url, int current) const
         return -1; // a page of no item: the tree stays as it is
     }
     for (int x = first; x >= 0; x = m_pageNext[x]) {
-        if (NormalisedPage(m_items[x].page.text()).fragment == link.fragment) {
+        if (normalisedPage(m_items[x].page.text()).fragment == link.fragment) {
             return x == current ? -1 : x;
         }
     }
@@ -507,14 +507,14 @@ int TreeModel::syncTarget(const QString &url, int current) const
 void TreeModel::createRoot()
 {
     if (m_items.isEmpty()) {
-        m_items.append(TTreeItem::newRoot());
+        m_items.append(TreeItem::newRoot());
         rebuild();
     } else if (!m_computed) {
         rebuild();
     }
 }
 
-TreeEdit TreeModel::Add(const TTreeItem &source, int index, AddMode mode)
+TreeEdit TreeModel::add(const TreeItem &source, int index, AddMode mode)
 {
     if (!valid(index)) {
         return {};
@@ -522,10 +522,10 @@ TreeEdit TreeModel::Add(const TTreeItem &source, int index, AddMode mode)
     return mode == AddMode::Edit ? edit(source, index) : addNew(source, index, mode);
 }
 
-TreeEdit TreeModel::edit(const TTreeItem &source, int i)
+TreeEdit TreeModel::edit(const TreeItem &source, int i)
 {
     removeFromPages(i);
-    TTreeItem &item = m_items[i];
+    TreeItem &item = m_items[i];
     item.caption = source.caption;
     item.page = source.page;
     item.normalFont = source.normalFont;
@@ -583,7 +583,7 @@ void TreeModel::removeFromOrder(int r)
     }
 }
 
-TreeEdit TreeModel::addNew(const TTreeItem &source, int p, AddMode mode)
+TreeEdit TreeModel::addNew(const TreeItem &source, int p, AddMode mode)
 {
     if (mode == AddMode::SubItem && valid(m_items[p].first)) {
         // p has a list already: the new item becomes its first.
@@ -591,7 +591,7 @@ TreeEdit TreeModel::addNew(const TTreeItem &source, int p, AddMode mode)
     }
     const bool after = mode == AddMode::After;
     const int n = count();
-    TTreeItem record {};
+    TreeItem record {};
     record.next = after ? m_items[p].next : -1;
     record.first = -1;
     record.normalFont = source.normalFont;
@@ -670,7 +670,7 @@ void TreeModel::moveRecord(int from, int to)
     if (m_position[to] >= 0) {
         m_order[m_position[to]] = to;
     }
-    TTreeItem &moved = m_items[to];
+    TreeItem &moved = m_items[to];
     const bool container = moved.kind == KindContainer;
 
     // The one link that led to it.
@@ -705,12 +705,12 @@ void TreeModel::moveRecord(int from, int to)
     }
 }
 
-TreeEdit TreeModel::Delete(int a)
+TreeEdit TreeModel::remove(int a)
 {
     if (!valid(a) || a == 0) {
         return {}; // the root holds the start page and begins the top chain
     }
-    TTreeItem &item = m_items[a];
+    TreeItem &item = m_items[a];
     if (item.first != -1) {
         TreeEdit refused;
         refused.refused = true;
@@ -733,7 +733,7 @@ TreeEdit TreeModel::Delete(int a)
     } else {
         p = m_parent[a];
         if (p >= 0) {
-            TTreeItem &parent = m_items[p];
+            TreeItem &parent = m_items[p];
             parent.first = -1;
             parent.state = StateLeaf;
             parent.open = 0;
@@ -772,7 +772,7 @@ TreeEdit TreeModel::Delete(int a)
     }
     // a was the first of a list: an emptied list goes too, and its item becomes a leaf.
     if (m_items[p].next == -1) {
-        TreeEdit rest = Delete(p);
+        TreeEdit rest = remove(p);
         rest.done = true;
         return rest;
     }

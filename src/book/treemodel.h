@@ -23,11 +23,11 @@ struct PageKey {
     QString path;
     QString fragment;
 };
-PageKey NormalisedPage(const QString &page);
+PageKey normalisedPage(const QString &page);
 
 // The full path of an item's page: the program's directory followed by the
 // page, or the page as it stands when it is an absolute path already.
-QString PageLocation(const QString &programDir, const QString &page);
+QString pageLocation(const QString &programDir, const QString &page);
 
 // What an operation did to the records, in the order it did it, told to the
 // rows that show them.
@@ -70,10 +70,10 @@ struct TreeEdit {
 // on record `from`: from's colours and cursor (white, light grey and the
 // pointing hand where those are 0), the dialog's font (purple while hovered),
 // the default pictures, no caption, no page and no test.
-TTreeItem NewItemRecord(const TTreeItem &from);
+TreeItem newItemRecord(const TreeItem &from);
 
 // The message that refuses to delete an item with sub-items.
-QString SubItemsFirstMessage();
+QString subItemsFirstMessage();
 
 // Modes of Add.
 enum class AddMode { After = 1, SubItem = 2, Edit = 3 };
@@ -86,17 +86,17 @@ public:
     // What rebuild() does with the records' states.
     enum class States { Keep, Recompute };
 
-    explicit TreeModel(Treearray &items, Compute when = Compute::Now);
+    explicit TreeModel(TreeItems &items, Compute when = Compute::Now);
 
-    Treearray &items() { return m_items; }
-    const Treearray &items() const { return m_items; }
+    TreeItems &items() { return m_items; }
+    const TreeItems &items() const { return m_items; }
     int count() const { return int(m_items.size()); }
     bool valid(int r) const { return r >= 0 && r < m_items.size(); }
 
     // Computes every lookup again from the records. Call it whenever the
     // records were replaced or relinked other than through the operations.
     // Recompute also gives every record the state of a freshly built tree
-    // (RecomputeStates), in the same pass over the records.
+    // (recomputeStates), in the same pass over the records.
     void rebuild(States states = States::Keep);
     bool computed() const { return m_computed; }
 
@@ -139,13 +139,13 @@ public:
     void createRoot();
     // Add(source, index, mode): a new item after record index, a new
     // sub-item of it (at the top of its list), or record index edited.
-    TreeEdit Add(const TTreeItem &source, int index, AddMode mode);
+    TreeEdit add(const TreeItem &source, int index, AddMode mode);
     // Delete(a): refused while a has sub-items; the root is never deleted.
-    TreeEdit Delete(int a);
+    TreeEdit remove(int a);
 
 private:
-    TreeEdit addNew(const TTreeItem &source, int p, AddMode mode);
-    TreeEdit edit(const TTreeItem &source, int i);
+    TreeEdit addNew(const TreeItem &source, int p, AddMode mode);
+    TreeEdit edit(const TreeItem &source, int i);
     // The links of every record, read from the records in one pass.
     struct Links {
         QList<std::int32_t> next, first, kind;
@@ -163,7 +163,7 @@ private:
     void addToPages(int r);
     void removeFromPages(int r);
 
-    Treearray &m_items;
+    TreeItems &m_items;
     TreeObserver m_noObserver;
     TreeObserver *m_observer = &m_noObserver;
     bool m_computed = false;

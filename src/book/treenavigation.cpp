@@ -4,20 +4,20 @@ namespace zorvo {
 
 namespace {
 
-bool valid(const Treearray &items, int r)
+bool valid(const TreeItems &items, int r)
 {
     return r >= 0 && r < items.size();
 }
 
 // Every walk below is bounded by the number of records, which a walk over a
 // sound tree never exceeds; on a damaged one it ends the walk.
-int stepLimit(const Treearray &items)
+int stepLimit(const TreeItems &items)
 {
     return int(items.size()) + 1;
 }
 
 // The last record of the chain that starts at c.
-int lastOfChain(const Treearray &items, int c)
+int lastOfChain(const TreeItems &items, int c)
 {
     int last = c;
     for (int steps = stepLimit(items); steps > 0 && valid(items, items[last].next); --steps) {
@@ -28,7 +28,7 @@ int lastOfChain(const Treearray &items, int c)
 
 } // namespace
 
-int PreviousSibling(const Treearray &items, int r)
+int previousSibling(const TreeItems &items, int r)
 {
     for (int i = 0; i < items.size(); ++i) {
         if (items[i].next == r) {
@@ -38,7 +38,7 @@ int PreviousSibling(const Treearray &items, int r)
     return -1;
 }
 
-int ParentOfContainer(const Treearray &items, int c)
+int parentOfContainer(const TreeItems &items, int c)
 {
     for (int i = 0; i < items.size(); ++i) {
         if (items[i].first == c) {
@@ -48,20 +48,20 @@ int ParentOfContainer(const Treearray &items, int c)
     return -1;
 }
 
-int ChainOf(const Treearray &items, int r)
+int chainOf(const TreeItems &items, int r)
 {
     if (!valid(items, r)) {
         return TopChain;
     }
     if (items[r].kind == KindContainer) {
         // A sub-list panel lies in the same holder as its parent item's row.
-        r = ParentOfContainer(items, r);
+        r = parentOfContainer(items, r);
         if (r < 0) {
             return TopChain;
         }
     }
     for (int steps = stepLimit(items); steps > 0; --steps) {
-        const int p = PreviousSibling(items, r);
+        const int p = previousSibling(items, r);
         if (p < 0) {
             return TopChain;
         }
@@ -73,13 +73,13 @@ int ChainOf(const Treearray &items, int r)
     return TopChain;
 }
 
-int ParentItem(const Treearray &items, int r)
+int parentItem(const TreeItems &items, int r)
 {
-    const int chain = ChainOf(items, r);
-    return chain == TopChain ? -1 : ParentOfContainer(items, chain);
+    const int chain = chainOf(items, r);
+    return chain == TopChain ? -1 : parentOfContainer(items, chain);
 }
 
-int NextInDisplayOrder(const Treearray &items, int r)
+int nextInDisplayOrder(const TreeItems &items, int r)
 {
     if (!valid(items, r)) {
         return r;
@@ -93,7 +93,7 @@ int NextInDisplayOrder(const Treearray &items, int r)
         if (valid(items, items[climb].next)) {
             return items[climb].next;
         }
-        const int parent = ParentItem(items, climb);
+        const int parent = parentItem(items, climb);
         if (parent < 0) {
             return r; // past the end of the top chain
         }
@@ -102,16 +102,16 @@ int NextInDisplayOrder(const Treearray &items, int r)
     return r;
 }
 
-int PreviousInDisplayOrder(const Treearray &items, int r)
+int previousInDisplayOrder(const TreeItems &items, int r)
 {
     if (r == 0 || !valid(items, r)) {
         return r;
     }
-    const int p = PreviousSibling(items, r);
+    const int p = previousSibling(items, r);
     if (p < 0 || items[p].kind == KindContainer) {
         // The first of a sub-list (or the container itself) steps back to
         // the item that owns the list.
-        const int parent = ParentOfContainer(items, p < 0 ? r : p);
+        const int parent = parentOfContainer(items, p < 0 ? r : p);
         return parent >= 0 ? parent : r;
     }
     int at = p;
@@ -129,14 +129,14 @@ int PreviousInDisplayOrder(const Treearray &items, int r)
     return at;
 }
 
-int ForwardTarget(const Treearray &items, int r)
+int forwardTarget(const TreeItems &items, int r)
 {
     if (!valid(items, r)) {
         return r;
     }
     int at = r;
     for (int steps = stepLimit(items); steps > 0; --steps) {
-        const int next = NextInDisplayOrder(items, at);
+        const int next = nextInDisplayOrder(items, at);
         if (next == at) {
             break;
         }
@@ -147,7 +147,7 @@ int ForwardTarget(const Treearray &items, int r)
     }
     // Only separators or picture rows follow: go back to the last item.
     for (int steps = stepLimit(items); steps > 0 && items[at].kind != KindItem; --steps) {
-        const int previous = PreviousInDisplayOrder(items, at);
+        const int previous = previousInDisplayOrder(items, at);
         if (previous == at) {
             break;
         }
@@ -156,14 +156,14 @@ int ForwardTarget(const Treearray &items, int r)
     return at;
 }
 
-int BackTarget(const Treearray &items, int r)
+int backTarget(const TreeItems &items, int r)
 {
     if (!valid(items, r)) {
         return r;
     }
     int at = r;
     for (int steps = stepLimit(items); steps > 0; --steps) {
-        const int previous = PreviousInDisplayOrder(items, at);
+        const int previous = previousInDisplayOrder(items, at);
         if (previous == at || items[previous].kind == KindItem) {
             return previous;
         }
@@ -172,13 +172,13 @@ int BackTarget(const Treearray &items, int r)
     return at;
 }
 
-int ContentsTarget(const Treearray &items, int r)
+int contentsTarget(const TreeItems &items, int r)
 {
-    const int parent = ParentItem(items, r);
+    const int parent = parentItem(items, r);
     return parent >= 0 ? parent : 0;
 }
 
-void RecomputeStates(Treearray &items)
+void recomputeStates(TreeItems &items)
 {
     // Only the states that differ are written: a large book's records are
     // then only read, and memory that is only read stays shared and cheap.
@@ -190,7 +190,7 @@ void RecomputeStates(Treearray &items)
     }
 }
 
-QString NavigationHint(const QString &caption)
+QString navigationHint(const QString &caption)
 {
     return QStringLiteral("Перейти к ") + caption;
 }

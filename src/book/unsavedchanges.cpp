@@ -8,7 +8,7 @@ namespace zorvo {
 
 QByteArray UnsavedChanges::digest(const TestPackage &package)
 {
-    return QCryptographicHash::hash(WriteTestPackage(package), QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(writeTestPackage(package), QCryptographicHash::Sha256);
 }
 
 void UnsavedChanges::saved(const TestPackage &package)

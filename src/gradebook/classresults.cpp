@@ -36,19 +36,19 @@ void ClassResults::setMessageSink(MessageSink sink)
 
 void ClassResults::show(const QString &text)
 {
-    const QString masked = MaskSecrets(text);
+    const QString masked = maskSecrets(text);
     qWarning("%s", qUtf8Printable(masked));
     if (m_sink) {
         m_sink(masked);
         return;
     }
     // Not inside the run's own steps: once they are done.
-    QTimer::singleShot(0, this, [masked] { ShowInformationBox(masked, QApplication::activeWindow()); });
+    QTimer::singleShot(0, this, [masked] { showInformationBox(masked, QApplication::activeWindow()); });
 }
 
 void ClassResults::start(const QString &logPath)
 {
-    const ClassSettingsRead read = ReadClassSettingsFile(m_state.session.ProgramDir);
+    const ClassSettingsRead read = readClassSettingsFile(m_state.session.bookDir);
     m_settings = read.settings;
     if (!read.problems.isEmpty()) {
         show(read.problems.join(QLatin1Char('\n')));
@@ -58,7 +58,7 @@ void ClassResults::start(const QString &logPath)
         openLog(); // runs from before may wait to be sent
     }
     ResultsDestination destination = m_settings.results;
-    if (m_state.session.EditMode) {
+    if (m_state.session.authoringMode) {
         destination = {}; // an author's trial runs are not the class's
     }
     m_delivery = std::make_unique<ResultsDelivery>(*m_log, destination);
@@ -81,7 +81,7 @@ bool ClassResults::openLog()
     return true;
 }
 
-void ClassResults::attach(RunSequence &run, TestRunner &runner, TTestresults &results, QWidget *nameOwner)
+void ClassResults::attach(RunSequence &run, TestRunner &runner, ResultsWindow &results, QWidget *nameOwner)
 {
     m_run = &run;
     m_runner = &runner;
@@ -90,8 +90,8 @@ void ClassResults::attach(RunSequence &run, TestRunner &runner, TTestresults &re
     run.setStartGate([this] { return askName(); });
     connect(&run, &RunSequence::started, this, &ClassResults::runStarted);
     connect(&run, &RunSequence::finished, this, &ClassResults::runEnded);
-    connect(&results, &TTestresults::printRequested, this, &ClassResults::printSheet);
-    connect(&results, &TTestresults::savePdfRequested, this, [this] { saveSheetPdf(); });
+    connect(&results, &ResultsWindow::printRequested, this, &ClassResults::printSheet);
+    connect(&results, &ResultsWindow::savePdfRequested, this, [this] { saveSheetPdf(); });
 }
 
 TakerNameWindow *ClassResults::nameWindow() const
@@ -139,13 +139,13 @@ void ClassResults::runEnded()
         return; // no run of this object's seeing
     }
     if (m_bookHash.isNull()) {
-        m_bookHash = FileHash(m_state.session.bookFilePath());
+        m_bookHash = fileHash(m_state.session.bookFilePath());
         if (m_bookHash.isNull()) {
             m_bookHash = QStringLiteral("");
         }
     }
     RunContext context;
-    context.bookName = m_state.book.Settings.bookName.text();
+    context.bookName = m_state.book.settings.bookName.text();
     context.bookHash = m_bookHash;
     context.taker = m_settings.askName ? m_taker : QString();
     context.machine = QSysInfo::machineHostName();
@@ -162,7 +162,7 @@ void ClassResults::runEnded()
         context.ending = RunTimedOut;
         break;
     }
-    m_last = BuildRunRecord(context, m_state.tests, m_state.tests.CurrentTest, m_state.run);
+    m_last = buildRunRecord(context, m_state.tests, m_state.tests.currentTest, m_state.run);
     if (m_delivery) {
         openLog(); // the first run on this computer makes the log
         m_delivery->record(*m_last);
@@ -173,7 +173,7 @@ void ClassResults::runEnded()
 bool ClassResults::questionsMayShow()
 {
     // As the analysis: the test's password, when it has one.
-    return m_run && m_run->CheckTestPassword();
+    return m_run && m_run->checkTestPassword();
 }
 
 void ClassResults::printSheet()
@@ -181,8 +181,8 @@ void ClassResults::printSheet()
     if (!m_last) {
         return;
     }
-    const QString html = TakerSheetHtml(*m_last, questionsMayShow());
-    PrintWithDialog(html, m_results);
+    const QString html = takerSheetHtml(*m_last, questionsMayShow());
+    printWithDialog(html, m_results);
 }
 
 bool ClassResults::saveSheetPdf(const QString &path)
@@ -195,12 +195,12 @@ bool ClassResults::saveSheetPdf(const QString &path)
     if (target.isEmpty()) {
         const QString suggested
             = m_last->testName + (m_last->taker.isEmpty() ? QString() : QStringLiteral(" — ") + m_last->taker);
-        target = AskPdfPath(suggested, m_results);
+        target = askPdfPath(suggested, m_results);
         if (target.isEmpty()) {
             return false;
         }
     }
-    if (!WriteSheetPdf(TakerSheetHtml(*m_last, questions), target, m_last->testName)) {
+    if (!writeSheetPdf(takerSheetHtml(*m_last, questions), target, m_last->testName)) {
         show(QStringLiteral("Файл %1 не записан.").arg(target));
         return false;
     }

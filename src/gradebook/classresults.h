@@ -21,7 +21,7 @@ class ResultsLog;
 class RunSequence;
 class TakerNameWindow;
 class TestRunner;
-class TTestresults;
+class ResultsWindow;
 
 // What keeps the results of the runs: it reads the class's settings beside
 // the book, asks the taker's name before a run when they say so, and when a
@@ -45,7 +45,7 @@ public:
     void start(const QString &logPath);
     // The run, the question window's side of it, and the results window;
     // the name window is transient for nameOwner.
-    void attach(RunSequence &run, TestRunner &runner, TTestresults &results, QWidget *nameOwner);
+    void attach(RunSequence &run, TestRunner &runner, ResultsWindow &results, QWidget *nameOwner);
 
     const ClassSettings &settings() const { return m_settings; }
     ResultsLog *log() const { return m_log.get(); }
@@ -78,7 +78,7 @@ private:
     QPointer<QWidget> m_nameOwner;
     RunSequence *m_run = nullptr;
     TestRunner *m_runner = nullptr;
-    QPointer<TTestresults> m_results;
+    QPointer<ResultsWindow> m_results;
     MessageSink m_sink;
     QString m_taker;
     QString m_bookHash;

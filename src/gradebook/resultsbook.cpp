@@ -147,8 +147,8 @@ void ResultsBookWindow::setupControls()
     filters->addWidget(m_taker, 1);
     layout->addLayout(filters);
 
-    m_model = new QStandardItemModel(0, int(RunColumnTitles().size()), this);
-    m_model->setHorizontalHeaderLabels(RunColumnTitles());
+    m_model = new QStandardItemModel(0, int(runColumnTitles().size()), this);
+    m_model->setHorizontalHeaderLabels(runColumnTitles());
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("RunsTable"));
     m_table->setModel(m_model);
@@ -192,7 +192,7 @@ void ResultsBookWindow::setupControls()
     });
     button("PrintButton", QStringLiteral("&Печать…"), [this] { printClassSheet(); });
     button("PdfButton", QStringLiteral("Сохранить в &PDF…"), [this] {
-        const QString path = AskPdfPath(m_state.book.Settings.bookName.text(), this);
+        const QString path = askPdfPath(m_state.book.settings.bookName.text(), this);
         if (!path.isEmpty()) {
             saveClassSheetPdf(path);
         }
@@ -213,7 +213,7 @@ ResultsDestination ResultsBookWindow::source(bool askWhenMissing)
     }
     if (!address.isEmpty()) {
         QString error;
-        const ResultsDestination d = ParseDestination(address, m_state.session.ProgramDir, &error);
+        const ResultsDestination d = parseDestination(address, m_state.session.bookDir, &error);
         if (error.isEmpty()) {
             return d;
         }
@@ -229,7 +229,7 @@ QString ResultsBookWindow::sourceText() const
 {
     switch (m_source.kind) {
     case ResultsDestination::PostgreSql:
-        return MaskedUrl(m_source.url);
+        return maskedUrl(m_source.url);
     case ResultsDestination::Folder:
         return m_source.folder;
     case ResultsDestination::LocalOnly:
@@ -242,12 +242,12 @@ void ResultsBookWindow::reload()
 {
     m_source = source(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const RunsRead read = ReadRuns(m_source, m_logPath, m_state.book.Settings.bookName.text());
+    const RunsRead read = readRuns(m_source, m_logPath, m_state.book.settings.bookName.text());
     QApplication::restoreOverrideCursor();
     m_runs = read.runs;
     QString status;
     if (!read.error.isEmpty()) {
-        status = QStringLiteral("Результаты не прочитаны: ") + MaskSecrets(read.error);
+        status = QStringLiteral("Результаты не прочитаны: ") + maskSecrets(read.error);
     } else {
         status = QStringLiteral("Прохождений: %1. Источник: %2").arg(m_runs.size()).arg(sourceText());
     }
@@ -260,9 +260,9 @@ void ResultsBookWindow::reload()
     QSignalBlocker block(m_test);
     m_test->clear();
     m_test->addItem(QStringLiteral("все тесты"), -1);
-    const QList<Tts_s> &tests = m_state.tests.Tests;
+    const QList<Test> &tests = m_state.tests.tests;
     for (int i = 0; i < tests.size(); ++i) {
-        m_test->addItem(QStringLiteral("тест %1 %2").arg(i).arg(tests.at(i).Name.text()), i);
+        m_test->addItem(QStringLiteral("тест %1 %2").arg(i).arg(tests.at(i).name.text()), i);
     }
     m_test->setCurrentIndex(std::max(0, m_test->findData(chosen)));
     refill();
@@ -287,11 +287,11 @@ void ResultsBookWindow::refill()
     m_model->removeRows(0, m_model->rowCount());
     for (int i = 0; i < m_runs.size(); ++i) {
         const RunRecord &r = m_runs.at(i);
-        if (FilterRuns({ r }, test, taker).isEmpty()) {
+        if (filterRuns({ r }, test, taker).isEmpty()) {
             continue;
         }
         QList<QStandardItem *> row;
-        const QStringList cells = RunRow(r);
+        const QStringList cells = runRow(r);
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QStandardItem;
             if (NumberColumns.contains(c)) {
@@ -314,8 +314,8 @@ void ResultsBookWindow::refill()
 bool ResultsBookWindow::exportCsv(const QString &path)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(RunsToCsv(shownRuns())) < 0 || !file.commit()) {
-        ShowErrorBox(QStringLiteral("Файл %1 не записан.").arg(path), this);
+    if (!file.open(QIODevice::WriteOnly) || file.write(runsToCsv(shownRuns())) < 0 || !file.commit()) {
+        showErrorBox(QStringLiteral("Файл %1 не записан.").arg(path), this);
         return false;
     }
     return true;
@@ -323,9 +323,9 @@ bool ResultsBookWindow::exportCsv(const QString &path)
 
 bool ResultsBookWindow::saveClassSheetPdf(const QString &path)
 {
-    const QString book = m_state.book.Settings.bookName.text();
-    if (!WriteSheetPdf(ClassSheetHtml(book, shownRuns()), path, book)) {
-        ShowErrorBox(QStringLiteral("Файл %1 не записан.").arg(path), this);
+    const QString book = m_state.book.settings.bookName.text();
+    if (!writeSheetPdf(classSheetHtml(book, shownRuns()), path, book)) {
+        showErrorBox(QStringLiteral("Файл %1 не записан.").arg(path), this);
         return false;
     }
     return true;
@@ -333,7 +333,7 @@ bool ResultsBookWindow::saveClassSheetPdf(const QString &path)
 
 void ResultsBookWindow::printClassSheet()
 {
-    PrintWithDialog(ClassSheetHtml(m_state.book.Settings.bookName.text(), shownRuns()), this);
+    printWithDialog(classSheetHtml(m_state.book.settings.bookName.text(), shownRuns()), this);
 }
 
 void ResultsBookWindow::changeAddress()
@@ -347,7 +347,7 @@ void ResultsBookWindow::changeAddress()
         return;
     }
     if (!m_teacher.setAddress(address)) {
-        ShowErrorBox(QStringLiteral("Адрес не сохранён в ") + m_teacher.path(), this);
+        showErrorBox(QStringLiteral("Адрес не сохранён в ") + m_teacher.path(), this);
     }
 }
 

@@ -31,9 +31,9 @@ public:
     // The address with the password in it; empty when cancelled.
     QString ask();
 
-    QLineEdit *AddressEdit() const { return m_address; }
-    QLineEdit *UserEdit() const { return m_user; }
-    QLineEdit *PasswordEdit() const { return m_password; }
+    QLineEdit *addressEdit() const { return m_address; }
+    QLineEdit *userEdit() const { return m_user; }
+    QLineEdit *passwordEdit() const { return m_password; }
     QString address() const;
 
 private:
@@ -59,10 +59,10 @@ public:
     // Where the runs were read from, as shown (no password).
     QString sourceText() const;
 
-    QTableView *Table() const { return m_table; }
-    QComboBox *TestFilter() const { return m_test; }
-    QLineEdit *TakerFilter() const { return m_taker; }
-    QLabel *StatusLabel() const { return m_status; }
+    QTableView *table() const { return m_table; }
+    QComboBox *testFilter() const { return m_test; }
+    QLineEdit *takerFilter() const { return m_taker; }
+    QLabel *statusLabel() const { return m_status; }
     const QList<RunRecord> &runs() const { return m_runs; }
     // The runs the filters leave, in the table's order.
     QList<RunRecord> shownRuns() const;

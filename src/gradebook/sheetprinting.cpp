@@ -11,7 +11,7 @@
 
 namespace zorvo {
 
-bool PrintWithDialog(const QString &html, QWidget *parent)
+bool printWithDialog(const QString &html, QWidget *parent)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
@@ -20,11 +20,11 @@ bool PrintWithDialog(const QString &html, QWidget *parent)
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }
-    PrintSheet(html, printer);
+    printSheet(html, printer);
     return true;
 }
 
-QString AskPdfPath(const QString &suggestedName, QWidget *parent)
+QString askPdfPath(const QString &suggestedName, QWidget *parent)
 {
     QString name = suggestedName;
     name.replace(QRegularExpression(QStringLiteral(R"([/\\:*?"<>|\x00-\x1f])")), QStringLiteral("_"));

@@ -7,8 +7,8 @@ class QWidget;
 namespace zorvo {
 
 // Asks for a printer and prints the sheet; false when cancelled.
-bool PrintWithDialog(const QString &html, QWidget *parent);
+bool printWithDialog(const QString &html, QWidget *parent);
 // Asks where a PDF goes, suggesting a file name from the text; empty when cancelled.
-QString AskPdfPath(const QString &suggestedName, QWidget *parent);
+QString askPdfPath(const QString &suggestedName, QWidget *parent);
 
 } // namespace zorvo

@@ -64,7 +64,7 @@ void TakerNameWindow::setNames(const QStringList &names, const QString &last)
 
 void TakerNameWindow::accept()
 {
-    if (CleanName(m_name->currentText()).isEmpty()) {
+    if (cleanName(m_name->currentText()).isEmpty()) {
         m_hint->setText(QStringLiteral("Без имени тест не начнётся."));
         m_hint->show();
         m_name->setFocus();
@@ -80,14 +80,14 @@ std::optional<QString> TakerNameWindow::ask()
         move(owner->frameGeometry().center() - rect().center());
     } else {
         adjustSize();
-        CentreOnScreen(this);
+        centreOnScreen(this);
     }
     m_name->lineEdit()->selectAll();
     m_name->setFocus();
     if (exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    return CleanName(m_name->currentText());
+    return cleanName(m_name->currentText());
 }
 
 } // namespace zorvo

@@ -23,9 +23,9 @@ public:
     // Shows the window modally; the cleaned name, or nothing when cancelled.
     std::optional<QString> ask();
 
-    QComboBox *NameBox() const { return m_name; }
-    QLabel *HintLabel() const { return m_hint; }
-    QDialogButtonBox *Buttons() const { return m_buttons; }
+    QComboBox *nameBox() const { return m_name; }
+    QLabel *hintLabel() const { return m_hint; }
+    QDialogButtonBox *buttons() const { return m_buttons; }
 
     void accept() override;
 

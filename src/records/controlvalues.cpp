@@ -18,7 +18,7 @@ bool within(std::int32_t value, int low, int high)
 
 } // namespace
 
-FontSize FontSizeFromRec(std::int32_t size)
+FontSize fontSizeFromRec(std::int32_t size)
 {
     if (size > 0) {
         return { FontSize::Points, clamped(size, 1, ControlLimits::MaxFontPoints) };
@@ -30,46 +30,46 @@ FontSize FontSizeFromRec(std::int32_t size)
     return {};
 }
 
-bool FontSizeInRange(std::int32_t size)
+bool fontSizeInRange(std::int32_t size)
 {
     return size != 0 && size >= -ControlLimits::MaxFontPixels && size <= ControlLimits::MaxFontPoints;
 }
 
-QSize ControlSize(QSize size)
+QSize controlSize(QSize size)
 {
     return { clamped(size.width(), 0, ControlLimits::MaxExtent), clamped(size.height(), 0, ControlLimits::MaxExtent) };
 }
 
-QRect ControlGeometry(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height)
+QRect controlGeometry(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height)
 {
     using namespace ControlLimits;
     return { clamped(left, -MaxCoordinate, MaxCoordinate), clamped(top, -MaxCoordinate, MaxCoordinate),
              clamped(width, 0, MaxExtent), clamped(height, 0, MaxExtent) };
 }
 
-bool ControlGeometryInRange(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height)
+bool controlGeometryInRange(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height)
 {
     using namespace ControlLimits;
     return within(left, -MaxCoordinate, MaxCoordinate) && within(top, -MaxCoordinate, MaxCoordinate)
         && within(width, 0, MaxExtent) && within(height, 0, MaxExtent);
 }
 
-int WindowExtent(std::int32_t extent)
+int windowExtent(std::int32_t extent)
 {
     return clamped(extent, 0, ControlLimits::MaxWindowExtent);
 }
 
-bool WindowExtentInRange(std::int32_t extent)
+bool windowExtentInRange(std::int32_t extent)
 {
     return within(extent, 0, ControlLimits::MaxWindowExtent);
 }
 
-int TimeLimitSeconds(std::int32_t seconds)
+int timeLimitSeconds(std::int32_t seconds)
 {
     return clamped(seconds, 0, ControlLimits::MaxSeconds);
 }
 
-bool TimeLimitInRange(std::int32_t seconds)
+bool timeLimitInRange(std::int32_t seconds)
 {
     return within(seconds, 0, ControlLimits::MaxSeconds);
 }

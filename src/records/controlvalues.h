@@ -32,19 +32,19 @@ struct FontSize {
     Unit unit = Default;
     int value = 0;
 };
-FontSize FontSizeFromRec(std::int32_t size);
-bool FontSizeInRange(std::int32_t size);
+FontSize fontSizeFromRec(std::int32_t size);
+bool fontSizeInRange(std::int32_t size);
 
 // A control's place and size; a size below zero is no size at all.
-QSize ControlSize(QSize size);
-QRect ControlGeometry(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
-bool ControlGeometryInRange(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
+QSize controlSize(QSize size);
+QRect controlGeometry(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
+bool controlGeometryInRange(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
 
-int WindowExtent(std::int32_t extent);
-bool WindowExtentInRange(std::int32_t extent);
+int windowExtent(std::int32_t extent);
+bool windowExtentInRange(std::int32_t extent);
 
 // A time limit; below zero the time is up at once.
-int TimeLimitSeconds(std::int32_t seconds);
-bool TimeLimitInRange(std::int32_t seconds);
+int timeLimitSeconds(std::int32_t seconds);
+bool timeLimitInRange(std::int32_t seconds);
 
 } // namespace zorvo

@@ -4,38 +4,38 @@
 
 namespace zorvo {
 
-QString WindowFontFamily()
+QString windowFontFamily()
 {
     return QStringLiteral("MS Sans Serif");
 }
 
-TFont FontFromRec(const TFontRec &rec)
+ControlFont fontFromRec(const FontRecord &rec)
 {
-    TFont f;
-    f.charset = rec.Charset;
-    f.color = TColor::toQColor(rec.Color);
-    f.font.setFamily(rec.Name.text());
-    const FontSize size = FontSizeFromRec(rec.Size);
+    ControlFont f;
+    f.charset = rec.charset;
+    f.color = TColor::toQColor(rec.color);
+    f.font.setFamily(rec.name.text());
+    const FontSize size = fontSizeFromRec(rec.size);
     if (size.unit == FontSize::Points) {
         f.font.setPointSize(size.value);
     } else if (size.unit == FontSize::Pixels) {
         f.font.setPixelSize(size.value);
     }
-    f.font.setBold(rec.Style & StyleBold);
-    f.font.setItalic(rec.Style & StyleItalic);
-    f.font.setUnderline(rec.Style & StyleUnderline);
-    f.font.setStrikeOut(rec.Style & StyleStrikeOut);
+    f.font.setBold(rec.style & StyleBold);
+    f.font.setItalic(rec.style & StyleItalic);
+    f.font.setUnderline(rec.style & StyleUnderline);
+    f.font.setStrikeOut(rec.style & StyleStrikeOut);
     return f;
 }
 
-TFontRec FontToRec(const TFont &font)
+FontRecord fontToRec(const ControlFont &font)
 {
-    TFontRec rec;
-    rec.Charset = font.charset;
-    rec.Color = TColor::fromQColor(font.color);
-    rec.Name.setText(font.font.family());
-    rec.Size = font.font.pointSize() > 0 ? font.font.pointSize() : -font.font.pixelSize();
-    rec.Style
+    FontRecord rec;
+    rec.charset = font.charset;
+    rec.color = TColor::fromQColor(font.color);
+    rec.name.setText(font.font.family());
+    rec.size = font.font.pointSize() > 0 ? font.font.pointSize() : -font.font.pixelSize();
+    rec.style
         = std::uint8_t((font.font.bold() ? StyleBold : 0) | (font.font.italic() ? StyleItalic : 0)
                        | (font.font.underline() ? StyleUnderline : 0) | (font.font.strikeOut() ? StyleStrikeOut : 0));
     return rec;

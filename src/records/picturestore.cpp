@@ -202,7 +202,7 @@ quint64 nextKey()
 struct PictureStore::Entry {
     explicit Entry(const QByteArray &stored)
         : bytes(stored)
-        , size(StoredPictureSize(stored.constData(), stored.size()))
+        , size(storedPictureSize(stored.constData(), stored.size()))
     {
     }
     ~Entry() { DecodedPictures::instance().forget(key); }
@@ -215,7 +215,7 @@ struct PictureStore::Entry {
     mutable std::atomic<bool> undecodable { false };
 };
 
-QSize StoredPictureSize(const char *data, qsizetype size)
+QSize storedPictureSize(const char *data, qsizetype size)
 {
     if (size < FileHeaderSize + 4 || data[0] != 'B' || data[1] != 'M') {
         return {};
@@ -240,9 +240,9 @@ QSize StoredPictureSize(const char *data, qsizetype size)
     return { int(width), int(height) };
 }
 
-QImage DecodeStoredPicture(const char *data, qsizetype size)
+QImage decodeStoredPicture(const char *data, qsizetype size)
 {
-    const QSize header = StoredPictureSize(data, size);
+    const QSize header = storedPictureSize(data, size);
     if (!header.isValid() || overLimit(header)) {
         return {};
     }
@@ -262,7 +262,7 @@ QImage DecodeStoredPicture(const char *data, qsizetype size)
     return readyToDraw(std::move(image));
 }
 
-QByteArray EncodeStoredPicture(const QImage &picture)
+QByteArray encodeStoredPicture(const QImage &picture)
 {
     QByteArray bytes;
     if (picture.isNull()) {
@@ -285,19 +285,19 @@ QByteArray EncodeStoredPicture(const QImage &picture)
     return bytes;
 }
 
-StoredPictureState CheckStoredPicture(const QByteArray &bytes)
+StoredPictureState checkStoredPicture(const QByteArray &bytes)
 {
     if (bytes.isEmpty()) {
         return StoredPictureState::Empty;
     }
-    const QSize size = StoredPictureSize(bytes.constData(), bytes.size());
+    const QSize size = storedPictureSize(bytes.constData(), bytes.size());
     if (!size.isValid()) {
         return StoredPictureState::Undecodable;
     }
     if (overLimit(size)) {
         return StoredPictureState::TooLarge;
     }
-    return DecodeStoredPicture(bytes.constData(), bytes.size()).isNull() ? StoredPictureState::Undecodable
+    return decodeStoredPicture(bytes.constData(), bytes.size()).isNull() ? StoredPictureState::Undecodable
                                                                          : StoredPictureState::Readable;
 }
 
@@ -311,7 +311,7 @@ QImage PictureStore::picture(int index) const
         return {};
     }
     return DecodedPictures::instance().obtain(e.key, decodedCost(e.size), [&e] {
-        QImage decoded = DecodeStoredPicture(e.bytes.constData(), e.bytes.size());
+        QImage decoded = decodeStoredPicture(e.bytes.constData(), e.bytes.size());
         if (decoded.isNull()) {
             e.undecodable = true; // not tried again on every paint
         }
@@ -330,7 +330,7 @@ QImage PictureStore::thumbnail(int index, const QSize &bound) const
     }
     QImage full = DecodedPictures::instance().peek(e.key);
     if (full.isNull()) {
-        full = DecodeStoredPicture(e.bytes.constData(), e.bytes.size());
+        full = decodeStoredPicture(e.bytes.constData(), e.bytes.size());
         if (full.isNull()) {
             e.undecodable = true;
             return {};
@@ -375,13 +375,13 @@ int PictureStore::appendStored(const QByteArray &bytes)
 
 int PictureStore::append(const QImage &picture)
 {
-    return appendStored(EncodeStoredPicture(picture));
+    return appendStored(encodeStoredPicture(picture));
 }
 
 void PictureStore::replace(int index, const QImage &picture)
 {
     if (contains(index)) {
-        m_entries[index] = std::make_shared<const Entry>(EncodeStoredPicture(picture));
+        m_entries[index] = std::make_shared<const Entry>(encodeStoredPicture(picture));
     }
 }
 

@@ -76,14 +76,14 @@ private:
 };
 
 // The header's size of a stored BMP file; invalid when it has none.
-QSize StoredPictureSize(const char *data, qsizetype size);
-StoredPictureState CheckStoredPicture(const QByteArray &bytes);
+QSize storedPictureSize(const char *data, qsizetype size);
+StoredPictureState checkStoredPicture(const QByteArray &bytes);
 
 // Decodes a stored picture whole (not kept by any store), in a format that
 // is drawn without conversion; null when it does not decode or is over the
 // limit.
-QImage DecodeStoredPicture(const char *data, qsizetype size);
+QImage decodeStoredPicture(const char *data, qsizetype size);
 // A picture as a BMP file; a null picture gives no bytes.
-QByteArray EncodeStoredPicture(const QImage &picture);
+QByteArray encodeStoredPicture(const QImage &picture);
 
 } // namespace zorvo

@@ -7,7 +7,7 @@
 
 namespace zorvo {
 
-QString WriteFailure(const QIODevice &device)
+QString writeFailure(const QIODevice &device)
 {
     const auto *file = qobject_cast<const QFileDevice *>(&device);
     if (!file || file->error() != QFileDevice::NoError) {
@@ -16,13 +16,13 @@ QString WriteFailure(const QIODevice &device)
     return QString::fromLocal8Bit(std::strerror(ENOSPC));
 }
 
-bool WriteAll(QIODevice &device, const char *data, qint64 size, QString *error)
+bool writeAll(QIODevice &device, const char *data, qint64 size, QString *error)
 {
     if (device.write(data, size) == size) {
         return true;
     }
     if (error) {
-        *error = WriteFailure(device);
+        *error = writeFailure(device);
     }
     return false;
 }

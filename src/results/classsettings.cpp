@@ -24,7 +24,7 @@ QString where(const QString &fileName, const QString &key)
 
 } // namespace
 
-QString CleanName(const QString &name)
+QString cleanName(const QString &name)
 {
     QString kept;
     kept.reserve(std::min<qsizetype>(name.size(), MaxNameLength * 2));
@@ -51,7 +51,7 @@ QString CleanName(const QString &name)
     return kept;
 }
 
-QString MaskedUrl(const QUrl &url)
+QString maskedUrl(const QUrl &url)
 {
     if (url.password().isEmpty()) {
         return url.toDisplayString();
@@ -61,7 +61,7 @@ QString MaskedUrl(const QUrl &url)
     return shown.toDisplayString();
 }
 
-QString MaskSecrets(const QString &text)
+QString maskSecrets(const QString &text)
 {
     // user:password@ after the scheme; the password ends at the last '@'
     // before the host, as a URL parser reads it.
@@ -71,7 +71,7 @@ QString MaskSecrets(const QString &text)
     return masked;
 }
 
-ResultsDestination ParseDestination(const QString &value, const QString &bookDir, QString *error)
+ResultsDestination parseDestination(const QString &value, const QString &bookDir, QString *error)
 {
     ResultsDestination d;
     const QString text = value.trimmed();
@@ -115,7 +115,7 @@ ResultsDestination ParseDestination(const QString &value, const QString &bookDir
     return d;
 }
 
-ClassSettingsRead ReadClassSettings(const QByteArray &json, const QString &fileName, const QString &bookDir)
+ClassSettingsRead readClassSettings(const QByteArray &json, const QString &fileName, const QString &bookDir)
 {
     ClassSettingsRead read;
     read.found = true;
@@ -143,7 +143,7 @@ ClassSettingsRead ReadClassSettings(const QByteArray &json, const QString &fileN
             if (value.isBool()) {
                 s.askName = value.toBool();
             } else {
-                read.problems << where(fileName, CleanName(key)) + QStringLiteral("должно быть true или false");
+                read.problems << where(fileName, cleanName(key)) + QStringLiteral("должно быть true или false");
             }
         } else if (key == QLatin1String("names")) {
             if (!value.isArray()) {
@@ -157,7 +157,7 @@ ClassSettingsRead ReadClassSettings(const QByteArray &json, const QString &fileN
                     wrongEntries = true;
                     continue;
                 }
-                const QString name = CleanName(entry.toString());
+                const QString name = cleanName(entry.toString());
                 if (name.isEmpty()) {
                     wrongEntries = true;
                     continue;
@@ -186,7 +186,7 @@ ClassSettingsRead ReadClassSettings(const QByteArray &json, const QString &fileN
                 continue;
             }
             QString error;
-            const ResultsDestination d = ParseDestination(value.toString(), bookDir, &error);
+            const ResultsDestination d = parseDestination(value.toString(), bookDir, &error);
             if (!error.isEmpty()) {
                 read.problems << where(fileName, key) + error
                         + QStringLiteral("; результаты остаются на этом компьютере");
@@ -194,7 +194,7 @@ ClassSettingsRead ReadClassSettings(const QByteArray &json, const QString &fileN
                 s.results = d;
             }
         } else {
-            read.problems << where(fileName, CleanName(key)) + QStringLiteral("неизвестный ключ, пропущен");
+            read.problems << where(fileName, cleanName(key)) + QStringLiteral("неизвестный ключ, пропущен");
         }
     }
     constexpr int MaxProblems = 10; // one message box, not a scroll of them
@@ -206,7 +206,7 @@ ClassSettingsRead ReadClassSettings(const QByteArray &json, const QString &fileN
     return read;
 }
 
-ClassSettingsRead ReadClassSettingsFile(const QString &bookDir)
+ClassSettingsRead readClassSettingsFile(const QString &bookDir)
 {
     const QString path = QDir(bookDir).filePath(ClassSettingsFileName);
     const QFileInfo info(path);
@@ -226,7 +226,7 @@ ClassSettingsRead ReadClassSettingsFile(const QString &bookDir)
         read.problems << path + QStringLiteral(": не читается (") + file.errorString() + QLatin1Char(')');
         return read;
     }
-    return ReadClassSettings(file.read(MaxClassFileBytes + 1), path, bookDir);
+    return readClassSettings(file.read(MaxClassFileBytes + 1), path, bookDir);
 }
 
 } // namespace zorvo

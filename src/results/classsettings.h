@@ -38,22 +38,22 @@ constexpr qint64 MaxClassFileBytes = 4 * 1024 * 1024;
 constexpr int MaxClassNames = 1000;
 constexpr int MaxNameLength = 100;
 
-ClassSettingsRead ReadClassSettings(const QByteArray &json, const QString &fileName, const QString &bookDir);
+ClassSettingsRead readClassSettings(const QByteArray &json, const QString &fileName, const QString &bookDir);
 // The file in bookDir; no file is no problem.
-ClassSettingsRead ReadClassSettingsFile(const QString &bookDir);
+ClassSettingsRead readClassSettingsFile(const QString &bookDir);
 
 // The destination of a "results" value: a postgresql:// URL or a folder path,
 // relative paths taken from the book's folder. Empty on a bad value, with
 // the reason in error.
-ResultsDestination ParseDestination(const QString &value, const QString &bookDir, QString *error);
+ResultsDestination parseDestination(const QString &value, const QString &bookDir, QString *error);
 
 // A taker's name as it is kept: control characters dropped, blanks
 // collapsed and trimmed, cut to MaxNameLength.
-QString CleanName(const QString &name);
+QString cleanName(const QString &name);
 
 // The URL as it may be shown or logged: the password replaced by "***".
-QString MaskedUrl(const QUrl &url);
+QString maskedUrl(const QUrl &url);
 // Any postgresql:// URL inside text, its password masked the same way.
-QString MaskSecrets(const QString &text);
+QString maskSecrets(const QString &text);
 
 } // namespace zorvo

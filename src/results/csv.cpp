@@ -2,7 +2,7 @@
 
 namespace zorvo {
 
-QByteArray CsvLine(const QStringList &fields)
+QByteArray csvLine(const QStringList &fields)
 {
     QByteArray line;
     for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -25,7 +25,7 @@ QByteArray CsvLine(const QStringList &fields)
     return line;
 }
 
-QList<QStringList> ParseCsv(const QByteArray &bytes)
+QList<QStringList> parseCsv(const QByteArray &bytes)
 {
     QList<QStringList> rows;
     const QString text = QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
@@ -72,7 +72,7 @@ QList<QStringList> ParseCsv(const QByteArray &bytes)
     return rows;
 }
 
-QStringList RunColumnTitles()
+QStringList runColumnTitles()
 {
     return { QStringLiteral("Ученик"),    QStringLiteral("Тест №"),         QStringLiteral("Тест"),
              QStringLiteral("Начало"),    QStringLiteral("Длительность"),   QStringLiteral("Баллы"),
@@ -80,7 +80,7 @@ QStringList RunColumnTitles()
              QStringLiteral("Окончание"), QStringLiteral("Код прохождения") };
 }
 
-QString DurationText(qint64 seconds)
+QString durationText(qint64 seconds)
 {
     seconds = std::max<qint64>(0, seconds);
     const auto two = [](qint64 v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
@@ -91,7 +91,7 @@ QString DurationText(qint64 seconds)
     return QString::number(seconds / 60) + QLatin1Char(':') + two(seconds % 60);
 }
 
-QString EndingText(const QString &ending)
+QString endingText(const QString &ending)
 {
     if (ending == RunFinished) {
         return QStringLiteral("пройден");
@@ -105,31 +105,31 @@ QString EndingText(const QString &ending)
     return ending;
 }
 
-QString LocalTimeText(const QDateTime &utc)
+QString localTimeText(const QDateTime &utc)
 {
     return utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
-QStringList RunRow(const RunRecord &run)
+QStringList runRow(const RunRecord &run)
 {
     return { run.taker,
              QString::number(run.testNumber),
              run.testName,
-             LocalTimeText(run.started),
-             DurationText(run.durationSeconds()),
+             localTimeText(run.started),
+             durationText(run.durationSeconds()),
              QString::number(run.total),
              QString::number(run.maximum),
              QString::number(run.percent),
              run.machine,
-             EndingText(run.ending),
+             endingText(run.ending),
              run.runId.toString(QUuid::WithoutBraces) };
 }
 
-QByteArray RunsToCsv(const QList<RunRecord> &runs)
+QByteArray runsToCsv(const QList<RunRecord> &runs)
 {
-    QByteArray csv = CsvLine(RunColumnTitles());
+    QByteArray csv = csvLine(runColumnTitles());
     for (const RunRecord &r : runs) {
-        csv += CsvLine(RunRow(r));
+        csv += csvLine(runRow(r));
     }
     return csv;
 }

@@ -53,7 +53,7 @@ private:
 };
 
 ResultsDelivery::ResultsDelivery(ResultsLog &log, const ResultsDestination &destination, QObject *parent)
-    : ResultsDelivery(log, destination, MakeSender(destination), parent)
+    : ResultsDelivery(log, destination, makeSender(destination), parent)
 {
 }
 
@@ -62,7 +62,7 @@ ResultsDelivery::ResultsDelivery(ResultsLog &log, const ResultsDestination &dest
     : QObject(parent)
     , m_log(log)
     , m_destination(destination)
-    , m_key(sender ? DestinationKey(destination) : QString())
+    , m_key(sender ? zorvo::destinationKey(destination) : QString())
 {
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &ResultsDelivery::sendPending);

@@ -55,8 +55,8 @@ RunRecord runFromRow(const QSqlQuery &q)
     r.testName = q.value(4).toString();
     r.taker = q.value(5).toString();
     r.machine = q.value(6).toString();
-    r.started = FromIsoUtc(q.value(7).toString());
-    r.ended = FromIsoUtc(q.value(8).toString());
+    r.started = fromIsoUtc(q.value(7).toString());
+    r.ended = fromIsoUtc(q.value(8).toString());
     r.timeMode = q.value(9).toInt();
     r.ending = q.value(10).toString();
     r.total = q.value(11).toInt();
@@ -228,20 +228,20 @@ bool ResultsLog::add(const RunRecord &run, const QString &destination)
     q.prepare(QStringLiteral("INSERT OR IGNORE INTO runs (") + RunColumns
               + QStringLiteral(", destination, sent) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0)"));
     const QVariantList values = { run.runId.toString(QUuid::WithoutBraces),
-                                  StoredText(run.bookName),
-                                  StoredText(run.bookHash),
+                                  storedText(run.bookName),
+                                  storedText(run.bookHash),
                                   run.testNumber,
-                                  StoredText(run.testName),
-                                  StoredText(run.taker),
-                                  StoredText(run.machine),
-                                  IsoUtc(run.started),
-                                  IsoUtc(run.ended),
+                                  storedText(run.testName),
+                                  storedText(run.taker),
+                                  storedText(run.machine),
+                                  isoUtc(run.started),
+                                  isoUtc(run.ended),
                                   run.timeMode,
-                                  StoredText(run.ending),
+                                  storedText(run.ending),
                                   run.total,
                                   run.maximum,
                                   run.percent,
-                                  StoredText(destination) };
+                                  storedText(destination) };
     for (const QVariant &v : values) {
         q.addBindValue(v);
     }
@@ -255,9 +255,9 @@ bool ResultsLog::add(const RunRecord &run, const QString &destination)
             a.addBindValue(run.runId.toString(QUuid::WithoutBraces));
             a.addBindValue(answer.position);
             a.addBindValue(answer.question);
-            a.addBindValue(StoredText(answer.questionName));
-            a.addBindValue(StoredText(answer.answer));
-            a.addBindValue(StoredText(answer.key));
+            a.addBindValue(storedText(answer.questionName));
+            a.addBindValue(storedText(answer.answer));
+            a.addBindValue(storedText(answer.key));
             a.addBindValue(answer.score);
             if (!a.exec()) {
                 error = a.lastError().text();

@@ -10,7 +10,7 @@ namespace zorvo {
 
 namespace {
 
-bool isChoice(const TComponentRec &r)
+bool isChoice(const ComponentRecord &r)
 {
     const ComponentKind kind = r.kind();
     return kind == ComponentKind::CheckBox || kind == ComponentKind::RadioButton;
@@ -18,7 +18,7 @@ bool isChoice(const TComponentRec &r)
 
 } // namespace
 
-RunRecord BuildRunRecord(const RunContext &context, const TestPackage &package, int testNumber, const TestRun &run)
+RunRecord buildRunRecord(const RunContext &context, const TestPackage &package, int testNumber, const TestRun &run)
 {
     RunRecord r;
     r.runId = QUuid::createUuid();
@@ -30,26 +30,26 @@ RunRecord BuildRunRecord(const RunContext &context, const TestPackage &package, 
     r.started = context.started.toUTC();
     r.ended = context.ended.toUTC();
     r.ending = context.ending;
-    const Tts_s *test = testNumber >= 0 && testNumber < package.Tests.size() ? &package.Tests.at(testNumber) : nullptr;
+    const Test *test = testNumber >= 0 && testNumber < package.tests.size() ? &package.tests.at(testNumber) : nullptr;
     if (test) {
-        r.testName = test->Name.text();
-        r.timeMode = test->TimeMode;
+        r.testName = test->name.text();
+        r.timeMode = test->timeMode;
     }
-    for (int p = 0; p < run.QuestionOrder.size(); ++p) {
+    for (int p = 0; p < run.order.size(); ++p) {
         AnswerRecord a;
         a.position = p;
-        a.question = run.QuestionOrder.at(p);
-        a.score = p < run.PositionCorrect.size() && run.PositionCorrect.at(p) ? 1 : 0;
-        if (test && a.question >= 0 && a.question < test->Questions.size()) {
-            const oneq &question = test->Questions.at(a.question);
-            a.questionName = question.Name.text();
-            const Tboo answers = a.question < run.Answers.size() ? run.Answers.at(a.question) : Tboo();
-            for (qsizetype i = 0; i < question.Components.size(); ++i) {
-                const TComponentRec &c = question.Components.at(i);
+        a.question = run.order.at(p);
+        a.score = p < run.positionCorrect.size() && run.positionCorrect.at(p) ? 1 : 0;
+        if (test && a.question >= 0 && a.question < test->questions.size()) {
+            const Question &question = test->questions.at(a.question);
+            a.questionName = question.name.text();
+            const ChoiceStates answers = a.question < run.answers.size() ? run.answers.at(a.question) : ChoiceStates();
+            for (qsizetype i = 0; i < question.components.size(); ++i) {
+                const ComponentRecord &c = question.components.at(i);
                 if (!isChoice(c)) {
                     continue;
                 }
-                a.key += c.Checked ? QLatin1Char('1') : QLatin1Char('0');
+                a.key += c.checked ? QLatin1Char('1') : QLatin1Char('0');
                 a.answer += i < answers.size() && answers.at(i) ? QLatin1Char('1') : QLatin1Char('0');
             }
         }
@@ -57,16 +57,16 @@ RunRecord BuildRunRecord(const RunContext &context, const TestPackage &package, 
         r.answers.append(a);
     }
     r.maximum = int(r.answers.size());
-    r.percent = ResultPercent(run.PositionCorrect);
+    r.percent = resultPercent(run.positionCorrect);
     return r;
 }
 
-QString IsoUtc(const QDateTime &time)
+QString isoUtc(const QDateTime &time)
 {
     return time.toUTC().toString(Qt::ISODateWithMs);
 }
 
-QDateTime FromIsoUtc(const QString &text)
+QDateTime fromIsoUtc(const QString &text)
 {
     QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!t.isValid()) {
@@ -75,7 +75,7 @@ QDateTime FromIsoUtc(const QString &text)
     return t.toUTC();
 }
 
-QJsonObject RunToJson(const RunRecord &run)
+QJsonObject runToJson(const RunRecord &run)
 {
     QJsonArray answers;
     for (const AnswerRecord &a : run.answers) {
@@ -94,8 +94,8 @@ QJsonObject RunToJson(const RunRecord &run)
         { QStringLiteral("testName"), run.testName },
         { QStringLiteral("taker"), run.taker },
         { QStringLiteral("machine"), run.machine },
-        { QStringLiteral("started"), IsoUtc(run.started) },
-        { QStringLiteral("ended"), IsoUtc(run.ended) },
+        { QStringLiteral("started"), isoUtc(run.started) },
+        { QStringLiteral("ended"), isoUtc(run.ended) },
         { QStringLiteral("timeMode"), run.timeMode },
         { QStringLiteral("ending"), run.ending },
         { QStringLiteral("answers"), answers },
@@ -161,7 +161,7 @@ constexpr int MaxAnswers = 100000;
 
 } // namespace
 
-std::optional<RunRecord> RunFromJson(const QJsonObject &object, QString *error)
+std::optional<RunRecord> runFromJson(const QJsonObject &object, QString *error)
 {
     FieldReader f(object, QString());
     RunRecord r;
@@ -172,8 +172,8 @@ std::optional<RunRecord> RunFromJson(const QJsonObject &object, QString *error)
     r.testName = f.text("testName");
     r.taker = f.text("taker");
     r.machine = f.text("machine");
-    r.started = FromIsoUtc(f.text("started"));
-    r.ended = FromIsoUtc(f.text("ended"));
+    r.started = fromIsoUtc(f.text("started"));
+    r.ended = fromIsoUtc(f.text("ended"));
     r.timeMode = f.number("timeMode");
     r.ending = f.text("ending");
     const QJsonArray answers = f.list("answers");
@@ -212,7 +212,7 @@ std::optional<RunRecord> RunFromJson(const QJsonObject &object, QString *error)
     return r;
 }
 
-QString FileHash(const QString &path)
+QString fileHash(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

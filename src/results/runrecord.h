@@ -67,24 +67,24 @@ struct RunContext {
 
 // The record of the run of test testNumber from the run's state after its
 // end; a fresh run id.
-RunRecord BuildRunRecord(const RunContext &context, const TestPackage &package, int testNumber, const TestRun &run);
+RunRecord buildRunRecord(const RunContext &context, const TestPackage &package, int testNumber, const TestRun &run);
 
 // Times as they are written: UTC, ISO 8601 with milliseconds and "Z".
-QString IsoUtc(const QDateTime &time);
-QDateTime FromIsoUtc(const QString &text);
+QString isoUtc(const QDateTime &time);
+QDateTime fromIsoUtc(const QString &text);
 
-QJsonObject RunToJson(const RunRecord &run);
+QJsonObject runToJson(const RunRecord &run);
 // Null on a record that lacks a field or holds one of a wrong type; error
 // names the field.
-std::optional<RunRecord> RunFromJson(const QJsonObject &object, QString *error = nullptr);
+std::optional<RunRecord> runFromJson(const QJsonObject &object, QString *error = nullptr);
 
 // Text as the databases take it: never null, so an empty answer is "".
-inline QString StoredText(const QString &text)
+inline QString storedText(const QString &text)
 {
     return text.isNull() ? QStringLiteral("") : text;
 }
 
 // SHA-256 of the file's bytes in hex; empty when it cannot be read.
-QString FileHash(const QString &path);
+QString fileHash(const QString &path);
 
 } // namespace zorvo

@@ -23,21 +23,21 @@ constexpr qint64 MaxRunFileBytes = 4 * 1024 * 1024;
 
 QString errorOf(const QSqlQuery &q)
 {
-    return MaskSecrets(q.lastError().text());
+    return maskSecrets(q.lastError().text());
 }
 
 } // namespace
 
-RunsRead ReadRunsFromServer(const QUrl &url, const QString &bookName)
+RunsRead readRunsFromServer(const QUrl &url, const QString &bookName)
 {
     RunsRead read;
-    const QString connection = OpenServer(url, read.error);
+    const QString connection = openServer(url, read.error);
     if (connection.isEmpty()) {
         return read;
     }
     {
         QSqlDatabase db = QSqlDatabase::database(connection, false);
-        read.error = CheckServerSchema(connection);
+        read.error = checkServerSchema(connection);
         QSqlQuery q(db);
         q.setForwardOnly(true);
         const QString where = bookName.isNull() ? QString() : QStringLiteral(" WHERE book_name = ?");
@@ -65,8 +65,8 @@ RunsRead ReadRunsFromServer(const QUrl &url, const QString &bookName)
             r.testName = q.value(4).toString();
             r.taker = q.value(5).toString();
             r.machine = q.value(6).toString();
-            r.started = FromIsoUtc(q.value(7).toString());
-            r.ended = FromIsoUtc(q.value(8).toString());
+            r.started = fromIsoUtc(q.value(7).toString());
+            r.ended = fromIsoUtc(q.value(8).toString());
             r.timeMode = q.value(9).toInt();
             r.ending = q.value(10).toString();
             r.total = q.value(11).toInt();
@@ -102,11 +102,11 @@ RunsRead ReadRunsFromServer(const QUrl &url, const QString &bookName)
             read.runs.clear();
         }
     }
-    CloseServer(connection);
+    closeServer(connection);
     return read;
 }
 
-RunsRead ReadRunsFromFolder(const QString &folder, const QString &bookName)
+RunsRead readRunsFromFolder(const QString &folder, const QString &bookName)
 {
     RunsRead read;
     const QDir dir(folder);
@@ -132,7 +132,7 @@ RunsRead ReadRunsFromFolder(const QString &folder, const QString &bookName)
         if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
             error = QStringLiteral("не JSON-объект");
         } else {
-            run = RunFromJson(doc.object(), &error);
+            run = runFromJson(doc.object(), &error);
         }
         if (!run) {
             read.warnings << info.fileName() + QStringLiteral(": ") + error + QStringLiteral(", пропущен");
@@ -147,7 +147,7 @@ RunsRead ReadRunsFromFolder(const QString &folder, const QString &bookName)
     return read;
 }
 
-RunsRead ReadRunsFromLog(const QString &path, const QString &bookName)
+RunsRead readRunsFromLog(const QString &path, const QString &bookName)
 {
     RunsRead read;
     if (!QFileInfo::exists(path)) {
@@ -165,20 +165,20 @@ RunsRead ReadRunsFromLog(const QString &path, const QString &bookName)
     return read;
 }
 
-RunsRead ReadRuns(const ResultsDestination &from, const QString &logPath, const QString &bookName)
+RunsRead readRuns(const ResultsDestination &from, const QString &logPath, const QString &bookName)
 {
     switch (from.kind) {
     case ResultsDestination::PostgreSql:
-        return ReadRunsFromServer(from.url, bookName);
+        return readRunsFromServer(from.url, bookName);
     case ResultsDestination::Folder:
-        return ReadRunsFromFolder(from.folder, bookName);
+        return readRunsFromFolder(from.folder, bookName);
     case ResultsDestination::LocalOnly:
         break;
     }
-    return ReadRunsFromLog(logPath, bookName);
+    return readRunsFromLog(logPath, bookName);
 }
 
-QString ServerSchemaSql()
+QString serverSchemaSql()
 {
     QFile file(QStringLiteral(":/results/schema.sql"));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -187,14 +187,14 @@ QString ServerSchemaSql()
     return QString::fromUtf8(file.readAll());
 }
 
-QString InitServer(const QUrl &adminUrl)
+QString initServer(const QUrl &adminUrl)
 {
-    const QString sql = ServerSchemaSql();
+    const QString sql = serverSchemaSql();
     if (sql.isEmpty()) {
         return QStringLiteral("the schema is missing from the program");
     }
     QString error;
-    const QString connection = OpenServer(adminUrl, error);
+    const QString connection = openServer(adminUrl, error);
     if (connection.isEmpty()) {
         return error;
     }
@@ -202,21 +202,21 @@ QString InitServer(const QUrl &adminUrl)
         QSqlDatabase db = QSqlDatabase::database(connection, false);
         QSqlQuery q(db);
         if (!db.transaction()) {
-            error = MaskSecrets(db.lastError().text());
+            error = maskSecrets(db.lastError().text());
         } else if (!q.exec(sql)) {
             error = errorOf(q);
             db.rollback();
         } else if (!db.commit()) {
-            error = MaskSecrets(db.lastError().text());
+            error = maskSecrets(db.lastError().text());
         } else {
-            error = CheckServerSchema(connection);
+            error = checkServerSchema(connection);
         }
     }
-    CloseServer(connection);
+    closeServer(connection);
     return error;
 }
 
-QList<RunRecord> FilterRuns(const QList<RunRecord> &runs, int testNumber, const QString &takerContains)
+QList<RunRecord> filterRuns(const QList<RunRecord> &runs, int testNumber, const QString &takerContains)
 {
     QList<RunRecord> kept;
     const QString text = takerContains.trimmed();
@@ -232,7 +232,7 @@ QList<RunRecord> FilterRuns(const QList<RunRecord> &runs, int testNumber, const 
     return kept;
 }
 
-QList<QuestionShare> QuestionShares(const QList<RunRecord> &runs, int testNumber)
+QList<QuestionShare> questionShares(const QList<RunRecord> &runs, int testNumber)
 {
     QMap<int, QuestionShare> shares;
     for (const RunRecord &r : runs) {

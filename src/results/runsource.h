@@ -20,18 +20,18 @@ struct RunsRead {
 };
 
 // With a null bookName every book's runs.
-RunsRead ReadRunsFromServer(const QUrl &url, const QString &bookName);
-RunsRead ReadRunsFromFolder(const QString &folder, const QString &bookName);
-RunsRead ReadRunsFromLog(const QString &path, const QString &bookName);
-RunsRead ReadRuns(const ResultsDestination &from, const QString &logPath, const QString &bookName);
+RunsRead readRunsFromServer(const QUrl &url, const QString &bookName);
+RunsRead readRunsFromFolder(const QString &folder, const QString &bookName);
+RunsRead readRunsFromLog(const QString &path, const QString &bookName);
+RunsRead readRuns(const ResultsDestination &from, const QString &logPath, const QString &bookName);
 
 // The SQL that makes the tables and roles on a server, as kept in the program.
-QString ServerSchemaSql();
+QString serverSchemaSql();
 // Runs it with an administrator's address; empty on success, else why not.
-QString InitServer(const QUrl &adminUrl);
+QString initServer(const QUrl &adminUrl);
 
 // Only runs of one test (testNumber >= 0) and whose taker contains the text.
-QList<RunRecord> FilterRuns(const QList<RunRecord> &runs, int testNumber, const QString &takerContains);
+QList<RunRecord> filterRuns(const QList<RunRecord> &runs, int testNumber, const QString &takerContains);
 
 // Each question of one test over its runs: how often it was right.
 struct QuestionShare {
@@ -41,6 +41,6 @@ struct QuestionShare {
     int asked = 0;
     int percent() const { return asked ? int(std::lround(100.0 * right / asked)) : 0; }
 };
-QList<QuestionShare> QuestionShares(const QList<RunRecord> &runs, int testNumber);
+QList<QuestionShare> questionShares(const QList<RunRecord> &runs, int testNumber);
 
 } // namespace zorvo

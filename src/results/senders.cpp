@@ -36,7 +36,7 @@ QString serverError(const QSqlError &error)
     if (text.isEmpty()) {
         text = error.text().trimmed();
     }
-    return MaskSecrets(text);
+    return maskSecrets(text);
 }
 
 const QStringList RunsColumns
@@ -52,7 +52,7 @@ const QStringList AnswersColumns
 
 } // namespace
 
-QString OpenServer(const QUrl &url, QString &error)
+QString openServer(const QUrl &url, QString &error)
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
         error = QStringLiteral("нет драйвера PostgreSQL для Qt (пакет libqt6sql6-psql)");
@@ -73,13 +73,13 @@ QString OpenServer(const QUrl &url, QString &error)
         if (db.open()) {
             return name;
         }
-        error = QStringLiteral("нет связи с сервером %1: %2").arg(MaskedUrl(url), serverError(db.lastError()));
+        error = QStringLiteral("нет связи с сервером %1: %2").arg(maskedUrl(url), serverError(db.lastError()));
     }
     QSqlDatabase::removeDatabase(name);
     return {};
 }
 
-void CloseServer(const QString &connection)
+void closeServer(const QString &connection)
 {
     if (connection.isEmpty() || !QSqlDatabase::contains(connection)) {
         return;
@@ -91,7 +91,7 @@ void CloseServer(const QString &connection)
     QSqlDatabase::removeDatabase(connection);
 }
 
-QString CheckServerSchema(const QString &connection)
+QString checkServerSchema(const QString &connection)
 {
     QSqlQuery q(QSqlDatabase::database(connection, false));
     // Lists only the columns this role may use: enough, as it needs them all.
@@ -145,7 +145,7 @@ PostgresSender::~PostgresSender()
 
 void PostgresSender::disconnect()
 {
-    CloseServer(m_connection);
+    closeServer(m_connection);
     m_connection.clear();
     m_checked = false;
 }
@@ -159,12 +159,12 @@ bool PostgresSender::connect(QString &error)
         }
         disconnect();
     }
-    m_connection = OpenServer(m_url, error);
+    m_connection = openServer(m_url, error);
     m_unreachable = m_connection.isEmpty();
     if (m_unreachable) {
         return false;
     }
-    error = CheckServerSchema(m_connection);
+    error = checkServerSchema(m_connection);
     if (!error.isEmpty()) {
         disconnect();
         return false;
@@ -204,7 +204,7 @@ SendOutcome PostgresSender::insert(const RunRecord &run)
     }
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     const auto failed = [&](const QSqlError &e) {
-        outcome.message = QStringLiteral("сервер %1 не принял результат: %2").arg(MaskedUrl(m_url), serverError(e));
+        outcome.message = QStringLiteral("сервер %1 не принял результат: %2").arg(maskedUrl(m_url), serverError(e));
         db.rollback();
         return outcome;
     };
@@ -217,10 +217,10 @@ SendOutcome PostgresSender::insert(const RunRecord &run)
               + QStringLiteral(") VALUES (?::uuid, ?, ?, ?, ?, ?, ?, ?::timestamptz, ?::timestamptz, ?, ?, ?, ?, ?) "
                                "ON CONFLICT DO NOTHING"));
     for (const QVariant &v :
-         { QVariant(id), QVariant(StoredText(run.bookName)), QVariant(StoredText(run.bookHash)),
-           QVariant(run.testNumber), QVariant(StoredText(run.testName)), QVariant(StoredText(run.taker)),
-           QVariant(StoredText(run.machine)), QVariant(IsoUtc(run.started)), QVariant(IsoUtc(run.ended)),
-           QVariant(run.timeMode), QVariant(StoredText(run.ending)), QVariant(run.total), QVariant(run.maximum),
+         { QVariant(id), QVariant(storedText(run.bookName)), QVariant(storedText(run.bookHash)),
+           QVariant(run.testNumber), QVariant(storedText(run.testName)), QVariant(storedText(run.taker)),
+           QVariant(storedText(run.machine)), QVariant(isoUtc(run.started)), QVariant(isoUtc(run.ended)),
+           QVariant(run.timeMode), QVariant(storedText(run.ending)), QVariant(run.total), QVariant(run.maximum),
            QVariant(run.percent) }) {
         q.addBindValue(v);
     }
@@ -242,9 +242,9 @@ SendOutcome PostgresSender::insert(const RunRecord &run)
             a.addBindValue(id);
             a.addBindValue(answer.position);
             a.addBindValue(answer.question);
-            a.addBindValue(StoredText(answer.questionName));
-            a.addBindValue(StoredText(answer.answer));
-            a.addBindValue(StoredText(answer.key));
+            a.addBindValue(storedText(answer.questionName));
+            a.addBindValue(storedText(answer.answer));
+            a.addBindValue(storedText(answer.key));
             a.addBindValue(answer.score);
         }
         if (!a.exec()) {
@@ -294,7 +294,7 @@ SendOutcome FolderSender::send(const RunRecord &run)
         outcome.message = QStringLiteral("результат не записан в папку %1: %2").arg(m_folder, file.errorString());
         return outcome;
     }
-    file.write(QJsonDocument(RunToJson(run)).toJson(QJsonDocument::Indented));
+    file.write(QJsonDocument(runToJson(run)).toJson(QJsonDocument::Indented));
     if (!file.commit()) {
         outcome.message = QStringLiteral("результат не записан в папку %1: %2").arg(m_folder, file.errorString());
         return outcome;
@@ -308,7 +308,7 @@ bool FolderSender::unreachable() const
     return !QFileInfo(m_folder).isDir();
 }
 
-std::unique_ptr<RunSender> MakeSender(const ResultsDestination &destination)
+std::unique_ptr<RunSender> makeSender(const ResultsDestination &destination)
 {
     switch (destination.kind) {
     case ResultsDestination::PostgreSql:
@@ -321,7 +321,7 @@ std::unique_ptr<RunSender> MakeSender(const ResultsDestination &destination)
     return nullptr;
 }
 
-QString DestinationKey(const ResultsDestination &destination)
+QString destinationKey(const ResultsDestination &destination)
 {
     switch (destination.kind) {
     case ResultsDestination::PostgreSql: {

@@ -67,19 +67,19 @@ private:
 };
 
 // The sender for a destination; null for the local log alone.
-std::unique_ptr<RunSender> MakeSender(const ResultsDestination &destination);
+std::unique_ptr<RunSender> makeSender(const ResultsDestination &destination);
 
 // The destination as runs in the local log remember it: the address without
 // its password, or the folder.
-QString DestinationKey(const ResultsDestination &destination);
+QString destinationKey(const ResultsDestination &destination);
 
 // A connection to the server in url, made in the calling thread: the name
 // to use with QSqlDatabase::database(), or empty with the reason in error.
-QString OpenServer(const QUrl &url, QString &error);
-void CloseServer(const QString &connection);
+QString openServer(const QUrl &url, QString &error);
+void closeServer(const QString &connection);
 
 // What is wrong with the tables on the server; empty when they are as this
 // program writes them.
-QString CheckServerSchema(const QString &connection);
+QString checkServerSchema(const QString &connection);
 
 } // namespace zorvo

@@ -32,7 +32,7 @@ QString scoreText(const RunRecord &run)
 
 } // namespace
 
-QString TakerSheetHtml(const RunRecord &run, bool withQuestions)
+QString takerSheetHtml(const RunRecord &run, bool withQuestions)
 {
     QString html = QStringLiteral("<html><head>") + SheetStyle + QStringLiteral("</head><body>");
     html += QStringLiteral("<h1>") + esc(run.bookName) + QStringLiteral("</h1>");
@@ -43,11 +43,11 @@ QString TakerSheetHtml(const RunRecord &run, bool withQuestions)
     };
     row(QStringLiteral("Тест"), run.testName);
     row(QStringLiteral("Ученик"), run.taker.isEmpty() ? QStringLiteral("—") : run.taker);
-    row(QStringLiteral("Дата"), LocalTimeText(run.started));
-    row(QStringLiteral("Длительность"), DurationText(run.durationSeconds()));
+    row(QStringLiteral("Дата"), localTimeText(run.started));
+    row(QStringLiteral("Длительность"), durationText(run.durationSeconds()));
     row(QStringLiteral("Правильных ответов"), scoreText(run));
     if (run.ending != RunFinished) {
-        row(QStringLiteral("Окончание"), EndingText(run.ending));
+        row(QStringLiteral("Окончание"), endingText(run.ending));
     }
     html += QStringLiteral("</table>");
     if (withQuestions) {
@@ -66,7 +66,7 @@ QString TakerSheetHtml(const RunRecord &run, bool withQuestions)
     return html;
 }
 
-QString ClassSheetHtml(const QString &bookName, const QList<RunRecord> &runs)
+QString classSheetHtml(const QString &bookName, const QList<RunRecord> &runs)
 {
     QMap<int, QList<RunRecord>> byTest;
     for (const RunRecord &r : runs) {
@@ -92,8 +92,8 @@ QString ClassSheetHtml(const QString &bookName, const QList<RunRecord> &runs)
             "<th>Длительность</th><th>Правильно</th><th>%</th></tr>");
         for (const RunRecord &r : list) {
             html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4 из %5</td><td>%6</td></tr>")
-                        .arg(esc(r.taker.isEmpty() ? QStringLiteral("—") : r.taker), LocalTimeText(r.started),
-                             DurationText(r.durationSeconds()))
+                        .arg(esc(r.taker.isEmpty() ? QStringLiteral("—") : r.taker), localTimeText(r.started),
+                             durationText(r.durationSeconds()))
                         .arg(r.total)
                         .arg(r.maximum)
                         .arg(r.percent);
@@ -102,7 +102,7 @@ QString ClassSheetHtml(const QString &bookName, const QList<RunRecord> &runs)
             "</table><h2>Доля правильных ответов по вопросам</h2>"
             "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>Вопрос</th><th>Название</th>"
             "<th>Правильно</th><th>%</th></tr>");
-        for (const QuestionShare &s : QuestionShares(list, it.key())) {
+        for (const QuestionShare &s : questionShares(list, it.key())) {
             html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3 из %4</td><td>%5</td></tr>")
                         .arg(s.question + 1)
                         .arg(esc(s.name))
@@ -116,14 +116,14 @@ QString ClassSheetHtml(const QString &bookName, const QList<RunRecord> &runs)
     return html;
 }
 
-void PrintSheet(const QString &html, QPagedPaintDevice &device)
+void printSheet(const QString &html, QPagedPaintDevice &device)
 {
     QTextDocument document;
     document.setHtml(html);
     document.print(&device);
 }
 
-bool WriteSheetPdf(const QString &html, const QString &path, const QString &title)
+bool writeSheetPdf(const QString &html, const QString &path, const QString &title)
 {
     QFile probe(path);
     if (!probe.open(QIODevice::WriteOnly)) {
@@ -136,7 +136,7 @@ bool WriteSheetPdf(const QString &html, const QString &path, const QString &titl
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
     writer.setResolution(300);
-    PrintSheet(html, writer);
+    printSheet(html, writer);
     return QFile(path).size() > 0;
 }
 

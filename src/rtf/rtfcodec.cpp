@@ -6,7 +6,7 @@
 
 namespace zorvo {
 
-void ReadRtf(const QByteArray &rtf, QTextDocument &document)
+void readRtf(const QByteArray &rtf, QTextDocument &document)
 {
     // Reading is not an edit the user could undo.
     const bool undo = document.isUndoRedoEnabled();
@@ -16,15 +16,15 @@ void ReadRtf(const QByteArray &rtf, QTextDocument &document)
     document.setUndoRedoEnabled(undo);
 }
 
-QByteArray WriteRtf(const QTextDocument &document)
+QByteArray writeRtf(const QTextDocument &document)
 {
     return rtf::write(document);
 }
 
-QString RtfPlainText(const QByteArray &rtf)
+QString rtfPlainText(const QByteArray &rtf)
 {
     QTextDocument document;
-    ReadRtf(rtf, document);
+    readRtf(rtf, document);
     return document.toPlainText();
 }
 

@@ -20,15 +20,15 @@ namespace zorvo {
 // \defchp); a document that names none leaves them to the document's own
 // font. Anything it does not know is passed over, and any bytes at all,
 // however broken, are read without harm.
-void ReadRtf(const QByteArray &rtf, QTextDocument &document);
+void readRtf(const QByteArray &rtf, QTextDocument &document);
 
 // The document as Windows-1251 RTF: characters that code page has as \'hh,
 // the others as \uN, tables and lists as word processors read them. What it
 // writes reads back to the same text and the same formatting.
-QByteArray WriteRtf(const QTextDocument &document);
+QByteArray writeRtf(const QTextDocument &document);
 
 // The text of an RTF document without its formatting, paragraphs and line
 // breaks as '\n'.
-QString RtfPlainText(const QByteArray &rtf);
+QString rtfPlainText(const QByteArray &rtf);
 
 } // namespace zorvo

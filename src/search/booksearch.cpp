@@ -111,7 +111,7 @@ private:
 
 BookSearch::BookSearch(const QString &bookFolder, const QString &bookFile, const QString &indexFile, QObject *parent)
     : QObject(parent)
-    , m_indexFile(indexFile.isEmpty() ? IndexFileFor(bookFile) : indexFile)
+    , m_indexFile(indexFile.isEmpty() ? indexFileFor(bookFile) : indexFile)
 {
     qRegisterMetaType<QList<zorvo::search::SearchHit>>();
     qRegisterMetaType<QList<zorvo::search::BookPage>>();

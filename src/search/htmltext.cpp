@@ -303,7 +303,7 @@ QByteArray declaredCharset(const QByteArray &bytes)
 
 } // namespace
 
-QString DecodePage(const QByteArray &bytes)
+QString decodePage(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         return QString::fromUtf8(bytes.mid(3));
@@ -334,7 +334,7 @@ QString DecodePage(const QByteArray &bytes)
     return cp1251.isValid() ? QString(cp1251(bytes)) : text;
 }
 
-PageText ExtractPageText(const QString &html)
+PageText extractPageText(const QString &html)
 {
     return Extractor(html).run();
 }

@@ -18,12 +18,12 @@ struct PageText {
 // The page's characters: a byte-order mark, then the charset the page
 // declares, then UTF-8 when the bytes are valid UTF-8, else Windows-1251
 // (the code page of the older Russian pages).
-QString DecodePage(const QByteArray &bytes);
+QString decodePage(const QByteArray &bytes);
 
-PageText ExtractPageText(const QString &html);
-inline PageText ExtractPageText(const QByteArray &bytes)
+PageText extractPageText(const QString &html);
+inline PageText extractPageText(const QByteArray &bytes)
 {
-    return ExtractPageText(DecodePage(bytes));
+    return extractPageText(decodePage(bytes));
 }
 
 } // namespace zorvo::search

@@ -14,7 +14,7 @@ QString foldText(const QString &text)
     QString out;
     out.reserve(text.size());
     for (char32_t c : text.toUcs4()) {
-        const char32_t f = FoldChar(c);
+        const char32_t f = foldChar(c);
         out.append(QString::fromUcs4(&f, 1));
     }
     return out;
@@ -22,7 +22,7 @@ QString foldText(const QString &text)
 
 } // namespace
 
-void ForEachItem(const Treearray &items, const std::function<void(int r, const QStringList &parents)> &visit)
+void forEachItem(const TreeItems &items, const std::function<void(int r, const QStringList &parents)> &visit)
 {
     const auto valid = [&](int r) { return r >= 0 && r < items.size(); };
     if (items.isEmpty()) {
@@ -44,7 +44,7 @@ void ForEachItem(const Treearray &items, const std::function<void(int r, const Q
         }
         seen[r] = true;
         level.at = items[r].next;
-        const TTreeItem &item = items[r];
+        const TreeItem &item = items[r];
         if (item.kind != KindItem) {
             continue; // containers start chains; separators and pictures have no caption
         }
@@ -58,14 +58,14 @@ void ForEachItem(const Treearray &items, const std::function<void(int r, const Q
     }
 }
 
-QList<ItemMatch> FilterItems(const Treearray &items, const QString &text)
+QList<ItemMatch> filterItems(const TreeItems &items, const QString &text)
 {
     const QStringList words = foldText(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QList<ItemMatch> matches;
     if (words.isEmpty()) {
         return matches;
     }
-    ForEachItem(items, [&](int r, const QStringList &parents) {
+    forEachItem(items, [&](int r, const QStringList &parents) {
         const QString caption = foldText(items[r].caption.text());
         for (const QString &word : words) {
             if (!caption.contains(word)) {
@@ -77,7 +77,7 @@ QList<ItemMatch> FilterItems(const Treearray &items, const QString &text)
     return matches;
 }
 
-QString MarkFilterMatches(const QString &caption, const QString &text)
+QString markFilterMatches(const QString &caption, const QString &text)
 {
     const QStringList words = foldText(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QString folded = foldText(caption);
@@ -104,10 +104,10 @@ QString MarkFilterMatches(const QString &caption, const QString &text)
     return out;
 }
 
-QStringList CaptionPath(const Treearray &items, int r)
+QStringList captionPath(const TreeItems &items, int r)
 {
     QStringList path;
-    ForEachItem(items, [&](int x, const QStringList &parents) {
+    forEachItem(items, [&](int x, const QStringList &parents) {
         if (x == r) {
             path = parents + QStringList { items[x].caption.text() };
         }
@@ -115,13 +115,13 @@ QStringList CaptionPath(const Treearray &items, int r)
     return path;
 }
 
-int FindItem(const Treearray &items, const QStringList &captionPath, const QString &page)
+int findItem(const TreeItems &items, const QStringList &captionPath, const QString &page)
 {
     int exact = -1;
     int byPath = -1;
     int pathCount = 0;
     int byPage = -1;
-    ForEachItem(items, [&](int r, const QStringList &parents) {
+    forEachItem(items, [&](int r, const QStringList &parents) {
         const bool samePath = !captionPath.isEmpty() && parents.size() + 1 == captionPath.size()
             && captionPath.last() == items[r].caption.text() && parents == captionPath.first(parents.size());
         const bool samePage = !page.isEmpty() && items[r].page.text() == page;

@@ -66,7 +66,7 @@ void collectMarked(const QString &text, QSet<QString> &words)
             break;
         }
         const QByteArray span = text.mid(at + 1, end - at - 1).toUtf8();
-        ForEachWord(std::string_view(span.constData(), std::size_t(span.size())),
+        forEachWord(std::string_view(span.constData(), std::size_t(span.size())),
                     [&](std::size_t, std::size_t, std::string_view folded) {
                         words.insert(QString::fromUtf8(folded.data(), qsizetype(folded.size())));
                     });
@@ -94,9 +94,9 @@ ReadPage readPage(const QString &file, const QString &path, const QString &treeC
         if (f.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = f.read(SearchIndex::MaxPageBytes);
             if (QFileInfo(path).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0) {
-                text.text = DecodePage(bytes);
+                text.text = decodePage(bytes);
             } else {
-                text = ExtractPageText(bytes);
+                text = extractPageText(bytes);
             }
         }
     }
@@ -106,7 +106,7 @@ ReadPage readPage(const QString &file, const QString &path, const QString &treeC
         page.caption = text.title.isEmpty() ? QFileInfo(path).completeBaseName() : text.title;
     }
     for (const QString &link : std::as_const(text.links)) {
-        const QString linked = BookRelativePath(link, path);
+        const QString linked = bookRelativePath(link, path);
         if (!linked.isEmpty() && isIndexable(linked) && !page.links.contains(linked)) {
             page.links.append(linked);
         }
@@ -117,7 +117,7 @@ ReadPage readPage(const QString &file, const QString &path, const QString &treeC
 
 } // namespace
 
-QString BookRelativePath(const QString &page, const QString &fromPage)
+QString bookRelativePath(const QString &page, const QString &fromPage)
 {
     QString path = page.trimmed();
     if (path.isEmpty()) {
@@ -154,15 +154,15 @@ QString BookRelativePath(const QString &page, const QString &fromPage)
     return path;
 }
 
-QList<BookPage> TreePages(const Treearray &items)
+QList<BookPage> treePages(const TreeItems &items)
 {
     QList<BookPage> pages;
     QHash<QString, qsizetype> byPath;
-    for (const TTreeItem &item : items) {
+    for (const TreeItem &item : items) {
         if (item.kind == KindContainer || item.page.isEmpty()) {
             continue;
         }
-        const QString path = BookRelativePath(item.page.text());
+        const QString path = bookRelativePath(item.page.text());
         if (path.isEmpty()) {
             continue;
         }
@@ -180,7 +180,7 @@ QList<BookPage> TreePages(const Treearray &items)
     return pages;
 }
 
-QString IndexFileFor(const QString &bookFile)
+QString indexFileFor(const QString &bookFile)
 {
     const QString absolute = QFileInfo(bookFile).absoluteFilePath();
     const QByteArray key = QCryptographicHash::hash(absolute.toUtf8(), QCryptographicHash::Sha1).toHex();
@@ -252,7 +252,7 @@ bool SearchIndex::connect()
         return fail(db.lastError().text());
     }
     QString error;
-    if (!RegisterStemTokenizer(db, &error)) {
+    if (!registerStemTokenizer(db, &error)) {
         return fail(error);
     }
     // The words of the index, for the starts of words a query asks for.

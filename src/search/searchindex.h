@@ -32,14 +32,14 @@ struct BookPage {
 // The pages of the tree's items, each once, in record order. Pages outside
 // the book's folder, web addresses and empty pages are left out; anchors
 // and queries are cut off.
-QList<BookPage> TreePages(const Treearray &items);
+QList<BookPage> treePages(const TreeItems &items);
 // A page field or a link as a path inside the book's folder, "/"-separated
 // and cleaned; empty when it leads out of the folder or is no file.
-QString BookRelativePath(const QString &page, const QString &fromPage = QString());
+QString bookRelativePath(const QString &page, const QString &fromPage = QString());
 
 // Where the index of a book file lives: the user's cache folder, a name
 // made from the book file's absolute path.
-QString IndexFileFor(const QString &bookFile);
+QString indexFileFor(const QString &bookFile);
 
 // Marks around the matched words in a snippet.
 inline constexpr char16_t MatchStart = u'\x02';

@@ -9,7 +9,7 @@ namespace {
 bool hasWord(QStringView text)
 {
     for (char32_t c : text.toUcs4()) {
-        if (IsWordChar(c)) {
+        if (isWordChar(c)) {
             return true;
         }
     }
@@ -25,7 +25,7 @@ bool endsInPrefixStar(QStringView text, qsizetype starAt)
     const QStringView before = text.left(starAt);
     // The last character before the star must belong to a word.
     const QList<uint> chars = before.toUcs4();
-    return !chars.isEmpty() && IsWordChar(chars.last());
+    return !chars.isEmpty() && isWordChar(chars.last());
 }
 
 } // namespace
@@ -87,7 +87,7 @@ QString SearchQuery::matchExpression(const std::function<QString(const QString &
             const QByteArray utf8 = term.text.toUtf8();
             std::size_t lastStart = 0;
             QString last;
-            ForEachWord(std::string_view(utf8.constData(), std::size_t(utf8.size())),
+            forEachWord(std::string_view(utf8.constData(), std::size_t(utf8.size())),
                         [&](std::size_t start, std::size_t, std::string_view folded) {
                             lastStart = start;
                             last = QString::fromUtf8(folded.data(), qsizetype(folded.size()));

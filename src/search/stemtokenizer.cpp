@@ -47,7 +47,7 @@ int tokenize(Fts5Tokenizer *handle, void *context, int flags, const char *text, 
     if (flags & FTS5_TOKENIZE_AUX) {
         // Snippets and highlights count the words to find their places and
         // take the matches from the index: the words' own forms are not read.
-        ForEachWordSpan(std::string_view(text, std::size_t(length)), [&](std::size_t start, std::size_t end) {
+        forEachWordSpan(std::string_view(text, std::size_t(length)), [&](std::size_t start, std::size_t end) {
             if (status == SQLITE_OK) {
                 status = token(context, 0, text + start, int(end - start), int(start), int(end));
             }
@@ -64,7 +64,7 @@ int tokenize(Fts5Tokenizer *handle, void *context, int flags, const char *text, 
                 status = token(context, 0, word.data(), int(word.size()), int(start), int(end));
             }
         };
-        ForEachWordSpan(all, [&](std::size_t start, std::size_t end) {
+        forEachWordSpan(all, [&](std::size_t start, std::size_t end) {
             if (holding) {
                 give(tokenizer->stemmer.stem(all.substr(heldStart, heldEnd - heldStart)), heldStart, heldEnd);
             }
@@ -77,7 +77,7 @@ int tokenize(Fts5Tokenizer *handle, void *context, int flags, const char *text, 
             }
         });
         if (holding) {
-            give(FoldSpan(all.substr(heldStart, heldEnd - heldStart)), heldStart, heldEnd);
+            give(foldSpan(all.substr(heldStart, heldEnd - heldStart)), heldStart, heldEnd);
         }
     } catch (const std::bad_alloc &) {
         return SQLITE_NOMEM;
@@ -101,7 +101,7 @@ fts5_api *fts5Of(sqlite3 *db)
 
 } // namespace
 
-bool RegisterStemTokenizer(sqlite3 *db, QString *error)
+bool registerStemTokenizer(sqlite3 *db, QString *error)
 {
     const auto fail = [error](const QString &message) {
         if (error) {
@@ -123,7 +123,7 @@ bool RegisterStemTokenizer(sqlite3 *db, QString *error)
     return true;
 }
 
-bool RegisterStemTokenizer(const QSqlDatabase &db, QString *error)
+bool registerStemTokenizer(const QSqlDatabase &db, QString *error)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
@@ -132,7 +132,7 @@ bool RegisterStemTokenizer(const QSqlDatabase &db, QString *error)
         }
         return false;
     }
-    return RegisterStemTokenizer(*static_cast<sqlite3 *const *>(handle.constData()), error);
+    return registerStemTokenizer(*static_cast<sqlite3 *const *>(handle.constData()), error);
 }
 
 } // namespace zorvo::search

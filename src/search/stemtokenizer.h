@@ -11,11 +11,11 @@ namespace zorvo::search {
 inline constexpr char StemTokenizerName[] = "zorvo_stem";
 
 // Registers the stemming tokenizer with FTS5 on one SQLite connection: the
-// words of the text as ForEachWord finds them, each given to FTS5 as its
+// words of the text as forEachWord finds them, each given to FTS5 as its
 // stem with its place in the original text, so that snippets and
 // highlights show the text as it was written.
-bool RegisterStemTokenizer(sqlite3 *db, QString *error = nullptr);
+bool registerStemTokenizer(sqlite3 *db, QString *error = nullptr);
 // The same on the connection that Qt's SQLite driver holds open.
-bool RegisterStemTokenizer(const QSqlDatabase &db, QString *error = nullptr);
+bool registerStemTokenizer(const QSqlDatabase &db, QString *error = nullptr);
 
 } // namespace zorvo::search

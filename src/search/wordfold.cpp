@@ -12,12 +12,12 @@
 
 namespace zorvo::search {
 
-bool IsWordChar(char32_t c)
+bool isWordChar(char32_t c)
 {
-    return detail::IsWordCharFast(c);
+    return detail::isWordCharFast(c);
 }
 
-char32_t FoldChar(char32_t c)
+char32_t foldChar(char32_t c)
 {
     if (c < 0x80) {
         return c >= 'A' && c <= 'Z' ? c + 0x20 : c;
@@ -34,12 +34,12 @@ char32_t FoldChar(char32_t c)
     return c > 0x10FFFF ? c : QChar::toLower(c);
 }
 
-QString FoldWord(const QString &word)
+QString foldWord(const QString &word)
 {
     QString out;
     out.reserve(word.size());
     for (char32_t c : word.toUcs4()) {
-        if (IsWordChar(c)) {
+        if (isWordChar(c)) {
             out.append(QString::fromUcs4(&c, 1));
         }
     }
@@ -47,7 +47,7 @@ QString FoldWord(const QString &word)
     QString folded;
     folded.reserve(composed.size());
     for (char32_t c : composed.toUcs4()) {
-        const char32_t f = FoldChar(c);
+        const char32_t f = foldChar(c);
         folded.append(QString::fromUcs4(&f, 1));
     }
     return folded;
@@ -55,7 +55,7 @@ QString FoldWord(const QString &word)
 
 namespace detail {
 
-bool IsWordCharOutsideRussian(char32_t c)
+bool isWordCharOutsideRussian(char32_t c)
 {
     if (c < 0x80 || (c >= 0x400 && c <= 0x45F) || c > 0x10FFFF) {
         return false;
@@ -70,7 +70,7 @@ bool IsWordCharOutsideRussian(char32_t c)
     }
 }
 
-void AppendUtf8(std::string &out, char32_t c)
+void appendUtf8(std::string &out, char32_t c)
 {
     if (c < 0x80) {
         out.push_back(char(c));
@@ -91,16 +91,16 @@ void AppendUtf8(std::string &out, char32_t c)
 
 } // namespace detail
 
-std::string FoldSpan(std::string_view word)
+std::string foldSpan(std::string_view word)
 {
     std::string folded;
     folded.reserve(word.size());
     bool marks = false;
     std::size_t i = 0;
     while (i < word.size()) {
-        const char32_t c = detail::DecodeUtf8(word, i);
+        const char32_t c = detail::decodeUtf8(word, i);
         marks = marks || (c >= 0x300 && c <= 0x36F);
-        detail::AppendUtf8(folded, FoldChar(c));
+        detail::appendUtf8(folded, foldChar(c));
     }
     if (!marks) {
         return folded;
@@ -111,7 +111,7 @@ std::string FoldSpan(std::string_view word)
     std::string out;
     out.reserve(folded.size());
     for (char32_t c : composed.toUcs4()) {
-        detail::AppendUtf8(out, FoldChar(c));
+        detail::appendUtf8(out, foldChar(c));
     }
     return out;
 }
@@ -125,7 +125,7 @@ Script scriptOf(std::string_view folded)
     bool latin = false;
     std::size_t i = 0;
     while (i < folded.size()) {
-        const char32_t c = detail::DecodeUtf8(folded, i);
+        const char32_t c = detail::decodeUtf8(folded, i);
         if (c >= 0x400 && c <= 0x4FF) {
             return Script::Cyrillic;
         }
@@ -272,7 +272,7 @@ std::string_view Stemmer::stem(std::string_view word)
             return *found;
         }
     }
-    std::string folded = FoldSpan(word);
+    std::string folded = foldSpan(word);
     if (folded.size() > MaxWordBytes) {
         std::size_t cut = MaxWordBytes;
         while (cut > 0 && (static_cast<unsigned char>(folded[cut]) & 0xC0) == 0x80) {
@@ -304,7 +304,7 @@ std::string_view Stemmer::stem(std::string_view word)
 }
 QString Stemmer::stem(const QString &word)
 {
-    const QByteArray folded = FoldWord(word).toUtf8();
+    const QByteArray folded = foldWord(word).toUtf8();
     const std::string_view s = stem(std::string_view(folded.constData(), std::size_t(folded.size())));
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }

@@ -15,13 +15,13 @@
 namespace zorvo::search {
 
 // A letter, a digit or a combining mark.
-bool IsWordChar(char32_t c);
+bool isWordChar(char32_t c);
 // Lower case, with "ё" as "е".
-char32_t FoldChar(char32_t c);
+char32_t foldChar(char32_t c);
 // The folded form of a word (letters outside words are left out).
-QString FoldWord(const QString &word);
-// The folded UTF-8 form of one word as ForEachWordSpan finds it in a text.
-std::string FoldSpan(std::string_view word);
+QString foldWord(const QString &word);
+// The folded UTF-8 form of one word as forEachWordSpan finds it in a text.
+std::string foldSpan(std::string_view word);
 
 // The Snowball stemmers with a cache of the words they have seen. Not safe
 // to share between threads: every index connection makes its own.
@@ -36,7 +36,7 @@ public:
     Stemmer(const Stemmer &) = delete;
     Stemmer &operator=(const Stemmer &) = delete;
 
-    // The stem of one word in UTF-8 as ForEachWordSpan finds it, folded or
+    // The stem of one word in UTF-8 as forEachWordSpan finds it, folded or
     // as written: the words a text repeats are looked up by their bytes and
     // folded only the first time. The view lives until the next call.
     std::string_view stem(std::string_view word);
@@ -50,24 +50,24 @@ private:
 
 // Calls visit(start, end, folded) for every word of UTF-8 text, with the
 // byte offsets of the word in the text and its folded UTF-8 form.
-template<typename Visit> void ForEachWord(std::string_view text, Visit &&visit);
+template<typename Visit> void forEachWord(std::string_view text, Visit &&visit);
 // The same words' places alone, without their folded forms: cheaper, for
 // the passes that only need to know where the words lie.
-template<typename Visit> void ForEachWordSpan(std::string_view text, Visit &&visit);
+template<typename Visit> void forEachWordSpan(std::string_view text, Visit &&visit);
 
 namespace detail {
-bool IsWordCharOutsideRussian(char32_t c);
-inline bool IsWordCharFast(char32_t c)
+bool isWordCharOutsideRussian(char32_t c);
+inline bool isWordCharFast(char32_t c)
 {
     if (c < 0x80) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     }
-    return (c >= 0x400 && c <= 0x45F) || IsWordCharOutsideRussian(c);
+    return (c >= 0x400 && c <= 0x45F) || isWordCharOutsideRussian(c);
 }
 
 // Decodes one UTF-8 character at text[i], moving i past it; an invalid byte
 // reads as U+FFFD.
-inline char32_t DecodeUtf8(std::string_view text, std::size_t &i)
+inline char32_t decodeUtf8(std::string_view text, std::size_t &i)
 {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char b0 = byte(i);
@@ -105,9 +105,9 @@ inline char32_t DecodeUtf8(std::string_view text, std::size_t &i)
     i += std::size_t(length);
     return c;
 }
-void AppendUtf8(std::string &out, char32_t c);
+void appendUtf8(std::string &out, char32_t c);
 // 0 a digit, 1 a Cyrillic letter, 2 another letter, -1 a combining mark.
-inline int WordCharKind(char32_t c)
+inline int wordCharKind(char32_t c)
 {
     if (c >= '0' && c <= '9') {
         return 0;
@@ -120,29 +120,29 @@ inline int WordCharKind(char32_t c)
     }
     return 2;
 }
-inline bool SameWordKind(int kind, char32_t c)
+inline bool sameWordKind(int kind, char32_t c)
 {
-    const int k = WordCharKind(c);
+    const int k = wordCharKind(c);
     return k == kind || k == -1;
 }
 } // namespace detail
 
-template<typename Visit> void ForEachWordSpan(std::string_view text, Visit &&visit)
+template<typename Visit> void forEachWordSpan(std::string_view text, Visit &&visit)
 {
     std::size_t i = 0;
     while (i < text.size()) {
         const std::size_t start = i;
-        char32_t c = detail::DecodeUtf8(text, i);
-        if (!detail::IsWordCharFast(c)) {
+        char32_t c = detail::decodeUtf8(text, i);
+        if (!detail::isWordCharFast(c)) {
             continue;
         }
-        const int kind = detail::WordCharKind(c);
+        const int kind = detail::wordCharKind(c);
         while (i < text.size()) {
             std::size_t next = i;
-            c = detail::DecodeUtf8(text, next);
+            c = detail::decodeUtf8(text, next);
             // Digits, Cyrillic and other letters run together only in text
             // that lost its spaces ("сети1.3", "Wi-FiТест"): they part there.
-            if (!detail::IsWordCharFast(c) || !detail::SameWordKind(kind, c)) {
+            if (!detail::isWordCharFast(c) || !detail::sameWordKind(kind, c)) {
                 break;
             }
             i = next;
@@ -151,10 +151,10 @@ template<typename Visit> void ForEachWordSpan(std::string_view text, Visit &&vis
     }
 }
 
-template<typename Visit> void ForEachWord(std::string_view text, Visit &&visit)
+template<typename Visit> void forEachWord(std::string_view text, Visit &&visit)
 {
-    ForEachWordSpan(text, [&](std::size_t start, std::size_t end) {
-        const std::string folded = FoldSpan(text.substr(start, end - start));
+    forEachWordSpan(text, [&](std::size_t start, std::size_t end) {
+        const std::string folded = foldSpan(text.substr(start, end - start));
         visit(start, end, std::string_view(folded));
     });
 }

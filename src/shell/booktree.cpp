@@ -30,7 +30,7 @@ constexpr int CaptionFlags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
 constexpr int NoRow = -2;
 
 // The picture field that belongs to a state; other states show none.
-std::int32_t pictureField(const TTreeItem &item, std::int32_t state)
+std::int32_t pictureField(const TreeItem &item, std::int32_t state)
 {
     switch (state) {
     case StateClosed:
@@ -51,7 +51,7 @@ bool opensAndCloses(std::int32_t state)
 
 } // namespace
 
-const QList<QImage> &TreeImageList()
+const QList<QImage> &treeImageList()
 {
     static const QList<QImage> images = [] {
         const QColor blue(40, 100, 200);
@@ -82,15 +82,15 @@ const QList<QImage> &TreeImageList()
 
 // --- Row parts ---
 
-void RowPart::Mousedown(Tmainpanel &, Qt::MouseButton, const QPoint &)
+void RowPart::mouseDown(TreeRow &, Qt::MouseButton, const QPoint &)
 {
 }
 
-void RowPart::Click(Tmainpanel &)
+void RowPart::click(TreeRow &)
 {
 }
 
-void Tarrowimage::blank()
+void RowPicture::blank()
 {
     if (!picture.isNull()) {
         QImage white(picture.size(), QImage::Format_RGB32);
@@ -99,22 +99,22 @@ void Tarrowimage::blank()
     }
 }
 
-void MenuPart::Mousedown(Tmainpanel &row, Qt::MouseButton button, const QPoint &globalPos)
+void MenuPart::mouseDown(TreeRow &row, Qt::MouseButton button, const QPoint &globalPos)
 {
     if (button == Qt::RightButton) {
-        row.tree().rowMenuRequested(row.Tag, globalPos);
+        row.tree().rowMenuRequested(row.record, globalPos);
     }
 }
 
-void ClickPart::Click(Tmainpanel &row)
+void ClickPart::click(TreeRow &row)
 {
-    row.tree().Click(row.Tag);
+    row.tree().click(row.record);
 }
 
 // --- Rows ---
 
-Tmainpanel::Tmainpanel(BookTree &tree, int tag, Tmainpanel *holder)
-    : Tag(tag)
+TreeRow::TreeRow(BookTree &tree, int tag, TreeRow *holder)
+    : record(tag)
     , kind(KindContainer)
     , holderPanel(holder)
     , m_tree(tree)
@@ -123,14 +123,14 @@ Tmainpanel::Tmainpanel(BookTree &tree, int tag, Tmainpanel *holder)
 {
 }
 
-Tmainpanel::~Tmainpanel()
+TreeRow::~TreeRow()
 {
     qDeleteAll(held);
 }
 
-bool Tmainpanel::isVisible() const
+bool TreeRow::isVisible() const
 {
-    for (const Tmainpanel *row = this; row; row = row->holderPanel) {
+    for (const TreeRow *row = this; row; row = row->holderPanel) {
         if (!row->shown) {
             return false;
         }
@@ -138,27 +138,27 @@ bool Tmainpanel::isVisible() const
     return m_tree.top() != nullptr;
 }
 
-int Tmainpanel::indentation() const
+int TreeRow::indentation() const
 {
-    const Tmainpanel *item = holderPanel ? holderPanel->owner : nullptr;
+    const TreeRow *item = holderPanel ? holderPanel->owner : nullptr;
     return item ? std::min(item->indentation() + item->picture.picture.width(), ControlLimits::MaxCoordinate) : 0;
 }
 
-void Tmainpanel::update()
+void TreeRow::update()
 {
-    if (Tarmypanel *view = m_tree.top(); view && isVisible()) {
+    if (TreeView *view = m_tree.top(); view && isVisible()) {
         view->update(geometry());
     }
 }
 
-void Tmainpanel::Resize()
+void TreeRow::resize()
 {
-    if (!m_tree.LayoutEnabled) {
+    if (!m_tree.layoutEnabled) {
         return;
     }
     m_stale = false;
     const int indent = indentation();
-    const QSize pictureSize = ControlSize(picture.picture.size());
+    const QSize pictureSize = controlSize(picture.picture.size());
     switch (kind) {
     case KindItem: {
         picture.geometry = QRect(QPoint(indent, 0), pictureSize);
@@ -167,17 +167,17 @@ void Tmainpanel::Resize()
         const int captionHeight = std::min(m_tree.captionHeight(caption, width), ControlLimits::MaxExtent);
         caption.geometry = QRect(left, 0, width, captionHeight);
         textArea.geometry = QRect(left, 0, width, std::max(captionHeight, pictureSize.height()));
-        m_rowHeight = textArea.geometry.top() + textArea.geometry.height() + m_tree.RowGap;
+        m_rowHeight = textArea.geometry.top() + textArea.geometry.height() + m_tree.rowGap;
         break;
     }
     case KindPictureRow:
         picture.geometry = QRect(indent, 0, std::max(0, m_width - indent), pictureSize.height());
-        m_rowHeight = picture.geometry.top() + picture.geometry.height() + m_tree.RowGap;
+        m_rowHeight = picture.geometry.top() + picture.geometry.height() + m_tree.rowGap;
         break;
     case KindSeparator: {
         const int left = indent + LineInset;
         line.geometry = QRect(left, 0, std::max(0, m_width - left - LineInset), LineHeight);
-        m_rowHeight = line.geometry.top() + LineHeight + m_tree.RowGap;
+        m_rowHeight = line.geometry.top() + LineHeight + m_tree.rowGap;
         break;
     }
     case KindContainer:
@@ -189,22 +189,22 @@ void Tmainpanel::Resize()
     update();
 }
 
-int Tmainpanel::fitTo(int width)
+int TreeRow::fitTo(int width)
 {
     if (width != m_width) {
         m_width = width;
         m_stale = true;
     }
     if (m_stale) {
-        Resize();
+        resize();
     }
     return m_rowHeight;
 }
 
-int Tmainpanel::restack(int y, int width, QList<Tmainpanel *> &stacked)
+int TreeRow::restack(int y, int width, QList<TreeRow *> &stacked)
 {
     const int start = y;
-    for (Tmainpanel *row : std::as_const(held)) {
+    for (TreeRow *row : std::as_const(held)) {
         if (!row->shown) {
             continue; // a closed list (or the root) takes no room
         }
@@ -222,15 +222,15 @@ int Tmainpanel::restack(int y, int width, QList<Tmainpanel *> &stacked)
     return y - start;
 }
 
-void Tmainpanel::invalidateHeld()
+void TreeRow::invalidateHeld()
 {
-    for (Tmainpanel *row : std::as_const(held)) {
+    for (TreeRow *row : std::as_const(held)) {
         row->invalidate();
         row->invalidateHeld();
     }
 }
 
-RowPart *Tmainpanel::partAt(const QPoint &pos)
+RowPart *TreeRow::partAt(const QPoint &pos)
 {
     if (caption.visible && caption.geometry.intersected(textArea.geometry).contains(pos)) {
         return &caption;
@@ -247,7 +247,7 @@ RowPart *Tmainpanel::partAt(const QPoint &pos)
     return nullptr;
 }
 
-void Tmainpanel::paint(QPainter &p) const
+void TreeRow::paint(QPainter &p) const
 {
     p.fillRect(QRect(0, 0, m_width, m_rowHeight), Qt::white);
     if (picture.visible && !picture.picture.isNull()) {
@@ -274,27 +274,27 @@ void Tmainpanel::paint(QPainter &p) const
 
 // --- The view ---
 
-Tarmypanel::Tarmypanel(BookTree &tree, QWidget *parent)
+TreeView::TreeView(BookTree &tree, QWidget *parent)
     : QWidget(parent)
     , m_tree(tree)
     , m_holder(tree, -1, nullptr)
 {
     // Before anything asks for its accessible interface, which is kept.
-    InstallTreeAccessibility();
+    installTreeAccessibility();
     setObjectName(QStringLiteral("Tarmypanel"));
     // The view paints every pixel itself: white, then the rows.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(TreeAccessibleName());
+    setAccessibleName(treeAccessibleName());
 }
 
-Tarmypanel::~Tarmypanel()
+TreeView::~TreeView()
 {
-    TreeAccessibilityReset(this);
+    treeAccessibilityReset(this);
 }
 
-void Tarmypanel::restackAll()
+void TreeView::restackAll()
 {
     if (m_restacking) {
         return;
@@ -306,9 +306,9 @@ void Tarmypanel::restackAll()
         m_stacked.clear();
         setMinimumHeight(m_holder.restack(0, m_stackedWidth, m_stacked));
         m_items.clear();
-        for (Tmainpanel *row : std::as_const(m_stacked)) {
+        for (TreeRow *row : std::as_const(m_stacked)) {
             row->itemIndex = -1;
-            if (row->kind == KindItem && row->Tag != 0) {
+            if (row->kind == KindItem && row->record != 0) {
                 row->itemIndex = int(m_items.size());
                 m_items.append(row);
             }
@@ -320,35 +320,35 @@ void Tarmypanel::restackAll()
     }
     m_restacking = false;
     update();
-    TreeAccessibilityChanged(this);
+    treeAccessibilityChanged(this);
 }
 
-void Tarmypanel::forgetRows()
+void TreeView::forgetRows()
 {
     m_stacked.clear();
     m_items.clear();
     m_hoveredRow = NoRow;
     m_pressedRow = NoRow;
     m_pressedPart = nullptr;
-    TreeAccessibilityReset(this);
+    treeAccessibilityReset(this);
 }
 
-void Tarmypanel::forgetRow(Tmainpanel *row)
+void TreeView::forgetRow(TreeRow *row)
 {
-    if (m_hoveredRow == row->Tag) {
+    if (m_hoveredRow == row->record) {
         m_hoveredRow = NoRow;
         unsetCursor();
     }
-    if (m_pressedRow == row->Tag) {
+    if (m_pressedRow == row->record) {
         m_pressedRow = NoRow;
         m_pressedPart = nullptr;
     }
     m_stacked.removeAll(row);
     m_items.removeAll(row);
-    TreeRowRemoved(this, row->Tag);
+    treeRowRemoved(this, row->record);
 }
 
-void Tarmypanel::rowMoved(int from, int to)
+void TreeView::rowMoved(int from, int to)
 {
     if (m_hoveredRow == from) {
         m_hoveredRow = to;
@@ -356,27 +356,27 @@ void Tarmypanel::rowMoved(int from, int to)
     if (m_pressedRow == from) {
         m_pressedRow = to;
     }
-    TreeRowMoved(this, from, to);
+    treeRowMoved(this, from, to);
 }
 
-Tmainpanel *Tarmypanel::rowAt(const QPoint &pos) const
+TreeRow *TreeView::rowAt(const QPoint &pos) const
 {
     const auto it = std::upper_bound(m_stacked.begin(), m_stacked.end(), pos.y(),
-                                     [](int y, const Tmainpanel *row) { return y < row->y(); });
+                                     [](int y, const TreeRow *row) { return y < row->y(); });
     if (it == m_stacked.begin()) {
         return nullptr;
     }
-    Tmainpanel *row = *(it - 1);
+    TreeRow *row = *(it - 1);
     return pos.y() < row->y() + row->height() ? row : nullptr;
 }
 
-void Tarmypanel::paintEvent(QPaintEvent *event)
+void TreeView::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     const QRect area = event->rect();
     p.fillRect(area, Qt::white);
     auto it = std::upper_bound(m_stacked.begin(), m_stacked.end(), area.top(),
-                               [](int y, const Tmainpanel *row) { return y < row->y(); });
+                               [](int y, const TreeRow *row) { return y < row->y(); });
     if (it != m_stacked.begin()) {
         --it;
     }
@@ -387,7 +387,7 @@ void Tarmypanel::paintEvent(QPaintEvent *event)
         p.restore();
     }
     if (focusMarkShown()) {
-        Tmainpanel *row = m_tree.row(m_tree.focusItem());
+        TreeRow *row = m_tree.row(m_tree.focusItem());
         if (!row && !m_stacked.isEmpty()) {
             row = m_stacked.first(); // nothing chosen yet: the keyboard starts at the top
         }
@@ -401,7 +401,7 @@ void Tarmypanel::paintEvent(QPaintEvent *event)
     }
 }
 
-void Tarmypanel::resizeEvent(QResizeEvent *event)
+void TreeView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (width() != m_stackedWidth) {
@@ -409,10 +409,10 @@ void Tarmypanel::resizeEvent(QResizeEvent *event)
     }
 }
 
-void Tarmypanel::mousePressEvent(QMouseEvent *event)
+void TreeView::mousePressEvent(QMouseEvent *event)
 {
     m_focusMark = false;
-    Tmainpanel *row = rowAt(event->position().toPoint());
+    TreeRow *row = rowAt(event->position().toPoint());
     if (!row) {
         // The empty area below the rows belongs to the scroll box (its own menu).
         event->ignore();
@@ -421,55 +421,55 @@ void Tarmypanel::mousePressEvent(QMouseEvent *event)
     // A row takes its presses: they never reach the scroll box behind it.
     event->accept();
     RowPart *part = row->partAt(event->position().toPoint() - QPoint(0, row->y()));
-    m_pressedRow = row->Tag;
+    m_pressedRow = row->record;
     m_pressedPart = part;
     if (part) {
-        part->Mousedown(*row, event->button(), event->globalPosition().toPoint());
+        part->mouseDown(*row, event->button(), event->globalPosition().toPoint());
     }
 }
 
-void Tarmypanel::mouseReleaseEvent(QMouseEvent *event)
+void TreeView::mouseReleaseEvent(QMouseEvent *event)
 {
     const int pressedRow = std::exchange(m_pressedRow, NoRow);
     const RowPart *pressedPart = std::exchange(m_pressedPart, nullptr);
-    Tmainpanel *row = rowAt(event->position().toPoint());
+    TreeRow *row = rowAt(event->position().toPoint());
     if (!row && pressedRow == NoRow) {
         event->ignore();
         return;
     }
     event->accept();
-    if (!row || row->Tag != pressedRow || !pressedPart) {
+    if (!row || row->record != pressedRow || !pressedPart) {
         return;
     }
     // A click is a press and a release of the left button on the same part.
     RowPart *part = row->partAt(event->position().toPoint() - QPoint(0, row->y()));
     if (event->button() == Qt::LeftButton && part == pressedPart) {
-        part->Click(*row);
+        part->click(*row);
     }
 }
 
-void Tarmypanel::mouseMoveEvent(QMouseEvent *event)
+void TreeView::mouseMoveEvent(QMouseEvent *event)
 {
-    Tmainpanel *row = rowAt(event->position().toPoint());
+    TreeRow *row = rowAt(event->position().toPoint());
     hoverOver(row, row ? row->partAt(event->position().toPoint() - QPoint(0, row->y())) : nullptr);
     event->accept();
 }
 
-void Tarmypanel::leaveEvent(QEvent *event)
+void TreeView::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
     hoverOver(nullptr, nullptr);
 }
 
-void Tarmypanel::hoverOver(Tmainpanel *row, const RowPart *part)
+void TreeView::hoverOver(TreeRow *row, const RowPart *part)
 {
     // The caption lies in the text area: moving between the two keeps the hover.
     const bool over = row && (part == &row->textArea || part == &row->caption);
-    const int hovered = over ? row->Tag : NoRow;
+    const int hovered = over ? row->record : NoRow;
     if (hovered == m_hoveredRow) {
         return;
     }
-    if (Tmainpanel *old = m_tree.row(m_hoveredRow)) {
+    if (TreeRow *old = m_tree.row(m_hoveredRow)) {
         m_hoveredRow = NoRow;
         m_tree.rowHovered(*old, false);
     }
@@ -479,7 +479,7 @@ void Tarmypanel::hoverOver(Tmainpanel *row, const RowPart *part)
     }
 }
 
-void Tarmypanel::keyPressEvent(QKeyEvent *event)
+void TreeView::keyPressEvent(QKeyEvent *event)
 {
     if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) {
         event->ignore(); // the main window's shortcuts
@@ -507,17 +507,17 @@ void Tarmypanel::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void Tarmypanel::focusInEvent(QFocusEvent *event)
+void TreeView::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
     if (event->reason() != Qt::MouseFocusReason) {
         m_focusMark = true;
     }
     update();
-    TreeFocusMoved(this, m_tree.focusItem());
+    treeFocusMoved(this, m_tree.focusItem());
 }
 
-void Tarmypanel::focusOutEvent(QFocusEvent *event)
+void TreeView::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
     update();
@@ -529,12 +529,12 @@ BookTree::BookTree(Book &book, const Session &session, QScrollArea *themesList, 
     : QObject(parent)
     , m_book(book)
     , m_session(session)
-    , m_model(book.Treearray, TreeModel::Compute::Later)
+    , m_model(book.tree, TreeModel::Compute::Later)
     , m_themesList(themesList)
 {
     setServices(services);
     m_model.setObserver(this);
-    m_top = new Tarmypanel(*this);
+    m_top = new TreeView(*this);
     if (m_themesList) {
         const bool visible = m_themesList->isVisible();
         // The view takes the focus; the scroll box around it is no stop of its own.
@@ -555,7 +555,7 @@ BookTree::~BookTree()
 TreeModel &BookTree::model() const
 {
     if (!m_model.computed()) {
-        m_model.setProgramDir(m_session.ProgramDir);
+        m_model.setProgramDir(m_session.bookDir);
         m_model.rebuild();
     }
     return m_model;
@@ -563,12 +563,12 @@ TreeModel &BookTree::model() const
 
 bool BookTree::valid(int r) const
 {
-    return r >= 0 && r < m_book.Treearray.size();
+    return r >= 0 && r < m_book.tree.size();
 }
 
 quint32 BookTree::newVisit()
 {
-    const qsizetype n = m_book.Treearray.size();
+    const qsizetype n = m_book.tree.size();
     if (m_visited.size() != n || ++m_visit == 0) {
         m_visited.fill(0, n);
         m_visit = 1;
@@ -576,23 +576,23 @@ quint32 BookTree::newVisit()
     return m_visit;
 }
 
-TFont BookTree::fontOf(const TFontRec &rec)
+ControlFont BookTree::fontOf(const FontRecord &rec)
 {
     QByteArray key;
-    key.reserve(10 + rec.Name.length);
-    key.append(char(rec.Charset))
-        .append(reinterpret_cast<const char *>(&rec.Color), sizeof rec.Color)
-        .append(reinterpret_cast<const char *>(&rec.Size), sizeof rec.Size)
-        .append(char(rec.Style))
-        .append(rec.Name.rawText());
+    key.reserve(10 + rec.name.length);
+    key.append(char(rec.charset))
+        .append(reinterpret_cast<const char *>(&rec.color), sizeof rec.color)
+        .append(reinterpret_cast<const char *>(&rec.size), sizeof rec.size)
+        .append(char(rec.style))
+        .append(rec.name.rawText());
     auto it = m_fonts.constFind(key);
     if (it == m_fonts.constEnd()) {
-        it = m_fonts.insert(key, FontFromRec(rec));
+        it = m_fonts.insert(key, fontFromRec(rec));
     }
     return *it;
 }
 
-int BookTree::captionHeight(Trxlab &caption, int width) const
+int BookTree::captionHeight(RowCaption &caption, int width) const
 {
     const QFontMetrics metrics(caption.font.font);
     if (caption.text.isEmpty()) {
@@ -608,29 +608,29 @@ int BookTree::captionHeight(Trxlab &caption, int width) const
     return metrics.boundingRect(QRect(0, 0, std::max(1, width), 1 << 20), CaptionFlags, caption.text).height();
 }
 
-QImage BookTree::pictureFor(const TTreeItem &item, std::int32_t state) const
+QImage BookTree::pictureFor(const TreeItem &item, std::int32_t state) const
 {
     const std::int32_t index = pictureField(item, state);
     if (index == DefaultPicture) {
-        const QList<QImage> &images = TreeImageList();
+        const QList<QImage> &images = treeImageList();
         return state >= 0 && state < images.size() ? images[state] : QImage();
     }
-    return m_book.Pictures.picture(index); // null for none, or a picture the store cannot show
+    return m_book.pictures.picture(index); // null for none, or a picture the store cannot show
 }
 
 QString BookTree::captionOf(int r) const
 {
-    return valid(r) ? m_book.Treearray[r].caption.text() : QString();
+    return valid(r) ? m_book.tree[r].caption.text() : QString();
 }
 
-void BookTree::fillRow(Tmainpanel &row)
+void BookTree::fillRow(TreeRow &row)
 {
-    const TTreeItem &item = m_book.Treearray[row.Tag];
+    const TreeItem &item = m_book.tree[row.record];
     row.kind = item.kind;
     switch (item.kind) {
     case KindItem: {
         const QColor colour = TColor::toQColor(item.normalColor);
-        const Qt::CursorShape cursor = CursorFromCode(item.cursor);
+        const Qt::CursorShape cursor = cursorFromCode(item.cursor);
         row.picture.visible = true;
         row.picture.picture = pictureFor(item, item.state);
         row.textArea.visible = true;
@@ -659,9 +659,9 @@ void BookTree::fillRow(Tmainpanel &row)
     row.invalidate();
 }
 
-Tmainpanel *BookTree::createRow(Tmainpanel *holder, int r)
+TreeRow *BookTree::createRow(TreeRow *holder, int r)
 {
-    auto *row = new Tmainpanel(*this, r, holder);
+    auto *row = new TreeRow(*this, r, holder);
     fillRow(*row);
     if (row->kind == KindContainer) {
         row->shown = false; // a list starts closed
@@ -685,28 +685,28 @@ void BookTree::clearRows()
 
 void BookTree::buildTopRows()
 {
-    const Treearray &items = m_book.Treearray;
+    const TreeItems &items = m_book.tree;
     m_rows.fill(nullptr, items.size());
     if (items.isEmpty() || !m_top) {
         return;
     }
-    Tmainpanel &top = m_top->holder();
+    TreeRow &top = m_top->holder();
     for (int x = 0, steps = int(items.size()); steps > 0 && valid(x) && !m_rows[x]; --steps, x = items[x].next) {
         top.held.append(createRow(&top, x));
     }
-    if (Tmainpanel *root = row(0)) {
+    if (TreeRow *root = row(0)) {
         root->shown = false; // the root's page is the start page; its row is never shown
     }
 }
 
-Tmainpanel *BookTree::listRows(int container)
+TreeRow *BookTree::listRows(int container)
 {
-    if (Tmainpanel *list = row(container)) {
+    if (TreeRow *list = row(container)) {
         return list;
     }
-    const Treearray &items = m_book.Treearray;
+    const TreeItems &items = m_book.tree;
     const int parent = model().parentOfContainer(container);
-    Tmainpanel *owner = row(parent);
+    TreeRow *owner = row(parent);
     if (!owner && parent >= 0 && model().chainOf(parent) != TopChain) {
         listRows(model().chainOf(parent)); // the lists above come first
         owner = row(parent);
@@ -714,8 +714,8 @@ Tmainpanel *BookTree::listRows(int container)
     if (!owner || !owner->holderPanel) {
         return nullptr;
     }
-    Tmainpanel *holder = owner->holderPanel;
-    Tmainpanel *list = createRow(holder, container);
+    TreeRow *holder = owner->holderPanel;
+    TreeRow *list = createRow(holder, container);
     list->owner = owner;
     holder->held.insert(holder->held.indexOf(owner) + 1, list);
     for (int x = items[container].next, steps = int(items.size()); steps > 0 && valid(x) && !m_rows[x];
@@ -725,40 +725,40 @@ Tmainpanel *BookTree::listRows(int container)
     return list;
 }
 
-void BookTree::Build()
+void BookTree::build()
 {
-    const Treearray &items = m_book.Treearray;
-    m_model.setProgramDir(m_session.ProgramDir);
+    const TreeItems &items = m_book.tree;
+    m_model.setProgramDir(m_session.bookDir);
     m_model.rebuild(TreeModel::States::Recompute); // every list closed
     clearRows();
     m_focus = 0;
-    CurrentItem = 0;
+    currentItem = 0;
     if (items.isEmpty() || !m_top) {
         return;
     }
-    RowGap = 3;
-    LayoutEnabled = false;
+    rowGap = 3;
+    layoutEnabled = false;
     buildTopRows();
-    LayoutEnabled = true;
-    RefitSubLists();
+    layoutEnabled = true;
+    refitSubLists();
 }
 
-Tmainpanel *BookTree::BuildRow(Tmainpanel *holder, int r)
+TreeRow *BookTree::buildRow(TreeRow *holder, int r)
 {
     if (!holder || !valid(r)) {
         return holder;
     }
-    const Treearray &items = m_book.Treearray;
+    const TreeItems &items = m_book.tree;
     if (items[r].kind == KindContainer) {
         return holder; // a list's row comes when the list is first shown
     }
-    Tmainpanel *row = createRow(holder, r);
+    TreeRow *row = createRow(holder, r);
     // Below the previous sibling, or below its sub-list when it has one;
     // the first of a chain goes to the top of its holder.
     const int p = model().previousSibling(r);
     qsizetype at = 0;
     if (p >= 0 && items[p].kind != KindContainer) {
-        Tmainpanel *below = this->row(items[p].first);
+        TreeRow *below = this->row(items[p].first);
         if (!below || below->holderPanel != holder) {
             below = this->row(p);
         }
@@ -768,16 +768,16 @@ Tmainpanel *BookTree::BuildRow(Tmainpanel *holder, int r)
     return holder;
 }
 
-void BookTree::RelayoutRow(int r)
+void BookTree::relayoutRow(int r)
 {
-    if (Tmainpanel *panel = row(r)) {
+    if (TreeRow *panel = row(r)) {
         panel->invalidate();
-        panel->Resize();
-        RefitSubLists();
+        panel->resize();
+        refitSubLists();
     }
 }
 
-void BookTree::RefitSubLists()
+void BookTree::refitSubLists()
 {
     if (m_top) {
         m_top->restackAll();
@@ -794,12 +794,12 @@ void BookTree::syncScrollArea()
     }
 }
 
-void BookTree::SetState(int r, std::int32_t state)
+void BookTree::setState(int r, std::int32_t state)
 {
     if (!valid(r)) {
         return;
     }
-    TTreeItem &item = m_book.Treearray[r];
+    TreeItem &item = m_book.tree[r];
     if (item.state == state) {
         return;
     }
@@ -809,11 +809,11 @@ void BookTree::SetState(int r, std::int32_t state)
 
 void BookTree::drawState(int r, bool blankFirst)
 {
-    Tmainpanel *panel = row(r);
+    TreeRow *panel = row(r);
     if (!panel) {
         return;
     }
-    const TTreeItem &item = m_book.Treearray[r];
+    const TreeItem &item = m_book.tree[r];
     const QImage next = pictureFor(item, item.state);
     const int oldWidth = panel->picture.picture.width();
     // The old picture is blanked first, so "no picture" leaves a white area.
@@ -825,7 +825,7 @@ void BookTree::drawState(int r, bool blankFirst)
     panel->invalidate();
     panel->update();
     if (panel->picture.picture.width() != oldWidth) {
-        if (Tmainpanel *list = row(item.first)) {
+        if (TreeRow *list = row(item.first)) {
             list->invalidateHeld(); // the sub-list's indent follows the picture
         }
     }
@@ -833,7 +833,7 @@ void BookTree::drawState(int r, bool blankFirst)
 
 void BookTree::setRowColour(int r, std::int32_t colour)
 {
-    Tmainpanel *panel = row(r);
+    TreeRow *panel = row(r);
     if (!panel) {
         return;
     }
@@ -845,9 +845,9 @@ void BookTree::setRowColour(int r, std::int32_t colour)
     }
 }
 
-void BookTree::CloseLists(int r)
+void BookTree::closeLists(int r)
 {
-    Treearray &items = m_book.Treearray;
+    TreeItems &items = m_book.tree;
     const quint32 visit = newVisit();
     QList<int> pending { r };
     while (!pending.isEmpty()) {
@@ -856,17 +856,17 @@ void BookTree::CloseLists(int r)
             continue;
         }
         m_visited[x] = visit;
-        const TTreeItem &item = items[x];
+        const TreeItem &item = items[x];
         pending.append(item.next);
         if (item.kind == KindItem) {
             setRowColour(x, item.normalColor);
             if (opensAndCloses(item.state)) {
-                SetState(x, StateClosed);
+                setState(x, StateClosed);
             }
         }
         if (valid(item.first)) {
             // A list that was never shown holds nothing open or coloured.
-            Tmainpanel *list = row(item.first);
+            TreeRow *list = row(item.first);
             if (list || item.open) {
                 pending.append(item.first);
             }
@@ -880,9 +880,9 @@ void BookTree::CloseLists(int r)
     }
 }
 
-void BookTree::ResetColours(int chain)
+void BookTree::resetColours(int chain)
 {
-    const Treearray &items = m_book.Treearray;
+    const TreeItems &items = m_book.tree;
     const int start = chain == TopChain ? 0 : chain;
     if (!valid(start)) {
         return;
@@ -896,10 +896,10 @@ void BookTree::ResetColours(int chain)
 void BookTree::resetColoursBelow(int r)
 {
     // The chains of the open lists below r, down the open path.
-    const Treearray &items = m_book.Treearray;
+    const TreeItems &items = m_book.tree;
     for (int depth = 0; valid(r) && items[r].open && valid(items[r].first) && depth < items.size(); ++depth) {
         const int list = items[r].first;
-        ResetColours(list);
+        resetColours(list);
         r = -1;
         int x = items[list].next;
         for (qsizetype steps = items.size(); steps > 0 && valid(x); --steps, x = items[x].next) {
@@ -911,26 +911,26 @@ void BookTree::resetColoursBelow(int r)
     }
 }
 
-void BookTree::Mark(int a)
+void BookTree::mark(int a)
 {
     if (!valid(a)) {
         return;
     }
     markPath(a, 0, true);
-    RefitSubLists();
+    refitSubLists();
 }
 
 void BookTree::openList(int r)
 {
-    const int list = m_book.Treearray[r].first;
-    if (Tmainpanel *panel = listRows(list)) {
-        panel->shown = m_book.Treearray[r].open;
+    const int list = m_book.tree[r].first;
+    if (TreeRow *panel = listRows(list)) {
+        panel->shown = m_book.tree[r].open;
     }
 }
 
 void BookTree::markPath(int a, int depth, bool toggle)
 {
-    Treearray &items = m_book.Treearray;
+    TreeItems &items = m_book.tree;
     const int chain = model().chainOf(a);
 
     int open = -1;
@@ -942,7 +942,7 @@ void BookTree::markPath(int a, int depth, bool toggle)
         }
     }
     if (open >= 0 && !(open == a && !toggle)) {
-        CloseLists(open);
+        closeLists(open);
         if (open == a) {
             // A click on an open item closes it and leaves it highlighted.
             setRowColour(a, items[a].selectedColor);
@@ -959,27 +959,27 @@ void BookTree::markPath(int a, int depth, bool toggle)
     if (toggle && valid(items[a].first)) {
         items[a].open = items[a].open ? 0 : 1;
         openList(a);
-        TreeExpansionChanged(m_top, a, items[a].open);
+        treeExpansionChanged(m_top, a, items[a].open);
     }
     if (items.size() < 2) {
         return;
     }
-    ResetColours(chain);
+    resetColours(chain);
     if (!toggle) {
         resetColoursBelow(a);
     }
     setRowColour(a, items[a].selectedColor);
     if (toggle && opensAndCloses(items[a].state)) {
-        SetState(a, StateOpen);
-        if (Tmainpanel *panel = row(a)) {
-            panel->Resize();
+        setState(a, StateOpen);
+        if (TreeRow *panel = row(a)) {
+            panel->resize();
         }
     }
 }
 
 void BookTree::scrollIntoView(int r)
 {
-    Tmainpanel *panel = row(r);
+    TreeRow *panel = row(r);
     if (m_themesList && panel && panel->isVisible()) {
         const QRect box = panel->geometry();
         // The middle of the row with half its height around it: the whole row.
@@ -990,22 +990,22 @@ void BookTree::scrollIntoView(int r)
 void BookTree::followTestLink(int r)
 {
     // The test taking decides what the link opens.
-    const std::int32_t link = m_book.Treearray[r].testLink;
+    const std::int32_t link = m_book.tree[r].testLink;
     if (link != NoTestLink) {
-        m_services->OpenTestFromItem(link);
+        m_services->openTestFromItem(link);
     }
 }
 
 void BookTree::finishSelection(int a, bool startsTests)
 {
-    CurrentItem = a;
+    currentItem = a;
     m_focus = a;
     scrollIntoView(a);
-    m_services->SetNavigationHints(captionOf(model().backTarget(a)), captionOf(model().forwardTarget(a)),
+    m_services->setNavigationHints(captionOf(model().backTarget(a)), captionOf(model().forwardTarget(a)),
                                    captionOf(model().contentsTarget(a)));
     if (m_top) {
         m_top->update();
-        TreeFocusMoved(m_top, a);
+        treeFocusMoved(m_top, a);
     }
     emit selected(a);
     if (startsTests) {
@@ -1013,12 +1013,12 @@ void BookTree::finishSelection(int a, bool startsTests)
     }
 }
 
-void BookTree::Select(int a)
+void BookTree::select(int a)
 {
     if (!valid(a)) {
         return;
     }
-    Mark(a); // leaves every shown sub-list fitted to what it shows
+    mark(a); // leaves every shown sub-list fitted to what it shows
     finishSelection(a);
 }
 
@@ -1028,64 +1028,64 @@ void BookTree::selectByKey(int r)
         return;
     }
     markPath(r, 0, false);
-    RefitSubLists();
-    const ShortString &page = m_book.Treearray[r].page;
+    refitSubLists();
+    const ShortString &page = m_book.tree[r].page;
     if (!page.isEmpty()) {
-        m_services->ShowPage(PageLocation(m_session.ProgramDir, page.text()));
+        m_services->showPage(pageLocation(m_session.bookDir, page.text()));
     }
     // Passing over a test's item on the way down the tree starts nothing:
     // Enter or Space on it does, as a click does.
     finishSelection(r, false);
 }
 
-void BookTree::Click(int r)
+void BookTree::click(int r)
 {
     if (!valid(r)) {
         return;
     }
-    const ShortString &page = m_book.Treearray[r].page;
+    const ShortString &page = m_book.tree[r].page;
     if (!page.isEmpty()) {
-        m_services->ShowPage(PageLocation(m_session.ProgramDir, page.text()));
+        m_services->showPage(pageLocation(m_session.bookDir, page.text()));
     }
-    Select(r);
+    select(r);
 }
 
-void BookTree::Forward()
+void BookTree::forward()
 {
-    if (m_book.Treearray.isEmpty()) {
+    if (m_book.tree.isEmpty()) {
         return;
     }
-    CurrentItem = model().forwardTarget(valid(CurrentItem) ? CurrentItem : 0);
-    Click(CurrentItem);
+    currentItem = model().forwardTarget(valid(currentItem) ? currentItem : 0);
+    click(currentItem);
 }
 
-void BookTree::Back()
+void BookTree::back()
 {
-    if (m_book.Treearray.isEmpty()) {
+    if (m_book.tree.isEmpty()) {
         return;
     }
-    CurrentItem = model().backTarget(valid(CurrentItem) ? CurrentItem : 0);
-    Click(CurrentItem);
+    currentItem = model().backTarget(valid(currentItem) ? currentItem : 0);
+    click(currentItem);
 }
 
-void BookTree::Contents()
+void BookTree::contents()
 {
-    if (m_book.Treearray.isEmpty()) {
+    if (m_book.tree.isEmpty()) {
         return;
     }
-    CurrentItem = model().contentsTarget(valid(CurrentItem) ? CurrentItem : 0);
-    Click(CurrentItem);
+    currentItem = model().contentsTarget(valid(currentItem) ? currentItem : 0);
+    click(currentItem);
 }
 
-void BookTree::BrowserSync(const QString &url)
+void BookTree::browserSync(const QString &url)
 {
-    if (m_book.Treearray.isEmpty()) {
+    if (m_book.tree.isEmpty()) {
         return;
     }
-    model().setProgramDir(m_session.ProgramDir);
-    const int target = model().syncTarget(url, CurrentItem);
+    model().setProgramDir(m_session.bookDir);
+    const int target = model().syncTarget(url, currentItem);
     if (target >= 0) {
-        Select(target);
+        select(target);
     }
 }
 
@@ -1093,12 +1093,12 @@ void BookTree::BrowserSync(const QString &url)
 
 bool BookTree::isOpen(int r) const
 {
-    return valid(r) && m_book.Treearray[r].open && valid(m_book.Treearray[r].first);
+    return valid(r) && m_book.tree[r].open && valid(m_book.tree[r].first);
 }
 
 QList<int> BookTree::openItems() const
 {
-    const Treearray &items = m_book.Treearray;
+    const TreeItems &items = m_book.tree;
     QList<int> open;
     int chain = TopChain;
     for (int depth = 0; depth < items.size(); ++depth) {
@@ -1121,14 +1121,14 @@ QList<int> BookTree::openItems() const
 
 void BookTree::setOpen(int r, bool open)
 {
-    if (!valid(r) || !valid(m_book.Treearray[r].first) || isOpen(r) == open) {
+    if (!valid(r) || !valid(m_book.tree[r].first) || isOpen(r) == open) {
         return;
     }
-    Treearray &items = m_book.Treearray;
+    TreeItems &items = m_book.tree;
     if (!open) {
-        CloseLists(r);
+        closeLists(r);
         // Closing r alone: what follows it in its chain stays as it was.
-        RefitSubLists();
+        refitSubLists();
         return;
     }
     const int parent = model().parentItem(r);
@@ -1140,17 +1140,17 @@ void BookTree::setOpen(int r, bool open)
     int x = chain == TopChain ? 0 : chain;
     for (qsizetype steps = items.size(); steps > 0 && valid(x); --steps, x = items[x].next) {
         if (items[x].open) {
-            CloseLists(x);
+            closeLists(x);
             break;
         }
     }
     items[r].open = 1;
     if (opensAndCloses(items[r].state)) {
-        SetState(r, StateOpen);
+        setState(r, StateOpen);
     }
     openList(r);
-    TreeExpansionChanged(m_top, r, true);
-    RefitSubLists();
+    treeExpansionChanged(m_top, r, true);
+    refitSubLists();
 }
 
 void BookTree::showItem(int r)
@@ -1164,8 +1164,8 @@ void BookTree::showItem(int r)
 
 int BookTree::focusItem() const
 {
-    const Tmainpanel *focus = row(m_focus);
-    return focus && focus->Tag != 0 && focus->kind == KindItem && focus->isVisible() ? m_focus : -1;
+    const TreeRow *focus = row(m_focus);
+    return focus && focus->record != 0 && focus->kind == KindItem && focus->isVisible() ? m_focus : -1;
 }
 
 int BookTree::nextShownItem(int from, int step) const
@@ -1173,12 +1173,12 @@ int BookTree::nextShownItem(int from, int step) const
     if (!m_top) {
         return -1;
     }
-    const QList<Tmainpanel *> &rows = m_top->stackedRows();
-    const Tmainpanel *start = row(from);
+    const QList<TreeRow *> &rows = m_top->stackedRows();
+    const TreeRow *start = row(from);
     qsizetype k = start && start->isVisible() ? start->stackedIndex + step : (step > 0 ? 0 : rows.size() - 1);
     for (; k >= 0 && k < rows.size(); k += step) {
-        if (rows[k]->kind == KindItem && rows[k]->Tag != 0) {
-            return rows[k]->Tag;
+        if (rows[k]->kind == KindItem && rows[k]->record != 0) {
+            return rows[k]->record;
         }
     }
     return -1;
@@ -1187,7 +1187,7 @@ int BookTree::nextShownItem(int from, int step) const
 int BookTree::pageFrom(int from, int step) const
 {
     // The item row a screenful away, or the last one there is that way.
-    const Tmainpanel *start = row(from);
+    const TreeRow *start = row(from);
     const int page = m_themesList ? std::max(1, m_themesList->viewport()->height()) : 400;
     int target = -1;
     for (int x = nextShownItem(from, step); x >= 0; x = nextShownItem(x, step)) {
@@ -1201,7 +1201,7 @@ int BookTree::pageFrom(int from, int step) const
 
 void BookTree::keyPressed(int key)
 {
-    const Treearray &items = m_book.Treearray;
+    const TreeItems &items = m_book.tree;
     const int current = focusItem();
     if (current < 0) {
         // Nothing chosen yet: every key starts at the top (End at the bottom).
@@ -1234,7 +1234,7 @@ void BookTree::keyPressed(int key)
             return;
         }
         if (!isOpen(current)) {
-            Click(current); // opens it, as a click does
+            click(current); // opens it, as a click does
             return;
         }
         target = nextShownItem(current, 1); // into the open list
@@ -1244,7 +1244,7 @@ void BookTree::keyPressed(int key)
         break;
     case Qt::Key_Left:
         if (isOpen(current)) {
-            Click(current); // closes it, as a click does
+            click(current); // closes it, as a click does
             return;
         }
         target = model().parentItem(current);
@@ -1252,7 +1252,7 @@ void BookTree::keyPressed(int key)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        Click(current);
+        click(current);
         return;
     default:
         return;
@@ -1267,8 +1267,8 @@ void BookTree::keyPressed(int key)
 void BookTree::createRoot()
 {
     model().createRoot();
-    if (m_rows.size() != m_book.Treearray.size()) {
-        m_rows.resize(m_book.Treearray.size());
+    if (m_rows.size() != m_book.tree.size()) {
+        m_rows.resize(m_book.tree.size());
     }
     // The root stays whatever the item dialog that follows does: the book
     // has its start page's record now.
@@ -1277,80 +1277,80 @@ void BookTree::createRoot()
 
 void BookTree::followEdit(const TreeEdit &edit)
 {
-    m_rows.resize(m_book.Treearray.size());
+    m_rows.resize(m_book.tree.size());
     if (!edit.done) {
         return;
     }
-    LayoutEnabled = true;
+    layoutEnabled = true;
     if (edit.closeAll) {
         // Every list closed and every colour reset, then the new item's path opens.
         if (valid(0)) {
-            CloseLists(0);
+            closeLists(0);
         }
-        CurrentItem = 0;
-        Treearray &items = m_book.Treearray;
+        currentItem = 0;
+        TreeItems &items = m_book.tree;
         for (qsizetype i = 0; i < items.size(); ++i) {
             if (items.at(i).open) {
                 items[i].open = 0;
             }
         }
-        for (Tmainpanel *row : std::as_const(m_rows)) {
+        for (TreeRow *row : std::as_const(m_rows)) {
             if (row && row->kind == KindContainer) {
                 row->shown = false;
             }
         }
     }
     if (edit.select >= 0) {
-        Click(edit.select);
+        click(edit.select);
     } else {
-        RefitSubLists();
+        refitSubLists();
     }
     emit bookChanged();
 }
 
-TreeEdit BookTree::addItem(const TTreeItem &source, int index, AddMode mode)
+TreeEdit BookTree::addItem(const TreeItem &source, int index, AddMode mode)
 {
-    model().setProgramDir(m_session.ProgramDir);
-    LayoutEnabled = mode == AddMode::Edit;
-    const TreeEdit edit = model().Add(source, index, mode);
+    model().setProgramDir(m_session.bookDir);
+    layoutEnabled = mode == AddMode::Edit;
+    const TreeEdit edit = model().add(source, index, mode);
     followEdit(edit);
-    LayoutEnabled = true;
+    layoutEnabled = true;
     return edit;
 }
 
 bool BookTree::deleteItem(int index)
 {
-    model().setProgramDir(m_session.ProgramDir);
-    LayoutEnabled = false;
-    const TreeEdit edit = model().Delete(index);
+    model().setProgramDir(m_session.bookDir);
+    layoutEnabled = false;
+    const TreeEdit edit = model().remove(index);
     followEdit(edit);
-    LayoutEnabled = true;
+    layoutEnabled = true;
     return !edit.refused;
 }
 
 void BookTree::recordAdded(int n)
 {
-    const Treearray &items = m_book.Treearray;
+    const TreeItems &items = m_book.tree;
     m_rows.resize(items.size());
     if (!m_top || items[n].kind == KindContainer) {
         return; // a new list's row comes when the list is first shown
     }
     if (!row(0) && n != 0) {
         // The first item of an empty book: the root's hidden row comes first.
-        Tmainpanel &top = m_top->holder();
+        TreeRow &top = m_top->holder();
         top.held.prepend(createRow(&top, 0));
         row(0)->shown = false;
     }
     const int chain = model().chainOf(n);
-    Tmainpanel *holder = chain == TopChain ? &m_top->holder() : row(chain);
+    TreeRow *holder = chain == TopChain ? &m_top->holder() : row(chain);
     if (holder) {
-        BuildRow(holder, n);
+        buildRow(holder, n);
     }
 }
 
 void BookTree::recordEdited(int r)
 {
-    if (Tmainpanel *panel = row(r)) {
+    if (TreeRow *panel = row(r)) {
         fillRow(*panel);
         // An edited record with no picture for its state shows none at all.
         panel->invalidateHeld();
@@ -1365,7 +1365,7 @@ void BookTree::stateChanged(int r, bool blankFirst)
 void BookTree::recordRemoved(int a)
 {
     emit recordDeleted(a);
-    Tmainpanel *panel = row(a);
+    TreeRow *panel = row(a);
     if (!panel) {
         return;
     }
@@ -1382,17 +1382,17 @@ void BookTree::recordRemoved(int a)
 void BookTree::recordMoved(int from, int to)
 {
     emit recordRenumbered(from, to);
-    Tmainpanel *panel = row(from);
+    TreeRow *panel = row(from);
     m_rows[to] = panel;
     m_rows[from] = nullptr;
     if (panel) {
-        panel->Tag = to;
+        panel->record = to;
     }
     if (m_top) {
         m_top->rowMoved(from, to);
     }
-    if (CurrentItem == from) {
-        CurrentItem = to;
+    if (currentItem == from) {
+        currentItem = to;
     }
     if (m_focus == from) {
         m_focus = to;
@@ -1401,46 +1401,46 @@ void BookTree::recordMoved(int from, int to)
 
 void BookTree::recordsChanged()
 {
-    model().setProgramDir(m_session.ProgramDir);
+    model().setProgramDir(m_session.bookDir);
     model().rebuild();
     const QList<int> open = openItems();
     clearRows();
-    if (!valid(CurrentItem)) {
-        CurrentItem = 0;
+    if (!valid(currentItem)) {
+        currentItem = 0;
     }
-    LayoutEnabled = false;
+    layoutEnabled = false;
     buildTopRows();
     for (const int r : open) {
         openList(r);
     }
-    LayoutEnabled = true;
+    layoutEnabled = true;
     highlightSelection();
-    RefitSubLists();
+    refitSubLists();
     emit bookChanged();
 }
 
 void BookTree::refreshRows()
 {
-    for (Tmainpanel *panel : std::as_const(m_rows)) {
+    for (TreeRow *panel : std::as_const(m_rows)) {
         if (panel) {
             fillRow(*panel);
         }
     }
     highlightSelection();
     model().pagesChanged();
-    RefitSubLists();
+    refitSubLists();
     emit bookChanged();
 }
 
 void BookTree::highlightSelection()
 {
     // The selected item and the open items above it, as a selection leaves them.
-    const Treearray &items = m_book.Treearray;
-    if (!valid(CurrentItem) || items.size() < 2) {
+    const TreeItems &items = m_book.tree;
+    if (!valid(currentItem) || items.size() < 2) {
         return;
     }
-    setRowColour(CurrentItem, items[CurrentItem].selectedColor);
-    for (int p = model().parentItem(CurrentItem), depth = 0; p >= 0 && depth < items.size();
+    setRowColour(currentItem, items[currentItem].selectedColor);
+    for (int p = model().parentItem(currentItem), depth = 0; p >= 0 && depth < items.size();
          p = model().parentItem(p), ++depth) {
         if (items[p].open) {
             setRowColour(p, items[p].selectedColor);
@@ -1450,19 +1450,19 @@ void BookTree::highlightSelection()
 
 void BookTree::rowMenuRequested(int r, const QPoint &globalPos)
 {
-    if (m_session.EditMode) {
-        m_services->PopupTreeMenu(globalPos, r);
+    if (m_session.authoringMode) {
+        m_services->popupTreeMenu(globalPos, r);
     }
 }
 
-void BookTree::rowHovered(Tmainpanel &panel, bool hovered)
+void BookTree::rowHovered(TreeRow &panel, bool hovered)
 {
-    if (!valid(panel.Tag)) {
+    if (!valid(panel.record)) {
         return;
     }
-    const TTreeItem &item = m_book.Treearray[panel.Tag];
+    const TreeItem &item = m_book.tree[panel.record];
     if (hovered) {
-        const Qt::CursorShape cursor = CursorFromCode(item.cursor);
+        const Qt::CursorShape cursor = cursorFromCode(item.cursor);
         panel.textArea.cursor = cursor;
         panel.caption.cursor = cursor;
         if (m_top) {
@@ -1474,7 +1474,7 @@ void BookTree::rowHovered(Tmainpanel &panel, bool hovered)
         // the caption no longer fits in it.
         panel.caption.geometry.setHeight(captionHeight(panel.caption, panel.caption.geometry.width()));
         if (panel.caption.geometry.height() > panel.textArea.geometry.height()) {
-            RelayoutRow(panel.Tag);
+            relayoutRow(panel.record);
         } else {
             panel.update();
         }
@@ -1484,7 +1484,7 @@ void BookTree::rowHovered(Tmainpanel &panel, bool hovered)
         }
         panel.caption.font = fontOf(item.normalFont);
         panel.caption.line = QSize();
-        RelayoutRow(panel.Tag);
+        relayoutRow(panel.record);
     }
 }
 

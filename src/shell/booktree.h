@@ -18,7 +18,7 @@ namespace zorvo {
 struct Book;
 struct Session;
 class BookTree;
-class Tmainpanel;
+class TreeRow;
 
 // What the themes tree asks of the other windows. Every default does nothing,
 // so a tree works on its own until the program wires it in.
@@ -26,10 +26,10 @@ class TreeServices {
 public:
     virtual ~TreeServices() = default;
     // Shows a page in the browser pane: the program's directory and the page.
-    virtual void ShowPage(const QString &path) { Q_UNUSED(path) }
+    virtual void showPage(const QString &path) { Q_UNUSED(path) }
     // The captions of the items that back, forward and contents lead to;
-    // the navigation window words them with NavigationHint().
-    virtual void SetNavigationHints(const QString &back, const QString &forward, const QString &contents)
+    // the navigation window words them with navigationHint().
+    virtual void setNavigationHints(const QString &back, const QString &forward, const QString &contents)
     {
         Q_UNUSED(back)
         Q_UNUSED(forward)
@@ -37,9 +37,9 @@ public:
     }
     // An item with a test link was selected: -1 the whole list, n >= 0 test
     // n; a link that names no test opens nothing.
-    virtual void OpenTestFromItem(int testLink) { Q_UNUSED(testLink) }
+    virtual void openTestFromItem(int testLink) { Q_UNUSED(testLink) }
     // The authoring menu of the tree, for the record with index tag.
-    virtual void PopupTreeMenu(const QPoint &globalPos, int tag)
+    virtual void popupTreeMenu(const QPoint &globalPos, int tag)
     {
         Q_UNUSED(globalPos)
         Q_UNUSED(tag)
@@ -49,7 +49,7 @@ public:
 // The default state pictures, 16 x 16 on a transparent ground: 0 a
 // down-pointing triangle (closed), 1 a small square (no sub-items), 2 an
 // up-pointing triangle (open).
-const QList<QImage> &TreeImageList();
+const QList<QImage> &treeImageList();
 
 // The parts of a row: the state picture, the text area, the caption and the
 // separator line are rectangles that the row draws and whose mouse events it
@@ -62,12 +62,12 @@ public:
     QRect geometry; // in the row's coordinates
     bool visible = false;
 
-    virtual void Mousedown(Tmainpanel &row, Qt::MouseButton button, const QPoint &globalPos);
-    virtual void Click(Tmainpanel &row);
+    virtual void mouseDown(TreeRow &row, Qt::MouseButton button, const QPoint &globalPos);
+    virtual void click(TreeRow &row);
 };
 
 // The state picture. A picture row stretches it over the row.
-class Tarrowimage : public RowPart {
+class RowPicture : public RowPart {
 public:
     QImage picture;
     bool stretch = false;
@@ -81,7 +81,7 @@ class MenuPart : public RowPart {
 public:
     QColor color = Qt::white;
 
-    void Mousedown(Tmainpanel &row, Qt::MouseButton button, const QPoint &globalPos) override;
+    void mouseDown(TreeRow &row, Qt::MouseButton button, const QPoint &globalPos) override;
 };
 
 // A part that selects its item on a click and shows the row's cursor.
@@ -89,49 +89,49 @@ class ClickPart : public MenuPart {
 public:
     Qt::CursorShape cursor = Qt::ArrowCursor;
 
-    void Click(Tmainpanel &row) override;
+    void click(TreeRow &row) override;
 };
 
 // The text area right of the picture.
-class Trxpanel : public ClickPart { };
+class RowTextArea : public ClickPart { };
 
 // The caption: word-wrapping, as high as its text at the text area's width.
-class Trxlab : public ClickPart {
+class RowCaption : public ClickPart {
 public:
     QString text;
-    TFont font;
+    ControlFont font;
     // The caption's width on one line and that line's height, in its font;
     // measured once, since only a caption wider than its row must wrap.
     QSize line;
 };
 
 // The separator line, in the record's normal colour.
-class Tjustbevel : public MenuPart { };
+class RowSeparator : public MenuPart { };
 
-// The row of a record. Rows are not widgets: the tree's view (Tarmypanel)
+// The row of a record. Rows are not widgets: the tree's view (TreeView)
 // stacks, paints and hit-tests them. A row exists from the first time its
 // list is shown, so a closed list costs nothing but its records. A
 // container's row holds the rows of its sub-list, stacked in display order
 // directly below its item's row, and shows them exactly while the list is open.
-class Tmainpanel {
+class TreeRow {
 public:
-    Tmainpanel(BookTree &tree, int tag, Tmainpanel *holder);
-    ~Tmainpanel();
-    Q_DISABLE_COPY_MOVE(Tmainpanel)
+    TreeRow(BookTree &tree, int tag, TreeRow *holder);
+    ~TreeRow();
+    Q_DISABLE_COPY_MOVE(TreeRow)
 
     BookTree &tree() const { return m_tree; }
 
-    int Tag; // the record's index; -1 for the top of the tree
+    int record; // the record's index; -1 for the top of the tree
     int kind; // the record's kind; KindContainer for every holder
-    Tmainpanel *holderPanel = nullptr; // the row that holds this one
-    Tmainpanel *owner = nullptr; // a sub-list's item, whose picture sets the indent
-    QList<Tmainpanel *> held; // the rows this one holds (and owns), in stacking order
+    TreeRow *holderPanel = nullptr; // the row that holds this one
+    TreeRow *owner = nullptr; // a sub-list's item, whose picture sets the indent
+    QList<TreeRow *> held; // the rows this one holds (and owns), in stacking order
     bool shown = true; // false for the root's row and a closed list
 
-    Tarrowimage picture;
-    Trxpanel textArea;
-    Trxlab caption;
-    Tjustbevel line;
+    RowPicture picture;
+    RowTextArea textArea;
+    RowCaption caption;
+    RowSeparator line;
 
     // Where the view last stacked it, in the view's coordinates.
     int y() const { return m_top; }
@@ -142,12 +142,12 @@ public:
     bool isVisible() const;
 
     // Re-lays out the row at its width, when the tree's layout is enabled.
-    void Resize();
+    void resize();
     // The row's height at this width, laid out again when it is out of date.
     int fitTo(int width);
     // Stacks the shown rows it holds from y down, at this width, listing the
     // rows of items, picture rows and separators in `stacked`; returns their height.
-    int restack(int y, int width, QList<Tmainpanel *> &stacked);
+    int restack(int y, int width, QList<TreeRow *> &stacked);
     // The row must be laid out again before it is next shown.
     void invalidate() { m_stale = true; }
     void invalidateHeld();
@@ -172,30 +172,30 @@ private:
 // The themes tree's view inside ThemesList: one widget that stacks and
 // paints the shown rows, hands them the mouse, and moves the selection by
 // keyboard. It holds the top chain's rows and follows the scroll box's width.
-class Tarmypanel : public QWidget {
+class TreeView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Tarmypanel(BookTree &tree, QWidget *parent = nullptr);
-    ~Tarmypanel() override;
+    explicit TreeView(BookTree &tree, QWidget *parent = nullptr);
+    ~TreeView() override;
 
     BookTree &tree() const { return m_tree; }
     // The holder of the top chain's rows.
-    Tmainpanel &holder() { return m_holder; }
+    TreeRow &holder() { return m_holder; }
 
     // Stacks every shown row and tells the scroll box the new height.
     void restackAll();
     // The shown rows in display order, as last stacked, and those of them
     // that are items (the rows a reader can choose; the root's is never shown).
-    const QList<Tmainpanel *> &stackedRows() const { return m_stacked; }
-    const QList<Tmainpanel *> &itemRows() const { return m_items; }
-    Tmainpanel *rowAt(const QPoint &pos) const;
+    const QList<TreeRow *> &stackedRows() const { return m_stacked; }
+    const QList<TreeRow *> &itemRows() const { return m_items; }
+    TreeRow *rowAt(const QPoint &pos) const;
     // Shows the keyboard's focus mark (after Tab or a key) or hides it.
     bool focusMarkShown() const { return m_focusMark && hasFocus(); }
 
     // The rows it knows of go, all of them or one; one moves to another record.
     void forgetRows();
-    void forgetRow(Tmainpanel *row);
+    void forgetRow(TreeRow *row);
     void rowMoved(int from, int to);
 
     // The accessible interfaces of rows a screen reader has asked for, by record.
@@ -213,12 +213,12 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    void hoverOver(Tmainpanel *row, const RowPart *part);
+    void hoverOver(TreeRow *row, const RowPart *part);
 
     BookTree &m_tree;
-    Tmainpanel m_holder;
-    QList<Tmainpanel *> m_stacked;
-    QList<Tmainpanel *> m_items;
+    TreeRow m_holder;
+    QList<TreeRow *> m_stacked;
+    QList<TreeRow *> m_items;
     int m_pressedRow = -2; // the record pressed on, -2 for none
     const RowPart *m_pressedPart = nullptr;
     int m_hoveredRow = -2;
@@ -242,39 +242,39 @@ public:
 
     void setServices(TreeServices *services) { m_services = services ? services : &m_noServices; }
 
-    int CurrentItem = 0; // the selected record
-    bool LayoutEnabled = true; // false while rows are being created
-    int RowGap = 3; // pixels below each row
+    int currentItem = 0; // the selected record
+    bool layoutEnabled = true; // false while rows are being created
+    int rowGap = 3; // pixels below each row
 
     // The records with their lookups, computed when first asked for.
     TreeModel &model() const;
 
     // Builds the rows of the top chain from the tree records, all lists closed.
-    void Build();
+    void build();
     // Creates the row of record r in holder and puts it in its place;
     // returns the holder for the records that follow r.
-    Tmainpanel *BuildRow(Tmainpanel *holder, int r);
+    TreeRow *buildRow(TreeRow *holder, int r);
     // Lays out record r's row again and restacks the tree.
-    void RelayoutRow(int r);
+    void relayoutRow(int r);
 
-    void Mark(int a);
-    void Select(int a);
-    void Click(int r);
-    void Forward();
-    void Back();
-    void Contents();
+    void mark(int a);
+    void select(int a);
+    void click(int r);
+    void forward();
+    void back();
+    void contents();
     // After the browser completed a navigation: selects the item whose page
     // it reached, if the page is not the current item's.
-    void BrowserSync(const QString &url);
+    void browserSync(const QString &url);
 
     // Closes the lists from r (the first open record of a chain) on.
-    void CloseLists(int r);
+    void closeLists(int r);
     // Every record of the chain (TopChain or a container) in its normal colour.
-    void ResetColours(int chain);
+    void resetColours(int chain);
     // Every shown sub-list panel takes the height of what it shows.
-    void RefitSubLists();
+    void refitSubLists();
     // Gives r a new state and draws its picture for it.
-    void SetState(int r, std::int32_t state);
+    void setState(int r, std::int32_t state);
 
     // For the other windows: open state and selection without a click.
     bool isOpen(int r) const;
@@ -293,7 +293,7 @@ public:
 
     // The authoring operations: the records change, the rows follow, and
     // the selection is the one the operation leaves.
-    TreeEdit addItem(const TTreeItem &source, int index, AddMode mode);
+    TreeEdit addItem(const TreeItem &source, int index, AddMode mode);
     // Refused (false) while the item has sub-items; the caller says so.
     bool deleteItem(int index);
     // Creates the root record of an empty book, which changes the book.
@@ -309,16 +309,16 @@ public:
     // cursors): every existing row is laid out again from its record.
     void refreshRows();
 
-    Tmainpanel *row(int r) const { return r >= 0 && r < m_rows.size() ? m_rows[r] : nullptr; }
+    TreeRow *row(int r) const { return r >= 0 && r < m_rows.size() ? m_rows[r] : nullptr; }
     int rowCount() const { return int(m_rows.size()); }
-    Tarmypanel *top() const { return m_top.data(); }
+    TreeView *top() const { return m_top.data(); }
     QScrollArea *themesList() const { return m_themesList; }
 
     // Used by the rows and the view.
     void rowMenuRequested(int r, const QPoint &globalPos);
-    void rowHovered(Tmainpanel &row, bool hovered);
+    void rowHovered(TreeRow &row, bool hovered);
     void syncScrollArea();
-    int captionHeight(Trxlab &caption, int width) const;
+    int captionHeight(RowCaption &caption, int width) const;
     void keyPressed(int key);
 
 signals:
@@ -341,9 +341,9 @@ private:
     void recordRemoved(int a) override;
     void recordMoved(int from, int to) override;
 
-    Tmainpanel *createRow(Tmainpanel *holder, int r);
-    void fillRow(Tmainpanel &row);
-    Tmainpanel *listRows(int container);
+    TreeRow *createRow(TreeRow *holder, int r);
+    void fillRow(TreeRow &row);
+    TreeRow *listRows(int container);
     void clearRows();
     void buildTopRows();
     void markPath(int a, int depth, bool toggle);
@@ -357,15 +357,15 @@ private:
     void followEdit(const TreeEdit &edit);
     void openList(int r);
     QString captionOf(int r) const;
-    QImage pictureFor(const TTreeItem &item, std::int32_t state) const;
-    TFont fontOf(const TFontRec &rec);
+    QImage pictureFor(const TreeItem &item, std::int32_t state) const;
+    ControlFont fontOf(const FontRecord &rec);
     bool valid(int r) const;
     int nextShownItem(int from, int step) const;
     int pageFrom(int from, int step) const;
     quint32 newVisit();
 
-    friend class Tmainpanel;
-    friend class Tarmypanel;
+    friend class TreeRow;
+    friend class TreeView;
 
     Book &m_book;
     const Session &m_session;
@@ -373,9 +373,9 @@ private:
     QScrollArea *m_themesList;
     TreeServices m_noServices;
     TreeServices *m_services = &m_noServices;
-    QPointer<Tarmypanel> m_top; // owned by the scroll box
-    QList<Tmainpanel *> m_rows; // by record; nullptr while its list was never shown
-    QHash<QByteArray, TFont> m_fonts; // the few fonts a book uses, shared by its rows
+    QPointer<TreeView> m_top; // owned by the scroll box
+    QList<TreeRow *> m_rows; // by record; nullptr while its list was never shown
+    QHash<QByteArray, ControlFont> m_fonts; // the few fonts a book uses, shared by its rows
     int m_focus = 0; // the record the keyboard moves from
     QList<quint32> m_visited; // walk marks, so that a damaged tree's loops end
     quint32 m_visit = 0;

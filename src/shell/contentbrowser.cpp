@@ -21,9 +21,9 @@
 
 namespace zorvo {
 
-void ContentBrowser::ShowPage(const QString &page)
+void ContentBrowser::showPage(const QString &page)
 {
-    const QUrl url = UrlFromPageText(page);
+    const QUrl url = urlFromPageText(page);
     if (url == m_loading) {
         return; // the same page twice in a row (start-up asks early and again)
     }
@@ -35,7 +35,7 @@ void ContentBrowser::ShowPage(const QString &page)
     navigate(url);
 }
 
-QUrl ContentBrowser::UrlFromPageText(const QString &page)
+QUrl ContentBrowser::urlFromPageText(const QString &page)
 {
     static const QStringList schemes = { QStringLiteral("http"),  QStringLiteral("https"), QStringLiteral("file"),
                                          QStringLiteral("about"), QStringLiteral("data"),  QStringLiteral("qrc") };
@@ -59,7 +59,7 @@ QUrl ContentBrowser::UrlFromPageText(const QString &page)
     return url;
 }
 
-QString ContentBrowser::PageTextFromUrl(const QUrl &url)
+QString ContentBrowser::pageTextFromUrl(const QUrl &url)
 {
     if (!url.isLocalFile()) {
         return url.toString();
@@ -74,7 +74,7 @@ QString ContentBrowser::PageTextFromUrl(const QUrl &url)
 namespace {
 
 // One page whatever its encoding and place in it.
-bool SamePage(const QUrl &a, const QUrl &b)
+bool samePage(const QUrl &a, const QUrl &b)
 {
     const auto key = [](const QUrl &u) {
         return u.adjusted(QUrl::RemoveFragment | QUrl::NormalizePathSegments).toEncoded(QUrl::FullyEncoded);
@@ -106,18 +106,18 @@ WebContentBrowser::WebContentBrowser(QWidget *parent)
         if (std::exchange(m_blankFirst, false) && load.url() == QUrl(QStringLiteral("about:blank"))) {
             return;
         }
-        if (!m_asked.isEmpty() && !SamePage(load.url(), m_asked)) {
+        if (!m_asked.isEmpty() && !samePage(load.url(), m_asked)) {
             return;
         }
         m_asked.clear();
         if (load.status() != QWebEngineLoadingInfo::LoadStoppedStatus) {
-            emit navigationComplete(PageTextFromUrl(load.url()));
+            emit navigationComplete(pageTextFromUrl(load.url()));
         }
     });
     // The page asked for is there once the view shows its address (a move
     // within the same page loads nothing).
     connect(m_view, &QWebEngineView::urlChanged, this, [this](const QUrl &url) {
-        if (!m_asked.isEmpty() && SamePage(url, m_asked) && !m_view->page()->isLoading()) {
+        if (!m_asked.isEmpty() && samePage(url, m_asked) && !m_view->page()->isLoading()) {
             m_asked.clear();
         }
     });

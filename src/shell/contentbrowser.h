@@ -22,7 +22,7 @@ public:
     using QWidget::QWidget;
 
     // Navigates to the page, unless it is the one still on its way.
-    void ShowPage(const QString &page);
+    void showPage(const QString &page);
 
     // The reader's tools over the page. The defaults do nothing, for
     // stand-ins that show no page.
@@ -62,9 +62,9 @@ public:
     }
 
     // A file path, optionally with "#anchor", or an address with a scheme.
-    static QUrl UrlFromPageText(const QString &page);
+    static QUrl urlFromPageText(const QString &page);
     // The reverse: a local file as its path (and "#anchor"), others as they stand.
-    static QString PageTextFromUrl(const QUrl &url);
+    static QString pageTextFromUrl(const QUrl &url);
 
 signals:
     void navigationComplete(const QString &page);

@@ -78,7 +78,7 @@ static_assert(inIdOrder());
 
 const std::array<LookElement, LookElementCount> LookElements = Table;
 
-QStringList Tdefimage::pictureNames()
+QStringList DefaultPictures::pictureNames()
 {
     return {
         QStringLiteral("ltbr"),     QStringLiteral("rtbr"),    QStringLiteral("ldbr"),     QStringLiteral("rdbr"),
@@ -91,7 +91,7 @@ QStringList Tdefimage::pictureNames()
     };
 }
 
-Tdefimage::Tdefimage(QWidget *parent)
+DefaultPictures::DefaultPictures(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("defimage"));

@@ -87,11 +87,11 @@ inline const LookElement &lookElement(LookId id)
 }
 
 // The built-in pictures, kept by a window that is never shown.
-class Tdefimage : public QWidget {
+class DefaultPictures : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Tdefimage(QWidget *parent = nullptr);
+    explicit DefaultPictures(QWidget *parent = nullptr);
 
     // The named picture; "NoImage" and unknown names give a null image.
     QImage picture(const QString &name) const { return m_pictures.value(name); }

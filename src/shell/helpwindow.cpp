@@ -181,13 +181,13 @@ void SecretPanel::changeEvent(QEvent *event)
     }
 }
 
-TfrmAbout::TfrmAbout(QWidget *parent)
+HelpWindow::HelpWindow(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("О проекте"));
     setFixedSize(547, 222);
-    setFont(WindowFont());
+    setFont(windowFont());
 
     m_panel = new SecretPanel(this);
     m_panel->setObjectName(QStringLiteral("SecretPanel1"));
@@ -195,7 +195,7 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     connect(m_panel, &SecretPanel::clicked, this, &QDialog::accept);
 }
 
-QStringList TfrmAbout::HelpLines(const QString &text)
+QStringList HelpWindow::helpLines(const QString &text)
 {
     if (text.isEmpty()) {
         return {};
@@ -209,19 +209,19 @@ QStringList TfrmAbout::HelpLines(const QString &text)
     return normal.split(QLatin1Char('\n'));
 }
 
-void TfrmAbout::ShowHelpWindow(const Book &book, QWidget *owner)
+void HelpWindow::showHelp(const Book &book, QWidget *owner)
 {
-    TfrmAbout window(owner);
-    if (!book.Treearray.isEmpty()) {
-        window.panel()->setLines(HelpLines(book.HelpText));
+    HelpWindow window(owner);
+    if (!book.tree.isEmpty()) {
+        window.panel()->setLines(helpLines(book.helpText));
     }
     window.exec();
 }
 
-void TfrmAbout::showEvent(QShowEvent *event)
+void HelpWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    CentreOnScreen(this);
+    centreOnScreen(this);
 }
 
 } // namespace zorvo

@@ -62,19 +62,19 @@ private:
 
 // The help window: the book's help text scrolling by itself. Any click
 // closes it.
-class TfrmAbout : public QDialog {
+class HelpWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmAbout(QWidget *parent = nullptr);
+    explicit HelpWindow(QWidget *parent = nullptr);
 
     SecretPanel *panel() const { return m_panel; }
 
     // The lines of a help text, whatever its line ends.
-    static QStringList HelpLines(const QString &text);
+    static QStringList helpLines(const QString &text);
     // The main window's help button: a fresh window with the book's help
     // text (none while the book has no items), shown modally, then gone.
-    static void ShowHelpWindow(const Book &book, QWidget *owner);
+    static void showHelp(const Book &book, QWidget *owner);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -43,7 +43,7 @@ void drawBook(QPainter &painter, QPointF centre, qreal width, const QColor &colo
 
 } // namespace
 
-QImage HiddenPictureImage()
+QImage hiddenPictureImage()
 {
     QImage image(PictureSize, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
@@ -99,32 +99,32 @@ QImage HiddenPictureImage()
     return image;
 }
 
-THiddenPictureForm::THiddenPictureForm(QWidget *parent)
+HiddenPictureWindow::HiddenPictureWindow(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("HiddenPictureForm"));
     setFixedSize(ClientSize);
     m_image = new PictureBox(this);
     m_image->setObjectName(QStringLiteral("Image1"));
-    m_image->setPicture(HiddenPictureImage());
+    m_image->setPicture(hiddenPictureImage());
     m_image->move(PictureOffset);
     connect(m_image, &PictureBox::clicked, this, &QDialog::accept);
 }
 
-void THiddenPictureForm::showEvent(QShowEvent *event)
+void HiddenPictureWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    CentreOnScreen(this);
+    centreOnScreen(this);
 }
 
-void HiddenPictureCounter::CountHiddenPictureClick(int n)
+void HiddenPictureCounter::countHiddenPictureClick(int n)
 {
     if (n == 0) {
         if (m_count == OpeningSum) {
             if (m_form) {
                 m_form->exec();
             } else {
-                THiddenPictureForm window;
+                HiddenPictureWindow window;
                 window.exec();
             }
         }

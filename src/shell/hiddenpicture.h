@@ -10,15 +10,15 @@ class PictureBox;
 
 // The credits card of the hidden window, 279 x 198. The window shows it
 // shifted by (-8, -16), so the card is composed for the part that remains.
-QImage HiddenPictureImage();
+QImage hiddenPictureImage();
 
 // A borderless window with one picture whose left and top edges it cuts
 // off. A click on the picture closes it.
-class THiddenPictureForm : public QDialog {
+class HiddenPictureWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit THiddenPictureForm(QWidget *parent = nullptr);
+    explicit HiddenPictureWindow(QWidget *parent = nullptr);
 
     PictureBox *image() const { return m_image; }
 
@@ -35,27 +35,27 @@ class HiddenPictureCounter {
 public:
     static constexpr int OpeningSum = 23;
 
-    explicit HiddenPictureCounter(THiddenPictureForm *form = nullptr)
+    explicit HiddenPictureCounter(HiddenPictureWindow *form = nullptr)
         : m_form(form)
     {
     }
 
     // The window to open; without one a fresh window is opened each time.
-    void setForm(THiddenPictureForm *form) { m_form = form; }
+    void setForm(HiddenPictureWindow *form) { m_form = form; }
     int count() const { return m_count; }
 
-    void CountHiddenPictureClick(int n);
+    void countHiddenPictureClick(int n);
 
 private:
     int m_count = 0;
-    QPointer<THiddenPictureForm> m_form;
+    QPointer<HiddenPictureWindow> m_form;
 };
 
 // The process's counter, and a click counted on it.
 HiddenPictureCounter &hiddenPictureCounter();
-inline void CountHiddenPictureClick(int n)
+inline void countHiddenPictureClick(int n)
 {
-    hiddenPictureCounter().CountHiddenPictureClick(n);
+    hiddenPictureCounter().countHiddenPictureClick(n);
 }
 
 } // namespace zorvo

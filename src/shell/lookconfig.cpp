@@ -35,7 +35,7 @@ protected:
 
 } // namespace
 
-Toutimageform::Toutimageform(Book &book, const Tdefimage &defaults, QWidget *parent)
+LookWindow::LookWindow(Book &book, const DefaultPictures &defaults, QWidget *parent)
     : QWidget(parent, Qt::Tool)
     , m_book(book)
     , m_defaults(defaults)
@@ -47,7 +47,7 @@ Toutimageform::Toutimageform(Book &book, const Tdefimage &defaults, QWidget *par
     setupMenu();
 }
 
-void Toutimageform::setupControls()
+void LookWindow::setupControls()
 {
     auto *group = new QGroupBox(QStringLiteral("Элементы использующие изображение"), this);
     group->setGeometry(8, 16, 393, 305);
@@ -56,7 +56,7 @@ void Toutimageform::setupControls()
     m_list->setObjectName(QStringLiteral("ImageListBox"));
     m_list->setGeometry(16, 24, 361, 81);
     connect(m_list, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { ApplyLookElementAndLayout(LookId(m_list->row(item))); });
+            [this](QListWidgetItem *item) { applyLookElementAndLayout(LookId(m_list->row(item))); });
 
     m_previewBox = new QScrollArea(group);
     m_previewBox->setObjectName(QStringLiteral("PreviewScrollBox"));
@@ -75,7 +75,7 @@ void Toutimageform::setupControls()
     m_preview = preview;
 }
 
-void Toutimageform::setupMenu()
+void LookWindow::setupMenu()
 {
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PopupMenu1"));
@@ -87,7 +87,7 @@ void Toutimageform::setupMenu()
     add->setObjectName(QStringLiteral("N3"));
     connect(remove, &QAction::triggered, this, [this] { assignSelected(NoPicture); });
     connect(restore, &QAction::triggered, this, [this] { assignSelected(DefaultPicture); });
-    connect(add, &QAction::triggered, this, &Toutimageform::choosePicture);
+    connect(add, &QAction::triggered, this, &LookWindow::choosePicture);
 
     // The whole box offers the menu: the empty canvas around the picture
     // too, so it is still there after the picture was taken away.
@@ -99,23 +99,23 @@ void Toutimageform::setupMenu()
     }
 }
 
-QImage Toutimageform::lookPicture(LookId element) const
+QImage LookWindow::lookPicture(LookId element) const
 {
-    const int r = m_book.Look.pictures[std::size_t(element)];
+    const int r = m_book.look.pictures[std::size_t(element)];
     if (r == DefaultPicture) {
         return m_defaults.picture(QString::fromLatin1(lookElement(element).defaultPicture));
     }
-    return m_book.Pictures.picture(r); // null for none, or for a picture the store cannot show
+    return m_book.pictures.picture(r); // null for none, or for a picture the store cannot show
 }
 
-void Toutimageform::clearPreview()
+void LookWindow::clearPreview()
 {
     m_preview->setPixmap(QPixmap());
     m_preview->setGeometry(0, 0, 0, 0);
     m_preview->parentWidget()->resize(m_previewBox->size());
 }
 
-void Toutimageform::ApplyLookElement(LookId element, LookApply mode)
+void LookWindow::applyLookElement(LookId element, LookApply mode)
 {
     if (int(element) < 0 || int(element) >= LookElementCount) {
         return;
@@ -126,7 +126,7 @@ void Toutimageform::ApplyLookElement(LookId element, LookApply mode)
         clearPreview();
         if (!m_tempImage.isNull() && m_tempImage.width() > 0 && m_tempImage.height() > 0) {
             m_preview->setPixmap(QPixmap::fromImage(m_tempImage));
-            const QRect placed = FitPlacement(m_tempImage.size(), m_previewBox->size());
+            const QRect placed = fitPlacement(m_tempImage.size(), m_previewBox->size());
             m_preview->setGeometry(placed);
             // A taller picture scrolls in the box.
             m_preview->parentWidget()->resize(m_previewBox->width(),
@@ -140,50 +140,50 @@ void Toutimageform::ApplyLookElement(LookId element, LookApply mode)
     }
 }
 
-void Toutimageform::ApplyLookElementAndLayout(LookId element)
+void LookWindow::applyLookElementAndLayout(LookId element)
 {
-    ApplyLookElement(element, LookApply::WithPreview);
+    applyLookElement(element, LookApply::WithPreview);
     if (m_main) {
-        m_main->PositionControlsExecute();
+        m_main->positionControlsExecute();
     }
 }
 
-void Toutimageform::ApplyAllLookElements()
+void LookWindow::applyAllLookElements()
 {
     for (int i = int(LookId::Splash) + 1; i < LookElementCount; ++i) {
-        ApplyLookElementAndLayout(LookId(i));
+        applyLookElementAndLayout(LookId(i));
     }
     clearPreview();
 }
 
-void Toutimageform::FillLookElementList()
+void LookWindow::fillLookElementList()
 {
-    ApplyLookDefaults(m_book.Look);
+    applyLookDefaults(m_book.look);
     m_list->clear();
     for (const LookElement &element : LookElements) {
         m_list->addItem(QString::fromUtf16(element.caption));
     }
 }
 
-void Toutimageform::assignSelected(int pictureIndex)
+void LookWindow::assignSelected(int pictureIndex)
 {
     const int s = m_list->currentRow();
     if (s < 0) {
         return;
     }
-    m_book.Look.pictures[s] = pictureIndex;
-    ApplyLookElementAndLayout(LookId(s));
+    m_book.look.pictures[s] = pictureIndex;
+    applyLookElementAndLayout(LookId(s));
     emit lookChanged();
 }
 
-void Toutimageform::choosePicture()
+void LookWindow::choosePicture()
 {
     const int s = m_list->currentRow();
     if (s < 0 || !m_chooser) {
         return;
     }
-    const int chosen = m_chooser(m_book.Look.pictures[s], QStringLiteral("imadd"));
-    if (chosen != m_book.Look.pictures[s] && chosen >= 0) {
+    const int chosen = m_chooser(m_book.look.pictures[s], QStringLiteral("imadd"));
+    if (chosen != m_book.look.pictures[s] && chosen >= 0) {
         assignSelected(chosen);
     }
 }

@@ -14,7 +14,7 @@ class QScrollArea;
 namespace zorvo {
 
 struct Book;
-class Tdefimage;
+class DefaultPictures;
 enum class LookId : int;
 
 // Where a look element's picture goes: the main window (every element but
@@ -23,20 +23,20 @@ class LookTarget {
 public:
     virtual ~LookTarget() = default;
     virtual void setLookPicture(LookId element, const QImage &picture) = 0;
-    virtual void PositionControlsExecute() = 0;
+    virtual void positionControlsExecute() = 0;
 };
 
-// How ApplyLookElement puts an element's picture on: also in the
+// How applyLookElement puts an element's picture on: also in the
 // configuration window's preview, or on its control alone.
 enum class LookApply { WithPreview, ControlOnly };
 
 // The look configuration window and the operations that put each look
 // element's picture on its control.
-class Toutimageform : public QWidget {
+class LookWindow : public QWidget {
     Q_OBJECT
 
 public:
-    Toutimageform(Book &book, const Tdefimage &defaults, QWidget *parent = nullptr);
+    LookWindow(Book &book, const DefaultPictures &defaults, QWidget *parent = nullptr);
 
     void setMainTarget(LookTarget *target) { m_main = target; }
     void setSplashTarget(LookTarget *target) { m_splash = target; }
@@ -51,10 +51,10 @@ public:
     // The element's picture as its assignment names it (null for none).
     QImage lookPicture(LookId element) const;
 
-    void ApplyLookElement(LookId element, LookApply mode);
-    void ApplyLookElementAndLayout(LookId element);
-    void ApplyAllLookElements();
-    void FillLookElementList();
+    void applyLookElement(LookId element, LookApply mode);
+    void applyLookElementAndLayout(LookId element);
+    void applyAllLookElements();
+    void fillLookElementList();
 
     QLabel *previewImage() const { return m_preview; }
     QListWidget *imageListBox() const { return m_list; }
@@ -71,7 +71,7 @@ private:
     void choosePicture();
 
     Book &m_book;
-    const Tdefimage &m_defaults;
+    const DefaultPictures &m_defaults;
     LookTarget *m_main = nullptr;
     LookTarget *m_splash = nullptr;
     std::function<int(int, const QString &)> m_chooser;

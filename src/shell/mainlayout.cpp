@@ -68,7 +68,7 @@ constexpr std::array<const char *, MainControlCount> Names = {
 
 } // namespace
 
-const char *MainControlName(MainControl control)
+const char *mainControlName(MainControl control)
 {
     return Names[std::size_t(control)];
 }
@@ -81,14 +81,14 @@ MainLayout::MainLayout()
 
 void MainLayout::setPicture(MainControl c, QSize picture)
 {
-    const QSize size = ControlSize(picture); // the sums of the layout stay small
+    const QSize size = controlSize(picture); // the sums of the layout stay small
     pictureSizes[std::size_t(c)] = size;
     Box &b = (*this)[c];
     b.width = size.width();
     b.height = size.height();
 }
 
-void MainLayout::PositionTopPanelExecute()
+void MainLayout::positionTopPanelExecute()
 {
     using C = MainControl;
     auto &L = *this;
@@ -191,7 +191,7 @@ void MainLayout::PositionTopPanelExecute()
     L[C::TestRX] = L[C::TestPic];
 }
 
-void MainLayout::PositionTreePanelExecute()
+void MainLayout::positionTreePanelExecute()
 {
     using C = MainControl;
     auto &L = *this;
@@ -272,7 +272,7 @@ void MainLayout::PositionTreePanelExecute()
     L[C::TreeHideRx] = hide;
 }
 
-void MainLayout::AlignBrowserSizeExecute(BrowserAlign align)
+void MainLayout::alignBrowserSizeExecute(BrowserAlign align)
 {
     using C = MainControl;
     auto &L = *this;
@@ -283,10 +283,10 @@ void MainLayout::AlignBrowserSizeExecute(BrowserAlign align)
 
     switch (align) {
     case BrowserAlign::FollowPanels:
-        topLine.top = TopPanelShown ? L[C::TreePanel].top : L[C::TopPanel].top;
-        if (TreeShown) {
+        topLine.top = topPanelShown ? L[C::TreePanel].top : L[C::TopPanel].top;
+        if (treeShown) {
             topLine.left = L[C::TreePanel].width;
-            if (TopPanelShown) {
+            if (topPanelShown) {
                 browserVisible = false;
             }
         } else {
@@ -343,11 +343,11 @@ void MainLayout::AlignBrowserSizeExecute(BrowserAlign align)
     browserVisible = true;
 }
 
-void MainLayout::PositionControlsExecute()
+void MainLayout::positionControlsExecute()
 {
-    PositionTopPanelExecute();
-    PositionTreePanelExecute();
-    AlignBrowserSizeExecute(BrowserAlign::FollowPanels);
+    positionTopPanelExecute();
+    positionTreePanelExecute();
+    alignBrowserSizeExecute(BrowserAlign::FollowPanels);
 }
 
 } // namespace zorvo

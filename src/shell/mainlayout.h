@@ -71,7 +71,7 @@ enum class MainControl : int {
 constexpr std::size_t MainControlCount = std::size_t(MainControl::Count);
 
 // The control's object name in the window.
-const char *MainControlName(MainControl control);
+const char *mainControlName(MainControl control);
 
 // A control's place in its parent: the window, or the panel it lies on.
 struct Box {
@@ -87,7 +87,7 @@ struct Box {
     friend bool operator==(const Box &, const Box &) = default;
 };
 
-// Where AlignBrowserSizeExecute puts the top of the browser's frame: where
+// Where alignBrowserSizeExecute puts the top of the browser's frame: where
 // the panels' state puts it (its left edge as well), at the top panel's top
 // while that panel slides away, or at the tree panel's top as it comes back.
 // The last two keep the left edge.
@@ -103,9 +103,9 @@ struct MainLayout {
     std::array<QSize, MainControlCount> pictureSizes {};
     QSize window { 795, 572 };
 
-    bool TopPanelShown = true;
-    bool TreeShown = true;
-    bool TreeHiddenByUser = false;
+    bool topPanelShown = true;
+    bool treeShown = true;
+    bool treeHiddenByUser = false;
     bool testButtonShown = true;
     bool helpButtonShown = true;
     bool minimizeButtonShown = true;
@@ -119,10 +119,10 @@ struct MainLayout {
     // A new picture on a control: the control takes the picture's size.
     void setPicture(MainControl c, QSize size);
 
-    void PositionTopPanelExecute();
-    void PositionTreePanelExecute();
-    void AlignBrowserSizeExecute(BrowserAlign align);
-    void PositionControlsExecute();
+    void positionTopPanelExecute();
+    void positionTreePanelExecute();
+    void alignBrowserSizeExecute(BrowserAlign align);
+    void positionControlsExecute();
 };
 
 } // namespace zorvo

@@ -36,7 +36,7 @@ using C = MainControl;
 struct ButtonLook {
     LookId hovered;
     LookId normal;
-    const ShortString TBookSettings::*hint;
+    const ShortString BookSettings::*hint;
 };
 
 ButtonLook buttonLook(C picture, const MainLayout &layout)
@@ -44,22 +44,22 @@ ButtonLook buttonLook(C picture, const MainLayout &layout)
     using L = LookId;
     switch (picture) {
     case C::TopHidePic:
-        return layout.TopPanelShown
-            ? ButtonLook { L::TopHideActive, L::TopHidePassive, &TBookSettings::topHideHintOpen }
-            : ButtonLook { L::TopRestoreActive, L::TopRestorePassive, &TBookSettings::topHideHintHidden };
+        return layout.topPanelShown
+            ? ButtonLook { L::TopHideActive, L::TopHidePassive, &BookSettings::topHideHintOpen }
+            : ButtonLook { L::TopRestoreActive, L::TopRestorePassive, &BookSettings::topHideHintHidden };
     case C::ClosePic:
-        return { L::CloseActive, L::ClosePassive, &TBookSettings::closeButtonHint };
+        return { L::CloseActive, L::ClosePassive, &BookSettings::closeButtonHint };
     case C::MinPic:
-        return { L::MinimizeActive, L::MinimizePassive, &TBookSettings::minimizeButtonHint };
+        return { L::MinimizeActive, L::MinimizePassive, &BookSettings::minimizeButtonHint };
     case C::HelpPic:
-        return { L::HelpActive, L::HelpPassive, &TBookSettings::helpButtonHint };
+        return { L::HelpActive, L::HelpPassive, &BookSettings::helpButtonHint };
     case C::TestPic:
-        return { L::TestActive, L::TestPassive, &TBookSettings::testButtonHint };
+        return { L::TestActive, L::TestPassive, &BookSettings::testButtonHint };
     case C::TreeHidePic:
     default:
-        return layout.TreeShown
-            ? ButtonLook { L::TreeHideActive, L::TreeHidePassive, &TBookSettings::treeHideHintOpen }
-            : ButtonLook { L::TreeRestoreActive, L::TreeRestorePassive, &TBookSettings::treeHideHintHidden };
+        return layout.treeShown
+            ? ButtonLook { L::TreeHideActive, L::TreeHidePassive, &BookSettings::treeHideHintOpen }
+            : ButtonLook { L::TreeRestoreActive, L::TreeRestorePassive, &BookSettings::treeHideHintHidden };
     }
 }
 
@@ -117,8 +117,8 @@ protected:
 
 } // namespace
 
-TMainForm::TMainForm(const Book &book, const Session &session, Toutimageform &look, BrowserFactory browserFactory,
-                     QWidget *parent)
+MainWindow::MainWindow(const Book &book, const Session &session, LookWindow &look, BrowserFactory browserFactory,
+                       QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_book(book)
     , m_session(session)
@@ -130,7 +130,7 @@ TMainForm::TMainForm(const Book &book, const Session &session, Toutimageform &lo
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
-    setFont(WindowFont());
+    setFont(windowFont());
 
     QPalette tips = QToolTip::palette();
     tips.setColor(QPalette::ToolTipBase, QColor(0xF8, 0xF8, 0xF8));
@@ -149,26 +149,26 @@ TMainForm::TMainForm(const Book &book, const Session &session, Toutimageform &lo
     setupButtons();
     setupTimers();
     setupKeyboard();
-    setWindowTitle(m_book.Settings.bookName.text());
+    setWindowTitle(m_book.settings.bookName.text());
     readButtonFlags();
 
-    m_layout.TopPanelShown = true;
-    m_layout.TreeShown = true;
-    m_layout.TreeHiddenByUser = false;
+    m_layout.topPanelShown = true;
+    m_layout.treeShown = true;
+    m_layout.treeHiddenByUser = false;
     m_look.setMainTarget(this);
 }
 
-TMainForm::~TMainForm()
+MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
     delete m_animation; // waits for running slides before the controls go
     m_look.setMainTarget(nullptr);
 }
 
-void TMainForm::setupControls()
+void MainWindow::setupControls()
 {
     const auto named = [this](QWidget *w, C c) {
-        w->setObjectName(QString::fromLatin1(MainControlName(c)));
+        w->setObjectName(QString::fromLatin1(mainControlName(c)));
         m_controls[std::size_t(c)] = w;
         return w;
     };
@@ -214,12 +214,12 @@ void TMainForm::setupControls()
                        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"));
     whitePanel(list->viewport());
     list->menuKey = [this] {
-        if (m_session.EditMode) {
+        if (m_session.authoringMode) {
             m_services->treeMenuFromKeyboard();
         }
     };
     list->rightClicked = [this](const QPoint &at) {
-        if (m_session.EditMode) {
+        if (m_session.authoringMode) {
             popupTreeMenu(at, -1);
         }
     };
@@ -228,12 +228,12 @@ void TMainForm::setupControls()
     m_controls[std::size_t(C::TreeHideRx)]->raise();
 
     static_cast<PictureBox *>(control(C::BookImage))->setCursor(Qt::PointingHandCursor);
-    connect(static_cast<PictureBox *>(control(C::BookImage)), &PictureBox::clicked, this, &TMainForm::showStartPage);
+    connect(static_cast<PictureBox *>(control(C::BookImage)), &PictureBox::clicked, this, &MainWindow::showStartPage);
     connect(m_browser, &ContentBrowser::navigationComplete, this,
             [this](const QString &page) { m_services->browserSync(page); });
 }
 
-void TMainForm::setupActions()
+void MainWindow::setupActions()
 {
     const struct {
         const char *name;
@@ -261,7 +261,7 @@ void TMainForm::setupActions()
         m_generalActions.append(action);
     }
     connect(generalAction(QStringLiteral("PositionControls")), &QAction::triggered, this,
-            &TMainForm::PositionControlsExecute);
+            &MainWindow::positionControlsExecute);
     connect(generalAction(QStringLiteral("ShowNavButtons")), &QAction::triggered, this,
             [this] { m_services->showNavButtons(); });
     // The commands that run the slides, and the slides themselves.
@@ -282,7 +282,7 @@ void TMainForm::setupActions()
     }
 }
 
-QAction *TMainForm::generalAction(const QString &name) const
+QAction *MainWindow::generalAction(const QString &name) const
 {
     for (QAction *a : m_generalActions) {
         if (a->objectName() == name) {
@@ -292,7 +292,7 @@ QAction *TMainForm::generalAction(const QString &name) const
     return nullptr;
 }
 
-void TMainForm::setupTreeMenu()
+void MainWindow::setupTreeMenu()
 {
     m_treeMenu = new QMenu(this);
     m_treeMenu->setObjectName(QStringLiteral("TreePopupMenu"));
@@ -329,7 +329,7 @@ void TMainForm::setupTreeMenu()
         } else if (itemName == QLatin1String("N8")) {
             connect(action, &QAction::triggered, this, [this] { WindowStacking::present(&m_look); });
         } else if (itemName == QLatin1String("About1")) {
-            connect(action, &QAction::triggered, this, [this] { ShowAboutBox(this); });
+            connect(action, &QAction::triggered, this, [this] { showAboutBox(this); });
         } else {
             connect(action, &QAction::triggered, this,
                     [this, itemName] { m_services->treeMenuCommand(itemName, m_treeMenuTag); });
@@ -337,13 +337,13 @@ void TMainForm::setupTreeMenu()
     }
 }
 
-void TMainForm::popupTreeMenu(const QPoint &globalPos, int tag)
+void MainWindow::popupTreeMenu(const QPoint &globalPos, int tag)
 {
     m_treeMenuTag = tag;
     m_treeMenu->popup(globalPos);
 }
 
-void TMainForm::setupButtons()
+void MainWindow::setupButtons()
 {
     const auto label = [this](C c) { return static_cast<RxLabel *>(control(c)); };
     connect(label(C::TestRX), &RxLabel::clicked, this, [this] { m_services->showTestOrganizer(); });
@@ -355,20 +355,20 @@ void TMainForm::setupButtons()
     });
     connect(label(C::CloseRx), &RxLabel::clicked, this, &QWidget::close);
     connect(label(C::TopHideRX), &RxLabel::clicked, this, [this] {
-        generalAction(m_layout.TopPanelShown ? QStringLiteral("HideTopPanel") : QStringLiteral("ShowTopPanel"))
+        generalAction(m_layout.topPanelShown ? QStringLiteral("HideTopPanel") : QStringLiteral("ShowTopPanel"))
             ->trigger();
     });
     connect(label(C::TreeHideRx), &RxLabel::clicked, m_animation, &PanelAnimation::treeButtonClicked);
 
     for (C picture : { C::TopHidePic, C::ClosePic, C::MinPic, C::HelpPic, C::TestPic, C::TreeHidePic }) {
         connect(label(labelOf(picture)), &RxLabel::mouseEntered, this,
-                [this, picture] { UpdateSystemButton(picture, true); });
+                [this, picture] { updateSystemButton(picture, true); });
         connect(label(labelOf(picture)), &RxLabel::mouseLeft, this,
-                [this, picture] { UpdateSystemButton(picture, false); });
+                [this, picture] { updateSystemButton(picture, false); });
     }
 }
 
-void TMainForm::setupTimers()
+void MainWindow::setupTimers()
 {
     // Each runs only until its job is done: the splash goes once, 4 s after
     // the window was made (when there is a splash to hide); the navigation
@@ -378,24 +378,24 @@ void TMainForm::setupTimers()
     m_splashTimer->setInterval(4000);
     m_splashTimer->setSingleShot(true);
     connect(m_splashTimer, &QTimer::timeout, this, [this] {
-        if (m_services->splashExists() && m_book.Settings.showSplash) {
+        if (m_services->splashExists() && m_book.settings.showSplash) {
             m_services->hideSplash();
         }
     });
-    m_timer1 = new QTimer(this);
-    m_timer1->setObjectName(QStringLiteral("Timer1"));
-    m_timer1->setInterval(5000);
-    connect(m_timer1, &QTimer::timeout, this, [this] {
+    m_navigationTimer = new QTimer(this);
+    m_navigationTimer->setObjectName(QStringLiteral("Timer1"));
+    m_navigationTimer->setInterval(5000);
+    connect(m_navigationTimer, &QTimer::timeout, this, [this] {
         if (isVisible()) {
             generalAction(QStringLiteral("ShowNavButtons"))->trigger();
-            m_timer1->stop();
+            m_navigationTimer->stop();
         }
     });
     m_splashTimer->start();
-    m_timer1->start();
+    m_navigationTimer->start();
 }
 
-void TMainForm::setupKeyboard()
+void MainWindow::setupKeyboard()
 {
     orderKeyboard();
     // The keys of the whole window are seen before the page or the tree
@@ -403,7 +403,7 @@ void TMainForm::setupKeyboard()
     qApp->installEventFilter(this);
 }
 
-QList<QWidget *> TMainForm::keyboardAreas() const
+QList<QWidget *> MainWindow::keyboardAreas() const
 {
     // The tree's view, once there is one; a field of the top panel (the
     // search field, where there is one); the page.
@@ -418,7 +418,7 @@ QList<QWidget *> TMainForm::keyboardAreas() const
     return areas;
 }
 
-void TMainForm::orderKeyboard()
+void MainWindow::orderKeyboard()
 {
     // Tab runs from the tree through the top panel's field and buttons and
     // the tree panel's button to the page, and on from the page's links.
@@ -434,7 +434,7 @@ void TMainForm::orderKeyboard()
     emit keyboardOrdered();
 }
 
-void TMainForm::moveToArea(int step)
+void MainWindow::moveToArea(int step)
 {
     // F6 and Shift+F6: to the next or the previous of the tree, the field
     // and the page, as a browser moves between its bar and its page. The
@@ -456,7 +456,7 @@ void TMainForm::moveToArea(int step)
     }
 }
 
-bool TMainForm::handleKey(const QKeyEvent *key, bool act)
+bool MainWindow::handleKey(const QKeyEvent *key, bool act)
 {
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     void (MainFormServices::*command)() = nullptr;
@@ -480,7 +480,7 @@ bool TMainForm::handleKey(const QKeyEvent *key, bool act)
     return command != nullptr;
 }
 
-bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && watched->isWidgetType()
@@ -495,7 +495,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool TMainForm::event(QEvent *event)
+bool MainWindow::event(QEvent *event)
 {
     // A native window made anew (as for the page's drawing surface) starts
     // in the normal state: it gets the window's state again before it maps.
@@ -508,15 +508,15 @@ bool TMainForm::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void TMainForm::readButtonFlags()
+void MainWindow::readButtonFlags()
 {
-    const TBookSettings &s = m_book.Settings;
+    const BookSettings &s = m_book.settings;
     m_layout.testButtonShown = s.testButtonShown;
     m_layout.helpButtonShown = s.helpButtonShown;
     m_layout.minimizeButtonShown = s.minimizeButtonShown;
 }
 
-void TMainForm::syncGeometry()
+void MainWindow::syncGeometry()
 {
     for (std::size_t i = 0; i < MainControlCount; ++i) {
         const Box &b = m_layout.boxes[i];
@@ -527,37 +527,37 @@ void TMainForm::syncGeometry()
     m_browser->setVisible(m_layout.browserVisible);
 }
 
-void TMainForm::PositionTopPanelExecute()
+void MainWindow::positionTopPanelExecute()
 {
     readButtonFlags(); // a changed setting shows at the next layout
     m_layout.window = size();
-    m_layout.PositionTopPanelExecute();
+    m_layout.positionTopPanelExecute();
     syncGeometry();
 }
 
-void TMainForm::PositionTreePanelExecute()
+void MainWindow::positionTreePanelExecute()
 {
     m_layout.window = size();
-    m_layout.PositionTreePanelExecute();
+    m_layout.positionTreePanelExecute();
     syncGeometry();
 }
 
-void TMainForm::AlignBrowserSizeExecute(BrowserAlign align)
+void MainWindow::alignBrowserSizeExecute(BrowserAlign align)
 {
     m_layout.window = size();
-    m_layout.AlignBrowserSizeExecute(align);
+    m_layout.alignBrowserSizeExecute(align);
     syncGeometry();
     update();
 }
 
-void TMainForm::PositionControlsExecute()
+void MainWindow::positionControlsExecute()
 {
-    PositionTopPanelExecute();
-    PositionTreePanelExecute();
-    AlignBrowserSizeExecute(BrowserAlign::FollowPanels);
+    positionTopPanelExecute();
+    positionTreePanelExecute();
+    alignBrowserSizeExecute(BrowserAlign::FollowPanels);
 }
 
-void TMainForm::setLookPicture(LookId element, const QImage &picture)
+void MainWindow::setLookPicture(LookId element, const QImage &picture)
 {
     const C c = lookElement(element).control;
     auto *box = static_cast<PictureBox *>(control(c));
@@ -565,14 +565,14 @@ void TMainForm::setLookPicture(LookId element, const QImage &picture)
     m_layout.setPicture(c, picture.size());
 }
 
-void TMainForm::UpdateSystemButton(MainControl picture, bool hovered)
+void MainWindow::updateSystemButton(MainControl picture, bool hovered)
 {
     const ButtonLook look = buttonLook(picture, m_layout);
-    control(labelOf(picture))->setToolTip((m_book.Settings.*look.hint).text());
-    m_look.ApplyLookElement(hovered ? look.hovered : look.normal, LookApply::ControlOnly);
+    control(labelOf(picture))->setToolTip((m_book.settings.*look.hint).text());
+    m_look.applyLookElement(hovered ? look.hovered : look.normal, LookApply::ControlOnly);
 }
 
-void TMainForm::showOnScreen()
+void MainWindow::showOnScreen()
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         setGeometry(screen->availableGeometry());
@@ -580,19 +580,19 @@ void TMainForm::showOnScreen()
     showMaximized();
 }
 
-void TMainForm::ShowPage(const QString &page)
+void MainWindow::showPage(const QString &page)
 {
-    m_browser->ShowPage(page);
+    m_browser->showPage(page);
 }
 
-void TMainForm::showStartPage()
+void MainWindow::showStartPage()
 {
-    if (!m_book.Treearray.isEmpty()) {
-        ShowPage(PageLocation(m_session.ProgramDir, m_book.Treearray.first().page.text()));
+    if (!m_book.tree.isEmpty()) {
+        showPage(pageLocation(m_session.bookDir, m_book.tree.first().page.text()));
     }
 }
 
-void TMainForm::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!m_shown) {
@@ -601,26 +601,26 @@ void TMainForm::showEvent(QShowEvent *event)
     }
 }
 
-void TMainForm::resizeEvent(QResizeEvent *event)
+void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    PositionControlsExecute();
+    positionControlsExecute();
 }
 
-void TMainForm::firstShow()
+void MainWindow::firstShow()
 {
-    PositionControlsExecute();
-    UpdateSystemButton(C::TopHidePic, false);
-    UpdateSystemButton(C::TreeHidePic, false);
+    positionControlsExecute();
+    updateSystemButton(C::TopHidePic, false);
+    updateSystemButton(C::TreeHidePic, false);
     // The other buttons keep their pictures; their hints name them to the
     // keyboard and to screen readers before any hover.
     for (C picture : { C::ClosePic, C::MinPic, C::HelpPic, C::TestPic }) {
-        control(labelOf(picture))->setToolTip((m_book.Settings.*buttonLook(picture, m_layout).hint).text());
+        control(labelOf(picture))->setToolTip((m_book.settings.*buttonLook(picture, m_layout).hint).text());
     }
-    if (m_book.BookLoaded) {
+    if (m_book.loaded) {
         m_services->buildTree();
         showStartPage();
-        if (!m_book.Treearray.isEmpty()) {
+        if (!m_book.tree.isEmpty()) {
             m_services->contents();
         }
     }

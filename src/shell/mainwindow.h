@@ -22,7 +22,7 @@ class ContentBrowser;
 class PanelAnimation;
 class PictureBox;
 class RxLabel;
-class Toutimageform;
+class LookWindow;
 
 // What the main window asks of the other windows: each is filled in by the
 // window that provides it, and does nothing until then.
@@ -54,7 +54,7 @@ public:
 
 // The reader's main window: borderless, drawing its own frame from the look
 // pictures around the top panel, the tree panel and the browser pane.
-class TMainForm : public QWidget, public LookTarget {
+class MainWindow : public QWidget, public LookTarget {
     Q_OBJECT
 
 public:
@@ -62,9 +62,9 @@ public:
 
     // It shows the book with the settings' buttons and hints; the session
     // gives the mode and the folder the pages lie in.
-    TMainForm(const Book &book, const Session &session, Toutimageform &look, BrowserFactory browserFactory = {},
-              QWidget *parent = nullptr);
-    ~TMainForm() override;
+    MainWindow(const Book &book, const Session &session, LookWindow &look, BrowserFactory browserFactory = {},
+               QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     void setServices(MainFormServices *services) { m_services = services ? services : &m_noServices; }
 
@@ -74,7 +74,7 @@ public:
     QMenu *treePopupMenu() const { return m_treeMenu; }
     int treePopupTag() const { return m_treeMenuTag; }
     QTimer *splashTimer() const { return m_splashTimer; }
-    QTimer *navigationTimer() const { return m_timer1; }
+    QTimer *navigationTimer() const { return m_navigationTimer; }
     QScrollArea *themesList() const { return m_themesList; }
     PanelAnimation &panelAnimation() const { return *m_animation; }
 signals:
@@ -85,17 +85,17 @@ public:
     // An action of GeneralActions, by name.
     QAction *generalAction(const QString &name) const;
 
-    void PositionTopPanelExecute();
-    void PositionTreePanelExecute();
-    void AlignBrowserSizeExecute(BrowserAlign align);
-    void PositionControlsExecute() override;
+    void positionTopPanelExecute();
+    void positionTreePanelExecute();
+    void alignBrowserSizeExecute(BrowserAlign align);
+    void positionControlsExecute() override;
     void setLookPicture(LookId element, const QImage &picture) override;
 
     // Shows the window maximised; on a desktop without a window manager it
     // covers the screen's free area all the same.
     void showOnScreen();
-    void ShowPage(const QString &page);
-    void UpdateSystemButton(MainControl picture, bool hovered);
+    void showPage(const QString &page);
+    void updateSystemButton(MainControl picture, bool hovered);
     void showStartPage();
     // Pops the tree menu up at a screen position for a record (-1 = none).
     void popupTreeMenu(const QPoint &globalPos, int tag);
@@ -123,7 +123,7 @@ private:
 
     const Book &m_book;
     const Session &m_session;
-    Toutimageform &m_look;
+    LookWindow &m_look;
     MainFormServices m_noServices;
     MainFormServices *m_services = &m_noServices;
     MainLayout m_layout;
@@ -135,7 +135,7 @@ private:
     int m_treeMenuTag = -1;
     QList<QAction *> m_generalActions;
     QTimer *m_splashTimer = nullptr;
-    QTimer *m_timer1 = nullptr;
+    QTimer *m_navigationTimer = nullptr;
     bool m_shown = false;
 };
 

@@ -22,7 +22,7 @@ bool isWhite(QRgb pixel)
 
 } // namespace
 
-QImage RecolouredFace(const QImage &face, const QColor &colour)
+QImage recolouredFace(const QImage &face, const QColor &colour)
 {
     if (face.isNull()) {
         return {};
@@ -45,7 +45,7 @@ QImage RecolouredFace(const QImage &face, const QColor &colour)
     return result;
 }
 
-QRegion FaceRegion(const QImage &face)
+QRegion faceRegion(const QImage &face)
 {
     QRegion region;
     const QImage image = face.convertToFormat(QImage::Format_RGB32);
@@ -68,13 +68,13 @@ QRegion FaceRegion(const QImage &face)
     return region;
 }
 
-QPoint NavigationFirstPlace(const QRect &mainWindowFrame, const QSize &window)
+QPoint navigationFirstPlace(const QRect &mainWindowFrame, const QSize &window)
 {
     return { mainWindowFrame.left() + mainWindowFrame.width() - window.width() - 40,
              mainWindowFrame.top() + mainWindowFrame.height() - window.height() - 10 };
 }
 
-TNaviForm::TNaviForm(const TBookSettings &settings, const QImage &navBut, QWidget *parent)
+NavigationWindow::NavigationWindow(const BookSettings &settings, const QImage &navBut, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
     , m_settings(settings)
     , m_navBut(navBut)
@@ -95,25 +95,25 @@ TNaviForm::TNaviForm(const TBookSettings &settings, const QImage &navBut, QWidge
     m_back = makeButton("RxLabel1", QRect(0, 0, 41, 17), QStringLiteral("Назад"));
     m_forward = makeButton("RxLabel2", QRect(0, 16, 41, 19), QStringLiteral("Вперед"));
     m_contents = makeButton("RxLabel3", QRect(0, 32, 17, 17), QStringLiteral("К оглавлению"));
-    connect(m_back, &RxLabel::clicked, this, &TNaviForm::backRequested);
-    connect(m_forward, &RxLabel::clicked, this, &TNaviForm::forwardRequested);
-    connect(m_contents, &RxLabel::clicked, this, &TNaviForm::contentsRequested);
+    connect(m_back, &RxLabel::clicked, this, &NavigationWindow::backRequested);
+    connect(m_forward, &RxLabel::clicked, this, &NavigationWindow::forwardRequested);
+    connect(m_contents, &RxLabel::clicked, this, &NavigationWindow::contentsRequested);
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("RxPopupMenu1"));
-    const auto item = [this](const char *name, const QString &caption, void (TNaviForm::*signal)()) {
+    const auto item = [this](const char *name, const QString &caption, void (NavigationWindow::*signal)()) {
         QAction *action = m_menu->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this, signal);
     };
-    item("N1", QStringLiteral("Вперед"), &TNaviForm::forwardRequested);
-    item("N2", QStringLiteral("Назад"), &TNaviForm::backRequested);
-    item("N3", QStringLiteral("Оглавление"), &TNaviForm::contentsRequested);
+    item("N1", QStringLiteral("Вперед"), &NavigationWindow::forwardRequested);
+    item("N2", QStringLiteral("Назад"), &NavigationWindow::backRequested);
+    item("N3", QStringLiteral("Оглавление"), &NavigationWindow::contentsRequested);
 
     m_face = colouredFace();
 }
 
-RxLabel *TNaviForm::makeButton(const char *name, const QRect &geometry, const QString &hint)
+RxLabel *NavigationWindow::makeButton(const char *name, const QRect &geometry, const QString &hint)
 {
     auto *label = new RxLabel(this);
     label->setObjectName(QString::fromLatin1(name));
@@ -123,15 +123,15 @@ RxLabel *TNaviForm::makeButton(const char *name, const QRect &geometry, const QS
     return label;
 }
 
-QImage TNaviForm::colouredFace() const
+QImage NavigationWindow::colouredFace() const
 {
-    return RecolouredFace(m_navBut, TColor::toQColor(m_settings.navButtonsColor));
+    return recolouredFace(m_navBut, TColor::toQColor(m_settings.navButtonsColor));
 }
 
-void TNaviForm::ShowNavButtons(const QRect &mainWindowFrame)
+void NavigationWindow::showNavButtons(const QRect &mainWindowFrame)
 {
     const QImage shape = colouredFace();
-    const QRegion region = FaceRegion(shape);
+    const QRegion region = faceRegion(shape);
     if (region.isEmpty()) {
         clearMask();
     } else {
@@ -141,13 +141,13 @@ void TNaviForm::ShowNavButtons(const QRect &mainWindowFrame)
         resize(shape.width(), height());
     }
     if (!isVisible()) {
-        move(NavigationFirstPlace(mainWindowFrame, size()));
+        move(navigationFirstPlace(mainWindowFrame, size()));
     }
     update();
     show();
 }
 
-void TNaviForm::SetNavigationHints(const QString &back, const QString &forward, const QString &contents)
+void NavigationWindow::setNavigationHints(const QString &back, const QString &forward, const QString &contents)
 {
     const QString go = QStringLiteral("Перейти к ");
     m_back->setToolTip(go + back);
@@ -155,13 +155,13 @@ void TNaviForm::SetNavigationHints(const QString &back, const QString &forward, 
     m_contents->setToolTip(go + contents);
 }
 
-void TNaviForm::RecolourNavigationFace()
+void NavigationWindow::recolourNavigationFace()
 {
     m_face = colouredFace();
     update();
 }
 
-void TNaviForm::paintEvent(QPaintEvent *)
+void NavigationWindow::paintEvent(QPaintEvent *)
 {
     if (m_face.isNull()) {
         return;
@@ -170,7 +170,7 @@ void TNaviForm::paintEvent(QPaintEvent *)
     painter.drawImage(0, 0, m_face);
 }
 
-void TNaviForm::mousePressEvent(QMouseEvent *event)
+void NavigationWindow::mousePressEvent(QMouseEvent *event)
 {
     // Presses on the buttons arrive here too, as the buttons pass them on:
     // they open the menu but never start a drag.
@@ -188,7 +188,7 @@ void TNaviForm::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
-void TNaviForm::mouseMoveEvent(QMouseEvent *event)
+void NavigationWindow::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_dragging && (event->buttons() & Qt::LeftButton)) {
         move(event->globalPosition().toPoint() - m_dragOffset);
@@ -200,7 +200,7 @@ void TNaviForm::mouseMoveEvent(QMouseEvent *event)
     QWidget::mouseMoveEvent(event);
 }
 
-void TNaviForm::mouseReleaseEvent(QMouseEvent *event)
+void NavigationWindow::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
         m_dragging = false;
@@ -208,7 +208,7 @@ void TNaviForm::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
-void TNaviForm::closeEvent(QCloseEvent *event)
+void NavigationWindow::closeEvent(QCloseEvent *event)
 {
     // The reader cannot close the buttons (Alt+F4 and the like come from the
     // window system); the program's own close, as when it quits, goes through.

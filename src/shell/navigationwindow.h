@@ -11,26 +11,26 @@ class QMenu;
 
 namespace zorvo {
 
-struct TBookSettings;
+struct BookSettings;
 class RxLabel;
 
 // The navigation face in the given colour: every pixel that is not pure
 // white takes the colour, white stays white. Transparent parts of the
 // picture count as white, as if it lay on a white sheet.
-QImage RecolouredFace(const QImage &face, const QColor &colour);
+QImage recolouredFace(const QImage &face, const QColor &colour);
 
 // The window shape of a face: for each row the maximal runs of pixels that
 // are not pure white, as one-pixel-high rectangles. An all-white face gives
 // an empty region.
-QRegion FaceRegion(const QImage &face);
+QRegion faceRegion(const QImage &face);
 
 // Where the navigation window first appears: 40 pixels in from the right
 // edge and 10 pixels up from the bottom edge of the main window.
-QPoint NavigationFirstPlace(const QRect &mainWindowFrame, const QSize &window);
+QPoint navigationFirstPlace(const QRect &mainWindowFrame, const QSize &window);
 
 // The floating back, forward and contents buttons: a borderless window that
 // stays on top, shaped like its face and dragged by the face.
-class TNaviForm : public QWidget {
+class NavigationWindow : public QWidget {
     Q_OBJECT
 
 public:
@@ -38,7 +38,7 @@ public:
 
     // navBut is the built-in face picture; the colour and the hint come from
     // the book's settings whenever they are needed.
-    TNaviForm(const TBookSettings &settings, const QImage &navBut, QWidget *parent = nullptr);
+    NavigationWindow(const BookSettings &settings, const QImage &navBut, QWidget *parent = nullptr);
 
     const QImage &faceBitmap() const { return m_face; }
     QMenu *popupMenu() const { return m_menu; }
@@ -48,12 +48,12 @@ public:
 
     // Shapes the window from a freshly coloured face, places it beside the
     // main window's bottom-right corner on its first showing, and shows it.
-    void ShowNavButtons(const QRect &mainWindowFrame);
+    void showNavButtons(const QRect &mainWindowFrame);
     // Called whenever the current item changes, with the captions of the
     // items the three moves would reach.
-    void SetNavigationHints(const QString &back, const QString &forward, const QString &contents);
+    void setNavigationHints(const QString &back, const QString &forward, const QString &contents);
     // Recolours the face after the settings changed; the shape stays.
-    void RecolourNavigationFace();
+    void recolourNavigationFace();
 
 signals:
     void backRequested();
@@ -71,7 +71,7 @@ private:
     QImage colouredFace() const;
     RxLabel *makeButton(const char *name, const QRect &geometry, const QString &hint);
 
-    const TBookSettings &m_settings;
+    const BookSettings &m_settings;
     QImage m_navBut;
     QImage m_face; // FaceBitmap
     RxLabel *m_back = nullptr;

@@ -10,7 +10,7 @@
 
 namespace zorvo {
 
-PanelAnimation::PanelAnimation(TMainForm &form)
+PanelAnimation::PanelAnimation(MainWindow &form)
     : QObject(&form)
     , m_form(form)
 {
@@ -57,39 +57,39 @@ void PanelAnimation::start(PanelWorker *worker)
 void PanelAnimation::run(const QString &slide)
 {
     if (slide == QLatin1String("TopPanelHideAnimation")) {
-        TopPanelHideAnimation();
+        topPanelHideAnimation();
     } else if (slide == QLatin1String("TopPanelShowAnimation")) {
-        TopPanelShowAnimation();
+        topPanelShowAnimation();
     } else if (slide == QLatin1String("TreeHideAnimation")) {
-        TreeHideAnimation();
+        treeHideAnimation();
     } else if (slide == QLatin1String("TreeShowAnimation")) {
-        TreeShowAnimation();
+        treeShowAnimation();
     }
 }
 
-void PanelAnimation::TopPanelHideAnimation()
+void PanelAnimation::topPanelHideAnimation()
 {
-    start(new TTopPanelHide(*this));
+    start(new TopPanelHideWorker(*this));
 }
 
-void PanelAnimation::TreeHideAnimation()
+void PanelAnimation::treeHideAnimation()
 {
-    start(new TTreeHideShow(*this));
+    start(new TreeHideWorker(*this));
 }
 
-void PanelAnimation::TreeShowAnimation()
+void PanelAnimation::treeShowAnimation()
 {
-    start(new TTreeShow(*this));
+    start(new TreeShowWorker(*this));
 }
 
-void PanelAnimation::TopPanelShowAnimation()
+void PanelAnimation::topPanelShowAnimation()
 {
     using C = MainControl;
     MainLayout &layout = m_form.layoutModel();
     ++m_guiSlides;
     int x = layout[C::TopPanel].left;
-    layout.TopPanelShown = true;
-    m_form.AlignBrowserSizeExecute(BrowserAlign::TreePanelTop);
+    layout.topPanelShown = true;
+    m_form.alignBrowserSizeExecute(BrowserAlign::TreePanelTop);
     bool treeDone = false;
     for (int step = 1; x < -Step && !m_stopping; ++step) {
         movePanel(C::TopPanel, Step);
@@ -102,29 +102,29 @@ void PanelAnimation::TopPanelShowAnimation()
         if (!treeDone) {
             const Box &top = layout[C::TopPanel];
             if (std::abs(top.width + top.left) > layout[C::TreePanel].width) {
-                if (!layout.TreeShown && !layout.TreeHiddenByUser) {
+                if (!layout.treeShown && !layout.treeHiddenByUser) {
                     m_form.generalAction(QStringLiteral("ShowTree"))->trigger();
                 }
                 treeDone = true;
             }
         }
     }
-    layout.TopPanelShown = true;
-    m_form.UpdateSystemButton(C::TopHidePic, false);
-    m_form.PositionTopPanelExecute();
+    layout.topPanelShown = true;
+    m_form.updateSystemButton(C::TopHidePic, false);
+    m_form.positionTopPanelExecute();
     --m_guiSlides;
 }
 
 void PanelAnimation::treeButtonClicked()
 {
     MainLayout &layout = m_form.layoutModel();
-    if (layout.TreeShown) {
+    if (layout.treeShown) {
         m_form.generalAction(QStringLiteral("HideTree"))->trigger();
-        layout.TreeHiddenByUser = true;
+        layout.treeHiddenByUser = true;
         return;
     }
-    layout.TreeHiddenByUser = false;
-    if (layout.TopPanelShown) {
+    layout.treeHiddenByUser = false;
+    if (layout.topPanelShown) {
         m_form.generalAction(QStringLiteral("ShowTree"))->trigger();
     } else {
         m_form.generalAction(QStringLiteral("TopPanelShowAnimation"))->trigger();

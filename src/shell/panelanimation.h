@@ -11,7 +11,7 @@
 
 namespace zorvo {
 
-class TMainForm;
+class MainWindow;
 class PanelWorker;
 
 // The sliding of the top panel and the tree panel: 20-pixel steps with
@@ -27,15 +27,15 @@ public:
     static constexpr int TopPause = 20;
     static constexpr int TreePause = 15;
 
-    explicit PanelAnimation(TMainForm &form);
+    explicit PanelAnimation(MainWindow &form);
     ~PanelAnimation() override;
 
     // Runs one of the slides by its action name.
     void run(const QString &slide);
-    void TopPanelHideAnimation();
-    void TopPanelShowAnimation();
-    void TreeHideAnimation();
-    void TreeShowAnimation();
+    void topPanelHideAnimation();
+    void topPanelShowAnimation();
+    void treeHideAnimation();
+    void treeShowAnimation();
     // The tree panel's own button.
     void treeButtonClicked();
 
@@ -46,7 +46,7 @@ public:
     int scaledPause(int ms) const { return int(ms * m_pauseScale); }
 
     bool isRunning() const;
-    TMainForm &form() const { return m_form; }
+    MainWindow &form() const { return m_form; }
     bool stopping() const { return m_stopping.load(); }
 
     // The GUI-thread steps the workers hand over.
@@ -55,7 +55,7 @@ public:
 private:
     void start(PanelWorker *worker);
 
-    TMainForm &m_form;
+    MainWindow &m_form;
     QList<QPointer<PanelWorker>> m_workers;
     double m_pauseScale = 1.0;
     std::atomic<bool> m_stopping { false };

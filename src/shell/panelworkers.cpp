@@ -27,9 +27,9 @@ bool PanelWorker::stopping() const
     return m_animation.stopping();
 }
 
-void TTopPanelHide::run()
+void TopPanelHideWorker::run()
 {
-    TMainForm &form = m_animation.form();
+    MainWindow &form = m_animation.form();
     MainLayout &layout = form.layoutModel();
     using C = MainControl;
 
@@ -47,8 +47,8 @@ void TTopPanelHide::run()
                 if (std::abs(top.width + top.left) >= layout[C::TreePanel].width) {
                     return false;
                 }
-                if (layout.TreeShown) {
-                    form.AlignBrowserSizeExecute(BrowserAlign::TopPanelTop);
+                if (layout.treeShown) {
+                    form.alignBrowserSizeExecute(BrowserAlign::TopPanelTop);
                     form.generalAction(QStringLiteral("HideTree"))->trigger();
                 }
                 return true;
@@ -58,15 +58,15 @@ void TTopPanelHide::run()
     gui([&] {
         layout[C::TopPanel].left = -layout[C::TopAddmidle].left;
         m_animation.movePanel(C::TopPanel, 0);
-        layout.TopPanelShown = false;
-        form.UpdateSystemButton(C::TopHidePic, false);
-        form.AlignBrowserSizeExecute(BrowserAlign::FollowPanels);
+        layout.topPanelShown = false;
+        form.updateSystemButton(C::TopHidePic, false);
+        form.alignBrowserSizeExecute(BrowserAlign::FollowPanels);
     });
 }
 
-void TTreeHideShow::run()
+void TreeHideWorker::run()
 {
-    TMainForm &form = m_animation.form();
+    MainWindow &form = m_animation.form();
     MainLayout &layout = form.layoutModel();
     using C = MainControl;
 
@@ -80,22 +80,22 @@ void TTreeHideShow::run()
     gui([&] {
         layout[C::TreePanel].left = -layout[C::TreeAddCont].left;
         m_animation.movePanel(C::TreePanel, 0);
-        layout.TreeShown = false;
-        form.UpdateSystemButton(C::TreeHidePic, false);
-        form.AlignBrowserSizeExecute(BrowserAlign::FollowPanels);
+        layout.treeShown = false;
+        form.updateSystemButton(C::TreeHidePic, false);
+        form.alignBrowserSizeExecute(BrowserAlign::FollowPanels);
     });
 }
 
-void TTreeShow::run()
+void TreeShowWorker::run()
 {
-    TMainForm &form = m_animation.form();
+    MainWindow &form = m_animation.form();
     MainLayout &layout = form.layoutModel();
     using C = MainControl;
 
     // The browser narrows to the full panel's width before the panel moves.
     int x = gui([&] {
-        layout.TreeShown = true;
-        form.AlignBrowserSizeExecute(BrowserAlign::FollowPanels);
+        layout.treeShown = true;
+        form.alignBrowserSizeExecute(BrowserAlign::FollowPanels);
         return layout[C::TreePanel].left;
     });
     for (int step = 1; x < -PanelAnimation::Step && !stopping(); ++step) {
@@ -104,9 +104,9 @@ void TTreeShow::run()
         x += PanelAnimation::Step;
     }
     gui([&] {
-        form.UpdateSystemButton(C::TreeHidePic, false);
-        form.PositionTreePanelExecute();
-        layout.TreeShown = true;
+        form.updateSystemButton(C::TreeHidePic, false);
+        form.positionTreePanelExecute();
+        layout.treeShown = true;
     });
 }
 

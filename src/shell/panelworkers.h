@@ -62,7 +62,7 @@ template<typename F> auto PanelWorker::gui(F f) -> std::invoke_result_t<F>
 }
 
 // The worker that slides the top panel out, taking a shown tree with it.
-class TTopPanelHide : public PanelWorker {
+class TopPanelHideWorker : public PanelWorker {
     Q_OBJECT
 
 public:
@@ -73,7 +73,7 @@ protected:
 };
 
 // The worker that slides the tree panel out.
-class TTreeHideShow : public PanelWorker {
+class TreeHideWorker : public PanelWorker {
     Q_OBJECT
 
 public:
@@ -84,7 +84,7 @@ protected:
 };
 
 // The worker that slides the tree panel back in.
-class TTreeShow : public PanelWorker {
+class TreeShowWorker : public PanelWorker {
     Q_OBJECT
 
 public:

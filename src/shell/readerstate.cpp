@@ -26,7 +26,7 @@ QString groupOf(const QString &bookFile)
 
 } // namespace
 
-double NextZoom(double zoom, int step)
+double nextZoom(double zoom, int step)
 {
     if (step > 0) {
         const auto it = std::upper_bound(Zooms.begin(), Zooms.end(), zoom + 1e-6);

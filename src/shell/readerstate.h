@@ -28,7 +28,7 @@ struct ReaderState {
 };
 
 // The zoom steps of Ctrl+= and Ctrl+-, as browsers have them.
-double NextZoom(double zoom, int step);
+double nextZoom(double zoom, int step);
 constexpr double MinZoom = 0.25;
 constexpr double MaxZoom = 5.0;
 

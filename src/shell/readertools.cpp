@@ -89,14 +89,14 @@ private:
     bool m_dragging = false;
 };
 
-ReaderTools::ReaderTools(AppState &state, TMainForm &form, BookTree &tree, QObject *parent)
+ReaderTools::ReaderTools(AppState &state, MainWindow &form, BookTree &tree, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_form(form)
     , m_tree(tree)
     , m_bookFile(state.session.bookFilePath())
 {
-    m_search = std::make_unique<search::BookSearch>(state.session.ProgramDir, m_bookFile);
+    m_search = std::make_unique<search::BookSearch>(state.session.bookDir, m_bookFile);
     m_field = new SearchField(form.control(C::TopPanel));
     m_results = new SearchResults(form.control(C::TreePanel));
     m_results->hide();
@@ -108,7 +108,7 @@ ReaderTools::ReaderTools(AppState &state, TMainForm &form, BookTree &tree, QObje
     // Tab goes from the tree to the search field, then to its results while
     // they are shown; the tree they cover takes no focus meanwhile.
     orderKeyboard();
-    connect(&form, &TMainForm::keyboardOrdered, this, &ReaderTools::orderKeyboard);
+    connect(&form, &MainWindow::keyboardOrdered, this, &ReaderTools::orderKeyboard);
     m_results->installEventFilter(this);
 
     for (C c : { C::TopPanel, C::FonImage, C::TestPic, C::TreePanel, C::ThemesList, C::ContentBrowser }) {
@@ -163,7 +163,7 @@ ReaderTools::ReaderTools(AppState &state, TMainForm &form, BookTree &tree, QObje
 
     ContentBrowser *browser = form.contentBrowser();
     connect(browser, &ContentBrowser::navigationComplete, this, &ReaderTools::pageShown);
-    connect(browser, &ContentBrowser::zoomStepRequested, this, [this](int step) { setZoom(NextZoom(m_zoom, step)); });
+    connect(browser, &ContentBrowser::zoomStepRequested, this, [this](int step) { setZoom(nextZoom(m_zoom, step)); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ReaderTools::remember);
 
     // The index is brought up to date when the reader first turns to the
@@ -211,9 +211,9 @@ void ReaderTools::setupShortcuts()
     shortcut({ QKeySequence(QStringLiteral("Ctrl+Shift+F")) }, [this] { focusSearch(); });
     shortcut({ QKeySequence::Find }, [this] { m_findBar->open(); });
     shortcut({ QKeySequence(QStringLiteral("Ctrl+=")), QKeySequence(QStringLiteral("Ctrl++")), QKeySequence::ZoomIn },
-             [this] { setZoom(NextZoom(m_zoom, 1)); });
+             [this] { setZoom(nextZoom(m_zoom, 1)); });
     shortcut({ QKeySequence(QStringLiteral("Ctrl+-")), QKeySequence::ZoomOut },
-             [this] { setZoom(NextZoom(m_zoom, -1)); });
+             [this] { setZoom(nextZoom(m_zoom, -1)); });
     shortcut({ QKeySequence(QStringLiteral("Ctrl+0")) }, [this] { setZoom(1.0); });
     shortcut({ QKeySequence::Print }, [this] { print(); });
 }
@@ -221,7 +221,7 @@ void ReaderTools::setupShortcuts()
 void ReaderTools::refreshIndex()
 {
     if (!m_search->isUpdating()) {
-        m_search->refresh(search::TreePages(m_state.book.Treearray));
+        m_search->refresh(search::treePages(m_state.book.tree));
     }
 }
 
@@ -229,8 +229,8 @@ void ReaderTools::focusSearch()
 {
     MainLayout &layout = m_form.layoutModel();
     if (!m_form.panelAnimation().isRunning()) {
-        if (!layout.TopPanelShown) {
-            layout.TreeHiddenByUser = false;
+        if (!layout.topPanelShown) {
+            layout.treeHiddenByUser = false;
             m_form.generalAction(QStringLiteral("ShowTopPanel"))->trigger();
         }
     }
@@ -254,10 +254,10 @@ void ReaderTools::textEdited(const QString &text)
         return;
     }
     MainLayout &layout = m_form.layoutModel();
-    if (!layout.TreeShown && !m_form.panelAnimation().isRunning()) {
+    if (!layout.treeShown && !m_form.panelAnimation().isRunning()) {
         // The results take the tree's place: the tree comes back for them.
-        layout.TreeHiddenByUser = false;
-        m_form.generalAction(layout.TopPanelShown ? QStringLiteral("ShowTree") : QStringLiteral("ShowTopPanel"))
+        layout.treeHiddenByUser = false;
+        m_form.generalAction(layout.topPanelShown ? QStringLiteral("ShowTree") : QStringLiteral("ShowTopPanel"))
             ->trigger();
     }
     if (text.startsWith(QLatin1Char('/'))) {
@@ -293,11 +293,11 @@ void ReaderTools::showHits(const QList<search::SearchHit> &hits)
         return;
     }
     m_results->setStatus(QStringLiteral("Найдено страниц: %1").arg(hits.size()));
-    const Treearray &items = m_state.book.Treearray;
+    const TreeItems &items = m_state.book.tree;
     for (const search::SearchHit &hit : hits) {
         int item = -1;
         for (int i = 0; i < items.size() && item < 0; ++i) {
-            if (items[i].kind == KindItem && search::BookRelativePath(items[i].page.text()) == hit.path) {
+            if (items[i].kind == KindItem && search::bookRelativePath(items[i].page.text()) == hit.path) {
                 item = i;
             }
         }
@@ -309,12 +309,12 @@ void ReaderTools::showHits(const QList<search::SearchHit> &hits)
 
 void ReaderTools::showFilter(const QString &text)
 {
-    const QList<search::ItemMatch> matches = search::FilterItems(m_state.book.Treearray, text);
+    const QList<search::ItemMatch> matches = search::filterItems(m_state.book.tree, text);
     m_results->setStatus(matches.isEmpty() ? QStringLiteral("В содержании такого нет")
                                            : QStringLiteral("Разделов: %1").arg(matches.size()));
     for (const search::ItemMatch &m : matches) {
         m_results->addRow(m.parents.join(QStringLiteral(" › ")),
-                          search::MarkFilterMatches(m_state.book.Treearray[m.item].caption.text(), text), true,
+                          search::markFilterMatches(m_state.book.tree[m.item].caption.text(), text), true,
                           targetOf(m.item, QString()));
     }
     placeResults();
@@ -328,19 +328,19 @@ void ReaderTools::chosen(const QVariant &target)
     const bool fullText = !path.isEmpty();
     m_highlightPage.clear();
     if (fullText) {
-        m_highlightPage = QDir::cleanPath(m_state.session.ProgramDir + path);
+        m_highlightPage = QDir::cleanPath(m_state.session.bookDir + path);
         m_highlightQuery = m_field->text();
         m_wordsKnown = false;
         m_pageReady = false;
         m_wordsRequest = m_search->matchedWords(m_highlightQuery, path);
     }
-    if (item >= 0 && item < m_state.book.Treearray.size()) {
-        m_tree.Click(item);
-        if (fullText && search::BookRelativePath(m_state.book.Treearray[item].page.text()) != path) {
-            m_form.ShowPage(m_state.session.ProgramDir + path);
+    if (item >= 0 && item < m_state.book.tree.size()) {
+        m_tree.click(item);
+        if (fullText && search::bookRelativePath(m_state.book.tree[item].page.text()) != path) {
+            m_form.showPage(m_state.session.bookDir + path);
         }
     } else if (fullText) {
-        m_form.ShowPage(m_state.session.ProgramDir + path);
+        m_form.showPage(m_state.session.bookDir + path);
     }
     remember();
 }
@@ -348,9 +348,9 @@ void ReaderTools::chosen(const QVariant &target)
 void ReaderTools::pageShown(const QString &page)
 {
     if (m_resumeItem >= 0) {
-        const TTreeItem &item = m_state.book.Treearray[m_resumeItem];
+        const TreeItem &item = m_state.book.tree[m_resumeItem];
         if (std::exchange(m_resumeAtNextPage, false)
-            || page.compare(PageLocation(m_state.session.ProgramDir, item.page.text()), Qt::CaseInsensitive) == 0) {
+            || page.compare(pageLocation(m_state.session.bookDir, item.page.text()), Qt::CaseInsensitive) == 0) {
             returnToItem();
         }
         return;
@@ -418,7 +418,7 @@ int ReaderTools::treeWidth() const
 void ReaderTools::setTreeWidth(int width)
 {
     MainLayout &layout = m_form.layoutModel();
-    if (!layout.TreeShown || m_form.panelAnimation().isRunning()) {
+    if (!layout.treeShown || m_form.panelAnimation().isRunning()) {
         return;
     }
     // The frame around the tree, and room for the page beside it.
@@ -427,7 +427,7 @@ void ReaderTools::setTreeWidth(int width)
     const int clamped = std::clamp(width, MinTreeWidth, widest);
     if (clamped != layout[C::ThemesList].width) {
         layout[C::ThemesList].width = clamped;
-        m_form.PositionControlsExecute();
+        m_form.positionControlsExecute();
     }
 }
 
@@ -450,7 +450,7 @@ void ReaderTools::print()
 void ReaderTools::resume()
 {
     m_resumed = true;
-    if (m_state.session.EditMode) {
+    if (m_state.session.authoringMode) {
         return; // authoring mode starts where the author starts
     }
     auto settings = ReaderState::openSettings();
@@ -460,8 +460,8 @@ void ReaderTools::resume()
     }
     m_zoom = saved.zoom;
     m_form.contentBrowser()->setZoomFactor(m_zoom);
-    const Treearray &items = m_state.book.Treearray;
-    const int item = search::FindItem(items, saved.itemPath, saved.page);
+    const TreeItems &items = m_state.book.tree;
+    const int item = search::findItem(items, saved.itemPath, saved.page);
     // Tests are not resumed: an item that starts one stays where the book starts.
     if (item <= 0 || items[item].testLink != NoTestLink) {
         return;
@@ -473,35 +473,35 @@ void ReaderTools::resume()
     if (items[item].page.isEmpty()) {
         m_resumeAtNextPage = true;
     } else {
-        m_form.ShowPage(PageLocation(m_state.session.ProgramDir, items[item].page.text()));
+        m_form.showPage(pageLocation(m_state.session.bookDir, items[item].page.text()));
     }
 }
 
 void ReaderTools::returnToItem()
 {
     const int item = std::exchange(m_resumeItem, -1);
-    const Treearray &items = m_state.book.Treearray;
+    const TreeItems &items = m_state.book.tree;
     if (item <= 0 || item >= items.size()) {
         return;
     }
-    if (m_tree.CurrentItem != item) {
-        m_tree.Select(item);
+    if (m_tree.currentItem != item) {
+        m_tree.select(item);
     }
     if (bool(items[item].open) != m_resumeOpen && items[item].first >= 0) {
-        m_tree.Mark(item); // the list under it as it was
+        m_tree.mark(item); // the list under it as it was
     }
 }
 
 void ReaderTools::remember()
 {
-    if (!m_resumed || m_resumeItem >= 0 || m_state.session.EditMode || m_state.book.Treearray.isEmpty()) {
+    if (!m_resumed || m_resumeItem >= 0 || m_state.session.authoringMode || m_state.book.tree.isEmpty()) {
         return;
     }
-    const Treearray &items = m_state.book.Treearray;
+    const TreeItems &items = m_state.book.tree;
     ReaderState state;
-    const int current = m_tree.CurrentItem;
+    const int current = m_tree.currentItem;
     if (current > 0 && current < items.size()) {
-        state.itemPath = search::CaptionPath(items, current);
+        state.itemPath = search::captionPath(items, current);
         state.page = items[current].page.text();
         state.open = items[current].open;
     }
@@ -549,7 +549,7 @@ void ReaderTools::placeResults()
     QWidget *panel = m_form.control(C::TreePanel);
     const MainLayout &layout = m_form.layoutModel();
     m_handle->setGeometry(panel->x() + panel->width() - 3, panel->y(), 6, panel->height());
-    m_handle->setVisible(layout.TreeShown && panel->x() == 0);
+    m_handle->setVisible(layout.treeShown && panel->x() == 0);
     m_handle->raise();
 }
 

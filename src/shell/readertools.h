@@ -24,7 +24,7 @@ class BookTree;
 class FindBar;
 class SearchField;
 class SearchResults;
-class TMainForm;
+class MainWindow;
 class TreeWidthHandle;
 
 // Finding and returning in the reader: the search field with its results
@@ -35,7 +35,7 @@ class ReaderTools : public QObject {
     Q_OBJECT
 
 public:
-    ReaderTools(AppState &state, TMainForm &form, BookTree &tree, QObject *parent = nullptr);
+    ReaderTools(AppState &state, MainWindow &form, BookTree &tree, QObject *parent = nullptr);
     ~ReaderTools() override;
 
     // After the first show: returns to the item, lists, zoom and width the
@@ -76,7 +76,7 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     AppState &m_state;
-    TMainForm &m_form;
+    MainWindow &m_form;
     BookTree &m_tree;
     QString m_bookFile;
     std::unique_ptr<search::BookSearch> m_search;

@@ -10,12 +10,12 @@
 
 namespace zorvo {
 
-QPoint SplashPlacement(const QSize &screen, const QSize &window)
+QPoint splashPlacement(const QSize &screen, const QSize &window)
 {
     return { std::max(0, (screen.width() - window.width()) / 2), std::max(0, (screen.height() - window.height()) / 2) };
 }
 
-TSplashForm::TSplashForm(QWidget *parent)
+SplashWindow::SplashWindow(QWidget *parent)
     : QWidget(parent,
               Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
@@ -30,7 +30,7 @@ TSplashForm::TSplashForm(QWidget *parent)
     setLookPicture(LookId::Splash, QImage());
 }
 
-void TSplashForm::setLookPicture(LookId element, const QImage &picture)
+void SplashWindow::setLookPicture(LookId element, const QImage &picture)
 {
     if (element != LookId::Splash) {
         return;
@@ -49,12 +49,12 @@ void TSplashForm::setLookPicture(LookId element, const QImage &picture)
     setFixedSize(size);
 }
 
-void TSplashForm::showEvent(QShowEvent *event)
+void SplashWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (screen) {
-        move(screen->geometry().topLeft() + SplashPlacement(screen->geometry().size(), size()));
+        move(screen->geometry().topLeft() + splashPlacement(screen->geometry().size(), size()));
     }
 }
 

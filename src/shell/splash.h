@@ -12,20 +12,20 @@ class PictureBox;
 
 // Where the splash goes: centred on the screen, halves cut off, but never
 // past the screen's left or top edge.
-QPoint SplashPlacement(const QSize &screen, const QSize &window);
+QPoint splashPlacement(const QSize &screen, const QSize &window);
 
 // The splash shown while the book starts: a borderless window on top of
 // the others, exactly the size of its picture (look element 0).
-class TSplashForm : public QWidget, public LookTarget {
+class SplashWindow : public QWidget, public LookTarget {
     Q_OBJECT
 
 public:
-    explicit TSplashForm(QWidget *parent = nullptr);
+    explicit SplashWindow(QWidget *parent = nullptr);
 
     PictureBox *image() const { return m_image; }
 
     void setLookPicture(LookId element, const QImage &picture) override;
-    void PositionControlsExecute() override { }
+    void positionControlsExecute() override { }
 
 protected:
     void showEvent(QShowEvent *event) override;

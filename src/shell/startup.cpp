@@ -73,10 +73,10 @@ Startup::~Startup()
 
 void Startup::createSplash()
 {
-    m_splash = std::make_unique<TSplashForm>();
+    m_splash = std::make_unique<SplashWindow>();
     m_lookForm->setSplashTarget(m_splash.get());
-    if (m_state.book.Settings.showSplash) {
-        m_lookForm->ApplyLookElement(LookId::Splash, LookApply::WithPreview);
+    if (m_state.book.settings.showSplash) {
+        m_lookForm->applyLookElement(LookId::Splash, LookApply::WithPreview);
         m_splash->show();
         m_splash->repaint();
     }
@@ -84,7 +84,7 @@ void Startup::createSplash()
 
 void Startup::showHelpWindow()
 {
-    TfrmAbout::ShowHelpWindow(m_state.book, m_mainForm.get());
+    HelpWindow::showHelp(m_state.book, m_mainForm.get());
 }
 
 bool Startup::navigationWindowVisible() const
@@ -95,7 +95,7 @@ bool Startup::navigationWindowVisible() const
 void Startup::showNavButtons()
 {
     if (m_navi && m_mainForm) {
-        m_navi->ShowNavButtons(m_mainForm->frameGeometry());
+        m_navi->showNavButtons(m_mainForm->frameGeometry());
     }
 }
 
@@ -106,33 +106,33 @@ void Startup::hideSplash()
 
 void Startup::buildTree()
 {
-    m_tree->Build();
+    m_tree->build();
 }
 
 void Startup::contents()
 {
-    m_tree->Contents();
+    m_tree->contents();
     m_readerTools->resume();
 }
 
 void Startup::back()
 {
-    m_tree->Back();
+    m_tree->back();
 }
 
 void Startup::forward()
 {
-    m_tree->Forward();
+    m_tree->forward();
 }
 
 void Startup::toContents()
 {
-    m_tree->Contents();
+    m_tree->contents();
 }
 
 void Startup::browserSync(const QString &page)
 {
-    m_tree->BrowserSync(page);
+    m_tree->browserSync(page);
 }
 
 void Startup::showTestOrganizer()
@@ -148,11 +148,11 @@ void Startup::showTestEditor()
     if (!m_testEditing) {
         m_testEditing = std::make_unique<TestEditing>(m_state.tests, m_state.session, *m_designForm,
                                                       m_testTaking->organizer(), *m_testSecForm, *m_passwordForm);
-        QObject::connect(&m_testEditing->editor(), &TMainTestForm::hiddenPictureClick,
-                         [](int n) { CountHiddenPictureClick(n); });
+        QObject::connect(&m_testEditing->editor(), &TestEditor::hiddenPictureClick,
+                         [](int n) { countHiddenPictureClick(n); });
         if (m_authoring) {
             m_testEditing->setPictureChooser(
-                [this](TCaptionCombo &field, int current) { m_authoring->ChooseTestPicture(field, current); });
+                [this](CaptionField &field, int current) { m_authoring->chooseTestPicture(field, current); });
             // The package goes into the book file with the book.
             QObject::connect(m_authoring.get(), &AuthoringWindows::bookSaved, &m_testEditing->editor(),
                              [this] { m_testEditing->packageSaved(); });
@@ -176,28 +176,28 @@ void Startup::treeMenuFromKeyboard()
     // Beside the item with the keyboard's mark, or at the tree's corner.
     const int item = m_tree->focusItem();
     QWidget *surface = m_tree->top() ? static_cast<QWidget *>(m_tree->top()) : m_mainForm->themesList()->viewport();
-    const Tmainpanel *row = m_tree->row(item);
+    const TreeRow *row = m_tree->row(item);
     const QPoint at
         = row && row->isVisible() ? QPoint(row->geometry().left() + 20, row->geometry().bottom()) : QPoint(10, 10);
     m_mainForm->popupTreeMenu(surface->mapToGlobal(at), item);
 }
 
-void Startup::OpenTestFromItem(int testLink)
+void Startup::openTestFromItem(int testLink)
 {
     m_testTaking->openTestFromItem(testLink);
 }
 
-void Startup::ShowPage(const QString &path)
+void Startup::showPage(const QString &path)
 {
-    m_mainForm->ShowPage(path);
+    m_mainForm->showPage(path);
 }
 
-void Startup::SetNavigationHints(const QString &back, const QString &forward, const QString &contents)
+void Startup::setNavigationHints(const QString &back, const QString &forward, const QString &contents)
 {
-    m_navi->SetNavigationHints(back, forward, contents);
+    m_navi->setNavigationHints(back, forward, contents);
 }
 
-void Startup::PopupTreeMenu(const QPoint &globalPos, int tag)
+void Startup::popupTreeMenu(const QPoint &globalPos, int tag)
 {
     m_mainForm->popupTreeMenu(globalPos, tag);
 }
@@ -205,23 +205,23 @@ void Startup::PopupTreeMenu(const QPoint &globalPos, int tag)
 bool Startup::run(const Options &options)
 {
     Session &session = m_state.session;
-    session.EditMode = options.editMode;
-    session.ProgramDir = withTrailingSeparator(options.programDir);
-    InstallFontSubstitutions();
+    session.authoringMode = options.editMode;
+    session.bookDir = withTrailingSeparator(options.programDir);
+    installFontSubstitutions();
     WindowStacking::install();
-    InstallWindowAccessibility();
+    installWindowAccessibility();
 
     // The built-in look comes first: the configuration window draws on it.
-    m_defaultLook = std::make_unique<Tdefimage>();
-    m_lookForm = std::make_unique<Toutimageform>(m_state.book, *m_defaultLook);
-    m_passwordForm = std::make_unique<TBookpwdForm>(session);
+    m_defaultLook = std::make_unique<DefaultPictures>();
+    m_lookForm = std::make_unique<LookWindow>(m_state.book, *m_defaultLook);
+    m_passwordForm = std::make_unique<PasswordDialog>(session);
 
-    m_state.book.Look.count = 0;
-    m_lookForm->FillLookElementList();
-    SetSettingsDefaults(m_state.book.Settings);
-    ResetTestPackage(m_state.tests);
+    m_state.book.look.count = 0;
+    m_lookForm->fillLookElementList();
+    setSettingsDefaults(m_state.book.settings);
+    resetTestPackage(m_state.tests);
 
-    session.BookFileName = BookFileName;
+    session.bookFileName = BookFileName;
 
     if (!askAuthoringPassword() || !loadBookFile() || !askBookPassword()) {
         m_passwordForm.reset();
@@ -231,36 +231,37 @@ bool Startup::run(const Options &options)
     }
 
     createSplash();
-    m_navi = std::make_unique<TNaviForm>(m_state.book.Settings, m_defaultLook->picture(QStringLiteral("NavBut")));
+    m_navi
+        = std::make_unique<NavigationWindow>(m_state.book.settings, m_defaultLook->picture(QStringLiteral("NavBut")));
 
-    m_mainForm = std::make_unique<TMainForm>(m_state.book, session, *m_lookForm, options.browserFactory);
+    m_mainForm = std::make_unique<MainWindow>(m_state.book, session, *m_lookForm, options.browserFactory);
     m_mainForm->setServices(this);
     WindowStacking::install().setMainWindow(m_mainForm.get());
-    if (m_state.book.BookLoaded) {
+    if (m_state.book.loaded) {
         m_mainForm->showStartPage(); // the page loads while the rest is made
     }
     m_tree = std::make_unique<BookTree>(m_state.book, session, m_mainForm->themesList(),
                                         static_cast<TreeServices *>(this));
     m_treeCommands = std::make_unique<TreeCommands>(*m_tree, m_mainForm.get());
-    QObject::connect(m_navi.get(), &TNaviForm::backRequested, m_tree.get(), &BookTree::Back);
-    QObject::connect(m_navi.get(), &TNaviForm::forwardRequested, m_tree.get(), &BookTree::Forward);
-    QObject::connect(m_navi.get(), &TNaviForm::contentsRequested, m_tree.get(), &BookTree::Contents);
-    m_hiddenPicture = std::make_unique<THiddenPictureForm>();
+    QObject::connect(m_navi.get(), &NavigationWindow::backRequested, m_tree.get(), &BookTree::back);
+    QObject::connect(m_navi.get(), &NavigationWindow::forwardRequested, m_tree.get(), &BookTree::forward);
+    QObject::connect(m_navi.get(), &NavigationWindow::contentsRequested, m_tree.get(), &BookTree::contents);
+    m_hiddenPicture = std::make_unique<HiddenPictureWindow>();
     hiddenPictureCounter().setForm(m_hiddenPicture.get());
-    m_testSecForm = std::make_unique<TTestSecForm>(m_state.tests);
-    m_lookForm->ApplyAllLookElements();
+    m_testSecForm = std::make_unique<PackagePasswordDialog>(m_state.tests);
+    m_lookForm->applyAllLookElements();
     m_readerTools = std::make_unique<ReaderTools>(m_state, *m_mainForm, *m_tree);
 
-    m_state.run.AnalysisMode = false;
-    session.TestEditMode = false;
+    m_state.run.analysisMode = false;
+    session.editingTests = false;
 
     // The organizer, the analysis navigator and the test password window;
     // then the question window with its inspector; the run and the results last.
     m_testTaking = std::make_unique<TestTaking>(m_state.tests, m_state.run, session);
-    m_designForm = std::make_unique<Tdesignform>(m_state.tests, session, m_state.run);
+    m_designForm = std::make_unique<QuestionWindow>(m_state.tests, session, m_state.run);
     m_testTaking->attachQuestionWindow(*m_designForm);
     setupClassResults(options);
-    if (session.EditMode) {
+    if (session.authoringMode) {
         createAuthoringWindows();
     }
     return true;
@@ -268,15 +269,15 @@ bool Startup::run(const Options &options)
 
 void Startup::createAuthoringWindows()
 {
-    m_authoring = std::make_unique<AuthoringWindows>(m_state, m_mainForm.get(), TreeImageList());
+    m_authoring = std::make_unique<AuthoringWindows>(m_state, m_mainForm.get(), treeImageList());
     m_authoring->testPictures().setQuestionWindow(m_designForm.get());
-    m_designForm->setDefaultPicture(m_authoring->testPictures().DefaultImage());
+    m_designForm->setDefaultPicture(m_authoring->testPictures().defaultImage());
     m_lookForm->setPictureChooser(
         [this](int current, const QString &mode) { return m_authoring->chooseLookPicture(current, mode); });
-    QObject::connect(m_lookForm.get(), &Toutimageform::lookChanged, m_authoring.get(), &AuthoringWindows::bookChanged);
+    QObject::connect(m_lookForm.get(), &LookWindow::lookChanged, m_authoring.get(), &AuthoringWindows::bookChanged);
     QObject::connect(m_authoring.get(), &AuthoringWindows::settingsChanged, m_mainForm.get(), [this] {
-        m_mainForm->PositionControlsExecute();
-        m_navi->RecolourNavigationFace();
+        m_mainForm->positionControlsExecute();
+        m_navi->recolourNavigationFace();
     });
 
     // The item dialog adds and edits through the tree, whose rows follow.
@@ -284,14 +285,14 @@ void Startup::createAuthoringWindows()
         [this](int index, AddMode mode) { m_authoring->itemDialog().showFor(index, int(mode)); });
     QObject::connect(
         m_authoring.get(), &AuthoringWindows::itemAccepted, m_tree.get(),
-        [this](const TTreeItem &staging, int tag, int mode) { m_tree->addItem(staging, tag, AddMode(mode)); });
+        [this](const TreeItem &staging, int tag, int mode) { m_tree->addItem(staging, tag, AddMode(mode)); });
     QObject::connect(m_authoring.get(), &AuthoringWindows::recordChanged, m_tree.get(), &BookTree::refreshRows);
     QObject::connect(m_authoring.get(), &AuthoringWindows::picturesChanged, m_tree.get(), &BookTree::refreshRows);
     QObject::connect(m_tree.get(), &BookTree::bookChanged, m_authoring.get(), &AuthoringWindows::bookChanged);
     // The open item dialog keeps to its record through deletes.
-    QObject::connect(m_tree.get(), &BookTree::recordDeleted, &m_authoring->itemDialog(), &Taddpunkt::recordDeleted);
+    QObject::connect(m_tree.get(), &BookTree::recordDeleted, &m_authoring->itemDialog(), &ItemDialog::recordDeleted);
     QObject::connect(m_tree.get(), &BookTree::recordRenumbered, &m_authoring->itemDialog(),
-                     &Taddpunkt::recordRenumbered);
+                     &ItemDialog::recordRenumbered);
 }
 
 void Startup::setupClassResults(const Options &options)
@@ -301,7 +302,7 @@ void Startup::setupClassResults(const Options &options)
     m_classResults->attach(*m_testTaking->run(), *m_testTaking->runner(), *m_testTaking->results(),
                            &m_testTaking->organizer());
     m_classResults->start(m_resultsLogPath);
-    if (m_state.session.EditMode) {
+    if (m_state.session.authoringMode) {
         QMenu *menu = m_mainForm->treePopupMenu();
         QAction *before = menu->findChild<QAction *>(QStringLiteral("N12"));
         auto *action = new QAction(QStringLiteral("Результаты"), menu);
@@ -327,13 +328,13 @@ ResultsBookWindow *Startup::showResultsBook()
 
 bool Startup::askAuthoringPassword()
 {
-    if (!m_state.session.EditMode) {
+    if (!m_state.session.authoringMode) {
         return true;
     }
     const QString entered
         = m_passwordForm->askText(QStringLiteral("Введите пожалуйста пароль на вход в систему"), true);
     if (!m_authoringPassword.matches(entered)) {
-        ShowErrorBox(WrongPasswordMessage);
+        showErrorBox(WrongPasswordMessage);
         return false;
     }
     return true;
@@ -343,44 +344,44 @@ bool Startup::loadBookFile()
 {
     const QString path = m_state.session.bookFilePath();
     if (!QFileInfo::exists(path)) {
-        if (m_state.session.EditMode) {
+        if (m_state.session.authoringMode) {
             return true; // an empty book to author
         }
-        ShowInformationBox(QStringLiteral("Не найден конфигурационный файл ") + path);
+        showInformationBox(QStringLiteral("Не найден конфигурационный файл ") + path);
         return false;
     }
 
     QString error;
-    switch (LoadBook(m_state.book, m_state.tests, path, &error)) {
+    switch (loadBook(m_state.book, m_state.tests, path, &error)) {
     case BookLoadResult::Damaged:
-        ShowErrorBox(DamagedBookMessage);
+        showErrorBox(DamagedBookMessage);
         break;
     case BookLoadResult::Unreadable:
-        ShowErrorBox(error);
+        showErrorBox(error);
         break;
     case BookLoadResult::Loaded:
         // Every list closed, as the tree will show it. Done now, while the
         // records are this process's alone: once the web engine has started
         // its processes, every page of records written is first copied.
-        RecomputeStates(m_state.book.Treearray);
+        recomputeStates(m_state.book.tree);
         break;
     case BookLoadResult::Empty:
         break;
     }
-    m_lookForm->FillLookElementList();
+    m_lookForm->fillLookElementList();
     return true;
 }
 
 bool Startup::askBookPassword()
 {
     Session &session = m_state.session;
-    session.BookPasswordCopy = m_state.book.Settings.bookPassword;
-    if (session.BookPasswordCopy.isEmpty() || !session.EditMode) {
+    session.bookPasswordAtStart = m_state.book.settings.bookPassword;
+    if (session.bookPasswordAtStart.isEmpty() || !session.authoringMode) {
         return true;
     }
     const ShortString entered = m_passwordForm->ask(QStringLiteral("Введите пожалуйста пароль к файлу"), false);
-    if (!(entered == session.BookPasswordCopy)) {
-        ShowErrorBox(WrongPasswordMessage);
+    if (!(entered == session.bookPasswordAtStart)) {
+        showErrorBox(WrongPasswordMessage);
         return false;
     }
     return true;

@@ -15,17 +15,17 @@ class AuthoringPassword;
 class ClassResults;
 class ResultsBookWindow;
 class TeacherAddress;
-class TBookpwdForm;
-class Tdesignform;
+class PasswordDialog;
+class QuestionWindow;
 class TestEditing;
 class TestTaking;
-class TTestSecForm;
-class Tdefimage;
-class THiddenPictureForm;
-class TNaviForm;
+class PackagePasswordDialog;
+class DefaultPictures;
+class HiddenPictureWindow;
+class NavigationWindow;
 class ReaderTools;
-class Toutimageform;
-class TSplashForm;
+class LookWindow;
+class SplashWindow;
 class TreeCommands;
 
 // Start-up: fixes the mode, creates the windows in their order, sets the
@@ -36,7 +36,7 @@ public:
     struct Options {
         bool editMode = false;
         QString programDir; // with or without a trailing separator
-        TMainForm::BrowserFactory browserFactory; // the web engine when empty
+        MainWindow::BrowserFactory browserFactory; // the web engine when empty
         QString resultsLogPath; // the user's data folder when empty
     };
 
@@ -48,9 +48,9 @@ public:
     // exists and nothing was written.
     bool run(const Options &options);
 
-    TBookpwdForm *passwordForm() const { return m_passwordForm.get(); }
-    Toutimageform *lookForm() const { return m_lookForm.get(); }
-    TMainForm *mainForm() const { return m_mainForm.get(); }
+    PasswordDialog *passwordForm() const { return m_passwordForm.get(); }
+    LookWindow *lookForm() const { return m_lookForm.get(); }
+    MainWindow *mainForm() const { return m_mainForm.get(); }
     TestTaking *testTaking() const { return m_testTaking.get(); }
     ReaderTools *readerTools() const { return m_readerTools.get(); }
     BookTree *tree() const { return m_tree.get(); }
@@ -82,10 +82,10 @@ private:
     void showTestEditor() override;
 
     // What the tree asks of the others.
-    void ShowPage(const QString &path) override;
-    void SetNavigationHints(const QString &back, const QString &forward, const QString &contents) override;
-    void PopupTreeMenu(const QPoint &globalPos, int tag) override;
-    void OpenTestFromItem(int testLink) override;
+    void showPage(const QString &path) override;
+    void setNavigationHints(const QString &back, const QString &forward, const QString &contents) override;
+    void popupTreeMenu(const QPoint &globalPos, int tag) override;
+    void openTestFromItem(int testLink) override;
 
     void createSplash();
     void setupClassResults(const Options &options);
@@ -96,19 +96,19 @@ private:
 
     AppState &m_state;
     const AuthoringPassword &m_authoringPassword;
-    std::unique_ptr<Tdefimage> m_defaultLook;
-    std::unique_ptr<Toutimageform> m_lookForm;
-    std::unique_ptr<TBookpwdForm> m_passwordForm;
-    std::unique_ptr<TSplashForm> m_splash;
-    std::unique_ptr<TNaviForm> m_navi;
-    std::unique_ptr<TMainForm> m_mainForm;
+    std::unique_ptr<DefaultPictures> m_defaultLook;
+    std::unique_ptr<LookWindow> m_lookForm;
+    std::unique_ptr<PasswordDialog> m_passwordForm;
+    std::unique_ptr<SplashWindow> m_splash;
+    std::unique_ptr<NavigationWindow> m_navi;
+    std::unique_ptr<MainWindow> m_mainForm;
     std::unique_ptr<BookTree> m_tree;
     std::unique_ptr<TreeCommands> m_treeCommands;
     std::unique_ptr<ReaderTools> m_readerTools;
-    std::unique_ptr<THiddenPictureForm> m_hiddenPicture;
-    std::unique_ptr<TTestSecForm> m_testSecForm;
+    std::unique_ptr<HiddenPictureWindow> m_hiddenPicture;
+    std::unique_ptr<PackagePasswordDialog> m_testSecForm;
     std::unique_ptr<TestTaking> m_testTaking;
-    std::unique_ptr<Tdesignform> m_designForm;
+    std::unique_ptr<QuestionWindow> m_designForm;
     std::unique_ptr<AuthoringWindows> m_authoring;
     std::unique_ptr<TestEditing> m_testEditing;
     std::unique_ptr<ClassResults> m_classResults;

@@ -16,7 +16,7 @@ namespace {
 // own, made when a screen reader first asks for it and kept by the view.
 class TreeRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    TreeRowAccessible(Tarmypanel *view, int record)
+    TreeRowAccessible(TreeView *view, int record)
         : record(record)
         , m_view(view)
     {
@@ -24,11 +24,11 @@ public:
 
     int record;
 
-    Tmainpanel *row() const { return m_view ? m_view->tree().row(record) : nullptr; }
+    TreeRow *row() const { return m_view ? m_view->tree().row(record) : nullptr; }
 
     bool isValid() const override
     {
-        const Tmainpanel *r = row();
+        const TreeRow *r = row();
         return r && r->isVisible();
     }
     QObject *object() const override { return nullptr; }
@@ -46,7 +46,7 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        const Tmainpanel *r = row();
+        const TreeRow *r = row();
         if (!r || t != QAccessible::Name) {
             return {};
         }
@@ -56,7 +56,7 @@ public:
 
     QRect rect() const override
     {
-        const Tmainpanel *r = row();
+        const TreeRow *r = row();
         return r ? QRect(m_view->mapToGlobal(r->geometry().topLeft()), r->geometry().size()) : QRect();
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
@@ -64,7 +64,7 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s;
-        const Tmainpanel *r = row();
+        const TreeRow *r = row();
         if (!r || !r->isVisible()) {
             s.invisible = true;
             return s;
@@ -72,7 +72,7 @@ public:
         const BookTree &tree = m_view->tree();
         s.focusable = true;
         s.selectable = true;
-        s.selected = tree.CurrentItem == record;
+        s.selected = tree.currentItem == record;
         s.focused = m_view->hasFocus() && tree.focusItem() == record;
         if (tree.model().valid(tree.model().items()[record].first)) {
             s.expandable = true;
@@ -92,7 +92,7 @@ public:
     QStringList actionNames() const override
     {
         QStringList names { pressAction() };
-        const Tmainpanel *r = row();
+        const TreeRow *r = row();
         if (r && m_view->tree().model().valid(m_view->tree().model().items()[record].first)) {
             names << toggleAction();
         }
@@ -105,7 +105,7 @@ public:
         }
         BookTree &tree = m_view->tree();
         if (name == pressAction()) {
-            tree.Click(record);
+            tree.click(record);
         } else if (name == toggleAction()) {
             tree.setOpen(record, !tree.isOpen(record));
         }
@@ -113,10 +113,10 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
-    QPointer<Tarmypanel> m_view;
+    QPointer<TreeView> m_view;
 };
 
-TreeRowAccessible *rowInterface(Tarmypanel *view, int record)
+TreeRowAccessible *rowInterface(TreeView *view, int record)
 {
     const unsigned id = view->accessibleRows.value(record);
     if (id) {
@@ -134,31 +134,31 @@ TreeRowAccessible *rowInterface(Tarmypanel *view, int record)
 // for the cells of a table; the rows read best as a list.)
 class TreeAccessible : public QAccessibleWidget {
 public:
-    explicit TreeAccessible(Tarmypanel *view)
-        : QAccessibleWidget(view, QAccessible::List, TreeAccessibleName())
+    explicit TreeAccessible(TreeView *view)
+        : QAccessibleWidget(view, QAccessible::List, treeAccessibleName())
     {
     }
 
-    Tarmypanel *view() const { return static_cast<Tarmypanel *>(widget()); }
+    TreeView *view() const { return static_cast<TreeView *>(widget()); }
 
     int childCount() const override { return int(view()->itemRows().size()); }
     QAccessibleInterface *child(int index) const override
     {
-        const QList<Tmainpanel *> &rows = view()->itemRows();
-        return index >= 0 && index < rows.size() ? rowInterface(view(), rows[index]->Tag) : nullptr;
+        const QList<TreeRow *> &rows = view()->itemRows();
+        return index >= 0 && index < rows.size() ? rowInterface(view(), rows[index]->record) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
         if (!child || child->role() != QAccessible::ListItem || child->parent() != this) {
             return -1;
         }
-        const Tmainpanel *row = static_cast<const TreeRowAccessible *>(child)->row();
+        const TreeRow *row = static_cast<const TreeRowAccessible *>(child)->row();
         return row && row->isVisible() ? row->itemIndex : -1;
     }
     QAccessibleInterface *childAt(int x, int y) const override
     {
-        const Tmainpanel *row = view()->rowAt(view()->mapFromGlobal(QPoint(x, y)));
-        return row && row->itemIndex >= 0 ? rowInterface(view(), row->Tag) : nullptr;
+        const TreeRow *row = view()->rowAt(view()->mapFromGlobal(QPoint(x, y)));
+        return row && row->itemIndex >= 0 ? rowInterface(view(), row->record) : nullptr;
     }
     QAccessibleInterface *focusChild() const override
     {
@@ -169,20 +169,20 @@ public:
 
 QAccessibleInterface *treeFactory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("zorvo::Tarmypanel") && object && object->isWidgetType()) {
-        return new TreeAccessible(static_cast<Tarmypanel *>(object));
+    if (className == QLatin1String("zorvo::TreeView") && object && object->isWidgetType()) {
+        return new TreeAccessible(static_cast<TreeView *>(object));
     }
     return nullptr;
 }
 
 } // namespace
 
-QString TreeAccessibleName()
+QString treeAccessibleName()
 {
     return QStringLiteral("Оглавление");
 }
 
-void InstallTreeAccessibility()
+void installTreeAccessibility()
 {
     static const bool installed = [] {
         QAccessible::installFactory(treeFactory);
@@ -191,7 +191,7 @@ void InstallTreeAccessibility()
     Q_UNUSED(installed)
 }
 
-void TreeAccessibilityChanged(Tarmypanel *view)
+void treeAccessibilityChanged(TreeView *view)
 {
     if (view && QAccessible::isActive()) {
         QAccessibleEvent event(view, QAccessible::ObjectReorder);
@@ -199,12 +199,12 @@ void TreeAccessibilityChanged(Tarmypanel *view)
     }
 }
 
-void TreeFocusMoved(Tarmypanel *view, int record)
+void treeFocusMoved(TreeView *view, int record)
 {
     if (!view || !view->hasFocus() || !QAccessible::isActive()) {
         return;
     }
-    const Tmainpanel *row = view->tree().row(record);
+    const TreeRow *row = view->tree().row(record);
     if (!row || !row->isVisible() || row->itemIndex < 0) {
         return;
     }
@@ -212,12 +212,12 @@ void TreeFocusMoved(Tarmypanel *view, int record)
     QAccessible::updateAccessibility(&event);
 }
 
-void TreeExpansionChanged(Tarmypanel *view, int record, bool open)
+void treeExpansionChanged(TreeView *view, int record, bool open)
 {
     if (!view || !QAccessible::isActive()) {
         return;
     }
-    const Tmainpanel *row = view->tree().row(record);
+    const TreeRow *row = view->tree().row(record);
     if (!row || !row->isVisible()) {
         return;
     }
@@ -229,7 +229,7 @@ void TreeExpansionChanged(Tarmypanel *view, int record, bool open)
     QAccessible::updateAccessibility(&event);
 }
 
-void TreeRowRemoved(Tarmypanel *view, int record)
+void treeRowRemoved(TreeView *view, int record)
 {
     if (!view) {
         return;
@@ -239,7 +239,7 @@ void TreeRowRemoved(Tarmypanel *view, int record)
     }
 }
 
-void TreeRowMoved(Tarmypanel *view, int from, int to)
+void treeRowMoved(TreeView *view, int from, int to)
 {
     if (!view) {
         return;
@@ -252,7 +252,7 @@ void TreeRowMoved(Tarmypanel *view, int from, int to)
     }
 }
 
-void TreeAccessibilityReset(Tarmypanel *view)
+void treeAccessibilityReset(TreeView *view)
 {
     if (!view) {
         return;

@@ -8,20 +8,20 @@
 
 namespace zorvo {
 
-class Tarmypanel;
+class TreeView;
 
 // The tree's accessible name.
-QString TreeAccessibleName();
+QString treeAccessibleName();
 // Makes the view known to the accessibility framework (once per process).
-void InstallTreeAccessibility();
+void installTreeAccessibility();
 
 // What the view tells a screen reader as it happens.
-void TreeAccessibilityChanged(Tarmypanel *view); // the shown rows were stacked anew
-void TreeFocusMoved(Tarmypanel *view, int record);
-void TreeExpansionChanged(Tarmypanel *view, int record, bool open);
-void TreeRowRemoved(Tarmypanel *view, int record);
-void TreeRowMoved(Tarmypanel *view, int from, int to);
+void treeAccessibilityChanged(TreeView *view); // the shown rows were stacked anew
+void treeFocusMoved(TreeView *view, int record);
+void treeExpansionChanged(TreeView *view, int record, bool open);
+void treeRowRemoved(TreeView *view, int record);
+void treeRowMoved(TreeView *view, int from, int to);
 // Every row is gone (the tree is built again or goes).
-void TreeAccessibilityReset(Tarmypanel *view);
+void treeAccessibilityReset(TreeView *view);
 
 } // namespace zorvo

@@ -12,20 +12,20 @@ TreeCommands::TreeCommands(BookTree &tree, QWidget *window)
     setItemDialog({});
 }
 
-void TreeCommands::setItemDialog(ItemDialog dialog)
+void TreeCommands::setItemDialog(ItemDialogOpener dialog)
 {
     if (dialog) {
         m_itemDialog = std::move(dialog);
         return;
     }
     m_itemDialog = [this](int index, AddMode mode) {
-        TTreeItem staging = NewItemRecord(m_tree.model().items()[index]);
-        staging.caption.setText(NewItemCaption());
+        TreeItem staging = newItemRecord(m_tree.model().items()[index]);
+        staging.caption.setText(newItemCaption());
         m_tree.addItem(staging, index, mode);
     };
 }
 
-QString TreeCommands::NewItemCaption()
+QString TreeCommands::newItemCaption()
 {
     return QStringLiteral("Новый пункт");
 }
@@ -33,18 +33,18 @@ QString TreeCommands::NewItemCaption()
 bool TreeCommands::run(const QString &item, int tag)
 {
     if (item == QLatin1String("N1")) {
-        N1Click(tag);
+        addItem(tag);
     } else if (item == QLatin1String("N2")) {
-        N2Click(tag);
+        addSubItem(tag);
     } else if (item == QLatin1String("N3")) {
-        N3Click(tag);
+        deleteItem(tag);
     } else {
         return false;
     }
     return true;
 }
 
-void TreeCommands::N1Click(int t)
+void TreeCommands::addItem(int t)
 {
     if (m_tree.model().count() == 0) {
         m_tree.createRoot();
@@ -58,7 +58,7 @@ void TreeCommands::N1Click(int t)
     }
 }
 
-void TreeCommands::N2Click(int t)
+void TreeCommands::addSubItem(int t)
 {
     if (t == -1 || m_tree.model().count() == 0 || !m_tree.model().valid(t)) {
         return;
@@ -66,10 +66,10 @@ void TreeCommands::N2Click(int t)
     m_itemDialog(t, AddMode::SubItem);
 }
 
-void TreeCommands::N3Click(int t)
+void TreeCommands::deleteItem(int t)
 {
     if (t != -1 && !m_tree.deleteItem(t)) {
-        ShowErrorBox(SubItemsFirstMessage(), m_window);
+        showErrorBox(subItemsFirstMessage(), m_window);
     }
 }
 

@@ -19,7 +19,7 @@ class TreeCommands {
 public:
     // What an add opens: the item dialog for the record and the mode, which
     // on "Ok" hands its staging record to BookTree::addItem.
-    using ItemDialog = std::function<void(int index, AddMode mode)>;
+    using ItemDialogOpener = std::function<void(int index, AddMode mode)>;
 
     TreeCommands(BookTree &tree, QWidget *window);
 
@@ -27,19 +27,19 @@ public:
     // command that is not one of these.
     bool run(const QString &item, int tag);
 
-    void N1Click(int t);
-    void N2Click(int t);
-    void N3Click(int t);
+    void addItem(int t);
+    void addSubItem(int t);
+    void deleteItem(int t);
 
     // Until the item dialog is set, an add puts in an item at once, made as
-    // the dialog would start it and captioned NewItemCaption().
-    void setItemDialog(ItemDialog dialog);
-    static QString NewItemCaption();
+    // the dialog would start it and captioned newItemCaption().
+    void setItemDialog(ItemDialogOpener dialog);
+    static QString newItemCaption();
 
 private:
     BookTree &m_tree;
     QWidget *m_window;
-    ItemDialog m_itemDialog;
+    ItemDialogOpener m_itemDialog;
 };
 
 } // namespace zorvo

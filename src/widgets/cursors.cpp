@@ -2,7 +2,7 @@
 
 namespace zorvo {
 
-Qt::CursorShape CursorFromCode(std::int16_t code)
+Qt::CursorShape cursorFromCode(std::int16_t code)
 {
     switch (code) {
     case 0: // the control's default

@@ -9,6 +9,6 @@ namespace zorvo {
 // The pointer shape of a stored cursor code (the codes of CursorCodes in the
 // component record). Tree rows, components and dialogs all store these codes;
 // an unknown code shows the arrow.
-Qt::CursorShape CursorFromCode(std::int16_t code);
+Qt::CursorShape cursorFromCode(std::int16_t code);
 
 } // namespace zorvo

@@ -9,14 +9,14 @@
 
 namespace zorvo {
 
-QFont WindowFont(int pixelSize)
+QFont windowFont(int pixelSize)
 {
-    QFont f(WindowFontFamily());
+    QFont f(windowFontFamily());
     f.setPixelSize(pixelSize);
     return f;
 }
 
-void InstallFontSubstitutions()
+void installFontSubstitutions()
 {
     const QString sans = QStringLiteral("Liberation Sans");
     const QString serif = QStringLiteral("Liberation Serif");
@@ -46,9 +46,9 @@ void InstallFontSubstitutions()
     }
 }
 
-void ShowStoredFont(QWidget *field, const TFontRec &font)
+void showStoredFont(QWidget *field, const FontRecord &font)
 {
-    const TFont shown = FontFromRec(font);
+    const ControlFont shown = fontFromRec(font);
     field->setFont(shown.font);
     QPalette p = field->palette();
     p.setColor(QPalette::Text, shown.color);

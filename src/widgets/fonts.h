@@ -5,20 +5,20 @@ class QWidget;
 
 namespace zorvo {
 
-// The font of the program's own windows: WindowFontFamily(), 11 pixels
+// The font of the program's own windows: windowFontFamily(), 11 pixels
 // high unless another height is asked for.
 constexpr int WindowFontPixels = 11;
-QFont WindowFont(int pixelSize = WindowFontPixels);
+QFont windowFont(int pixelSize = WindowFontPixels);
 
 // Books and forms name Windows fonts; each maps to an installed free font of
 // similar metrics, so text never falls back to an arbitrary face and
 // Cyrillic always renders.
-void InstallFontSubstitutions();
+void installFontSubstitutions();
 
-struct TFontRec;
+struct FontRecord;
 
 // Shows a stored font on a text field: its face and size, its colour as the
 // text's colour.
-void ShowStoredFont(QWidget *field, const TFontRec &font);
+void showStoredFont(QWidget *field, const FontRecord &font);
 
 } // namespace zorvo

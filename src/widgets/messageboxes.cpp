@@ -21,17 +21,17 @@ void showBox(QMessageBox::Icon icon, const QString &caption, const QString &text
 
 } // namespace
 
-void ShowErrorBox(const QString &text, QWidget *parent)
+void showErrorBox(const QString &text, QWidget *parent)
 {
     showBox(QMessageBox::Critical, QStringLiteral("Error"), text, parent);
 }
 
-void ShowInformationBox(const QString &text, QWidget *parent)
+void showInformationBox(const QString &text, QWidget *parent)
 {
     showBox(QMessageBox::Information, QStringLiteral("Information"), text, parent);
 }
 
-SaveChangesAnswer AskSaveChanges(QWidget *parent)
+SaveChangesAnswer askSaveChanges(QWidget *parent)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Сохранить изменения?"),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
@@ -51,29 +51,29 @@ SaveChangesAnswer AskSaveChanges(QWidget *parent)
     }
 }
 
-QString AboutText()
+QString aboutText()
 {
     return QStringLiteral("Zorvo — электронный учебник с тестами\nРазработчики Zorvo, 2026");
 }
 
-void ShowAboutBox(QWidget *parent)
+void showAboutBox(QWidget *parent)
 {
-    ShowInformationBox(AboutText(), parent);
+    showInformationBox(aboutText(), parent);
 }
 
-QPoint CentredTopLeft(const QSize &screen, const QSize &window)
+QPoint centredTopLeft(const QSize &screen, const QSize &window)
 {
-    return { CentredStart(screen.width(), window.width()), CentredStart(screen.height(), window.height()) };
+    return { centredStart(screen.width(), window.width()), centredStart(screen.height(), window.height()) };
 }
 
-void CentreOnScreen(QWidget *window)
+void centreOnScreen(QWidget *window)
 {
     const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen) {
         return;
     }
     window->move(screen->geometry().topLeft()
-                 + CentredTopLeft(screen->geometry().size(), window->frameGeometry().size()));
+                 + centredTopLeft(screen->geometry().size(), window->frameGeometry().size()));
 }
 
 } // namespace zorvo

@@ -9,22 +9,22 @@ class QWidget;
 namespace zorvo {
 
 // The program's message boxes: a caption, an icon and one "OK" button.
-void ShowErrorBox(const QString &text, QWidget *parent = nullptr);
-void ShowInformationBox(const QString &text, QWidget *parent = nullptr);
+void showErrorBox(const QString &text, QWidget *parent = nullptr);
+void showInformationBox(const QString &text, QWidget *parent = nullptr);
 
 // "Сохранить изменения?" with "Да", "Нет" and "Отмена": keep the changes
 // (save or store them), drop them, or stay where one was. Escape and the
 // close box cancel.
 enum class SaveChangesAnswer { Save, Discard, Cancel };
-SaveChangesAnswer AskSaveChanges(QWidget *parent = nullptr);
+SaveChangesAnswer askSaveChanges(QWidget *parent = nullptr);
 
 // The program's "About" box, shown from the tree menu and the organizer.
-QString AboutText();
-void ShowAboutBox(QWidget *parent = nullptr);
+QString aboutText();
+void showAboutBox(QWidget *parent = nullptr);
 
 // Where a self-centring window goes: half the screen less half the window,
 // each half rounded to the nearest integer with halves to even.
-QPoint CentredTopLeft(const QSize &screen, const QSize &window);
-void CentreOnScreen(QWidget *window);
+QPoint centredTopLeft(const QSize &screen, const QSize &window);
+void centreOnScreen(QWidget *window);
 
 } // namespace zorvo

@@ -29,7 +29,7 @@ QAccessibleInterface *windowAccessible(const QString &className, QObject *object
 
 } // namespace
 
-void InstallWindowAccessibility()
+void installWindowAccessibility()
 {
     static const bool installed = [] {
         QAccessible::installFactory(windowAccessible);

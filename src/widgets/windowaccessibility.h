@@ -6,6 +6,6 @@ namespace zorvo {
 // from a plain widget (the main window, the navigation buttons, the question
 // window, the organizer, the results and the navigator) is a window named by
 // its title, not an anonymous pane. Installed once, before windows show.
-void InstallWindowAccessibility();
+void installWindowAccessibility();
 
 } // namespace zorvo

@@ -25,7 +25,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // Keys that the focused widget left alone arrive at its window.
-        if (event->type() == QEvent::KeyPress && IsEnterKey(static_cast<QKeyEvent *>(event))) {
+        if (event->type() == QEvent::KeyPress && isEnterKey(static_cast<QKeyEvent *>(event))) {
             auto *button = qobject_cast<QAbstractButton *>(static_cast<QWidget *>(watched)->focusWidget());
             if (button && (qobject_cast<QPushButton *>(button) || qobject_cast<QToolButton *>(button))
                 && button->isEnabled()) {
@@ -72,13 +72,13 @@ QAccessibleInterface *linkLabelAccessible(const QString &className, QObject *obj
 
 } // namespace
 
-bool IsEnterKey(const QKeyEvent *event)
+bool isEnterKey(const QKeyEvent *event)
 {
     return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-void PressButtonsOnEnter(QWidget *window)
+void pressButtonsOnEnter(QWidget *window)
 {
     static EnterPress *press = new EnterPress(QCoreApplication::instance());
     window->installEventFilter(press);
@@ -102,7 +102,7 @@ LinkLabel::LinkLabel(const QString &text, QWidget *parent)
 
 void LinkLabel::keyPressEvent(QKeyEvent *event)
 {
-    if (IsEnterKey(event) || (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier)) {
+    if (isEnterKey(event) || (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier)) {
         event->accept();
         emit clicked();
         return;
@@ -156,7 +156,7 @@ void LinkLabel::leaveEvent(QEvent *event)
     setCursor(Qt::ArrowCursor);
 }
 
-QImage GlyphPicture(Glyph glyph)
+QImage glyphPicture(Glyph glyph)
 {
     QImage picture(16, 16, QImage::Format_ARGB32);
     picture.fill(Qt::transparent);

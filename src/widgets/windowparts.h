@@ -51,7 +51,7 @@ private:
 
 // Enter presses the focused push or tool button of a window, as Space does;
 // outside a dialog a button takes only Space.
-void PressButtonsOnEnter(QWidget *window);
+void pressButtonsOnEnter(QWidget *window);
 
 // A tool window's frame: a caption and a close box only. Nothing minimises
 // one test window apart from the others, nor maximises a window whose size
@@ -60,10 +60,10 @@ inline constexpr Qt::WindowFlags ToolWindowFlags
     = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 // Enter or Return without modifiers (the keypad's Enter too).
-bool IsEnterKey(const QKeyEvent *event);
+bool isEnterKey(const QKeyEvent *event);
 
 // The small pictures of the organizer's and the navigator's buttons.
 enum class Glyph { ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Stop };
-QImage GlyphPicture(Glyph glyph);
+QImage glyphPicture(Glyph glyph);
 
 } // namespace zorvo

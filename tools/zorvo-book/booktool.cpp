@@ -88,18 +88,18 @@ std::optional<Command> parse(const QStringList &arguments, QString &error)
 
 } // namespace
 
-int RunBookTool(const QStringList &arguments, const ToolIo &io)
+int runBookTool(const QStringList &arguments, const ToolIo &io)
 {
     if (arguments.size() == 1
         && (arguments[0] == QLatin1String("-h") || arguments[0] == QLatin1String("--help")
             || arguments[0] == QLatin1String("help"))) {
-        io.out(QString::fromUtf8(Usage) + QLatin1Char('\n') + ResultsCommandsUsage());
+        io.out(QString::fromUtf8(Usage) + QLatin1Char('\n') + resultsCommandsUsage());
         return ExitOk;
     }
     if (!arguments.isEmpty() && (arguments[0] == QLatin1String("index") || arguments[0] == QLatin1String("search"))) {
-        return RunSearchCommand(arguments, io, QString::fromUtf8(Usage));
+        return runSearchCommand(arguments, io, QString::fromUtf8(Usage));
     }
-    if (const std::optional<int> status = RunResultsCommand(arguments, io)) {
+    if (const std::optional<int> status = runResultsCommand(arguments, io)) {
         return *status;
     }
     QString error;
@@ -120,19 +120,19 @@ int RunBookTool(const QStringList &arguments, const ToolIo &io)
     try {
         const QString &name = command->name;
         if (name == QLatin1String("pack")) {
-            PackBook(command->input, command->output, warnings);
+            packBook(command->input, command->output, warnings);
         } else if (name == QLatin1String("pack-tests")) {
-            PackTests(command->input, command->output, warnings);
+            packTests(command->input, command->output, warnings);
         } else if (name == QLatin1String("unpack")) {
-            UnpackBook(command->input, command->output, io.askPassword, warnings);
+            unpackBook(command->input, command->output, io.askPassword, warnings);
         } else if (name == QLatin1String("unpack-tests")) {
-            UnpackTests(command->input, command->output, io.askPassword, warnings);
+            unpackTests(command->input, command->output, io.askPassword, warnings);
         } else if (name == QLatin1String("info")) {
-            for (const QString &line : Info(command->input)) {
+            for (const QString &line : info(command->input)) {
                 io.out(line);
             }
         } else {
-            const CheckReport report = Check(command->input);
+            const CheckReport report = check(command->input);
             for (const QString &line : report.problems) {
                 io.out(line);
             }

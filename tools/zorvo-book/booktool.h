@@ -23,6 +23,6 @@ struct ToolIo {
 };
 
 // Runs one command; `arguments` leave out the program's name.
-int RunBookTool(const QStringList &arguments, const ToolIo &io);
+int runBookTool(const QStringList &arguments, const ToolIo &io);
 
 } // namespace zorvo::booktool

@@ -39,7 +39,7 @@ const Tables &tables()
 
 } // namespace
 
-QString DecodeCp1251(const char *data, qsizetype size)
+QString decodeCp1251(const char *data, qsizetype size)
 {
     const Tables &t = tables();
     if (!t.oneToOne) {
@@ -53,7 +53,7 @@ QString DecodeCp1251(const char *data, qsizetype size)
     return text;
 }
 
-bool EncodeCp1251(QStringView text, QByteArray &out)
+bool encodeCp1251(QStringView text, QByteArray &out)
 {
     const Tables &t = tables();
     if (t.oneToOne) {

@@ -12,14 +12,14 @@
 
 namespace zorvo::booktool {
 
-QString DecodeCp1251(const char *data, qsizetype size);
-inline QString TextOf(const ShortString &s)
+QString decodeCp1251(const char *data, qsizetype size);
+inline QString textOf(const ShortString &s)
 {
-    return DecodeCp1251(s.bytes.data(), s.length);
+    return decodeCp1251(s.bytes.data(), s.length);
 }
 
 // False when some character has no byte of its own; `out` then holds the
 // model's substitutes.
-bool EncodeCp1251(QStringView text, QByteArray &out);
+bool encodeCp1251(QStringView text, QByteArray &out);
 
 } // namespace zorvo::booktool

@@ -46,7 +46,7 @@ inline QString childPath(const QString &path, const QString &key)
     return path.isEmpty() ? key : path + QLatin1Char('.') + key;
 }
 // "1 picture", "4 pictures".
-inline QString Counted(qsizetype n, const char *noun)
+inline QString counted(qsizetype n, const char *noun)
 {
     return QString::number(n) + QLatin1Char(' ') + QLatin1String(noun) + (n == 1 ? QString() : QStringLiteral("s"));
 }

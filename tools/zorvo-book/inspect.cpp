@@ -33,7 +33,7 @@ QString shown(std::uint8_t flag)
 
 QString colorText(std::int32_t color)
 {
-    return ColorToJson(color).toString();
+    return colorToJson(color).toString();
 }
 
 QString pictureText(std::int32_t index)
@@ -64,7 +64,7 @@ QString pictureSummary(const QByteArray &bmp)
     return QStringLiteral("%1×%2, %3 bytes").arg(size.width()).arg(size.height()).arg(bmp.size());
 }
 
-void settingsInfo(const TBookSettings &s, QStringList &out)
+void settingsInfo(const BookSettings &s, QStringList &out)
 {
     out << QStringLiteral("Settings:") << QStringLiteral("  book name: ") + quoted(s.bookName)
         << QStringLiteral("  book password: ")
@@ -89,7 +89,7 @@ QString testLinkText(std::int32_t link, const StoredPackage &package)
         return QStringLiteral(", all tests");
     }
     if (link >= 0 && link < package.tests.size()) {
-        return QStringLiteral(", test %1 %2").arg(link).arg(quoted(package.tests[link].Name));
+        return QStringLiteral(", test %1 %2").arg(link).arg(quoted(package.tests[link].name));
     }
     if (link != NoTestLink) {
         return QStringLiteral(", test %1 (missing)").arg(link);
@@ -97,9 +97,9 @@ QString testLinkText(std::int32_t link, const StoredPackage &package)
     return QString();
 }
 
-QString itemLine(const Treearray &tree, int i, const StoredPackage &package)
+QString itemLine(const TreeItems &tree, int i, const StoredPackage &package)
 {
-    const TTreeItem &r = tree[i];
+    const TreeItem &r = tree[i];
     switch (r.kind) {
     case KindSeparator:
         return QStringLiteral("[%1] ---- separator, colour %2").arg(i).arg(colorText(r.normalColor));
@@ -117,14 +117,14 @@ QString itemLine(const Treearray &tree, int i, const StoredPackage &package)
     return line + testLinkText(r.testLink, package);
 }
 
-void treeInfo(const Treearray &tree, const StoredPackage &package, QStringList &out)
+void treeInfo(const TreeItems &tree, const StoredPackage &package, QStringList &out)
 {
     out << QStringLiteral("Tree: %1 records").arg(tree.size());
     if (tree.isEmpty()) {
         return;
     }
-    const TreeShape shape = AnalyzeTree(tree);
-    const TTreeItem &root = tree[0];
+    const TreeShape shape = analyzeTree(tree);
+    const TreeItem &root = tree[0];
     out << QStringLiteral("  start page: %1, caption %2")
                .arg(root.page.isEmpty() ? QStringLiteral("none") : root.page.text(), quoted(root.caption));
     if (!shape.walkable()) {
@@ -182,12 +182,12 @@ void picturesInfo(const QString &title, const QList<QByteArray> &pictures, QStri
     }
 }
 
-QString componentLine(qsizetype index, const TComponentRec &c)
+QString componentLine(qsizetype index, const ComponentRecord &c)
 {
     const ComponentKind kind = c.kind();
-    QString line
-        = QStringLiteral("%1 %2").arg(index).arg(kind == ComponentKind::Unknown ? quoted(c.Kind) : c.Kind.text());
-    const QString caption = c.Caption.text();
+    QString line = QStringLiteral("%1 %2").arg(index).arg(kind == ComponentKind::Unknown ? quoted(c.kindName)
+                                                                                         : c.kindName.text());
+    const QString caption = c.caption.text();
     if (kind == ComponentKind::Image) {
         line += caption == QLatin1String("-1") ? QStringLiteral(" default picture")
                                                : QStringLiteral(" picture ") + caption;
@@ -196,12 +196,12 @@ QString componentLine(qsizetype index, const TComponentRec &c)
     } else {
         line += QLatin1Char(' ') + quoted(caption);
     }
-    line += QStringLiteral(" at %1,%2 %3×%4").arg(c.Left).arg(c.Top).arg(c.Width).arg(c.Height);
-    if (c.Checked) {
+    line += QStringLiteral(" at %1,%2 %3×%4").arg(c.left).arg(c.top).arg(c.width).arg(c.height);
+    if (c.checked) {
         line += QStringLiteral(", checked");
     }
-    if (!c.Action.isEmpty()) {
-        line += QStringLiteral(", action ") + c.Action.text();
+    if (!c.action.isEmpty()) {
+        line += QStringLiteral(", action ") + c.action.text();
     }
     return line;
 }
@@ -210,13 +210,13 @@ void packageInfo(const StoredPackage &p, QStringList &out)
 {
     out << QStringLiteral("Tests: %1, package password %2")
                .arg(p.tests.size())
-               .arg(p.header.PackagePassword.isEmpty() ? QStringLiteral("none") : QStringLiteral("set"));
+               .arg(p.header.packagePassword.isEmpty() ? QStringLiteral("none") : QStringLiteral("set"));
     for (qsizetype t = 0; t < p.tests.size(); ++t) {
-        const Tts_s &test = p.tests[t];
+        const Test &test = p.tests[t];
         QString time;
-        switch (test.TimeMode) {
+        switch (test.timeMode) {
         case TimeWholeTest:
-            time = QStringLiteral("%1 s for the whole test").arg(test.TestTime);
+            time = QStringLiteral("%1 s for the whole test").arg(test.testTime);
             break;
         case TimePerQuestion:
             time = QStringLiteral("time per question");
@@ -225,27 +225,27 @@ void packageInfo(const StoredPackage &p, QStringList &out)
             time = QStringLiteral("no time limit");
             break;
         default:
-            time = QStringLiteral("time mode %1").arg(test.TimeMode);
+            time = QStringLiteral("time mode %1").arg(test.timeMode);
         }
         out << QStringLiteral("  test %1 %2: %3, %4%5, %6 questions")
                    .arg(t)
-                   .arg(quoted(test.Name), time,
-                        test.RandomOrder ? QStringLiteral("random order") : QStringLiteral("stored order"),
-                        test.Password.isEmpty() ? QString() : QStringLiteral(", password set"))
-                   .arg(test.Questions.size());
-        for (qsizetype q = 0; q < test.Questions.size(); ++q) {
-            const oneq &question = test.Questions[q];
+                   .arg(quoted(test.name), time,
+                        test.randomOrder ? QStringLiteral("random order") : QStringLiteral("stored order"),
+                        test.password.isEmpty() ? QString() : QStringLiteral(", password set"))
+                   .arg(test.questions.size());
+        for (qsizetype q = 0; q < test.questions.size(); ++q) {
+            const Question &question = test.questions[q];
             QString line = QStringLiteral("    question %1 %2: window %3×%4")
                                .arg(q)
-                               .arg(quoted(question.Name))
-                               .arg(question.FormWidth)
-                               .arg(question.FormHeight);
-            if (test.TimeMode == TimePerQuestion) {
-                line += QStringLiteral(", %1 s to answer").arg(question.AnswerTime);
+                               .arg(quoted(question.name))
+                               .arg(question.formWidth)
+                               .arg(question.formHeight);
+            if (test.timeMode == TimePerQuestion) {
+                line += QStringLiteral(", %1 s to answer").arg(question.answerTime);
             }
             out << line;
-            for (qsizetype c = 0; c < question.Components.size(); ++c) {
-                out << QStringLiteral("      ") + componentLine(c, question.Components[c]);
+            for (qsizetype c = 0; c < question.components.size(); ++c) {
+                out << QStringLiteral("      ") + componentLine(c, question.components[c]);
             }
         }
     }
@@ -290,16 +290,16 @@ void colourWarning(std::int32_t colour, const QString &where, QStringList &warni
     }
 }
 
-void fontWarnings(const TFontRec &font, const QString &where, QStringList &warnings)
+void fontWarnings(const FontRecord &font, const QString &where, QStringList &warnings)
 {
-    if (!FontSizeInRange(font.Size)) {
+    if (!fontSizeInRange(font.size)) {
         warnings << where
                 + QStringLiteral(": font size %1 out of range (1 to %2 points, or -1 to -%3 for pixels)")
-                      .arg(font.Size)
+                      .arg(font.size)
                       .arg(ControlLimits::MaxFontPoints)
                       .arg(ControlLimits::MaxFontPixels);
     }
-    colourWarning(font.Color, where + QStringLiteral(" font"), warnings);
+    colourWarning(font.color, where + QStringLiteral(" font"), warnings);
 }
 
 void cursorWarning(std::int16_t cursor, const QString &where, QStringList &warnings)
@@ -311,7 +311,7 @@ void cursorWarning(std::int16_t cursor, const QString &where, QStringList &warni
 
 void timeWarning(std::int32_t seconds, const QString &where, QStringList &warnings)
 {
-    if (!TimeLimitInRange(seconds)) {
+    if (!timeLimitInRange(seconds)) {
         warnings << where
                 + QStringLiteral(": time %1 s out of range (0 to %2)").arg(seconds).arg(ControlLimits::MaxSeconds);
     }
@@ -321,7 +321,7 @@ void pictureWarnings(const QList<QByteArray> &pictures, const QString &what, QSt
 {
     for (qsizetype i = 0; i < pictures.size(); ++i) {
         const QString where = QStringLiteral("%1 %2").arg(what).arg(i);
-        switch (CheckStoredPicture(pictures[i])) {
+        switch (checkStoredPicture(pictures[i])) {
         case StoredPictureState::Readable:
             break;
         case StoredPictureState::Empty:
@@ -331,7 +331,7 @@ void pictureWarnings(const QList<QByteArray> &pictures, const QString &what, QSt
             warnings << where + QStringLiteral(": not a readable BMP, shown empty");
             break;
         case StoredPictureState::TooLarge: {
-            const QSize size = StoredPictureSize(pictures[i].constData(), pictures[i].size());
+            const QSize size = storedPictureSize(pictures[i].constData(), pictures[i].size());
             warnings << where
                     + QStringLiteral(": %1×%2 is more than %3 pixels, shown empty")
                           .arg(size.width())
@@ -346,49 +346,49 @@ void pictureWarnings(const QList<QByteArray> &pictures, const QString &what, QSt
 void packageWarnings(const StoredPackage &package, QStringList &warnings)
 {
     for (qsizetype t = 0; t < package.tests.size(); ++t) {
-        const Tts_s &test = package.tests[t];
+        const Test &test = package.tests[t];
         const QString testName = QStringLiteral("test %1").arg(t);
-        if (test.TimeMode == TimeWholeTest) {
-            timeWarning(test.TestTime, testName, warnings);
+        if (test.timeMode == TimeWholeTest) {
+            timeWarning(test.testTime, testName, warnings);
         }
-        for (qsizetype q = 0; q < test.Questions.size(); ++q) {
-            const oneq &question = test.Questions[q];
+        for (qsizetype q = 0; q < test.questions.size(); ++q) {
+            const Question &question = test.questions[q];
             const QString questionName = testName + QStringLiteral(" question %1").arg(q);
-            if (!WindowExtentInRange(question.FormWidth) || !WindowExtentInRange(question.FormHeight)) {
+            if (!windowExtentInRange(question.formWidth) || !windowExtentInRange(question.formHeight)) {
                 warnings << questionName
                         + QStringLiteral(": window %1×%2 out of range (0 to %3)")
-                              .arg(question.FormWidth)
-                              .arg(question.FormHeight)
+                              .arg(question.formWidth)
+                              .arg(question.formHeight)
                               .arg(ControlLimits::MaxWindowExtent);
             }
-            if (test.TimeMode == TimePerQuestion) {
-                timeWarning(question.AnswerTime, questionName, warnings);
+            if (test.timeMode == TimePerQuestion) {
+                timeWarning(question.answerTime, questionName, warnings);
             }
-            for (qsizetype c = 0; c < question.Components.size(); ++c) {
-                const TComponentRec &r = question.Components[c];
+            for (qsizetype c = 0; c < question.components.size(); ++c) {
+                const ComponentRecord &r = question.components[c];
                 const QString where = questionName + QStringLiteral(" component %1").arg(c);
-                if (!ControlGeometryInRange(r.Left, r.Top, r.Width, r.Height)) {
+                if (!controlGeometryInRange(r.left, r.top, r.width, r.height)) {
                     warnings << where
                             + QStringLiteral(": place %1,%2 size %3×%4 out of range")
-                                  .arg(r.Left)
-                                  .arg(r.Top)
-                                  .arg(r.Width)
-                                  .arg(r.Height);
+                                  .arg(r.left)
+                                  .arg(r.top)
+                                  .arg(r.width)
+                                  .arg(r.height);
                 }
-                fontWarnings(r.Font, where, warnings);
-                fontWarnings(r.FontOnEnter, where + QStringLiteral(" hover"), warnings);
-                cursorWarning(r.Cursor, where, warnings);
+                fontWarnings(r.font, where, warnings);
+                fontWarnings(r.hoverFont, where + QStringLiteral(" hover"), warnings);
+                cursorWarning(r.cursor, where, warnings);
             }
         }
     }
     pictureWarnings(package.pictures, QStringLiteral("test picture"), warnings);
 }
 
-void treeWarnings(const Treearray &tree, QStringList &warnings)
+void treeWarnings(const TreeItems &tree, QStringList &warnings)
 {
     for (int i = 1; i < tree.size(); ++i) { // the root's row is never shown
-        const TTreeItem &r = tree[i];
-        const QString name = QStringLiteral("tree ") + RecordName(tree, i);
+        const TreeItem &r = tree[i];
+        const QString name = QStringLiteral("tree ") + recordName(tree, i);
         if (r.kind == KindSeparator) {
             colourWarning(r.normalColor, name, warnings);
         }
@@ -409,17 +409,17 @@ void checkPackage(const StoredPackage &package, QStringList &problems)
     counts.testPictures = int(package.pictures.size());
     counts.rtfStrings = int(package.rtfStrings.size());
     for (qsizetype t = 0; t < package.tests.size(); ++t) {
-        const Tts_s &test = package.tests[t];
-        for (qsizetype q = 0; q < test.Questions.size(); ++q) {
-            const Tcomponents &components = test.Questions[q].Components;
+        const Test &test = package.tests[t];
+        for (qsizetype q = 0; q < test.questions.size(); ++q) {
+            const ComponentRecords &components = test.questions[q].components;
             for (qsizetype c = 0; c < components.size(); ++c) {
-                const TComponentRec &component = components[c];
+                const ComponentRecord &component = components[c];
                 const QString where = QStringLiteral("test %1 question %2 component %3").arg(t).arg(q).arg(c);
                 const ComponentKind kind = component.kind();
                 if (kind == ComponentKind::Unknown) {
-                    problems << where + QStringLiteral(": unknown kind ") + quoted(component.Kind);
-                } else if (const auto fault = CaptionFault(kind, component.Caption.text(), counts)) {
-                    problems << where + QStringLiteral(" (%1): ").arg(component.Kind.text()) + *fault;
+                    problems << where + QStringLiteral(": unknown kind ") + quoted(component.kindName);
+                } else if (const auto fault = captionFault(kind, component.caption.text(), counts)) {
+                    problems << where + QStringLiteral(" (%1): ").arg(component.kindName.text()) + *fault;
                 }
             }
         }
@@ -428,14 +428,14 @@ void checkPackage(const StoredPackage &package, QStringList &problems)
 
 void checkTree(const StoredBook &book, const QDir &folder, bool picturesKnown, bool testsKnown, QStringList &problems)
 {
-    const Treearray &tree = book.tree;
-    const TreeShape shape = AnalyzeTree(tree);
+    const TreeItems &tree = book.tree;
+    const TreeShape shape = analyzeTree(tree);
     problems << shape.linkProblems << shape.shapeProblems;
     const int pictures = int(book.pictures.size());
     const int tests = int(book.package.tests.size());
     for (int i = 0; i < tree.size(); ++i) {
-        const TTreeItem &r = tree[i];
-        const QString name = QStringLiteral("tree ") + RecordName(tree, i);
+        const TreeItem &r = tree[i];
+        const QString name = QStringLiteral("tree ") + recordName(tree, i);
         if (r.kind < KindItem || r.kind > KindSeparator) {
             problems << name + QStringLiteral(": unknown kind %1").arg(r.kind);
         }
@@ -448,7 +448,7 @@ void checkTree(const StoredBook &book, const QDir &folder, bool picturesKnown, b
                             + QStringLiteral(": %1 %2 out of range (%3)")
                                   .arg(QLatin1String(label))
                                   .arg(index)
-                                  .arg(Counted(pictures, "picture"));
+                                  .arg(counted(pictures, "picture"));
                 }
             }
         }
@@ -457,7 +457,7 @@ void checkTree(const StoredBook &book, const QDir &folder, bool picturesKnown, b
         }
         if (testsKnown && (r.testLink < NoTestLink || r.testLink >= tests)) {
             problems << name
-                    + QStringLiteral(": test link %1 out of range (%2)").arg(r.testLink).arg(Counted(tests, "test"));
+                    + QStringLiteral(": test link %1 out of range (%2)").arg(r.testLink).arg(counted(tests, "test"));
         }
         if (!pageExists(r.page.text(), folder)) {
             problems << name + QStringLiteral(": page %1 is not beside the book").arg(r.page.text());
@@ -467,7 +467,7 @@ void checkTree(const StoredBook &book, const QDir &folder, bool picturesKnown, b
 
 } // namespace
 
-CheckReport CheckStored(const StoredFile &stored, const QString &bookFolder)
+CheckReport checkStored(const StoredFile &stored, const QString &bookFolder)
 {
     CheckReport report;
     report.problems = stored.problems;
@@ -496,7 +496,7 @@ CheckReport CheckStored(const StoredFile &stored, const QString &bookFolder)
                 problems << QStringLiteral("look element %1: picture %2 out of range (%3)")
                                 .arg(i)
                                 .arg(index)
-                                .arg(Counted(pictures, "picture"));
+                                .arg(counted(pictures, "picture"));
             }
         }
     }
@@ -519,20 +519,20 @@ CheckReport CheckStored(const StoredFile &stored, const QString &bookFolder)
     return report;
 }
 
-CheckReport Check(const QString &file)
+CheckReport check(const QString &file)
 {
     QString error;
-    const StoredFile stored = ReadStoredFile(file, &error);
+    const StoredFile stored = readStoredFile(file, &error);
     if (!error.isEmpty()) {
         throw InputError { file + QStringLiteral(": ") + error };
     }
-    return CheckStored(stored, QFileInfo(file).absolutePath());
+    return checkStored(stored, QFileInfo(file).absolutePath());
 }
 
-QStringList Info(const QString &file)
+QStringList info(const QString &file)
 {
     QString error;
-    const StoredFile stored = ReadStoredFile(file, &error);
+    const StoredFile stored = readStoredFile(file, &error);
     if (!error.isEmpty()) {
         throw InputError { file + QStringLiteral(": ") + error };
     }

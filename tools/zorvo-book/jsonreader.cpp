@@ -60,7 +60,7 @@ ShortString encodeText(const QString &text, bool &cut, bool &substituted)
 {
     cut = text.size() > ShortString::MaxLength;
     QByteArray bytes;
-    substituted = !EncodeCp1251(QStringView(text).left(ShortString::MaxLength), bytes);
+    substituted = !encodeCp1251(QStringView(text).left(ShortString::MaxLength), bytes);
     ShortString stored;
     stored.setRawText(bytes);
     return stored;
@@ -68,7 +68,7 @@ ShortString encodeText(const QString &text, bool &cut, bool &substituted)
 
 } // namespace
 
-QString JsonTypeName(const QJsonValue &value)
+QString jsonTypeName(const QJsonValue &value)
 {
     switch (value.type()) {
     case QJsonValue::Null:
@@ -93,7 +93,7 @@ JsonObject::JsonObject(Diagnostics &diagnostics, const QJsonValue &value, QStrin
     , m_path(std::move(path))
 {
     if (!value.isObject()) {
-        diagnostics.fail(m_path, QStringLiteral("expected an object, got %1").arg(JsonTypeName(value)));
+        diagnostics.fail(m_path, QStringLiteral("expected an object, got %1").arg(jsonTypeName(value)));
     }
     m_object = value.toObject();
 }
@@ -131,7 +131,7 @@ bool JsonObject::text(QStringView key, ShortString &out)
     bool cut = false, substituted = false;
     out = encodeText(value, cut, substituted);
     if (cut || substituted) {
-        out = StoredText(*m_diagnostics, pathOf(key), value);
+        out = storedText(*m_diagnostics, pathOf(key), value);
     }
     return true;
 }
@@ -143,7 +143,7 @@ bool JsonObject::string(QStringView key, QString &out)
         return false;
     }
     if (!value.isString()) {
-        fail(key, QStringLiteral("expected a string, got %1").arg(JsonTypeName(value)));
+        fail(key, QStringLiteral("expected a string, got %1").arg(jsonTypeName(value)));
     }
     out = value.toString();
     return true;
@@ -156,7 +156,7 @@ bool JsonObject::flag(QStringView key, std::uint8_t &out)
         return false;
     }
     if (!value.isBool()) {
-        fail(key, QStringLiteral("expected true or false, got %1").arg(JsonTypeName(value)));
+        fail(key, QStringLiteral("expected true or false, got %1").arg(jsonTypeName(value)));
     }
     out = value.toBool() ? 1 : 0;
     return true;
@@ -172,7 +172,7 @@ bool JsonObject::integer(QStringView key, std::int32_t &out, qint64 min, qint64 
     if (!value.isDouble() || std::floor(d) != d) {
         fail(key,
              QStringLiteral("expected a whole number, got %1")
-                 .arg(value.isDouble() ? QString::number(d) : JsonTypeName(value)));
+                 .arg(value.isDouble() ? QString::number(d) : jsonTypeName(value)));
     }
     if (d < double(min) || d > double(max)) {
         fail(key, QStringLiteral("%1 is out of range (%2 to %3)").arg(qint64(d)).arg(min).arg(max));
@@ -187,7 +187,7 @@ bool JsonObject::color(QStringView key, std::int32_t &out)
     if (value.isUndefined()) {
         return false;
     }
-    out = ColorFromJson(*this, key, value);
+    out = colorFromJson(*this, key, value);
     return true;
 }
 
@@ -197,24 +197,24 @@ bool JsonObject::cursor(QStringView key, std::int16_t &out)
     if (value.isUndefined()) {
         return false;
     }
-    out = CursorFromJson(*this, key, value);
+    out = cursorFromJson(*this, key, value);
     return true;
 }
 
-bool JsonObject::font(QStringView key, TFontRec &out)
+bool JsonObject::font(QStringView key, FontRecord &out)
 {
     const QJsonValue value = take(key);
     if (value.isUndefined()) {
         return false;
     }
     JsonObject font(*m_diagnostics, value, pathOf(key));
-    font.text(QStringLiteral("name"), out.Name);
-    font.integer(QStringLiteral("size"), out.Size);
-    std::int32_t charset = out.Charset;
+    font.text(QStringLiteral("name"), out.name);
+    font.integer(QStringLiteral("size"), out.size);
+    std::int32_t charset = out.charset;
     if (font.integer(QStringLiteral("charset"), charset, 0, 255)) {
-        out.Charset = std::uint8_t(charset);
+        out.charset = std::uint8_t(charset);
     }
-    font.color(QStringLiteral("color"), out.Color);
+    font.color(QStringLiteral("color"), out.color);
     QJsonArray style;
     if (font.array(QStringLiteral("style"), style)) {
         std::uint8_t bits = 0;
@@ -228,7 +228,7 @@ bool JsonObject::font(QStringView key, TFontRec &out)
             }
             bits |= it->bit;
         }
-        out.Style = bits;
+        out.style = bits;
     }
     font.finish();
     return true;
@@ -241,13 +241,13 @@ bool JsonObject::array(QStringView key, QJsonArray &out)
         return false;
     }
     if (!value.isArray()) {
-        fail(key, QStringLiteral("expected an array, got %1").arg(JsonTypeName(value)));
+        fail(key, QStringLiteral("expected an array, got %1").arg(jsonTypeName(value)));
     }
     out = value.toArray();
     return true;
 }
 
-ShortString StoredText(Diagnostics &diagnostics, const QString &path, const QString &text)
+ShortString storedText(Diagnostics &diagnostics, const QString &path, const QString &text)
 {
     bool cut = false, substituted = false;
     const ShortString stored = encodeText(text, cut, substituted);
@@ -261,7 +261,7 @@ ShortString StoredText(Diagnostics &diagnostics, const QString &path, const QStr
     return stored;
 }
 
-std::int32_t ColorFromJson(const JsonObject &object, QStringView key, const QJsonValue &value)
+std::int32_t colorFromJson(const JsonObject &object, QStringView key, const QJsonValue &value)
 {
     const QString text = value.toString();
     if (value.isString()) {
@@ -294,7 +294,7 @@ std::int32_t ColorFromJson(const JsonObject &object, QStringView key, const QJso
                                "\"windowText\", \"system:N\" or \"0x\" and 8 hex digits"));
 }
 
-QJsonValue ColorToJson(std::int32_t color)
+QJsonValue colorToJson(std::int32_t color)
 {
     const auto v = std::uint32_t(color);
     if ((v & 0xFF000000u) == 0) {
@@ -310,7 +310,7 @@ QJsonValue ColorToJson(std::int32_t color)
     return QString::asprintf("0x%08x", v);
 }
 
-std::int16_t CursorFromJson(const JsonObject &object, QStringView key, const QJsonValue &value)
+std::int16_t cursorFromJson(const JsonObject &object, QStringView key, const QJsonValue &value)
 {
     if (value.isString()) {
         for (const CursorCode &c : CursorCodes) {
@@ -327,7 +327,7 @@ std::int16_t CursorFromJson(const JsonObject &object, QStringView key, const QJs
     return std::int16_t(d);
 }
 
-QJsonValue CursorToJson(std::int16_t cursor)
+QJsonValue cursorToJson(std::int16_t cursor)
 {
     for (const CursorCode &c : CursorCodes) {
         if (c.code == cursor) {
@@ -337,29 +337,29 @@ QJsonValue CursorToJson(std::int16_t cursor)
     return int(cursor);
 }
 
-QJsonObject FontToJson(const TFontRec &font, const TFontRec &defaults)
+QJsonObject fontToJson(const FontRecord &font, const FontRecord &defaults)
 {
     QJsonObject out;
-    if (!(font.Name == defaults.Name)) {
-        out.insert(QStringLiteral("name"), TextOf(font.Name));
+    if (!(font.name == defaults.name)) {
+        out.insert(QStringLiteral("name"), textOf(font.name));
     }
-    if (font.Size != defaults.Size) {
-        out.insert(QStringLiteral("size"), font.Size);
+    if (font.size != defaults.size) {
+        out.insert(QStringLiteral("size"), font.size);
     }
-    if ((font.Style & 0x0F) != (defaults.Style & 0x0F)) {
+    if ((font.style & 0x0F) != (defaults.style & 0x0F)) {
         QJsonArray style;
         for (const StyleName &s : StyleNames) {
-            if (font.Style & s.bit) {
+            if (font.style & s.bit) {
                 style.append(QLatin1String(s.name));
             }
         }
         out.insert(QStringLiteral("style"), style);
     }
-    if (font.Color != defaults.Color) {
-        out.insert(QStringLiteral("color"), ColorToJson(font.Color));
+    if (font.color != defaults.color) {
+        out.insert(QStringLiteral("color"), colorToJson(font.color));
     }
-    if (font.Charset != defaults.Charset) {
-        out.insert(QStringLiteral("charset"), font.Charset);
+    if (font.charset != defaults.charset) {
+        out.insert(QStringLiteral("charset"), font.charset);
     }
     return out;
 }

@@ -14,7 +14,7 @@
 
 namespace zorvo::booktool {
 
-QString JsonTypeName(const QJsonValue &value);
+QString jsonTypeName(const QJsonValue &value);
 
 class JsonObject {
 public:
@@ -40,7 +40,7 @@ public:
     bool integer(QStringView key, std::int32_t &out, qint64 min = INT32_MIN, qint64 max = INT32_MAX);
     bool color(QStringView key, std::int32_t &out);
     bool cursor(QStringView key, std::int16_t &out);
-    bool font(QStringView key, TFontRec &out);
+    bool font(QStringView key, FontRecord &out);
     bool array(QStringView key, QJsonArray &out);
 
 private:
@@ -53,14 +53,14 @@ private:
 
 // A text for a short string: cut to 255 characters with a warning, and a
 // warning for characters that Windows-1251 does not hold.
-ShortString StoredText(Diagnostics &diagnostics, const QString &path, const QString &text);
+ShortString storedText(Diagnostics &diagnostics, const QString &path, const QString &text);
 
-std::int32_t ColorFromJson(const JsonObject &object, QStringView key, const QJsonValue &value);
-QJsonValue ColorToJson(std::int32_t color);
-std::int16_t CursorFromJson(const JsonObject &object, QStringView key, const QJsonValue &value);
-QJsonValue CursorToJson(std::int16_t cursor);
+std::int32_t colorFromJson(const JsonObject &object, QStringView key, const QJsonValue &value);
+QJsonValue colorToJson(std::int32_t color);
+std::int16_t cursorFromJson(const JsonObject &object, QStringView key, const QJsonValue &value);
+QJsonValue cursorToJson(std::int16_t cursor);
 // The fields of `font` that differ from `defaults`; style as far as its four
 // known bits go.
-QJsonObject FontToJson(const TFontRec &font, const TFontRec &defaults);
+QJsonObject fontToJson(const FontRecord &font, const FontRecord &defaults);
 
 } // namespace zorvo::booktool

@@ -254,7 +254,7 @@ void writePretty(QByteArray &out, const QJsonValue &value, int indent, bool expa
 
 } // namespace
 
-QByteArray WriteManifestJson(const QJsonValue &value)
+QByteArray writeManifestJson(const QJsonValue &value)
 {
     QByteArray out;
     writePretty(out, value, 0);

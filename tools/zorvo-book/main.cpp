@@ -75,5 +75,5 @@ int main(int argc, char **argv)
     io.out = [](const QString &line) { printLine(stdout, line); };
     io.err = [](const QString &line) { printLine(stderr, line); };
     io.askPassword = askPassword;
-    return zorvo::booktool::RunBookTool(app.arguments().mid(1), io);
+    return zorvo::booktool::runBookTool(app.arguments().mid(1), io);
 }

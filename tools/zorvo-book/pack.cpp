@@ -72,7 +72,7 @@ QByteArray readNamedFile(const QDir &folder, const NamedFile &named, const Diagn
 QByteArray storedPicture(const QByteArray &bytes, const NamedFile &named, const Diagnostics &diagnostics)
 {
     if (bytes.startsWith("BM")) {
-        switch (CheckStoredPicture(bytes)) {
+        switch (checkStoredPicture(bytes)) {
         case StoredPictureState::Readable:
             break;
         case StoredPictureState::TooLarge:
@@ -99,7 +99,7 @@ QByteArray storedPicture(const QByteArray &bytes, const NamedFile &named, const 
         diagnostics.fail(named.fieldPath,
                          named.name + QStringLiteral(": not a readable %1 picture").arg(QLatin1String(format)));
     }
-    return EncodeStoredPicture(image);
+    return encodeStoredPicture(image);
 }
 
 class SourceReader {
@@ -130,7 +130,7 @@ public:
             }
             if (!name.isString()) {
                 m_diagnostics.fail(path,
-                                   QStringLiteral("expected a file name or null, got %1").arg(JsonTypeName(name)));
+                                   QStringLiteral("expected a file name or null, got %1").arg(jsonTypeName(name)));
             }
             if (name.toString().isEmpty()) {
                 m_diagnostics.fail(path, QStringLiteral("an empty file name"));
@@ -152,8 +152,8 @@ public:
     void packageLists(JsonObject &object, Counts &counts, StoredPackage &package)
     {
         package = StoredPackage {};
-        package.header = DefaultPackageHeader();
-        PackPackageHeader(object, package.header);
+        package.header = defaultPackageHeader();
+        packPackageHeader(object, package.header);
         fileList(object, QStringLiteral("pictures"), package.pictures, true);
         fileList(object, QStringLiteral("rtfStrings"), package.rtfStrings, false);
         counts.testPictures = int(package.pictures.size());
@@ -168,30 +168,30 @@ public:
         object.array(u"tests", tests);
         for (qsizetype t = 0; t < tests.size(); ++t) {
             JsonObject testObject(diagnostics, tests.at(t), elementPath(object.pathOf(u"tests"), t));
-            Tts_s test;
-            static_cast<Tts_sFields &>(test) = DefaultTest();
-            PackTest(testObject, test);
+            Test test;
+            static_cast<TestRecord &>(test) = defaultTest();
+            packTest(testObject, test);
             QJsonArray questions;
             testObject.array(u"questions", questions);
             for (qsizetype q = 0; q < questions.size(); ++q) {
                 JsonObject questionObject(diagnostics, questions.at(q),
                                           elementPath(testObject.pathOf(u"questions"), q));
-                oneq question;
-                static_cast<oneqFields &>(question) = DefaultQuestion();
-                PackQuestion(questionObject, question);
+                Question question;
+                static_cast<QuestionRecord &>(question) = defaultQuestion();
+                packQuestion(questionObject, question);
                 QJsonArray components;
                 questionObject.array(u"components", components);
                 QList<ComponentKind> kinds;
-                question.Components.reserve(components.size());
+                question.components.reserve(components.size());
                 for (qsizetype c = 0; c < components.size(); ++c) {
                     JsonObject componentObject(diagnostics, components.at(c),
                                                elementPath(questionObject.pathOf(u"components"), c));
-                    const TComponentRec component = PackComponent(componentObject, kinds, counts);
-                    question.Components.append(component);
-                    kinds.append(ReadableKind(component));
+                    const ComponentRecord component = packComponent(componentObject, kinds, counts);
+                    question.components.append(component);
+                    kinds.append(readableKind(component));
                 }
                 questionObject.finish();
-                test.Questions.append(question);
+                test.questions.append(question);
             }
             testObject.finish();
             package.tests.append(test);
@@ -222,10 +222,10 @@ public:
     {
     }
 
-    Treearray pack(JsonObject &root, const QString &helpText)
+    TreeItems pack(JsonObject &root, const QString &helpText)
     {
-        const int id = addNode(root.path(), DefaultRoot(helpText));
-        PackItemFields(root, m_records[id], ItemRole::Root, m_counts, m_nodes[std::size_t(id)].extras);
+        const int id = addNode(root.path(), defaultRoot(helpText));
+        packItemFields(root, m_records[id], ItemRole::Root, m_counts, m_nodes[std::size_t(id)].extras);
         // The root's own sub-list, which the program neither makes nor shows,
         // comes before the top level as any sub-list comes before its next.
         QJsonArray hidden;
@@ -308,7 +308,7 @@ private:
         m_records.append(fragment.m_records);
     }
 
-    int addNode(const QString &path, const TTreeItem &defaults)
+    int addNode(const QString &path, const TreeItem &defaults)
     {
         m_records.append(defaults);
         m_nodes.emplace_back();
@@ -323,8 +323,8 @@ private:
     {
         for (qsizetype i = begin; i < end; ++i) {
             JsonObject object(m_diagnostics, items.at(i), elementPath(path, i));
-            const int id = addNode(object.path(), DefaultItem());
-            PackItemFields(object, m_records[id], ItemRole::Item, m_counts, m_nodes[std::size_t(id)].extras);
+            const int id = addNode(object.path(), defaultItem());
+            packItemFields(object, m_records[id], ItemRole::Item, m_counts, m_nodes[std::size_t(id)].extras);
             membersOf(head).push_back(id);
 
             QJsonArray subItems;
@@ -342,20 +342,20 @@ private:
     void subList(const JsonObject &parentObject, int parent, const QJsonArray &items, const QString &itemsKey,
                  const QJsonValue &container, const QString &containerKey)
     {
-        const int c = addNode(parentObject.pathOf(containerKey), TTreeItem {});
+        const int c = addNode(parentObject.pathOf(containerKey), TreeItem {});
         m_nodes[std::size_t(parent)].container = c;
         packChain(c, items, parentObject.pathOf(itemsKey), 0, items.size());
         const std::vector<int> &members = m_nodes[std::size_t(c)].members;
-        m_records[c] = DefaultContainer(members.empty() ? nullptr : &m_records[members.front()]);
+        m_records[c] = defaultContainer(members.empty() ? nullptr : &m_records[members.front()]);
         if (!container.isUndefined()) {
             JsonObject containerObject(m_diagnostics, container, m_nodes[std::size_t(c)].path);
-            PackItemFields(containerObject, m_records[c], ItemRole::Container, m_counts,
+            packItemFields(containerObject, m_records[c], ItemRole::Container, m_counts,
                            m_nodes[std::size_t(c)].extras);
             containerObject.finish();
         }
     }
 
-    Treearray link()
+    TreeItems link()
     {
         const int count = int(m_nodes.size());
         std::vector<int> place(static_cast<std::size_t>(count));
@@ -369,7 +369,7 @@ private:
                 m_diagnostics.fail(extras.indexPath,
                                    QStringLiteral("index %1 out of range (%2)")
                                        .arg(place[std::size_t(id)])
-                                       .arg(Counted(count, "record")));
+                                       .arg(counted(count, "record")));
             }
         }
         for (int id = 0; id < count; ++id) {
@@ -400,14 +400,14 @@ private:
             const int nextPlace
                 = node.members.empty() ? next[std::size_t(id)] : place[std::size_t(node.members.front())];
             const int firstPlace = node.container >= 0 ? place[std::size_t(node.container)] : -1;
-            TTreeItem &record = m_records[id];
-            LinkItem(record, nextPlace, firstPlace, node.extras);
+            TreeItem &record = m_records[id];
+            linkItem(record, nextPlace, firstPlace, node.extras);
             node.extras.raw.applyTo(&record);
         }
         if (displayOrder) {
             return std::move(m_records);
         }
-        Treearray tree(count);
+        TreeItems tree(count);
         for (int id = 0; id < count; ++id) {
             tree[place[std::size_t(id)]] = m_records[id];
         }
@@ -417,7 +417,7 @@ private:
     Diagnostics &m_diagnostics;
     const Counts &m_counts;
     std::vector<Node> m_nodes; // in display order
-    Treearray m_records;
+    TreeItems m_records;
     std::vector<int> m_top; // a fragment's share of the top level
 };
 
@@ -435,16 +435,16 @@ StoredBook packBookSource(const QString &sourceDir, QStringList &warnings, QJson
     StoredBook book;
     Counts counts;
 
-    book.settings = DefaultSettings();
+    book.settings = defaultSettings();
     const QJsonValue settings = top.take(u"settings");
     if (!settings.isUndefined()) {
         JsonObject object(diagnostics, settings, QStringLiteral("settings"));
-        PackSettings(object, book.settings);
+        packSettings(object, book.settings);
     }
 
     QString helpText;
     if (top.string(u"helpText", helpText)) {
-        if (!EncodeCp1251(helpText, book.helpText)) {
+        if (!encodeCp1251(helpText, book.helpText)) {
             diagnostics.warn(QStringLiteral("helpText"),
                              QStringLiteral("characters that Windows-1251 does not hold are stored as substitutes"));
         }
@@ -453,7 +453,7 @@ StoredBook packBookSource(const QString &sourceDir, QStringList &warnings, QJson
     source.fileList(top, QStringLiteral("pictures"), book.pictures, true);
     counts.pictures = int(book.pictures.size());
 
-    book.package.header = DefaultPackageHeader();
+    book.package.header = defaultPackageHeader();
     std::optional<JsonObject> tests;
     if (const QJsonValue value = top.take(u"tests"); !value.isUndefined()) {
         tests.emplace(diagnostics, value, QStringLiteral("tests"));
@@ -483,7 +483,7 @@ StoredBook packBookSource(const QString &sourceDir, QStringList &warnings, QJson
         const QJsonValue look = top.take(u"look");
         if (!look.isUndefined()) {
             JsonObject object(treeDiagnostics, look, QStringLiteral("look"));
-            PackLook(object, book.look, counts);
+            packLook(object, book.look, counts);
         }
         top.finish();
     } catch (...) {
@@ -503,13 +503,13 @@ StoredBook packBookSource(const QString &sourceDir, QStringList &warnings, QJson
 
 } // namespace
 
-StoredBook PackBookSource(const QString &sourceDir, QStringList &warnings)
+StoredBook packBookSource(const QString &sourceDir, QStringList &warnings)
 {
     QJsonObject manifest;
     return packBookSource(sourceDir, warnings, manifest);
 }
 
-StoredPackage PackTestsSource(const QString &sourceDir, QStringList &warnings)
+StoredPackage packTestsSource(const QString &sourceDir, QStringList &warnings)
 {
     SourceReader source(sourceDir, TestsManifestName);
     JsonObject top(source.diagnostics(), source.manifest(), QString());
@@ -521,7 +521,7 @@ StoredPackage PackTestsSource(const QString &sourceDir, QStringList &warnings)
     return package;
 }
 
-void PackBook(const QString &sourceDir, const QString &output, QStringList &warnings)
+void packBook(const QString &sourceDir, const QString &output, QStringList &warnings)
 {
     QJsonObject manifest;
     const StoredBook book = packBookSource(sourceDir, warnings, manifest);
@@ -529,16 +529,16 @@ void PackBook(const QString &sourceDir, const QString &output, QStringList &warn
     // beside the write.
     auto freed = std::async(std::launch::async, [m = std::move(manifest)]() mutable { m = QJsonObject(); });
     QString error;
-    if (!SaveStoredBook(book, output, &error)) {
+    if (!saveStoredBook(book, output, &error)) {
         throw InputError { output + QStringLiteral(": ") + error };
     }
 }
 
-void PackTests(const QString &sourceDir, const QString &output, QStringList &warnings)
+void packTests(const QString &sourceDir, const QString &output, QStringList &warnings)
 {
-    const StoredPackage package = PackTestsSource(sourceDir, warnings);
+    const StoredPackage package = packTestsSource(sourceDir, warnings);
     QString error;
-    if (!WriteFileAtomically(output, WriteStoredPackage(package), &error)) {
+    if (!writeFileAtomically(output, writeStoredPackage(package), &error)) {
         throw InputError { output + QStringLiteral(": ") + error };
     }
 }

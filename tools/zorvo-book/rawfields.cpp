@@ -15,13 +15,13 @@ constexpr int StringSize = int(sizeof(ShortString));
 void addFont(std::vector<RawField> &fields, const QString &prefix, int at)
 {
     const QString p = prefix + QLatin1Char('.');
-    fields.push_back({ p + QLatin1String("charset"), at + int(offsetof(TFontRec, Charset)), 1, false });
-    fields.push_back({ p + QLatin1String("padding1"), at + int(offsetof(TFontRec, Padding1)), 3, false });
-    fields.push_back({ p + QLatin1String("color"), at + int(offsetof(TFontRec, Color)), 4, false });
-    fields.push_back({ p + QLatin1String("name"), at + int(offsetof(TFontRec, Name)), StringSize, true });
-    fields.push_back({ p + QLatin1String("size"), at + int(offsetof(TFontRec, Size)), 4, false });
-    fields.push_back({ p + QLatin1String("style"), at + int(offsetof(TFontRec, Style)), 1, false });
-    fields.push_back({ p + QLatin1String("padding2"), at + int(offsetof(TFontRec, Padding2)), 3, false });
+    fields.push_back({ p + QLatin1String("charset"), at + int(offsetof(FontRecord, charset)), 1, false });
+    fields.push_back({ p + QLatin1String("padding1"), at + int(offsetof(FontRecord, padding1)), 3, false });
+    fields.push_back({ p + QLatin1String("color"), at + int(offsetof(FontRecord, color)), 4, false });
+    fields.push_back({ p + QLatin1String("name"), at + int(offsetof(FontRecord, name)), StringSize, true });
+    fields.push_back({ p + QLatin1String("size"), at + int(offsetof(FontRecord, size)), 4, false });
+    fields.push_back({ p + QLatin1String("style"), at + int(offsetof(FontRecord, style)), 1, false });
+    fields.push_back({ p + QLatin1String("padding2"), at + int(offsetof(FontRecord, padding2)), 3, false });
 }
 
 RawField text(const char *name, std::size_t offset)
@@ -73,9 +73,9 @@ bool RawLayout::coversRecord() const
     return std::all_of(owners.begin(), owners.end(), [](int n) { return n == 1; });
 }
 
-const RawLayout &SettingsLayout()
+const RawLayout &settingsLayout()
 {
-    using S = TBookSettings;
+    using S = BookSettings;
     static const RawLayout layout(int(sizeof(S)),
                                   {
                                       text("bookName", offsetof(S, bookName)),
@@ -93,7 +93,7 @@ const RawLayout &SettingsLayout()
                                       bytes("treeHideButtonShown", offsetof(S, treeHideButtonShown), 1),
                                       text("treeHideHintOpen", offsetof(S, treeHideHintOpen)),
                                       text("treeHideHintHidden", offsetof(S, treeHideHintHidden)),
-                                      bytes("padding1", offsetof(S, Padding1), 2),
+                                      bytes("padding1", offsetof(S, padding1), 2),
                                       bytes("navButtonsColor", offsetof(S, navButtonsColor), 4),
                                       text("navButtonsHint", offsetof(S, navButtonsHint)),
                                       bytes("showSplash", offsetof(S, showSplash), 1),
@@ -104,14 +104,14 @@ const RawLayout &SettingsLayout()
                                       bytes("reservedInt2", offsetof(S, reservedInt2), 4),
                                       bytes("reservedByte1", offsetof(S, reservedByte1), 1),
                                       bytes("reservedByte2", offsetof(S, reservedByte2), 1),
-                                      bytes("padding2", offsetof(S, Padding2), 2),
+                                      bytes("padding2", offsetof(S, padding2), 2),
                                   });
     return layout;
 }
 
-const RawLayout &TreeItemLayout()
+const RawLayout &treeItemLayout()
 {
-    using T = TTreeItem;
+    using T = TreeItem;
     static const RawLayout layout = [] {
         std::vector<RawField> f = {
             text("page", offsetof(T, page)),
@@ -125,21 +125,21 @@ const RawLayout &TreeItemLayout()
             bytes("closedPicture", offsetof(T, closedPicture), 4),
             bytes("state", offsetof(T, state), 4),
             bytes("open", offsetof(T, open), 1),
-            bytes("padding1", offsetof(T, Padding1), 3),
+            bytes("padding1", offsetof(T, padding1), 3),
         };
         addFont(f, QStringLiteral("normalFont"), int(offsetof(T, normalFont)));
         addFont(f, QStringLiteral("hoverFont"), int(offsetof(T, hoverFont)));
         f.push_back(bytes("normalColor", offsetof(T, normalColor), 4));
         f.push_back(bytes("selectedColor", offsetof(T, selectedColor), 4));
         f.push_back(bytes("cursor", offsetof(T, cursor), 2));
-        f.push_back(bytes("padding2", offsetof(T, Padding2), 2));
+        f.push_back(bytes("padding2", offsetof(T, padding2), 2));
         f.push_back(bytes("testLink", offsetof(T, testLink), 4));
         return RawLayout(int(sizeof(T)), std::move(f));
     }();
     return layout;
 }
 
-const RawLayout &LookLayout()
+const RawLayout &lookLayout()
 {
     static const RawLayout layout = [] {
         std::vector<RawField> f = { bytes("count", offsetof(LookAssignments, count), 4) };
@@ -151,77 +151,77 @@ const RawLayout &LookLayout()
     return layout;
 }
 
-const RawLayout &PackageHeaderLayout()
+const RawLayout &packageHeaderLayout()
 {
-    using H = TPackageHeader;
+    using H = PackageHeader;
     static const RawLayout layout(int(sizeof(H)),
                                   {
-                                      text("packagePassword", offsetof(H, PackagePassword)),
-                                      text("reserved1", offsetof(H, Reserved1)),
-                                      text("reserved2", offsetof(H, Reserved2)),
-                                      bytes("reservedInt1", offsetof(H, ReservedInt1), 4),
-                                      bytes("reservedInt2", offsetof(H, ReservedInt2), 4),
-                                      bytes("reservedBool1", offsetof(H, ReservedBool1), 1),
-                                      bytes("reservedBool2", offsetof(H, ReservedBool2), 1),
-                                      bytes("padding", offsetof(H, Padding), 2),
+                                      text("packagePassword", offsetof(H, packagePassword)),
+                                      text("reserved1", offsetof(H, reserved1)),
+                                      text("reserved2", offsetof(H, reserved2)),
+                                      bytes("reservedInt1", offsetof(H, reservedInt1), 4),
+                                      bytes("reservedInt2", offsetof(H, reservedInt2), 4),
+                                      bytes("reservedBool1", offsetof(H, reservedBool1), 1),
+                                      bytes("reservedBool2", offsetof(H, reservedBool2), 1),
+                                      bytes("padding", offsetof(H, padding), 2),
                                   });
     return layout;
 }
 
-const RawLayout &TestLayout()
+const RawLayout &testLayout()
 {
-    using T = Tts_sFields;
+    using T = TestRecord;
     static const RawLayout layout(int(sizeof(T)),
                                   {
-                                      text("name", offsetof(T, Name)),
-                                      text("password", offsetof(T, Password)),
-                                      bytes("reserved1", offsetof(T, Reserved1), sizeof T::Reserved1),
-                                      bytes("testTime", offsetof(T, TestTime), 4),
-                                      bytes("timeMode", offsetof(T, TimeMode), 4),
-                                      bytes("reserved2", offsetof(T, Reserved2), sizeof T::Reserved2),
-                                      bytes("randomOrder", offsetof(T, RandomOrder), 1),
-                                      bytes("padding", offsetof(T, Padding), 3),
+                                      text("name", offsetof(T, name)),
+                                      text("password", offsetof(T, password)),
+                                      bytes("reserved1", offsetof(T, reserved1), sizeof T::reserved1),
+                                      bytes("testTime", offsetof(T, testTime), 4),
+                                      bytes("timeMode", offsetof(T, timeMode), 4),
+                                      bytes("reserved2", offsetof(T, reserved2), sizeof T::reserved2),
+                                      bytes("randomOrder", offsetof(T, randomOrder), 1),
+                                      bytes("padding", offsetof(T, padding), 3),
                                   });
     return layout;
 }
 
-const RawLayout &QuestionLayout()
+const RawLayout &questionLayout()
 {
-    using Q = oneqFields;
+    using Q = QuestionRecord;
     static const RawLayout layout(int(sizeof(Q)),
                                   {
-                                      text("name", offsetof(Q, Name)),
-                                      bytes("reserved1", offsetof(Q, Reserved1), sizeof Q::Reserved1),
-                                      bytes("formWidth", offsetof(Q, FormWidth), 4),
-                                      bytes("formHeight", offsetof(Q, FormHeight), 4),
-                                      bytes("answerTime", offsetof(Q, AnswerTime), 4),
-                                      bytes("reserved2", offsetof(Q, Reserved2), sizeof Q::Reserved2),
+                                      text("name", offsetof(Q, name)),
+                                      bytes("reserved1", offsetof(Q, reserved1), sizeof Q::reserved1),
+                                      bytes("formWidth", offsetof(Q, formWidth), 4),
+                                      bytes("formHeight", offsetof(Q, formHeight), 4),
+                                      bytes("answerTime", offsetof(Q, answerTime), 4),
+                                      bytes("reserved2", offsetof(Q, reserved2), sizeof Q::reserved2),
                                   });
     return layout;
 }
 
-const RawLayout &ComponentLayout()
+const RawLayout &componentLayout()
 {
-    using C = TComponentRec;
+    using C = ComponentRecord;
     static const RawLayout layout = [] {
         std::vector<RawField> f = {
-            text("kind", offsetof(C, Kind)),
-            text("caption", offsetof(C, Caption)),
-            text("hint", offsetof(C, Hint)),
-            bytes("cursor", offsetof(C, Cursor), 2),
-            bytes("padding1", offsetof(C, Padding1), 2),
-            bytes("left", offsetof(C, Left), 4),
-            bytes("top", offsetof(C, Top), 4),
-            bytes("height", offsetof(C, Height), 4),
-            bytes("width", offsetof(C, Width), 4),
+            text("kind", offsetof(C, kindName)),
+            text("caption", offsetof(C, caption)),
+            text("hint", offsetof(C, hint)),
+            bytes("cursor", offsetof(C, cursor), 2),
+            bytes("padding1", offsetof(C, padding1), 2),
+            bytes("left", offsetof(C, left), 4),
+            bytes("top", offsetof(C, top), 4),
+            bytes("height", offsetof(C, height), 4),
+            bytes("width", offsetof(C, width), 4),
         };
-        addFont(f, QStringLiteral("font"), int(offsetof(C, Font)));
-        addFont(f, QStringLiteral("fontOnEnter"), int(offsetof(C, FontOnEnter)));
-        f.push_back(text("action", offsetof(C, Action)));
-        f.push_back(bytes("checked", offsetof(C, Checked), 1));
-        f.push_back(bytes("padding2", offsetof(C, Padding2), 3));
-        f.push_back(bytes("controlIndex", offsetof(C, ControlIndex), 4));
-        f.push_back(bytes("reserved", offsetof(C, Reserved), 4));
+        addFont(f, QStringLiteral("font"), int(offsetof(C, font)));
+        addFont(f, QStringLiteral("fontOnEnter"), int(offsetof(C, hoverFont)));
+        f.push_back(text("action", offsetof(C, action)));
+        f.push_back(bytes("checked", offsetof(C, checked), 1));
+        f.push_back(bytes("padding2", offsetof(C, padding2), 3));
+        f.push_back(bytes("controlIndex", offsetof(C, controlIndex), 4));
+        f.push_back(bytes("reserved", offsetof(C, reserved), 4));
         return RawLayout(int(sizeof(C)), std::move(f));
     }();
     return layout;
@@ -244,7 +244,7 @@ RawPatch RawPatch::read(JsonObject &record, const RawLayout &layout)
             raw.fail(key, QStringLiteral("no such field in the record"));
         }
         if (!v.isString()) {
-            raw.fail(key, QStringLiteral("expected base64 text, got %1").arg(JsonTypeName(v)));
+            raw.fail(key, QStringLiteral("expected base64 text, got %1").arg(jsonTypeName(v)));
         }
         auto decoded = QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded) {
@@ -284,7 +284,7 @@ void RawPatch::applyTo(void *record) const
     }
 }
 
-QJsonObject RawDifference(const RawLayout &layout, const void *stored, const void *packed)
+QJsonObject rawDifference(const RawLayout &layout, const void *stored, const void *packed)
 {
     QJsonObject raw;
     const auto *s = static_cast<const char *>(stored);

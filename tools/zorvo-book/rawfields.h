@@ -37,13 +37,13 @@ private:
     std::vector<RawField> m_fields;
 };
 
-const RawLayout &SettingsLayout();
-const RawLayout &TreeItemLayout();
-const RawLayout &LookLayout();
-const RawLayout &PackageHeaderLayout();
-const RawLayout &TestLayout();
-const RawLayout &QuestionLayout();
-const RawLayout &ComponentLayout();
+const RawLayout &settingsLayout();
+const RawLayout &treeItemLayout();
+const RawLayout &lookLayout();
+const RawLayout &packageHeaderLayout();
+const RawLayout &testLayout();
+const RawLayout &questionLayout();
+const RawLayout &componentLayout();
 
 // The parsed "raw" object of one record, applied after its readable fields.
 class RawPatch {
@@ -65,6 +65,6 @@ private:
 
 // The raw object that turns `packed` (what the readable fields give) into
 // `stored`; empty when they are equal.
-QJsonObject RawDifference(const RawLayout &layout, const void *stored, const void *packed);
+QJsonObject rawDifference(const RawLayout &layout, const void *stored, const void *packed);
 
 } // namespace zorvo::booktool

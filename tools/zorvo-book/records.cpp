@@ -82,7 +82,7 @@ void unpackSimple(QJsonObject &out, const void *record, const void *defaults, st
         case Simple::Text: {
             const auto s = fieldAt<ShortString>(record, f.offset);
             if (!(s == fieldAt<ShortString>(defaults, f.offset))) {
-                out.insert(key, TextOf(s));
+                out.insert(key, textOf(s));
             }
             break;
         }
@@ -97,7 +97,7 @@ void unpackSimple(QJsonObject &out, const void *record, const void *defaults, st
         case Simple::Color: {
             const auto v = fieldAt<std::int32_t>(record, f.offset);
             if (v != fieldAt<std::int32_t>(defaults, f.offset)) {
-                out.insert(key, f.kind == Simple::Int32 ? QJsonValue(v) : ColorToJson(v));
+                out.insert(key, f.kind == Simple::Int32 ? QJsonValue(v) : colorToJson(v));
             }
             break;
         }
@@ -111,7 +111,7 @@ void unpackSimple(QJsonObject &out, const void *record, const void *defaults, st
         case Simple::Cursor: {
             const auto v = fieldAt<std::int16_t>(record, f.offset);
             if (v != fieldAt<std::int16_t>(defaults, f.offset)) {
-                out.insert(key, CursorToJson(v));
+                out.insert(key, cursorToJson(v));
             }
             break;
         }
@@ -130,28 +130,28 @@ Diagnostics &scratch()
 
 void attachRaw(QJsonObject &object, const RawLayout &layout, const void *stored, const void *packed)
 {
-    const QJsonObject raw = RawDifference(layout, stored, packed);
+    const QJsonObject raw = rawDifference(layout, stored, packed);
     if (!raw.isEmpty()) {
         object.insert(QStringLiteral("raw"), raw);
     }
 }
 
 // The font of the item dialog and of the question window.
-const TFontRec &dialogFont()
+const FontRecord &dialogFont()
 {
-    static const TFontRec font = [] {
-        TFontRec f;
-        f.Charset = 1;
-        f.Color = TColor::WindowText;
-        f.Name = ShortString::fromText(QStringLiteral("MS Sans Serif"));
-        f.Size = 8;
-        f.Style = 0;
+    static const FontRecord font = [] {
+        FontRecord f;
+        f.charset = 1;
+        f.color = TColor::WindowText;
+        f.name = ShortString::fromText(QStringLiteral("MS Sans Serif"));
+        f.size = 8;
+        f.style = 0;
         return f;
     }();
     return font;
 }
 
-using S = TBookSettings;
+using S = BookSettings;
 constexpr SimpleField SettingsFields[] = {
     { u"bookName", offsetof(S, bookName), Simple::Text },
     { u"testButtonShown", offsetof(S, testButtonShown), Simple::Flag },
@@ -180,45 +180,45 @@ constexpr SimpleField SettingsFields[] = {
 };
 
 constexpr SimpleField ItemFields[] = {
-    { u"caption", offsetof(TTreeItem, caption), Simple::Text },
-    { u"page", offsetof(TTreeItem, page), Simple::Text },
-    { u"normalColor", offsetof(TTreeItem, normalColor), Simple::Color },
-    { u"selectedColor", offsetof(TTreeItem, selectedColor), Simple::Color },
-    { u"cursor", offsetof(TTreeItem, cursor), Simple::Cursor },
-    { u"helpCopy", offsetof(TTreeItem, helpCopy), Simple::Text },
+    { u"caption", offsetof(TreeItem, caption), Simple::Text },
+    { u"page", offsetof(TreeItem, page), Simple::Text },
+    { u"normalColor", offsetof(TreeItem, normalColor), Simple::Color },
+    { u"selectedColor", offsetof(TreeItem, selectedColor), Simple::Color },
+    { u"cursor", offsetof(TreeItem, cursor), Simple::Cursor },
+    { u"helpCopy", offsetof(TreeItem, helpCopy), Simple::Text },
 };
 
-using H = TPackageHeader;
+using H = PackageHeader;
 constexpr SimpleField HeaderFields[] = {
-    { u"packagePassword", offsetof(H, PackagePassword), Simple::Text },
-    { u"reserved1", offsetof(H, Reserved1), Simple::Text },
-    { u"reserved2", offsetof(H, Reserved2), Simple::Text },
-    { u"reservedInt1", offsetof(H, ReservedInt1), Simple::Int32 },
-    { u"reservedInt2", offsetof(H, ReservedInt2), Simple::Int32 },
-    { u"reservedBool1", offsetof(H, ReservedBool1), Simple::Flag },
-    { u"reservedBool2", offsetof(H, ReservedBool2), Simple::Flag },
+    { u"packagePassword", offsetof(H, packagePassword), Simple::Text },
+    { u"reserved1", offsetof(H, reserved1), Simple::Text },
+    { u"reserved2", offsetof(H, reserved2), Simple::Text },
+    { u"reservedInt1", offsetof(H, reservedInt1), Simple::Int32 },
+    { u"reservedInt2", offsetof(H, reservedInt2), Simple::Int32 },
+    { u"reservedBool1", offsetof(H, reservedBool1), Simple::Flag },
+    { u"reservedBool2", offsetof(H, reservedBool2), Simple::Flag },
 };
 
 constexpr SimpleField TestFields[] = {
-    { u"name", offsetof(Tts_sFields, Name), Simple::Text },
-    { u"password", offsetof(Tts_sFields, Password), Simple::Text },
-    { u"testTime", offsetof(Tts_sFields, TestTime), Simple::Int32 },
-    { u"randomOrder", offsetof(Tts_sFields, RandomOrder), Simple::Flag },
+    { u"name", offsetof(TestRecord, name), Simple::Text },
+    { u"password", offsetof(TestRecord, password), Simple::Text },
+    { u"testTime", offsetof(TestRecord, testTime), Simple::Int32 },
+    { u"randomOrder", offsetof(TestRecord, randomOrder), Simple::Flag },
 };
 
 constexpr SimpleField QuestionFields[] = {
-    { u"name", offsetof(oneqFields, Name), Simple::Text },
-    { u"formWidth", offsetof(oneqFields, FormWidth), Simple::Int32 },
-    { u"formHeight", offsetof(oneqFields, FormHeight), Simple::Int32 },
-    { u"answerTime", offsetof(oneqFields, AnswerTime), Simple::Int32 },
+    { u"name", offsetof(QuestionRecord, name), Simple::Text },
+    { u"formWidth", offsetof(QuestionRecord, formWidth), Simple::Int32 },
+    { u"formHeight", offsetof(QuestionRecord, formHeight), Simple::Int32 },
+    { u"answerTime", offsetof(QuestionRecord, answerTime), Simple::Int32 },
 };
 
-using C = TComponentRec;
+using C = ComponentRecord;
 constexpr SimpleField ComponentFields[] = {
-    { u"hint", offsetof(C, Hint), Simple::Text },       { u"cursor", offsetof(C, Cursor), Simple::Cursor },
-    { u"left", offsetof(C, Left), Simple::Int32 },      { u"top", offsetof(C, Top), Simple::Int32 },
-    { u"width", offsetof(C, Width), Simple::Int32 },    { u"height", offsetof(C, Height), Simple::Int32 },
-    { u"checked", offsetof(C, Checked), Simple::Flag }, { u"controlIndex", offsetof(C, ControlIndex), Simple::Int32 },
+    { u"hint", offsetof(C, hint), Simple::Text },       { u"cursor", offsetof(C, cursor), Simple::Cursor },
+    { u"left", offsetof(C, left), Simple::Int32 },      { u"top", offsetof(C, top), Simple::Int32 },
+    { u"width", offsetof(C, width), Simple::Int32 },    { u"height", offsetof(C, height), Simple::Int32 },
+    { u"checked", offsetof(C, checked), Simple::Flag }, { u"controlIndex", offsetof(C, controlIndex), Simple::Int32 },
 };
 
 struct Named {
@@ -278,7 +278,7 @@ void readPicture(JsonObject &object, QStringView key, std::int32_t &out, const C
     }
     if (!validPicture(index, counts.pictures)) {
         object.fail(key,
-                    QStringLiteral("index %1 out of range (%2)").arg(index).arg(Counted(counts.pictures, "picture")));
+                    QStringLiteral("index %1 out of range (%2)").arg(index).arg(counted(counts.pictures, "picture")));
     }
     out = index;
 }
@@ -300,11 +300,11 @@ void readTestLink(JsonObject &object, std::int32_t &out, const Counts &counts)
     }
     const double d = value.toDouble();
     if (!value.isDouble() || d != std::int32_t(d)) {
-        object.fail(key, QStringLiteral("expected a test number or \"all\", got %1").arg(JsonTypeName(value)));
+        object.fail(key, QStringLiteral("expected a test number or \"all\", got %1").arg(jsonTypeName(value)));
     }
     if (!validTestLink(std::int32_t(d), counts.tests)) {
         object.fail(
-            key, QStringLiteral("test %1 out of range (%2)").arg(std::int32_t(d)).arg(Counted(counts.tests, "test")));
+            key, QStringLiteral("test %1 out of range (%2)").arg(std::int32_t(d)).arg(counted(counts.tests, "test")));
     }
     out = std::int32_t(d);
 }
@@ -332,27 +332,27 @@ bool hasRichText(ComponentKind kind)
 
 } // namespace
 
-TBookSettings DefaultSettings()
+BookSettings defaultSettings()
 {
-    static const TBookSettings defaults = [] {
-        TBookSettings s {};
-        SetSettingsDefaults(s);
+    static const BookSettings defaults = [] {
+        BookSettings s {};
+        setSettingsDefaults(s);
         return s;
     }();
     return defaults;
 }
 
-TTreeItem DefaultRoot(const QString &helpText)
+TreeItem defaultRoot(const QString &helpText)
 {
-    TTreeItem root = TTreeItem::newRoot();
+    TreeItem root = TreeItem::newRoot();
     root.helpCopy = ShortString::fromText(helpText.left(ShortString::MaxLength));
     return root;
 }
 
-TTreeItem DefaultItem()
+TreeItem defaultItem()
 {
-    static const TTreeItem defaults = [] {
-        TTreeItem item {};
+    static const TreeItem defaults = [] {
+        TreeItem item {};
         item.next = -1;
         item.first = -1;
         item.kind = KindItem;
@@ -362,7 +362,7 @@ TTreeItem DefaultItem()
         item.state = StateLeaf;
         item.normalFont = dialogFont();
         item.hoverFont = dialogFont();
-        item.hoverFont.Color = TColor::fromRgb(0x80, 0x00, 0x80);
+        item.hoverFont.color = TColor::fromRgb(0x80, 0x00, 0x80);
         item.normalColor = TColor::White;
         item.selectedColor = TColor::fromRgb(0xF7, 0xF7, 0xF7);
         item.cursor = -21;
@@ -372,42 +372,42 @@ TTreeItem DefaultItem()
     return defaults;
 }
 
-TTreeItem DefaultContainer(const TTreeItem *firstSubItem)
+TreeItem defaultContainer(const TreeItem *firstSubItem)
 {
-    TTreeItem container = firstSubItem ? *firstSubItem : DefaultItem();
+    TreeItem container = firstSubItem ? *firstSubItem : defaultItem();
     container.kind = KindContainer;
     container.helpCopy = ShortString();
     container.state = StateNone;
     container.open = 0;
-    std::memset(container.Padding1, 0, sizeof container.Padding1);
-    std::memset(container.Padding2, 0, sizeof container.Padding2);
+    std::memset(container.padding1, 0, sizeof container.padding1);
+    std::memset(container.padding2, 0, sizeof container.padding2);
     return container;
 }
 
-TPackageHeader DefaultPackageHeader()
+PackageHeader defaultPackageHeader()
 {
-    return TPackageHeader {};
+    return PackageHeader {};
 }
 
-Tts_sFields DefaultTest()
+TestRecord defaultTest()
 {
-    Tts_sFields t {};
-    t.TestTime = 300;
-    t.TimeMode = TimeUnlimited;
-    t.RandomOrder = 1;
+    TestRecord t {};
+    t.testTime = 300;
+    t.timeMode = TimeUnlimited;
+    t.randomOrder = 1;
     return t;
 }
 
-oneqFields DefaultQuestion()
+QuestionRecord defaultQuestion()
 {
-    oneqFields q {};
-    q.FormWidth = 423;
-    q.FormHeight = 332;
-    q.AnswerTime = DefaultAnswerTime;
+    QuestionRecord q {};
+    q.formWidth = 423;
+    q.formHeight = 332;
+    q.answerTime = DefaultAnswerTime;
     return q;
 }
 
-TComponentRec DefaultComponent(ComponentKind kind, int sameKindBefore)
+ComponentRecord defaultComponent(ComponentKind kind, int sameKindBefore)
 {
     struct Shape {
         const char16_t *caption; // followed by the number, when it has one
@@ -420,53 +420,53 @@ TComponentRec DefaultComponent(ComponentKind kind, int sameKindBefore)
         { u"", false, 89, 185 },      { u"", false, 23, 100 },        { u"-1", false, 25, 75 },
     };
     // The records of each kind, built once: a large package places many.
-    static const std::array<TComponentRec, 6> records = [] {
-        std::array<TComponentRec, 6> r {};
+    static const std::array<ComponentRecord, 6> records = [] {
+        std::array<ComponentRecord, 6> r {};
         for (int k = 0; k < 6; ++k) {
-            TComponentRec &c = r[std::size_t(k)];
+            ComponentRecord &c = r[std::size_t(k)];
             c.setKind(ComponentKind(k));
-            c.Caption = ShortString::fromText(QString::fromUtf16(shapes[k].caption));
-            c.Height = shapes[k].height;
-            c.Width = shapes[k].width;
-            c.Font = dialogFont();
-            c.FontOnEnter = dialogFont();
+            c.caption = ShortString::fromText(QString::fromUtf16(shapes[k].caption));
+            c.height = shapes[k].height;
+            c.width = shapes[k].width;
+            c.font = dialogFont();
+            c.hoverFont = dialogFont();
             if (hasRichText(ComponentKind(k))) {
-                c.Font.Color = TColor::White;
+                c.font.color = TColor::White;
             }
-            c.ControlIndex = -1;
+            c.controlIndex = -1;
         }
         return r;
     }();
     const int k = kind == ComponentKind::Unknown ? 0 : int(kind);
-    TComponentRec c = records[std::size_t(k)];
+    ComponentRecord c = records[std::size_t(k)];
     if (shapes[k].numbered) {
         QByteArray bytes;
-        EncodeCp1251(QString(QString::fromUtf16(shapes[k].caption) + QString::number(sameKindBefore)), bytes);
-        c.Caption.setRawText(bytes);
+        encodeCp1251(QString(QString::fromUtf16(shapes[k].caption) + QString::number(sameKindBefore)), bytes);
+        c.caption.setRawText(bytes);
     }
     return c;
 }
 
-void PackSettings(JsonObject &object, TBookSettings &settings)
+void packSettings(JsonObject &object, BookSettings &settings)
 {
     packSimple(object, &settings, SettingsFields);
-    RawPatch::read(object, SettingsLayout()).applyTo(&settings);
+    RawPatch::read(object, settingsLayout()).applyTo(&settings);
     object.finish();
 }
 
-QJsonObject UnpackSettings(const TBookSettings &settings)
+QJsonObject unpackSettings(const BookSettings &settings)
 {
-    const TBookSettings defaults = DefaultSettings();
+    const BookSettings defaults = defaultSettings();
     QJsonObject out;
     unpackSimple(out, &settings, &defaults, SettingsFields);
-    TBookSettings packed = defaults;
+    BookSettings packed = defaults;
     JsonObject again(scratch(), out, QString());
     packSimple(again, &packed, SettingsFields);
-    attachRaw(out, SettingsLayout(), &settings, &packed);
+    attachRaw(out, settingsLayout(), &settings, &packed);
     return out;
 }
 
-void PackLook(JsonObject &object, LookAssignments &look, const Counts &counts)
+void packLook(JsonObject &object, LookAssignments &look, const Counts &counts)
 {
     std::fill(std::begin(look.pictures), std::end(look.pictures), DefaultPicture);
     for (int i = 0; i < LookElementCount; ++i) {
@@ -474,11 +474,11 @@ void PackLook(JsonObject &object, LookAssignments &look, const Counts &counts)
     }
     look.count = look.assignedCount();
     object.integer(QStringLiteral("count"), look.count);
-    RawPatch::read(object, LookLayout()).applyTo(&look);
+    RawPatch::read(object, lookLayout()).applyTo(&look);
     object.finish();
 }
 
-QJsonObject UnpackLook(const LookAssignments &look, const Counts &counts, Diagnostics &diagnostics, const QString &path)
+QJsonObject unpackLook(const LookAssignments &look, const Counts &counts, Diagnostics &diagnostics, const QString &path)
 {
     QJsonObject out;
     LookAssignments packed {};
@@ -495,7 +495,7 @@ QJsonObject UnpackLook(const LookAssignments &look, const Counts &counts, Diagno
             diagnostics.warn(childPath(path, QString::number(i)),
                              QStringLiteral("picture %1 out of range (%2); kept as raw bytes")
                                  .arg(index)
-                                 .arg(Counted(counts.pictures, "picture")));
+                                 .arg(counted(counts.pictures, "picture")));
         }
     }
     packed.count = packed.assignedCount();
@@ -503,11 +503,11 @@ QJsonObject UnpackLook(const LookAssignments &look, const Counts &counts, Diagno
         out.insert(QStringLiteral("count"), look.count);
         packed.count = look.count;
     }
-    attachRaw(out, LookLayout(), &look, &packed);
+    attachRaw(out, lookLayout(), &look, &packed);
     return out;
 }
 
-void PackItemFields(JsonObject &object, TTreeItem &item, ItemRole role, const Counts &counts, ItemExtras &extras)
+void packItemFields(JsonObject &object, TreeItem &item, ItemRole role, const Counts &counts, ItemExtras &extras)
 {
     packSimple(object, &item, ItemFields);
     if (role != ItemRole::Container) {
@@ -532,10 +532,10 @@ void PackItemFields(JsonObject &object, TTreeItem &item, ItemRole role, const Co
         extras.index = index;
         extras.indexPath = object.pathOf(QStringLiteral("index"));
     }
-    extras.raw = RawPatch::read(object, TreeItemLayout());
+    extras.raw = RawPatch::read(object, treeItemLayout());
 }
 
-void LinkItem(TTreeItem &item, std::int32_t next, std::int32_t first, const ItemExtras &extras)
+void linkItem(TreeItem &item, std::int32_t next, std::int32_t first, const ItemExtras &extras)
 {
     item.next = next;
     item.first = first;
@@ -551,8 +551,8 @@ void LinkItem(TTreeItem &item, std::int32_t next, std::int32_t first, const Item
     }
 }
 
-QJsonObject UnpackItemFields(const TTreeItem &stored, const TTreeItem &defaults, ItemRole role, const Counts &counts,
-                             Diagnostics &diagnostics, const QString &path, TTreeItem &packed)
+QJsonObject unpackItemFields(const TreeItem &stored, const TreeItem &defaults, ItemRole role, const Counts &counts,
+                             Diagnostics &diagnostics, const QString &path, TreeItem &packed)
 {
     QJsonObject out;
     unpackSimple(out, &stored, &defaults, ItemFields);
@@ -571,7 +571,7 @@ QJsonObject UnpackItemFields(const TTreeItem &stored, const TTreeItem &defaults,
             diagnostics.warn(childPath(path, QLatin1String(key)),
                              QStringLiteral("picture %1 out of range (%2); kept as raw bytes")
                                  .arg(value)
-                                 .arg(Counted(counts.pictures, "picture")));
+                                 .arg(counted(counts.pictures, "picture")));
         }
     };
     picture("leafPicture", stored.leafPicture, defaults.leafPicture);
@@ -582,7 +582,7 @@ QJsonObject UnpackItemFields(const TTreeItem &stored, const TTreeItem &defaults,
             diagnostics.warn(childPath(path, QStringLiteral("testLink")),
                              QStringLiteral("test %1 out of range (%2); kept as raw bytes")
                                  .arg(stored.testLink)
-                                 .arg(Counted(counts.tests, "test")));
+                                 .arg(counted(counts.tests, "test")));
         } else if (stored.testLink == AllTestsLink) {
             out.insert(QStringLiteral("testLink"), QStringLiteral("all"));
         } else if (stored.testLink == NoTestLink) {
@@ -593,7 +593,7 @@ QJsonObject UnpackItemFields(const TTreeItem &stored, const TTreeItem &defaults,
     }
     for (const auto &[key, font, fallback] : { std::tuple { "normalFont", &stored.normalFont, &defaults.normalFont },
                                                std::tuple { "hoverFont", &stored.hoverFont, &defaults.hoverFont } }) {
-        const QJsonObject f = FontToJson(*font, *fallback);
+        const QJsonObject f = fontToJson(*font, *fallback);
         if (!f.isEmpty()) {
             out.insert(QLatin1String(key), f);
         }
@@ -611,78 +611,78 @@ QJsonObject UnpackItemFields(const TTreeItem &stored, const TTreeItem &defaults,
     packed = defaults;
     ItemExtras extras;
     JsonObject again(scratch(), out, QString());
-    PackItemFields(again, packed, role, counts, extras);
-    LinkItem(packed, stored.next, stored.first, extras);
+    packItemFields(again, packed, role, counts, extras);
+    linkItem(packed, stored.next, stored.first, extras);
     return out;
 }
 
-void PackPackageHeader(JsonObject &object, TPackageHeader &header)
+void packPackageHeader(JsonObject &object, PackageHeader &header)
 {
     packSimple(object, &header, HeaderFields);
-    RawPatch::read(object, PackageHeaderLayout()).applyTo(&header);
+    RawPatch::read(object, packageHeaderLayout()).applyTo(&header);
 }
 
-void UnpackPackageHeader(const TPackageHeader &header, QJsonObject &into)
+void unpackPackageHeader(const PackageHeader &header, QJsonObject &into)
 {
-    const TPackageHeader defaults = DefaultPackageHeader();
+    const PackageHeader defaults = defaultPackageHeader();
     QJsonObject out;
     unpackSimple(out, &header, &defaults, HeaderFields);
-    TPackageHeader packed = defaults;
+    PackageHeader packed = defaults;
     JsonObject again(scratch(), out, QString());
     packSimple(again, &packed, HeaderFields);
-    attachRaw(out, PackageHeaderLayout(), &header, &packed);
+    attachRaw(out, packageHeaderLayout(), &header, &packed);
     for (auto it = out.constBegin(); it != out.constEnd(); ++it) {
         into.insert(it.key(), it.value());
     }
 }
 
-void PackTest(JsonObject &object, Tts_sFields &test)
+void packTest(JsonObject &object, TestRecord &test)
 {
     packSimple(object, &test, TestFields);
-    readNamed(object, QStringLiteral("timeMode"), TimeModeNames, test.TimeMode);
-    RawPatch::read(object, TestLayout()).applyTo(&test);
+    readNamed(object, QStringLiteral("timeMode"), TimeModeNames, test.timeMode);
+    RawPatch::read(object, testLayout()).applyTo(&test);
 }
 
-QJsonObject UnpackTest(const Tts_sFields &test, Diagnostics &diagnostics, const QString &path)
+QJsonObject unpackTest(const TestRecord &test, Diagnostics &diagnostics, const QString &path)
 {
-    const Tts_sFields defaults = DefaultTest();
+    const TestRecord defaults = defaultTest();
     QJsonObject out;
     unpackSimple(out, &test, &defaults, TestFields);
-    if (test.TimeMode != defaults.TimeMode) {
-        if (const char *name = nameOf(TimeModeNames, test.TimeMode)) {
+    if (test.timeMode != defaults.timeMode) {
+        if (const char *name = nameOf(TimeModeNames, test.timeMode)) {
             out.insert(QStringLiteral("timeMode"), QLatin1String(name));
         } else {
             diagnostics.warn(childPath(path, QStringLiteral("timeMode")),
-                             QStringLiteral("unknown time mode %1; kept as raw bytes").arg(test.TimeMode));
+                             QStringLiteral("unknown time mode %1; kept as raw bytes").arg(test.timeMode));
         }
     }
-    Tts_sFields packed = defaults;
+    TestRecord packed = defaults;
     JsonObject again(scratch(), out, QString());
     packSimple(again, &packed, TestFields);
-    readNamed(again, QStringLiteral("timeMode"), TimeModeNames, packed.TimeMode);
-    attachRaw(out, TestLayout(), &test, &packed);
+    readNamed(again, QStringLiteral("timeMode"), TimeModeNames, packed.timeMode);
+    attachRaw(out, testLayout(), &test, &packed);
     return out;
 }
 
-void PackQuestion(JsonObject &object, oneqFields &question)
+void packQuestion(JsonObject &object, QuestionRecord &question)
 {
     packSimple(object, &question, QuestionFields);
-    RawPatch::read(object, QuestionLayout()).applyTo(&question);
+    RawPatch::read(object, questionLayout()).applyTo(&question);
 }
 
-QJsonObject UnpackQuestion(const oneqFields &question)
+QJsonObject unpackQuestion(const QuestionRecord &question)
 {
-    const oneqFields defaults = DefaultQuestion();
+    const QuestionRecord defaults = defaultQuestion();
     QJsonObject out;
     unpackSimple(out, &question, &defaults, QuestionFields);
-    oneqFields packed = defaults;
+    QuestionRecord packed = defaults;
     JsonObject again(scratch(), out, QString());
     packSimple(again, &packed, QuestionFields);
-    attachRaw(out, QuestionLayout(), &question, &packed);
+    attachRaw(out, questionLayout(), &question, &packed);
     return out;
 }
 
-std::optional<QString> CaptionFault(ComponentKind kind, const QString &caption, const Counts &counts)
+std::optional<QString> captionFault(ComponentKind kind, const QString &caption, const Counts &counts)
 {
     int index = 0;
     if (kind == ComponentKind::Image) {
@@ -695,7 +695,7 @@ std::optional<QString> CaptionFault(ComponentKind kind, const QString &caption, 
         if (index >= counts.testPictures) {
             return QStringLiteral("picture %1 out of range (%2)")
                 .arg(index)
-                .arg(Counted(counts.testPictures, "picture"));
+                .arg(counted(counts.testPictures, "picture"));
         }
     } else if (hasRichText(kind) && !caption.isEmpty()) {
         if (!canonicalNumber(caption, index)) {
@@ -704,19 +704,19 @@ std::optional<QString> CaptionFault(ComponentKind kind, const QString &caption, 
         if (index >= counts.rtfStrings) {
             return QStringLiteral("RTF string %1 out of range (%2)")
                 .arg(index)
-                .arg(Counted(counts.rtfStrings, "string"));
+                .arg(counted(counts.rtfStrings, "string"));
         }
     }
     return std::nullopt;
 }
 
-ComponentKind ReadableKind(const TComponentRec &component)
+ComponentKind readableKind(const ComponentRecord &component)
 {
     const ComponentKind kind = component.kind();
     return kind == ComponentKind::Unknown ? ComponentKind::Button : kind;
 }
 
-TComponentRec PackComponent(JsonObject &object, const QList<ComponentKind> &earlierKinds, const Counts &counts)
+ComponentRecord packComponent(JsonObject &object, const QList<ComponentKind> &earlierKinds, const Counts &counts)
 {
     ComponentKind kind = ComponentKind::Button;
     QString kindName;
@@ -731,7 +731,7 @@ TComponentRec PackComponent(JsonObject &object, const QList<ComponentKind> &earl
         }
         kind = ComponentKind(int(it - ComponentKindNames.begin()));
     }
-    TComponentRec c = DefaultComponent(kind, int(earlierKinds.count(kind)));
+    ComponentRecord c = defaultComponent(kind, int(earlierKinds.count(kind)));
 
     const QString captionKey = QStringLiteral("caption");
     const QJsonValue caption = object.take(captionKey);
@@ -746,45 +746,46 @@ TComponentRec PackComponent(JsonObject &object, const QList<ComponentKind> &earl
             object.fail(captionKey,
                         QStringLiteral("expected %1, got %2")
                             .arg(numbered ? QStringLiteral("a number or a string") : QStringLiteral("a string"),
-                                 JsonTypeName(caption)));
+                                 jsonTypeName(caption)));
         }
-        if (const auto fault = CaptionFault(kind, text, counts)) {
+        if (const auto fault = captionFault(kind, text, counts)) {
             object.fail(captionKey, *fault);
         }
-        c.Caption = StoredText(object.diagnostics(), object.pathOf(captionKey), text);
+        c.caption = storedText(object.diagnostics(), object.pathOf(captionKey), text);
     }
     packSimple(object, &c, ComponentFields);
-    object.font(QStringLiteral("font"), c.Font);
-    object.font(QStringLiteral("fontOnEnter"), c.FontOnEnter);
+    object.font(QStringLiteral("font"), c.font);
+    object.font(QStringLiteral("fontOnEnter"), c.hoverFont);
     QString action;
     if (object.string(QStringLiteral("action"), action)) {
         if (!action.isEmpty() && action != QLatin1String("NextQ") && action != QLatin1String("Quit")) {
             object.fail(QStringLiteral("action"),
                         QStringLiteral("unknown action \"%1\" (\"NextQ\", \"Quit\" or \"\")").arg(action));
         }
-        c.Action = ShortString::fromText(action);
+        c.action = ShortString::fromText(action);
     }
-    RawPatch::read(object, ComponentLayout()).applyTo(&c);
+    RawPatch::read(object, componentLayout()).applyTo(&c);
     object.finish();
     return c;
 }
 
-QJsonObject UnpackComponent(const TComponentRec &component, const QList<ComponentKind> &earlierKinds,
+QJsonObject unpackComponent(const ComponentRecord &component, const QList<ComponentKind> &earlierKinds,
                             const Counts &counts, Diagnostics &diagnostics, const QString &path)
 {
     const ComponentKind stored = component.kind();
-    const ComponentKind kind = ReadableKind(component);
-    const TComponentRec defaults = DefaultComponent(kind, int(earlierKinds.count(kind)));
+    const ComponentKind kind = readableKind(component);
+    const ComponentRecord defaults = defaultComponent(kind, int(earlierKinds.count(kind)));
     QJsonObject out;
     if (stored == ComponentKind::Unknown) {
-        diagnostics.warn(childPath(path, QStringLiteral("kind")),
-                         QStringLiteral("unknown component kind \"%1\"; kept as raw bytes").arg(component.Kind.text()));
+        diagnostics.warn(
+            childPath(path, QStringLiteral("kind")),
+            QStringLiteral("unknown component kind \"%1\"; kept as raw bytes").arg(component.kindName.text()));
     } else {
         out.insert(QStringLiteral("kind"), QLatin1String(ComponentKindNames[std::size_t(kind)]));
     }
-    if (!(component.Caption == defaults.Caption)) {
-        const QString caption = TextOf(component.Caption);
-        if (const auto fault = CaptionFault(kind, caption, counts)) {
+    if (!(component.caption == defaults.caption)) {
+        const QString caption = textOf(component.caption);
+        if (const auto fault = captionFault(kind, caption, counts)) {
             diagnostics.warn(childPath(path, QStringLiteral("caption")),
                              *fault + QStringLiteral("; kept as raw bytes"));
         } else {
@@ -793,15 +794,15 @@ QJsonObject UnpackComponent(const TComponentRec &component, const QList<Componen
     }
     unpackSimple(out, &component, &defaults, ComponentFields);
     for (const auto &[key, font, fallback] :
-         { std::tuple { "font", &component.Font, &defaults.Font },
-           std::tuple { "fontOnEnter", &component.FontOnEnter, &defaults.FontOnEnter } }) {
-        const QJsonObject f = FontToJson(*font, *fallback);
+         { std::tuple { "font", &component.font, &defaults.font },
+           std::tuple { "fontOnEnter", &component.hoverFont, &defaults.hoverFont } }) {
+        const QJsonObject f = fontToJson(*font, *fallback);
         if (!f.isEmpty()) {
             out.insert(QLatin1String(key), f);
         }
     }
-    if (!(component.Action == defaults.Action)) {
-        const QString action = TextOf(component.Action);
+    if (!(component.action == defaults.action)) {
+        const QString action = textOf(component.action);
         if (action == QLatin1String("NextQ") || action == QLatin1String("Quit")) {
             out.insert(QStringLiteral("action"), action);
         } else {
@@ -810,8 +811,8 @@ QJsonObject UnpackComponent(const TComponentRec &component, const QList<Componen
         }
     }
     JsonObject again(scratch(), out, QString());
-    const TComponentRec packed = PackComponent(again, earlierKinds, counts);
-    attachRaw(out, ComponentLayout(), &component, &packed);
+    const ComponentRecord packed = packComponent(again, earlierKinds, counts);
+    attachRaw(out, componentLayout(), &component, &packed);
     return out;
 }
 

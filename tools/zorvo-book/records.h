@@ -27,23 +27,23 @@ struct Counts {
 };
 
 // Defaults of the records the program makes.
-TBookSettings DefaultSettings();
-TTreeItem DefaultRoot(const QString &helpText);
-TTreeItem DefaultItem();
+BookSettings defaultSettings();
+TreeItem defaultRoot(const QString &helpText);
+TreeItem defaultItem();
 // A container starts as a copy of the sub-item it was made with: the first one.
-TTreeItem DefaultContainer(const TTreeItem *firstSubItem);
-TPackageHeader DefaultPackageHeader();
-Tts_sFields DefaultTest();
-oneqFields DefaultQuestion();
+TreeItem defaultContainer(const TreeItem *firstSubItem);
+PackageHeader defaultPackageHeader();
+TestRecord defaultTest();
+QuestionRecord defaultQuestion();
 // `sameKindBefore` counts the components of that kind placed before it, which
 // numbers the default captions ("Кнопка 0", "Кнопка 1", ...).
-TComponentRec DefaultComponent(ComponentKind kind, int sameKindBefore);
+ComponentRecord defaultComponent(ComponentKind kind, int sameKindBefore);
 
-void PackSettings(JsonObject &object, TBookSettings &settings);
-QJsonObject UnpackSettings(const TBookSettings &settings);
+void packSettings(JsonObject &object, BookSettings &settings);
+QJsonObject unpackSettings(const BookSettings &settings);
 
-void PackLook(JsonObject &object, LookAssignments &look, const Counts &counts);
-QJsonObject UnpackLook(const LookAssignments &look, const Counts &counts, Diagnostics &diagnostics,
+void packLook(JsonObject &object, LookAssignments &look, const Counts &counts);
+QJsonObject unpackLook(const LookAssignments &look, const Counts &counts, Diagnostics &diagnostics,
                        const QString &path);
 
 enum class ItemRole { Root, Item, Container };
@@ -60,33 +60,33 @@ struct ItemExtras {
 
 // The readable fields of a tree item and its "state", "open", "index" and
 // "raw"; "items" and "container" are the tree's to read.
-void PackItemFields(JsonObject &object, TTreeItem &item, ItemRole role, const Counts &counts, ItemExtras &extras);
+void packItemFields(JsonObject &object, TreeItem &item, ItemRole role, const Counts &counts, ItemExtras &extras);
 // Links the record and gives it the state the tree computes for it, then
 // what the object said about state and open.
-void LinkItem(TTreeItem &item, std::int32_t next, std::int32_t first, const ItemExtras &extras);
+void linkItem(TreeItem &item, std::int32_t next, std::int32_t first, const ItemExtras &extras);
 // The readable object of a stored record and the record those fields pack
 // to, linked as the stored record is; "raw" is left to the caller, which
 // knows the record's neighbours.
-QJsonObject UnpackItemFields(const TTreeItem &stored, const TTreeItem &defaults, ItemRole role, const Counts &counts,
-                             Diagnostics &diagnostics, const QString &path, TTreeItem &packed);
+QJsonObject unpackItemFields(const TreeItem &stored, const TreeItem &defaults, ItemRole role, const Counts &counts,
+                             Diagnostics &diagnostics, const QString &path, TreeItem &packed);
 
-void PackPackageHeader(JsonObject &object, TPackageHeader &header);
-void UnpackPackageHeader(const TPackageHeader &header, QJsonObject &into);
+void packPackageHeader(JsonObject &object, PackageHeader &header);
+void unpackPackageHeader(const PackageHeader &header, QJsonObject &into);
 
-void PackTest(JsonObject &object, Tts_sFields &test);
-QJsonObject UnpackTest(const Tts_sFields &test, Diagnostics &diagnostics, const QString &path);
-void PackQuestion(JsonObject &object, oneqFields &question);
-QJsonObject UnpackQuestion(const oneqFields &question);
+void packTest(JsonObject &object, TestRecord &test);
+QJsonObject unpackTest(const TestRecord &test, Diagnostics &diagnostics, const QString &path);
+void packQuestion(JsonObject &object, QuestionRecord &question);
+QJsonObject unpackQuestion(const QuestionRecord &question);
 
 // Reads "kind" first, as the defaults depend on it.
-TComponentRec PackComponent(JsonObject &object, const QList<ComponentKind> &earlierKinds, const Counts &counts);
-QJsonObject UnpackComponent(const TComponentRec &component, const QList<ComponentKind> &earlierKinds,
+ComponentRecord packComponent(JsonObject &object, const QList<ComponentKind> &earlierKinds, const Counts &counts);
+QJsonObject unpackComponent(const ComponentRecord &component, const QList<ComponentKind> &earlierKinds,
                             const Counts &counts, Diagnostics &diagnostics, const QString &path);
 // The kind a component's object gives: its stored kind when it is one of the
 // six, else the default.
-ComponentKind ReadableKind(const TComponentRec &component);
+ComponentKind readableKind(const ComponentRecord &component);
 
 // Why a component's caption names nothing valid for its kind, if it does not.
-std::optional<QString> CaptionFault(ComponentKind kind, const QString &caption, const Counts &counts);
+std::optional<QString> captionFault(ComponentKind kind, const QString &caption, const Counts &counts);
 
 } // namespace zorvo::booktool

@@ -56,8 +56,8 @@ void printTable(const QList<RunRecord> &runs, const ToolIo &io)
     QList<QStringList> rows;
     for (const RunRecord &r : runs) {
         rows.append({ r.taker.isEmpty() ? QStringLiteral("—") : r.taker,
-                      QString::number(r.testNumber) + QLatin1Char(' ') + r.testName, LocalTimeText(r.started),
-                      DurationText(r.durationSeconds()), QString::number(r.total), QString::number(r.maximum),
+                      QString::number(r.testNumber) + QLatin1Char(' ') + r.testName, localTimeText(r.started),
+                      durationText(r.durationSeconds()), QString::number(r.total), QString::number(r.maximum),
                       QString::number(r.percent) + QLatin1Char('%') });
     }
     QList<qsizetype> widths;
@@ -130,19 +130,19 @@ int resultsCommand(const QStringList &arguments, const ToolIo &io)
     }
     AppState state;
     QString error;
-    if (LoadBook(state.book, state.tests, bookFile, &error) != BookLoadResult::Loaded) {
+    if (loadBook(state.book, state.tests, bookFile, &error) != BookLoadResult::Loaded) {
         io.err(QStringLiteral("error: %1 cannot be read%2")
                    .arg(bookFile, error.isEmpty() ? QString() : QStringLiteral(": ") + error));
         return ExitBadInput;
     }
-    const ClassSettingsRead settings = ReadClassSettingsFile(bookDir);
+    const ClassSettingsRead settings = readClassSettingsFile(bookDir);
     for (const QString &problem : settings.problems) {
         io.err(QStringLiteral("warning: ") + problem);
     }
 
     ResultsDestination source;
     if (!from.isEmpty()) {
-        source = ParseDestination(from, QDir::currentPath(), &error);
+        source = parseDestination(from, QDir::currentPath(), &error);
         if (!error.isEmpty()) {
             io.err(QStringLiteral("error: --from: ") + error);
             return ExitBadInput;
@@ -154,22 +154,22 @@ int resultsCommand(const QStringList &arguments, const ToolIo &io)
     } else if (settings.settings.results.kind == ResultsDestination::Folder) {
         source = settings.settings.results;
     }
-    const RunsRead read = ReadRuns(source, ResultsLog::defaultPath(), state.book.Settings.bookName.text());
+    const RunsRead read = readRuns(source, ResultsLog::defaultPath(), state.book.settings.bookName.text());
     for (const QString &w : read.warnings) {
         io.err(QStringLiteral("warning: ") + w);
     }
     if (!read.error.isEmpty()) {
-        io.err(QStringLiteral("error: ") + MaskSecrets(read.error));
+        io.err(QStringLiteral("error: ") + maskSecrets(read.error));
         return ExitBadInput;
     }
-    const QList<RunRecord> runs = FilterRuns(read.runs, test, QString());
+    const QList<RunRecord> runs = filterRuns(read.runs, test, QString());
     if (csv) {
-        const QByteArray bytes = RunsToCsv(runs);
+        const QByteArray bytes = runsToCsv(runs);
         io.out(QString::fromUtf8(bytes.chopped(1))); // the line break comes with the line
     } else if (json) {
         QJsonArray list;
         for (const RunRecord &r : runs) {
-            list.append(RunToJson(r));
+            list.append(runToJson(r));
         }
         io.out(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Indented)).trimmed());
     } else {
@@ -185,7 +185,7 @@ int initCommand(const QStringList &arguments, const ToolIo &io)
         return ExitBadInput;
     }
     QString error;
-    ResultsDestination d = ParseDestination(arguments[1], QDir::currentPath(), &error);
+    ResultsDestination d = parseDestination(arguments[1], QDir::currentPath(), &error);
     if (!error.isEmpty() || d.kind != ResultsDestination::PostgreSql) {
         io.err(QStringLiteral("error: not a postgresql:// address")
                + (error.isEmpty() ? QString() : QStringLiteral(": ") + error));
@@ -195,24 +195,24 @@ int initCommand(const QStringList &arguments, const ToolIo &io)
         io.err(QStringLiteral("error: no password was typed"));
         return ExitBadInput;
     }
-    error = InitServer(d.url);
+    error = initServer(d.url);
     if (!error.isEmpty()) {
-        io.err(QStringLiteral("error: ") + MaskSecrets(error));
+        io.err(QStringLiteral("error: ") + maskSecrets(error));
         return ExitBadInput;
     }
     io.out(QStringLiteral("The results tables and the roles zorvo_submit and zorvo_review are ready in %1.")
-               .arg(MaskedUrl(d.url)));
+               .arg(maskedUrl(d.url)));
     return ExitOk;
 }
 
 } // namespace
 
-QString ResultsCommandsUsage()
+QString resultsCommandsUsage()
 {
     return QString::fromUtf8(ResultsUsage);
 }
 
-std::optional<int> RunResultsCommand(const QStringList &arguments, const ToolIo &io)
+std::optional<int> runResultsCommand(const QStringList &arguments, const ToolIo &io)
 {
     if (arguments.isEmpty()) {
         return std::nullopt;

@@ -7,7 +7,7 @@
 namespace zorvo::booktool {
 
 // "results" and "results-init"; nothing for any other command.
-std::optional<int> RunResultsCommand(const QStringList &arguments, const ToolIo &io);
-QString ResultsCommandsUsage();
+std::optional<int> runResultsCommand(const QStringList &arguments, const ToolIo &io);
+QString resultsCommandsUsage();
 
 } // namespace zorvo::booktool

@@ -50,7 +50,7 @@ bool upToDate(const QString &argument, std::unique_ptr<search::SearchIndex> &ind
     Book book;
     TestPackage package;
     QString error;
-    switch (LoadBook(book, package, bookFile, &error)) {
+    switch (loadBook(book, package, bookFile, &error)) {
     case BookLoadResult::Loaded:
         break;
     case BookLoadResult::Empty:
@@ -64,12 +64,12 @@ bool upToDate(const QString &argument, std::unique_ptr<search::SearchIndex> &ind
         return false;
     }
     const QString folder = QFileInfo(bookFile).absolutePath();
-    index = std::make_unique<search::SearchIndex>(search::IndexFileFor(bookFile), folder, bookFile);
+    index = std::make_unique<search::SearchIndex>(search::indexFileFor(bookFile), folder, bookFile);
     if (!index->open()) {
         io.err(QStringLiteral("error: the index %1 cannot be opened: %2").arg(index->indexFile(), index->lastError()));
         return false;
     }
-    result = index->update(search::TreePages(book.Treearray));
+    result = index->update(search::treePages(book.tree));
     if (!result.ok) {
         io.err(QStringLiteral("error: the index %1 cannot be written: %2").arg(index->indexFile(), index->lastError()));
         return false;
@@ -79,7 +79,7 @@ bool upToDate(const QString &argument, std::unique_ptr<search::SearchIndex> &ind
 
 } // namespace
 
-int RunSearchCommand(const QStringList &arguments, const ToolIo &io, const QString &usage)
+int runSearchCommand(const QStringList &arguments, const ToolIo &io, const QString &usage)
 {
     const QString command = arguments.value(0);
     const bool isIndex = command == u"index";

@@ -20,9 +20,9 @@ namespace {
 
 constexpr qsizetype HeaderSize = qsizetype(sizeof(BookFileHeader));
 constexpr qsizetype LookSize = qsizetype(sizeof(LookAssignments));
-constexpr qsizetype TestSize = qsizetype(sizeof(Tts_sFields));
-constexpr qsizetype QuestionSize = qsizetype(sizeof(oneqFields));
-constexpr qsizetype ComponentSize = qsizetype(sizeof(TComponentRec));
+constexpr qsizetype TestSize = qsizetype(sizeof(TestRecord));
+constexpr qsizetype QuestionSize = qsizetype(sizeof(QuestionRecord));
+constexpr qsizetype ComponentSize = qsizetype(sizeof(ComponentRecord));
 
 // The header's magic field exactly as the program writes it.
 const QByteArray &writtenMagic()
@@ -30,9 +30,9 @@ const QByteArray &writtenMagic()
     static const QByteArray magic = [] {
         Book empty;
         TestPackage none;
-        ResetTestPackage(none);
-        QByteArray bytes = WriteBook(empty, none);
-        Scramble(bytes.data(), bytes.size(), ScrambleDirection::Backward);
+        resetTestPackage(none);
+        QByteArray bytes = writeBook(empty, none);
+        scramble(bytes.data(), bytes.size(), ScrambleDirection::Backward);
         return bytes.left(qsizetype(sizeof BookFileHeader::magic));
     }();
     return magic;
@@ -82,18 +82,18 @@ bool parsePackage(const char *data, qsizetype size, StoredPackage &package, QStr
     }
     package.tests.resize(testCount);
     for (qsizetype t = 0; t < package.tests.size(); ++t) {
-        Tts_s &test = package.tests[t];
+        Test &test = package.tests[t];
         std::int32_t questionCount = 0;
-        if (!in.readRecord(static_cast<Tts_sFields &>(test)) || !in.readInt32(questionCount) || questionCount < 0
+        if (!in.readRecord(static_cast<TestRecord &>(test)) || !in.readInt32(questionCount) || questionCount < 0
             || questionCount > in.remaining() / (QuestionSize + 4)) {
             problem = QStringLiteral("test %1 does not fit the package (question count %2)").arg(t).arg(questionCount);
             return false;
         }
-        test.Questions.resize(questionCount);
-        for (qsizetype q = 0; q < test.Questions.size(); ++q) {
-            oneq &question = test.Questions[q];
+        test.questions.resize(questionCount);
+        for (qsizetype q = 0; q < test.questions.size(); ++q) {
+            Question &question = test.questions[q];
             std::int32_t componentCount = 0;
-            if (!in.readRecord(static_cast<oneqFields &>(question)) || !in.readInt32(componentCount)
+            if (!in.readRecord(static_cast<QuestionRecord &>(question)) || !in.readInt32(componentCount)
                 || componentCount < 0 || componentCount > in.remaining() / ComponentSize) {
                 problem = QStringLiteral("test %1 question %2 does not fit the package (component count %3)")
                               .arg(t)
@@ -101,8 +101,8 @@ bool parsePackage(const char *data, qsizetype size, StoredPackage &package, QStr
                               .arg(componentCount);
                 return false;
             }
-            question.Components.resize(componentCount);
-            in.read(question.Components.data(), componentCount * ComponentSize);
+            question.components.resize(componentCount);
+            in.read(question.components.data(), componentCount * ComponentSize);
         }
     }
     std::int32_t pictureBlockSize = 0;
@@ -125,7 +125,7 @@ bool parsePackage(const char *data, qsizetype size, StoredPackage &package, QStr
 
 bool parsePackageFile(QByteArray bytes, StoredPackage &package, QString &problem)
 {
-    Scramble(bytes.data(), bytes.size(), ScrambleDirection::Forward);
+    scramble(bytes.data(), bytes.size(), ScrambleDirection::Forward);
     return parsePackage(bytes.constData(), bytes.size(), package, problem);
 }
 
@@ -142,13 +142,12 @@ bool parseBook(const QByteArray &plain, StoredFile &file, QString &problem)
     const QByteArray &magic = writtenMagic();
     book.magicFillerZero = std::memcmp(header.magic, magic.constData(), std::size_t(magic.size())) == 0;
 
-    if (header.treeSize < 0 || header.treeSize % qsizetype(sizeof(TTreeItem)) != 0
-        || header.treeSize > in.remaining()) {
+    if (header.treeSize < 0 || header.treeSize % qsizetype(sizeof(TreeItem)) != 0 || header.treeSize > in.remaining()) {
         problem = QStringLiteral("the tree block of %1 is not a whole number of 1360-byte records within the file")
                       .arg(bytesText(header.treeSize));
         return false;
     }
-    book.tree.resize(header.treeSize / qsizetype(sizeof(TTreeItem)));
+    book.tree.resize(header.treeSize / qsizetype(sizeof(TreeItem)));
     in.read(book.tree.data(), header.treeSize);
     file.treeRead = true;
 
@@ -157,7 +156,7 @@ bool parseBook(const QByteArray &plain, StoredFile &file, QString &problem)
         problem = QStringLiteral("the look block of %1 does not fit the file").arg(bytesText(header.lookSize));
         return false;
     }
-    ApplyLookDefaults(book.look);
+    applyLookDefaults(book.look);
     in.read(&book.look, std::min(LookSize, qsizetype(header.lookSize)));
     in.skip(std::max<qsizetype>(0, header.lookSize - LookSize));
     file.lookRead = true;
@@ -210,7 +209,7 @@ bool parseBook(const QByteArray &plain, StoredFile &file, QString &problem)
 
 } // namespace
 
-StoredFile ReadStoredFile(const QByteArray &fileBytes)
+StoredFile readStoredFile(const QByteArray &fileBytes)
 {
     StoredFile file;
     if (fileBytes.isEmpty()) {
@@ -218,8 +217,8 @@ StoredFile ReadStoredFile(const QByteArray &fileBytes)
         return file;
     }
     QByteArray plain = fileBytes;
-    Scramble(plain.data(), plain.size(), ScrambleDirection::Backward);
-    const std::uint8_t check = XorOfAll(plain.constData(), plain.size());
+    scramble(plain.data(), plain.size(), ScrambleDirection::Backward);
+    const std::uint8_t check = xorOfAll(plain.constData(), plain.size());
 
     StoredFile asBook;
     QString bookProblem;
@@ -255,7 +254,7 @@ StoredFile ReadStoredFile(const QByteArray &fileBytes)
     return file;
 }
 
-StoredFile ReadStoredFile(const QString &path, QString *error)
+StoredFile readStoredFile(const QString &path, QString *error)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -264,7 +263,7 @@ StoredFile ReadStoredFile(const QString &path, QString *error)
         }
         return {};
     }
-    return ReadStoredFile(f.readAll());
+    return readStoredFile(f.readAll());
 }
 
 namespace {
@@ -281,11 +280,11 @@ qsizetype entriesSize(const QList<QByteArray> &entries)
 qsizetype packageSize(const StoredPackage &package)
 {
     qsizetype size
-        = qsizetype(sizeof(TPackageHeader)) + 4 + 4 + entriesSize(package.pictures) + entriesSize(package.rtfStrings);
-    for (const Tts_s &test : package.tests) {
+        = qsizetype(sizeof(PackageHeader)) + 4 + 4 + entriesSize(package.pictures) + entriesSize(package.rtfStrings);
+    for (const Test &test : package.tests) {
         size += TestSize + 4;
-        for (const oneq &question : test.Questions) {
-            size += QuestionSize + 4 + question.Components.size() * ComponentSize;
+        for (const Question &question : test.questions) {
+            size += QuestionSize + 4 + question.components.size() * ComponentSize;
         }
     }
     return size;
@@ -293,12 +292,12 @@ qsizetype packageSize(const StoredPackage &package)
 
 void appendPackage(QByteArray &out, const StoredPackage &package)
 {
-    AppendTestPackage(out, package.header, package.tests, package.pictures, package.rtfStrings);
+    appendTestPackage(out, package.header, package.tests, package.pictures, package.rtfStrings);
 }
 
 } // namespace
 
-QByteArray WriteStoredPackage(const StoredPackage &package)
+QByteArray writeStoredPackage(const StoredPackage &package)
 {
     QByteArray out;
     out.reserve(packageSize(package));
@@ -306,17 +305,17 @@ QByteArray WriteStoredPackage(const StoredPackage &package)
     return out;
 }
 
-bool SaveStoredBook(const StoredBook &book, const QString &path, QString *error)
+bool saveStoredBook(const StoredBook &book, const QString &path, QString *error)
 {
     // The file is streamed through the book file's writer rather than built
     // whole, as a large book would otherwise take a buffer of its own size.
     // The test block is built meanwhile.
-    auto packageBytes = std::async(std::launch::async, [&book] { return WriteStoredPackage(book.package); });
+    auto packageBytes = std::async(std::launch::async, [&book] { return writeStoredPackage(book.package); });
 
     BookFileHeader header {};
     const QByteArray &magic = writtenMagic();
     std::memcpy(header.magic, magic.constData(), std::size_t(magic.size()));
-    header.treeSize = std::int32_t(book.tree.size() * qsizetype(sizeof(TTreeItem)));
+    header.treeSize = std::int32_t(book.tree.size() * qsizetype(sizeof(TreeItem)));
     header.lookSize = std::int32_t(LookSize);
     header.picturesSize = std::int32_t(entriesSize(book.pictures));
 
@@ -354,7 +353,7 @@ bool SaveStoredBook(const StoredBook &book, const QString &path, QString *error)
     return true;
 }
 
-bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -363,7 +362,7 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
         }
         return false;
     }
-    if (!WriteAll(file, bytes.constData(), bytes.size(), error)) {
+    if (!writeAll(file, bytes.constData(), bytes.size(), error)) {
         file.cancelWriting();
         return false;
     }

@@ -15,15 +15,15 @@
 namespace zorvo::booktool {
 
 struct StoredPackage {
-    TPackageHeader header {};
-    QList<Tts_s> tests;
+    PackageHeader header {};
+    QList<Test> tests;
     QList<QByteArray> pictures; // BMP files; an empty entry stores no bytes
     QList<QByteArray> rtfStrings;
 };
 
 struct StoredBook {
-    TBookSettings settings {};
-    Treearray tree;
+    BookSettings settings {};
+    TreeItems tree;
     LookAssignments look {};
     QByteArray helpText; // Windows-1251, as stored
     QList<QByteArray> pictures;
@@ -53,14 +53,14 @@ struct StoredFile {
 };
 
 // Tries the book format first (its check byte), then the test package.
-StoredFile ReadStoredFile(const QByteArray &fileBytes);
-StoredFile ReadStoredFile(const QString &path, QString *error);
+StoredFile readStoredFile(const QByteArray &fileBytes);
+StoredFile readStoredFile(const QString &path, QString *error);
 
 // Writes the book file atomically: a failure leaves an existing file whole.
-bool SaveStoredBook(const StoredBook &book, const QString &path, QString *error);
-QByteArray WriteStoredPackage(const StoredPackage &package);
+bool saveStoredBook(const StoredBook &book, const QString &path, QString *error);
+QByteArray writeStoredPackage(const StoredPackage &package);
 
 // Writes a whole file atomically: a failure leaves an existing file whole.
-bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
 
 } // namespace zorvo::booktool

@@ -6,7 +6,7 @@
 
 namespace zorvo::booktool {
 
-QString RecordName(const Treearray &tree, int index)
+QString recordName(const TreeItems &tree, int index)
 {
     const QString caption = tree[index].caption.text();
     if (caption.isEmpty()) {
@@ -17,7 +17,7 @@ QString RecordName(const Treearray &tree, int index)
         .arg(caption.left(40).replace(QLatin1Char('\n'), QLatin1Char(' ')));
 }
 
-TreeShape AnalyzeTree(const Treearray &tree)
+TreeShape analyzeTree(const TreeItems &tree)
 {
     TreeShape shape;
     const int count = int(tree.size());
@@ -38,7 +38,7 @@ TreeShape AnalyzeTree(const Treearray &tree)
     };
     QList<Pending> pending;
     auto follow = [&](int from, int depth) {
-        const TTreeItem &record = tree[from];
+        const TreeItem &record = tree[from];
         if (record.first == -1) {
             return;
         }
@@ -49,7 +49,7 @@ TreeShape AnalyzeTree(const Treearray &tree)
                     .arg(record.first));
         } else if (record.kind == KindContainer) {
             shape.linkProblems.append(QStringLiteral("tree %1 is a container with a sub-list of its own (first %2)")
-                                          .arg(RecordName(tree, from))
+                                          .arg(recordName(tree, from))
                                           .arg(record.first));
         }
         if (record.first >= 0 && record.first < count) {
@@ -69,16 +69,16 @@ TreeShape AnalyzeTree(const Treearray &tree)
             const QString link = viaFirst ? QStringLiteral("first") : QStringLiteral("next");
             if (i < 0 || i >= count) {
                 shape.linkProblems.append(QStringLiteral("tree %1: %2 %3 is out of range (%4)")
-                                              .arg(RecordName(tree, previous), link)
+                                              .arg(recordName(tree, previous), link)
                                               .arg(i)
-                                              .arg(Counted(count, "record")));
+                                              .arg(counted(count, "record")));
                 break;
             }
             if (shape.depth[i] >= 0) {
                 shape.linkProblems.append(
-                    i == 0 ? QStringLiteral("tree %1: %2 leads back to the root").arg(RecordName(tree, previous), link)
+                    i == 0 ? QStringLiteral("tree %1: %2 leads back to the root").arg(recordName(tree, previous), link)
                            : QStringLiteral("tree %1 is reached twice, the second time by the %2 of record %3")
-                                 .arg(RecordName(tree, i), link)
+                                 .arg(recordName(tree, i), link)
                                  .arg(previous));
                 break;
             }
@@ -92,18 +92,18 @@ TreeShape AnalyzeTree(const Treearray &tree)
     }
     for (int i = 0; i < count; ++i) {
         if (shape.depth[i] < 0) {
-            shape.linkProblems.append(QStringLiteral("tree %1 is not reached from the root").arg(RecordName(tree, i)));
+            shape.linkProblems.append(QStringLiteral("tree %1 is not reached from the root").arg(recordName(tree, i)));
         }
     }
     for (int i = 1; i < count; ++i) {
         const bool container = tree[i].kind == KindContainer;
         if (pointedByFirst[i] && !container) {
             shape.shapeProblems.append(QStringLiteral("tree %1 begins a sub-list but is not a container (kind %2)")
-                                           .arg(RecordName(tree, i))
+                                           .arg(recordName(tree, i))
                                            .arg(tree[i].kind));
         } else if (!pointedByFirst[i] && container) {
             shape.shapeProblems.append(
-                QStringLiteral("tree %1 is a container (kind 1) but no first points at it").arg(RecordName(tree, i)));
+                QStringLiteral("tree %1 is a container (kind 1) but no first points at it").arg(recordName(tree, i)));
         }
     }
     return shape;

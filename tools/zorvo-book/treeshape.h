@@ -23,9 +23,9 @@ struct TreeShape {
     bool walkable() const { return linkProblems.isEmpty(); }
 };
 
-TreeShape AnalyzeTree(const Treearray &tree);
+TreeShape analyzeTree(const TreeItems &tree);
 
 // "record 5 "Глава 1"" for messages.
-QString RecordName(const Treearray &tree, int index);
+QString recordName(const TreeItems &tree, int index);
 
 } // namespace zorvo::booktool

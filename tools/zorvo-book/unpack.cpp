@@ -43,7 +43,7 @@ QJsonArray fileList(const QList<QByteArray> &entries, const QString &folder, con
 // bytes its fields do not give back.
 class TreeUnpacker {
 public:
-    TreeUnpacker(const Treearray &tree, const Counts &counts, Diagnostics &diagnostics)
+    TreeUnpacker(const TreeItems &tree, const Counts &counts, Diagnostics &diagnostics)
         : m_tree(tree)
         , m_counts(counts)
         , m_diagnostics(diagnostics)
@@ -52,8 +52,8 @@ public:
 
     QJsonObject unpack(const QString &helpText)
     {
-        TTreeItem packed;
-        QJsonObject root = UnpackItemFields(m_tree[0], DefaultRoot(helpText), ItemRole::Root, m_counts, m_diagnostics,
+        TreeItem packed;
+        QJsonObject root = unpackItemFields(m_tree[0], defaultRoot(helpText), ItemRole::Root, m_counts, m_diagnostics,
                                             QStringLiteral("tree"), packed);
         attachRaw(root, 0, packed);
         m_position = 1;
@@ -63,7 +63,7 @@ public:
                                               "show; written as hiddenItems"));
             subList(root, 0, QStringLiteral("tree"), QStringLiteral("hiddenItems"), QStringLiteral("hiddenContainer"));
         }
-        std::optional<TTreeItem> first;
+        std::optional<TreeItem> first;
         const QJsonArray items = chain(m_tree[0].next, QStringLiteral("tree.items"), first);
         if (!items.isEmpty()) {
             root.insert(QStringLiteral("items"), items);
@@ -72,9 +72,9 @@ public:
     }
 
 private:
-    void attachRaw(QJsonObject &object, int index, const TTreeItem &packed)
+    void attachRaw(QJsonObject &object, int index, const TreeItem &packed)
     {
-        const QJsonObject raw = RawDifference(TreeItemLayout(), &m_tree[index], &packed);
+        const QJsonObject raw = rawDifference(treeItemLayout(), &m_tree[index], &packed);
         if (!raw.isEmpty()) {
             object.insert(QStringLiteral("raw"), raw);
         }
@@ -82,15 +82,15 @@ private:
 
     // `firstPacked` receives what the first member packs to, before its raw
     // bytes: the default of the container that leads the chain.
-    QJsonArray chain(int start, const QString &path, std::optional<TTreeItem> &firstPacked)
+    QJsonArray chain(int start, const QString &path, std::optional<TreeItem> &firstPacked)
     {
         QJsonArray items;
         for (int i = start; i != -1; i = m_tree[i].next) {
             const QString itemPath = elementPath(path, items.size());
             const int position = m_position++;
-            TTreeItem packed;
+            TreeItem packed;
             QJsonObject item
-                = UnpackItemFields(m_tree[i], DefaultItem(), ItemRole::Item, m_counts, m_diagnostics, itemPath, packed);
+                = unpackItemFields(m_tree[i], defaultItem(), ItemRole::Item, m_counts, m_diagnostics, itemPath, packed);
             if (!firstPacked) {
                 firstPacked = packed;
             }
@@ -114,11 +114,11 @@ private:
     {
         const int c = m_tree[parent].first;
         const int containerPosition = m_position++;
-        std::optional<TTreeItem> firstSubItem;
+        std::optional<TreeItem> firstSubItem;
         const QJsonArray subItems = chain(m_tree[c].next, childPath(parentPath, itemsKey), firstSubItem);
-        const TTreeItem defaults = DefaultContainer(firstSubItem ? &*firstSubItem : nullptr);
-        TTreeItem containerPacked;
-        QJsonObject container = UnpackItemFields(m_tree[c], defaults, ItemRole::Container, m_counts, m_diagnostics,
+        const TreeItem defaults = defaultContainer(firstSubItem ? &*firstSubItem : nullptr);
+        TreeItem containerPacked;
+        QJsonObject container = unpackItemFields(m_tree[c], defaults, ItemRole::Container, m_counts, m_diagnostics,
                                                  childPath(parentPath, containerKey), containerPacked);
         if (c != containerPosition) {
             container.insert(QStringLiteral("index"), c);
@@ -130,7 +130,7 @@ private:
         parentObject.insert(itemsKey, subItems);
     }
 
-    const Treearray &m_tree;
+    const TreeItems &m_tree;
     const Counts &m_counts;
     Diagnostics &m_diagnostics;
     int m_position = 0;
@@ -140,7 +140,7 @@ QJsonObject unpackPackage(const StoredPackage &package, const QString &folder, c
                           Diagnostics &diagnostics, FolderFiles &files)
 {
     QJsonObject out;
-    UnpackPackageHeader(package.header, out);
+    unpackPackageHeader(package.header, out);
     counts.tests = int(package.tests.size());
     counts.testPictures = int(package.pictures.size());
     counts.rtfStrings = int(package.rtfStrings.size());
@@ -154,22 +154,22 @@ QJsonObject unpackPackage(const StoredPackage &package, const QString &folder, c
     }
     QJsonArray tests;
     for (qsizetype t = 0; t < package.tests.size(); ++t) {
-        const Tts_s &test = package.tests[t];
+        const Test &test = package.tests[t];
         const QString testPath = elementPath(childPath(path, QStringLiteral("tests")), t);
-        QJsonObject testObject = UnpackTest(test, diagnostics, testPath);
+        QJsonObject testObject = unpackTest(test, diagnostics, testPath);
         QJsonArray questions;
-        for (qsizetype q = 0; q < test.Questions.size(); ++q) {
-            const oneq &question = test.Questions[q];
+        for (qsizetype q = 0; q < test.questions.size(); ++q) {
+            const Question &question = test.questions[q];
             const QString questionPath = elementPath(childPath(testPath, QStringLiteral("questions")), q);
-            QJsonObject questionObject = UnpackQuestion(question);
+            QJsonObject questionObject = unpackQuestion(question);
             QJsonArray components;
             QList<ComponentKind> kinds;
-            for (qsizetype c = 0; c < question.Components.size(); ++c) {
-                const TComponentRec &component = question.Components[c];
+            for (qsizetype c = 0; c < question.components.size(); ++c) {
+                const ComponentRecord &component = question.components[c];
                 components.append(
-                    UnpackComponent(component, kinds, counts, diagnostics,
+                    unpackComponent(component, kinds, counts, diagnostics,
                                     elementPath(childPath(questionPath, QStringLiteral("components")), c)));
-                kinds.append(ReadableKind(component));
+                kinds.append(readableKind(component));
             }
             if (!components.isEmpty()) {
                 questionObject.insert(QStringLiteral("components"), components);
@@ -202,7 +202,7 @@ void writeFolder(const QString &outputDir, const FolderFiles &files)
         // every picture of a large book to disk would take far longer.
         QString error;
         if (name == files.constLast().first) {
-            if (!WriteFileAtomically(path, bytes, &error)) {
+            if (!writeFileAtomically(path, bytes, &error)) {
                 throw InputError { path + QStringLiteral(": ") + error };
             }
             continue;
@@ -211,8 +211,8 @@ void writeFolder(const QString &outputDir, const FolderFiles &files)
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             throw InputError { path + QStringLiteral(": ") + file.errorString() };
         }
-        if (!WriteAll(file, bytes.constData(), bytes.size(), &error) || !file.flush()) {
-            throw InputError { path + QStringLiteral(": ") + (error.isEmpty() ? WriteFailure(file) : error) };
+        if (!writeAll(file, bytes.constData(), bytes.size(), &error) || !file.flush()) {
+            throw InputError { path + QStringLiteral(": ") + (error.isEmpty() ? writeFailure(file) : error) };
         }
     }
 }
@@ -237,7 +237,7 @@ void requirePassword(const ShortString &password, const QString &file, const QSt
 StoredFile readFile(const QString &file)
 {
     QString error;
-    StoredFile stored = ReadStoredFile(file, &error);
+    StoredFile stored = readStoredFile(file, &error);
     if (!error.isEmpty()) {
         throw InputError { file + QStringLiteral(": ") + error };
     }
@@ -246,7 +246,7 @@ StoredFile readFile(const QString &file)
 
 } // namespace
 
-FolderFiles UnpackBookFiles(const StoredBook &book, const QString &source, QStringList &warnings)
+FolderFiles unpackBookFiles(const StoredBook &book, const QString &source, QStringList &warnings)
 {
     Diagnostics diagnostics(source);
     const QString kept = QStringLiteral("; pack does not give these bytes back");
@@ -260,7 +260,7 @@ FolderFiles UnpackBookFiles(const StoredBook &book, const QString &source, QStri
         diagnostics.warn(QString(), QStringLiteral("the header's filler bytes are not zero") + kept);
     }
 
-    const TreeShape shape = AnalyzeTree(book.tree);
+    const TreeShape shape = analyzeTree(book.tree);
     if (!shape.walkable()) {
         diagnostics.fail(QString(), shape.linkProblems.first() + QStringLiteral(" (see check)"));
     }
@@ -278,7 +278,7 @@ FolderFiles UnpackBookFiles(const StoredBook &book, const QString &source, QStri
     const QJsonObject tests
         = unpackPackage(book.package, QStringLiteral("tests/"), QStringLiteral("tests"), counts, diagnostics, files);
 
-    const QJsonObject settings = UnpackSettings(book.settings);
+    const QJsonObject settings = unpackSettings(book.settings);
     if (!settings.isEmpty()) {
         top.insert(QStringLiteral("settings"), settings);
     }
@@ -293,7 +293,7 @@ FolderFiles UnpackBookFiles(const StoredBook &book, const QString &source, QStri
         top.insert(QStringLiteral("pictures"),
                    fileList(book.pictures, QStringLiteral("pictures/"), ".bmp", files, true));
     }
-    const QJsonObject look = UnpackLook(book.look, counts, diagnostics, QStringLiteral("look"));
+    const QJsonObject look = unpackLook(book.look, counts, diagnostics, QStringLiteral("look"));
     if (!look.isEmpty()) {
         top.insert(QStringLiteral("look"), look);
     }
@@ -303,23 +303,23 @@ FolderFiles UnpackBookFiles(const StoredBook &book, const QString &source, QStri
     if (!tests.isEmpty()) {
         top.insert(QStringLiteral("tests"), tests);
     }
-    files.append({ BookManifestName, WriteManifestJson(top) });
+    files.append({ BookManifestName, writeManifestJson(top) });
     warnings += diagnostics.warnings();
     return files;
 }
 
-FolderFiles UnpackTestsFiles(const StoredPackage &package, const QString &source, QStringList &warnings)
+FolderFiles unpackTestsFiles(const StoredPackage &package, const QString &source, QStringList &warnings)
 {
     Diagnostics diagnostics(source);
     FolderFiles files;
     Counts counts;
     const QJsonObject top = unpackPackage(package, QString(), QString(), counts, diagnostics, files);
-    files.append({ TestsManifestName, WriteManifestJson(top) });
+    files.append({ TestsManifestName, writeManifestJson(top) });
     warnings += diagnostics.warnings();
     return files;
 }
 
-void UnpackBook(const QString &file, const QString &outputDir, const PasswordPrompt &prompt, QStringList &warnings)
+void unpackBook(const QString &file, const QString &outputDir, const PasswordPrompt &prompt, QStringList &warnings)
 {
     const StoredFile stored = readFile(file);
     if (stored.kind == StoredKind::Package) {
@@ -330,10 +330,10 @@ void UnpackBook(const QString &file, const QString &outputDir, const PasswordPro
     }
     requirePassword(stored.book.settings.bookPassword, file, QStringLiteral("book"), QStringLiteral("Book password: "),
                     prompt);
-    writeFolder(outputDir, UnpackBookFiles(stored.book, file, warnings));
+    writeFolder(outputDir, unpackBookFiles(stored.book, file, warnings));
 }
 
-void UnpackTests(const QString &file, const QString &outputDir, const PasswordPrompt &prompt, QStringList &warnings)
+void unpackTests(const QString &file, const QString &outputDir, const PasswordPrompt &prompt, QStringList &warnings)
 {
     const StoredFile stored = readFile(file);
     if (stored.kind == StoredKind::Book) {
@@ -343,9 +343,9 @@ void UnpackTests(const QString &file, const QString &outputDir, const PasswordPr
         throw InputError { file + QStringLiteral(": ")
                            + stored.problems.value(0, QStringLiteral("not a test package")) };
     }
-    requirePassword(stored.package.header.PackagePassword, file, QStringLiteral("package"),
+    requirePassword(stored.package.header.packagePassword, file, QStringLiteral("package"),
                     QStringLiteral("Package password: "), prompt);
-    writeFolder(outputDir, UnpackTestsFiles(stored.package, file, warnings));
+    writeFolder(outputDir, unpackTestsFiles(stored.package, file, warnings));
 }
 
 } // namespace zorvo::booktool

@@ -18,19 +18,19 @@ namespace zorvo {
 
 namespace {
 
-bool SameFont(const TFontRec &a, const TFontRec &b)
+bool sameFont(const FontRecord &a, const FontRecord &b)
 {
-    return a.Charset == b.Charset && a.Color == b.Color && a.Name == b.Name && a.Size == b.Size && a.Style == b.Style;
+    return a.charset == b.charset && a.color == b.color && a.name == b.name && a.size == b.size && a.style == b.style;
 }
 
-bool IsArrow(int key)
+bool isArrow(int key)
 {
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
 
 } // namespace
 
-TestComponent::TestComponent(Tdesignform &form, ComponentKind kind, QWidget *self, QWidget *surface)
+TestComponent::TestComponent(QuestionWindow &form, ComponentKind kind, QWidget *self, QWidget *surface)
     : m_form(form)
     , m_kind(kind)
     , m_widget(self)
@@ -54,17 +54,17 @@ void TestComponent::setCursorCode(std::int16_t code)
     if (code == 0) {
         m_surface->unsetCursor();
     } else {
-        m_surface->setCursor(CursorFromCode(code));
+        m_surface->setCursor(cursorFromCode(code));
     }
 }
 
-void TestComponent::setComponentFont(const TFontRec &font)
+void TestComponent::setComponentFont(const FontRecord &font)
 {
-    if (SameFont(font, m_font) && m_widget->testAttribute(Qt::WA_SetFont)) {
+    if (sameFont(font, m_font) && m_widget->testAttribute(Qt::WA_SetFont)) {
         return;
     }
     m_font = font;
-    const TFont f = FontFromRec(font);
+    const ControlFont f = fontFromRec(font);
     m_widget->setFont(f.font);
     applyFontColor(f.color);
 }
@@ -103,7 +103,7 @@ ComponentBounds TestComponent::bounds() const
 
 void TestComponent::setBounds(const ComponentBounds &b)
 {
-    m_widget->setGeometry(ControlGeometry(b.left, b.top, b.width, b.height));
+    m_widget->setGeometry(controlGeometry(b.left, b.top, b.width, b.height));
 }
 
 bool TestComponent::editing() const
@@ -111,10 +111,10 @@ bool TestComponent::editing() const
     return m_form.editing();
 }
 
-const TComponentRec *TestComponent::record() const
+const ComponentRecord *TestComponent::record() const
 {
-    const Tcomponents &live = m_form.LiveComponents();
-    return RecIndex >= 0 && RecIndex < live.size() ? &live.at(RecIndex) : nullptr;
+    const ComponentRecords &live = m_form.liveComponents();
+    return recordIndex >= 0 && recordIndex < live.size() ? &live.at(recordIndex) : nullptr;
 }
 
 void TestComponent::componentMousePress(QMouseEvent *event)
@@ -124,30 +124,30 @@ void TestComponent::componentMousePress(QMouseEvent *event)
     }
     const QPoint p = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
-        const bool selects = EditorLeftPress(m_form.editState(), m_kind, p.x(), p.y(), bounds(), m_cursorCode);
+        const bool selects = editorLeftPress(m_form.editState(), m_kind, p.x(), p.y(), bounds(), m_cursorCode);
         if (selects) {
             // A press drops the hover font first, so Font never takes it.
-            setComponentFont(record()->Font);
-            m_form.ReadComponentRec(RecIndex, this);
+            setComponentFont(record()->font);
+            m_form.readComponentRecord(recordIndex, this);
         }
-        if (const TComponentRec *rec = record()) {
-            setCursorCode(rec->Cursor);
+        if (const ComponentRecord *rec = record()) {
+            setCursorCode(rec->cursor);
         }
     } else if (event->button() == Qt::RightButton) {
-        m_form.popupComponentMenu(RecIndex, event->globalPosition().toPoint());
+        m_form.popupComponentMenu(recordIndex, event->globalPosition().toPoint());
     }
 }
 
 void TestComponent::componentMouseMove(QMouseEvent *event)
 {
-    const TComponentRec *rec = record();
+    const ComponentRecord *rec = record();
     if (!editing() || !rec) {
         return;
     }
     const QPoint p = event->position().toPoint();
     const ComponentBounds now = bounds();
     const PointerMoveOutcome out
-        = EditorPointerMove(m_form.editState(), m_kind, p.x(), p.y(), now, rec->Cursor, m_cursorCode);
+        = editorPointerMove(m_form.editState(), m_kind, p.x(), p.y(), now, rec->cursor, m_cursorCode);
     if (!(out.bounds == now)) {
         setBounds(out.bounds);
     }
@@ -158,15 +158,15 @@ void TestComponent::componentMouseMove(QMouseEvent *event)
 
 void TestComponent::componentMouseRelease(QMouseEvent *event)
 {
-    const TComponentRec *rec = record();
+    const ComponentRecord *rec = record();
     if (!rec) {
         return;
     }
     // During a test the answer is read when it changes (componentAnswered),
     // not at every release.
     if (editing() && event->button() == Qt::LeftButton) {
-        EditorLeftRelease(m_form.editState());
-        m_form.ReadComponentRec(RecIndex, this);
+        editorLeftRelease(m_form.editState());
+        m_form.readComponentRecord(recordIndex, this);
     }
 }
 
@@ -176,18 +176,18 @@ void TestComponent::componentAnswered()
     // which is scored, takes what the control shows. States the program sets
     // itself (the inspector's refresh, the analysis showing the key) are no
     // answers and never come here.
-    const TComponentRec *rec = record();
+    const ComponentRecord *rec = record();
     if (editing() || !rec || !traits().checkable) {
         return;
     }
-    setComponentFont(rec->Font); // the hover font never reaches the record
-    m_form.ReadComponentRec(RecIndex, this);
+    setComponentFont(rec->font); // the hover font never reaches the record
+    m_form.readComponentRecord(recordIndex, this);
 }
 
 void TestComponent::componentMenuKey()
 {
     if (editing() && record()) {
-        m_form.popupComponentMenu(RecIndex,
+        m_form.popupComponentMenu(recordIndex,
                                   m_widget->mapToGlobal(QPoint(m_widget->width() / 2, m_widget->height() / 2)));
     }
 }
@@ -195,8 +195,8 @@ void TestComponent::componentMenuKey()
 void TestComponent::componentEnter()
 {
     if (traits().hoverFont) {
-        if (const TComponentRec *rec = record()) {
-            setComponentFont(rec->FontOnEnter);
+        if (const ComponentRecord *rec = record()) {
+            setComponentFont(rec->hoverFont);
         }
     }
 }
@@ -204,8 +204,8 @@ void TestComponent::componentEnter()
 void TestComponent::componentLeave()
 {
     if (traits().hoverFont) {
-        if (const TComponentRec *rec = record()) {
-            setComponentFont(rec->Font);
+        if (const ComponentRecord *rec = record()) {
+            setComponentFont(rec->font);
         }
     }
 }
@@ -215,9 +215,9 @@ bool TestComponent::componentKeyPress(QKeyEvent *event)
     if (!traits().keyboard || !editing()) {
         return true;
     }
-    EditorKeyPress(m_form.editState(), event->modifiers());
+    editorKeyPress(m_form.editState(), event->modifiers());
     // While a component is moved or sized, its arrow keys do not move the focus.
-    return !(IsArrow(event->key()) && IsKeyboardMoveState(event->modifiers()));
+    return !(isArrow(event->key()) && isKeyboardMoveState(event->modifiers()));
 }
 
 bool TestComponent::componentKeyRelease(QKeyEvent *event)
@@ -225,17 +225,17 @@ bool TestComponent::componentKeyRelease(QKeyEvent *event)
     if (!traits().keyboard || !editing()) {
         return true;
     }
-    const bool arrowMove = IsArrow(event->key()) && IsKeyboardMoveState(event->modifiers());
+    const bool arrowMove = isArrow(event->key()) && isKeyboardMoveState(event->modifiers());
     // A held key moves once, when it is let go.
     if (event->isAutoRepeat() || !record()) {
         return !arrowMove;
     }
     const ComponentBounds now = bounds();
-    const ComponentBounds next = EditorKeyRelease(m_form.editState(), event->key(), event->modifiers(), now);
+    const ComponentBounds next = editorKeyRelease(m_form.editState(), event->key(), event->modifiers(), now);
     if (!(next == now)) {
         setBounds(next);
     }
-    m_form.ReadComponentRec(RecIndex, this);
+    m_form.readComponentRecord(recordIndex, this);
     return !arrowMove;
 }
 
@@ -272,40 +272,40 @@ void TestComponent::componentFocusOut(QFocusEvent *event)
     }
 }
 
-testButton::testButton(Tdesignform &form, QWidget *parent)
+TestButton::TestButton(QuestionWindow &form, QWidget *parent)
     : TestControl(form, ComponentKind::Button, parent)
 {
-    connect(this, &QAbstractButton::clicked, this, &testButton::Click);
+    connect(this, &QAbstractButton::clicked, this, &TestButton::runAction);
 }
 
-void testButton::Click()
+void TestButton::runAction()
 {
-    const TComponentRec *rec = record();
+    const ComponentRecord *rec = record();
     if (editing() || !rec) {
         return;
     }
-    const QByteArray action = rec->Action.rawText();
+    const QByteArray action = rec->action.rawText();
     if (action == "NextQ") {
-        m_form.NextQClicked();
+        m_form.pressNextQuestion();
     } else if (action == "Quit") {
         m_form.close();
     }
 }
 
-testCheckbox::testCheckbox(Tdesignform &form, QWidget *parent)
+TestCheckBox::TestCheckBox(QuestionWindow &form, QWidget *parent)
     : TestControl(form, ComponentKind::CheckBox, parent)
 {
     connect(this, &QAbstractButton::clicked, this, [this] { componentAnswered(); });
 }
 
-testRadioButton::testRadioButton(Tdesignform &form, QWidget *parent)
+TestRadioButton::TestRadioButton(QuestionWindow &form, QWidget *parent)
     : TestControl(form, ComponentKind::RadioButton, parent)
 {
     // The arrow keys move the choice within the group with a click as well.
     connect(this, &QAbstractButton::clicked, this, [this] { componentAnswered(); });
 }
 
-void testRadioButton::setCheckState(bool checked)
+void TestRadioButton::setCheckState(bool checked)
 {
     if (checked == isChecked()) {
         return;
@@ -320,7 +320,7 @@ void testRadioButton::setCheckState(bool checked)
     setAutoExclusive(true);
 }
 
-TestRichText::TestRichText(Tdesignform &form, ComponentKind kind, QWidget *parent)
+TestRichText::TestRichText(QuestionWindow &form, ComponentKind kind, QWidget *parent)
     : TestControl(form, kind, parent)
 {
     setMouseSurface(viewport());
@@ -337,7 +337,7 @@ void TestRichText::showRtf(const QByteArray &rtf)
     if (m_showsRtf && m_shownRtf == rtf) {
         return;
     }
-    ReadRtf(rtf, *document());
+    readRtf(rtf, *document());
     m_shownRtf = rtf;
     m_showsRtf = true;
     // A screen reader reads the text by name: the box never keeps the focus
@@ -369,7 +369,7 @@ void TestRichText::setBackgroundColor(const QColor &color)
     setPalette(p);
 }
 
-TestEdit::TestEdit(Tdesignform &form, QWidget *parent)
+TestEdit::TestEdit(QuestionWindow &form, QWidget *parent)
     : TestRichText(form, ComponentKind::Edit, parent)
 {
 }
@@ -387,7 +387,7 @@ QAccessibleInterface *labelAccessible(const QString &className, QObject *object)
 
 } // namespace
 
-TestLabel::TestLabel(Tdesignform &form, QWidget *parent)
+TestLabel::TestLabel(QuestionWindow &form, QWidget *parent)
     : TestRichText(form, ComponentKind::Label, parent)
 {
     static const bool factoryInstalled = [] {
@@ -418,7 +418,7 @@ void TestLabel::changeEvent(QEvent *event)
     }
 }
 
-TestImage::TestImage(Tdesignform &form, QWidget *parent)
+TestImage::TestImage(QuestionWindow &form, QWidget *parent)
     : TestControl(form, ComponentKind::Image, parent)
 {
     setFocusPolicy(Qt::NoFocus);
@@ -431,7 +431,7 @@ void TestImage::showPicture(const QImage &picture)
         m_picture = picture;
         setPixmap(QPixmap::fromImage(picture));
     }
-    resize(ControlSize(m_picture.size()));
+    resize(controlSize(m_picture.size()));
 }
 
 void TestImage::setBounds(const ComponentBounds &b)

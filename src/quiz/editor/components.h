@@ -23,7 +23,7 @@ class QMouseEvent;
 
 namespace zorvo {
 
-class Tdesignform;
+class QuestionWindow;
 
 // The part every question component shares: its link to its record, its
 // pointer shape and font kept as the record stores them, and the mouse,
@@ -34,7 +34,7 @@ public:
     virtual ~TestComponent();
 
     ComponentKind kind() const { return m_kind; }
-    const ComponentKindTraits &traits() const { return KindTraits(m_kind); }
+    const ComponentKindTraits &traits() const { return kindTraits(m_kind); }
     QWidget *widget() const { return m_widget; }
     // Where the pointer is: the control, or the viewport of a rich-text box.
     // Mouse coordinates are this widget's.
@@ -42,8 +42,8 @@ public:
 
     std::int16_t cursorCode() const { return m_cursorCode; }
     void setCursorCode(std::int16_t code);
-    const TFontRec &componentFont() const { return m_font; }
-    void setComponentFont(const TFontRec &font);
+    const FontRecord &componentFont() const { return m_font; }
+    void setComponentFont(const FontRecord &font);
     QString hintText() const;
     void setHintText(const QString &hint);
 
@@ -59,7 +59,7 @@ public:
     virtual void setCheckState(bool checked) { Q_UNUSED(checked) }
 
 protected:
-    TestComponent(Tdesignform &form, ComponentKind kind, QWidget *self, QWidget *surface);
+    TestComponent(QuestionWindow &form, ComponentKind kind, QWidget *self, QWidget *surface);
 
     void setMouseSurface(QWidget *surface);
 
@@ -79,19 +79,19 @@ protected:
 
     bool editing() const;
     // The live record, or null when the link is stale.
-    const TComponentRec *record() const;
+    const ComponentRecord *record() const;
     // The text colour of a font goes to the control's palette; the rich-text
     // kinds take their colour as background instead.
     virtual void applyFontColor(const QColor &color);
 
-    Tdesignform &m_form;
+    QuestionWindow &m_form;
 
 private:
     ComponentKind m_kind;
     QWidget *m_widget;
     QWidget *m_surface;
     std::int16_t m_cursorCode = 0;
-    TFontRec m_font {};
+    FontRecord m_font {};
     bool m_focused = false;
 };
 
@@ -99,7 +99,7 @@ private:
 // the shared part.
 template<class Base> class TestControl : public Base, public TestComponent {
 protected:
-    TestControl(Tdesignform &form, ComponentKind kind, QWidget *parent)
+    TestControl(QuestionWindow &form, ComponentKind kind, QWidget *parent)
         : Base(parent)
         , TestComponent(form, kind, this, this)
     {
@@ -179,23 +179,23 @@ protected:
 };
 
 // A push button; during a test its record's Action runs on a click.
-class testButton : public TestControl<QPushButton> {
+class TestButton : public TestControl<QPushButton> {
     Q_OBJECT
 
 public:
-    explicit testButton(Tdesignform &form, QWidget *parent);
+    explicit TestButton(QuestionWindow &form, QWidget *parent);
 
     QString captionText() const override { return text(); }
     void setCaptionText(const QString &text) override { setText(text); }
 
-    void Click();
+    void runAction();
 };
 
-class testCheckbox : public TestControl<QCheckBox> {
+class TestCheckBox : public TestControl<QCheckBox> {
     Q_OBJECT
 
 public:
-    explicit testCheckbox(Tdesignform &form, QWidget *parent);
+    explicit TestCheckBox(QuestionWindow &form, QWidget *parent);
 
     QString captionText() const override { return text(); }
     void setCaptionText(const QString &text) override { setText(text); }
@@ -204,11 +204,11 @@ public:
 };
 
 // All the radio buttons of a question are one group: they share the window.
-class testRadioButton : public TestControl<QRadioButton> {
+class TestRadioButton : public TestControl<QRadioButton> {
     Q_OBJECT
 
 public:
-    explicit testRadioButton(Tdesignform &form, QWidget *parent);
+    explicit TestRadioButton(QuestionWindow &form, QWidget *parent);
 
     QString captionText() const override { return text(); }
     void setCaptionText(const QString &text) override { setText(text); }
@@ -227,7 +227,7 @@ public:
     void setBackgroundColor(const QColor &color);
 
 protected:
-    TestRichText(Tdesignform &form, ComponentKind kind, QWidget *parent);
+    TestRichText(QuestionWindow &form, ComponentKind kind, QWidget *parent);
     void applyFontColor(const QColor &color) override { Q_UNUSED(color) }
 
 private:
@@ -239,7 +239,7 @@ class TestEdit : public TestRichText {
     Q_OBJECT
 
 public:
-    explicit TestEdit(Tdesignform &form, QWidget *parent);
+    explicit TestEdit(QuestionWindow &form, QWidget *parent);
 };
 
 // A borderless rich-text line whose height follows its font.
@@ -247,7 +247,7 @@ class TestLabel : public TestRichText {
     Q_OBJECT
 
 public:
-    explicit TestLabel(Tdesignform &form, QWidget *parent);
+    explicit TestLabel(QuestionWindow &form, QWidget *parent);
 
     void setBounds(const ComponentBounds &bounds) override;
     int autoHeight() const;
@@ -261,13 +261,13 @@ class TestImage : public TestControl<QLabel> {
     Q_OBJECT
 
 public:
-    explicit TestImage(Tdesignform &form, QWidget *parent);
+    explicit TestImage(QuestionWindow &form, QWidget *parent);
 
     // The control's copy of its record's Caption: the picture's index.
-    QString PictureIndex;
+    QString pictureIndex;
 
-    QString captionText() const override { return PictureIndex; }
-    void setCaptionText(const QString &text) override { PictureIndex = text; }
+    QString captionText() const override { return pictureIndex; }
+    void setCaptionText(const QString &text) override { pictureIndex = text; }
     void setBounds(const ComponentBounds &bounds) override;
     void showPicture(const QImage &picture);
     const QImage &picture() const { return m_picture; }

@@ -50,7 +50,7 @@ constexpr std::array<NamedColor, 16> StandardColors = { {
     { "Белый", TColor::fromRgb(255, 255, 255) },
 } };
 
-QIcon Swatch(std::int32_t value)
+QIcon swatch(std::int32_t value)
 {
     QPixmap p(12, 12);
     p.fill(TColor::toQColor(value));
@@ -62,7 +62,7 @@ QIcon Swatch(std::int32_t value)
 
 } // namespace
 
-TFontDialog::TFontDialog(QWidget *parent)
+InspectorFontDialog::InspectorFontDialog(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("OblinspFontDialog"));
@@ -84,12 +84,12 @@ TFontDialog::TFontDialog(QWidget *parent)
     layout->addWidget(buttons);
 }
 
-void TFontDialog::setComponentFont(const TFontRec &font)
+void InspectorFontDialog::setComponentFont(const FontRecord &font)
 {
     m_original = font;
     // The dialog lists installed faces: it is shown the face a stored name
     // resolves to.
-    QFont shown = FontFromRec(font).font;
+    QFont shown = fontFromRec(font).font;
     const QFontInfo resolved(shown);
     shown.setFamily(resolved.family());
     shown.setStyleName(resolved.styleName()); // "Regular" or "Book", not a style it lacks
@@ -97,67 +97,67 @@ void TFontDialog::setComponentFont(const TFontRec &font)
     m_colors->clear();
     int current = -1;
     for (const NamedColor &c : StandardColors) {
-        if (c.value == font.Color) {
+        if (c.value == font.color) {
             current = m_colors->count();
         }
-        m_colors->addItem(Swatch(c.value), QString::fromUtf8(c.name), c.value);
+        m_colors->addItem(swatch(c.value), QString::fromUtf8(c.name), c.value);
     }
     if (current < 0) {
         // A colour outside the sixteen, a system colour for one, stays on offer.
-        m_colors->insertItem(0, Swatch(font.Color), QStringLiteral("Текущий"), font.Color);
+        m_colors->insertItem(0, swatch(font.color), QStringLiteral("Текущий"), font.color);
         current = 0;
     }
     m_colors->setCurrentIndex(current);
 }
 
-TFontRec TFontDialog::componentFont() const
+FontRecord InspectorFontDialog::componentFont() const
 {
-    TFont f;
+    ControlFont f;
     f.font = m_chooser->currentFont();
-    f.charset = m_original.Charset;
-    TFontRec rec = FontToRec(f);
+    f.charset = m_original.charset;
+    FontRecord rec = fontToRec(f);
     // The dialog lists installed faces; a face left as it was keeps its stored name.
-    if (f.font.family() == QFontInfo(FontFromRec(m_original).font).family()) {
-        rec.Name = m_original.Name;
+    if (f.font.family() == QFontInfo(fontFromRec(m_original).font).family()) {
+        rec.name = m_original.name;
     }
-    rec.Color = m_colors->currentData().toInt();
+    rec.color = m_colors->currentData().toInt();
     return rec;
 }
 
-TCaptionCombo::TCaptionCombo(TObjectInspector &inspector, QWidget *parent)
+CaptionField::CaptionField(ObjectInspector &inspector, QWidget *parent)
     : QLineEdit(parent)
     , m_inspector(inspector)
 {
-    connect(this, &QLineEdit::textChanged, this, &TCaptionCombo::Change);
+    connect(this, &QLineEdit::textChanged, this, &CaptionField::change);
 }
 
-void TCaptionCombo::Change()
+void CaptionField::change()
 {
-    const TComponentRec *rec = m_inspector.inspectedRecord();
+    const ComponentRecord *rec = m_inspector.inspectedRecord();
     if (rec) {
-        const QString cleaned = CaptionFieldText(text(), rec->kind(), m_inspector.rtfCount());
+        const QString cleaned = captionFieldText(text(), rec->kind(), m_inspector.rtfCount());
         if (cleaned != text()) {
             setText(cleaned); // runs this handler again with the cleaned text
             return;
         }
     }
-    m_inspector.ApplyInspector();
+    m_inspector.applyInspector();
 }
 
-void TCaptionCombo::Click()
+void CaptionField::click()
 {
-    m_inspector.CaptionClick();
+    m_inspector.captionClick();
 }
 
-void TCaptionCombo::mouseReleaseEvent(QMouseEvent *event)
+void CaptionField::mouseReleaseEvent(QMouseEvent *event)
 {
     QLineEdit::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        Click();
+        click();
     }
 }
 
-TObjFontButton::TObjFontButton(TObjectInspector &inspector, QWidget *parent)
+FontField::FontField(ObjectInspector &inspector, QWidget *parent)
     : QWidget(parent)
     , m_inspector(inspector)
     , m_field(new QLineEdit(this))
@@ -173,53 +173,53 @@ TObjFontButton::TObjFontButton(TObjectInspector &inspector, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_field, 1);
     layout->addWidget(m_button);
-    connect(m_button, &QToolButton::clicked, this, [this] { m_inspector.FontButtonPressed(this); });
+    connect(m_button, &QToolButton::clicked, this, [this] { m_inspector.fontButtonPressed(this); });
 }
 
-void TObjFontButton::setComponentFont(const TFontRec &font)
+void FontField::setComponentFont(const FontRecord &font)
 {
     m_font = font;
-    ShowStoredFont(m_field, font);
+    showStoredFont(m_field, font);
 }
 
-TObjEdit::TObjEdit(TObjectInspector &inspector, QWidget *parent)
+NumberField::NumberField(ObjectInspector &inspector, QWidget *parent)
     : QLineEdit(parent)
     , m_inspector(inspector)
 {
-    connect(this, &QLineEdit::textChanged, this, &TObjEdit::Change);
+    connect(this, &QLineEdit::textChanged, this, &NumberField::change);
 }
 
-void TObjEdit::Change()
+void NumberField::change()
 {
-    const QString cleaned = NumericFieldText(text());
+    const QString cleaned = numericFieldText(text());
     if (cleaned != text()) {
         setText(cleaned); // runs this handler again with the cleaned text
         return;
     }
-    m_inspector.ApplyInspector();
+    m_inspector.applyInspector();
 }
 
-TSimpleEdit::TSimpleEdit(TObjectInspector &inspector, QWidget *parent)
+TextField::TextField(ObjectInspector &inspector, QWidget *parent)
     : QLineEdit(parent)
 {
-    connect(this, &QLineEdit::textChanged, this, [&inspector] { inspector.ApplyInspector(); });
+    connect(this, &QLineEdit::textChanged, this, [&inspector] { inspector.applyInspector(); });
 }
 
-TSimpleCombo::TSimpleCombo(TObjectInspector &inspector, QWidget *parent)
+ChoiceField::ChoiceField(ObjectInspector &inspector, QWidget *parent)
     : QComboBox(parent)
 {
     setEditable(false);
-    connect(this, &QComboBox::currentIndexChanged, this, [&inspector] { inspector.ApplyInspector(); });
+    connect(this, &QComboBox::currentIndexChanged, this, [&inspector] { inspector.applyInspector(); });
 }
 
-TObjectInspector::TObjectInspector(const QList<stringstream> &rtfStrings, Tdesignform &form, QWidget *parent)
+ObjectInspector::ObjectInspector(const QList<RtfDocument> &rtfStrings, QuestionWindow &form, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_rtfStrings(rtfStrings)
     , m_form(form)
 {
     setObjectName(QStringLiteral("ObjectInspector"));
     setWindowTitle(QStringLiteral("ObjectInspector"));
-    setFont(WindowFont());
+    setFont(windowFont());
     move(530, 106);
     resize(199, 305);
 
@@ -230,7 +230,7 @@ TObjectInspector::TObjectInspector(const QList<stringstream> &rtfStrings, Tdesig
     m_compname->setObjectName(QStringLiteral("compname"));
     m_compname->setEditable(false);
     m_compname->setGeometry(0, 0, 192, 21);
-    connect(m_compname, &QComboBox::activated, this, &TObjectInspector::compnameChange);
+    connect(m_compname, &QComboBox::activated, this, &ObjectInspector::compnameChange);
 
     m_pages = new QTabWidget(this);
     m_pages->setGeometry(0, 21, 199, 305 - 21);
@@ -247,17 +247,17 @@ TObjectInspector::TObjectInspector(const QList<stringstream> &rtfStrings, Tdesig
     columns->addWidget(m_propertyName);
     columns->addWidget(m_propertyValue, 1);
 
-    m_fontDialog = new TFontDialog(this);
+    m_fontDialog = new InspectorFontDialog(this);
 }
 
-TObjectInspector::~TObjectInspector() = default;
+ObjectInspector::~ObjectInspector() = default;
 
-int TObjectInspector::rtfCount() const
+int ObjectInspector::rtfCount() const
 {
     return int(m_rtfStrings.size());
 }
 
-const TComponentRec *TObjectInspector::inspectedRecord() const
+const ComponentRecord *ObjectInspector::inspectedRecord() const
 {
     if (!m_inspectedList || m_inspectedIndex < 0 || m_inspectedIndex >= m_inspectedList->size()) {
         return nullptr;
@@ -265,7 +265,7 @@ const TComponentRec *TObjectInspector::inspectedRecord() const
     return &m_inspectedList->at(m_inspectedIndex);
 }
 
-void TObjectInspector::createRows()
+void ObjectInspector::createRows()
 {
     static constexpr std::array<const char *, RowCount> Names
         = { "Action", "Caption/Image", "Cursor", "Font", "FontOnEnter", "Height", "Hint", "Left", "Top", "Width" };
@@ -276,16 +276,16 @@ void TObjectInspector::createRows()
         name->show();
         m_names[std::size_t(r)] = name;
     }
-    m_action = new TSimpleCombo(*this, m_propertyValue);
-    m_caption = new TCaptionCombo(*this, m_propertyValue);
-    m_cursor = new TSimpleCombo(*this, m_propertyValue);
-    m_font = new TObjFontButton(*this, m_propertyValue);
-    m_fontOnEnter = new TObjFontButtonEnter(*this, m_propertyValue);
-    m_height = new TObjEdit(*this, m_propertyValue);
-    m_hint = new TSimpleEdit(*this, m_propertyValue);
-    m_left = new TObjEdit(*this, m_propertyValue);
-    m_top = new TObjEdit(*this, m_propertyValue);
-    m_width = new TObjEdit(*this, m_propertyValue);
+    m_action = new ChoiceField(*this, m_propertyValue);
+    m_caption = new CaptionField(*this, m_propertyValue);
+    m_cursor = new ChoiceField(*this, m_propertyValue);
+    m_font = new FontField(*this, m_propertyValue);
+    m_fontOnEnter = new HoverFontField(*this, m_propertyValue);
+    m_height = new NumberField(*this, m_propertyValue);
+    m_hint = new TextField(*this, m_propertyValue);
+    m_left = new NumberField(*this, m_propertyValue);
+    m_top = new NumberField(*this, m_propertyValue);
+    m_width = new NumberField(*this, m_propertyValue);
     m_editors = { m_action, m_caption, m_cursor, m_font, m_fontOnEnter, m_height, m_hint, m_left, m_top, m_width };
     const int width = std::max(m_propertyValue->width(), 199 - 97 - 6);
     for (int r = 0; r < RowCount; ++r) {
@@ -297,24 +297,24 @@ void TObjectInspector::createRows()
     m_rowsCreated = true;
 }
 
-void TObjectInspector::InspectComponent(int recIndex, Tcomponents &list)
+void ObjectInspector::inspectComponent(int recIndex, ComponentRecords &list)
 {
     m_inspectedList = &list;
     m_inspectedIndex = recIndex;
-    FillComponentNames(recIndex, list);
+    fillComponentNames(recIndex, list);
     if (!m_rowsCreated) {
         createRows();
     }
     if (!list.isEmpty()) {
-        EnableInspector(true);
-        LoadInspector();
-        ApplyInspector();
+        enableInspector(true);
+        loadInspector();
+        applyInspector();
     } else {
-        EnableInspector(false);
+        enableInspector(false);
     }
 }
 
-void TObjectInspector::FillComponentNames(int recIndex, const Tcomponents &list)
+void ObjectInspector::fillComponentNames(int recIndex, const ComponentRecords &list)
 {
     // The items are brought to the list's names in place: a question's
     // components are added one by one, and each addition refreshes this.
@@ -323,7 +323,7 @@ void TObjectInspector::FillComponentNames(int recIndex, const Tcomponents &list)
         m_compname->removeItem(m_compname->count() - 1);
     }
     for (int k = 0; k < n; ++k) {
-        const QString name = ComponentListName(list.at(k));
+        const QString name = componentListName(list.at(k));
         if (k < m_compname->count()) {
             if (m_compname->itemText(k) != name) {
                 m_compname->setItemText(k, name);
@@ -335,24 +335,24 @@ void TObjectInspector::FillComponentNames(int recIndex, const Tcomponents &list)
     m_compname->setCurrentIndex(recIndex >= 0 && recIndex < n ? recIndex : -1);
 }
 
-void TObjectInspector::compnameChange(int index)
+void ObjectInspector::compnameChange(int index)
 {
     m_inspectedIndex = index;
     if (index >= 0) {
-        LoadInspector();
-        ApplyInspector();
+        loadInspector();
+        applyInspector();
     }
 }
 
-void TObjectInspector::LoadInspector()
+void ObjectInspector::loadInspector()
 {
-    const TComponentRec *rec = inspectedRecord();
+    const ComponentRecord *rec = inspectedRecord();
     if (!rec || !m_rowsCreated) {
         return;
     }
-    const TComponentRec r = *rec;
+    const ComponentRecord r = *rec;
     m_live = false;
-    const InspectorFields f = LoadInspectorFields(r, rtfCount());
+    const InspectorFields f = loadInspectorFields(r, rtfCount());
 
     if (m_action->count() != int(ActionNames.size())) {
         m_action->clear();
@@ -360,7 +360,7 @@ void TObjectInspector::LoadInspector()
             m_action->addItem(QString::fromLatin1(name));
         }
     }
-    m_action->setCurrentIndex(m_action->findText(r.Action.text(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    m_action->setCurrentIndex(m_action->findText(r.action.text(), Qt::MatchExactly | Qt::MatchCaseSensitive));
 
     m_caption->setReadOnly(r.kind() == ComponentKind::Image);
     m_caption->setText(f.caption);
@@ -383,9 +383,9 @@ void TObjectInspector::LoadInspector()
     m_live = true;
 }
 
-void TObjectInspector::ApplyInspector()
+void ObjectInspector::applyInspector()
 {
-    const TComponentRec *rec = inspectedRecord();
+    const ComponentRecord *rec = inspectedRecord();
     if (!m_live || !rec || !m_rowsCreated) {
         return;
     }
@@ -400,12 +400,12 @@ void TObjectInspector::ApplyInspector()
     f.left = m_left->text();
     f.top = m_top->text();
     f.width = m_width->text();
-    TComponentRec r = *rec;
-    ApplyInspectorFields(f, r);
-    m_form.ApplyComponentRec(m_inspectedIndex, r);
+    ComponentRecord r = *rec;
+    applyInspectorFields(f, r);
+    m_form.applyComponentRecord(m_inspectedIndex, r);
 }
 
-void TObjectInspector::EnableInspector(bool on)
+void ObjectInspector::enableInspector(bool on)
 {
     for (QWidget *editor : m_editors) {
         if (editor) {
@@ -414,9 +414,9 @@ void TObjectInspector::EnableInspector(bool on)
     }
 }
 
-void TObjectInspector::CaptionClick()
+void ObjectInspector::captionClick()
 {
-    const TComponentRec *rec = inspectedRecord();
+    const ComponentRecord *rec = inspectedRecord();
     if (!rec || !m_caption->isEnabled()) {
         return;
     }
@@ -424,25 +424,25 @@ void TObjectInspector::CaptionClick()
     case ComponentKind::Image: {
         bool ok = false;
         const int current = m_caption->text().toInt(&ok);
-        m_choosers->ChooseTestPicture(*m_caption, ok ? current : -1);
+        m_choosers->chooseTestPicture(*m_caption, ok ? current : -1);
         break;
     }
     case ComponentKind::Edit:
     case ComponentKind::Label:
-        m_choosers->EditString(*m_caption, m_caption->text().isEmpty() ? -1 : m_caption->text().toInt());
+        m_choosers->editString(*m_caption, m_caption->text().isEmpty() ? -1 : m_caption->text().toInt());
         break;
     default:
-        m_choosers->EditString(*m_caption, -2);
+        m_choosers->editString(*m_caption, -2);
         break;
     }
 }
 
-void TObjectInspector::FontButtonPressed(TObjFontButton *editor)
+void ObjectInspector::fontButtonPressed(FontField *editor)
 {
     m_fontDialog->setComponentFont(editor->componentFont());
     if (m_fontDialog->exec() == QDialog::Accepted) {
         editor->setComponentFont(m_fontDialog->componentFont());
-        ApplyInspector();
+        applyInspector();
     }
 }
 

@@ -10,13 +10,13 @@
 
 namespace zorvo {
 
-TTestSecForm::TTestSecForm(TestPackage &package, QWidget *parent)
+PackagePasswordDialog::PackagePasswordDialog(TestPackage &package, QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) // no close box
     , m_package(package)
 {
     setObjectName(QStringLiteral("TestSecForm"));
     setWindowTitle(QStringLiteral("Безопасность"));
-    setFont(WindowFont());
+    setFont(windowFont());
     setFixedSize(288, 95);
 
     m_group = new QGroupBox(QStringLiteral("Введите пароль пакета тестов"), this);
@@ -38,22 +38,22 @@ TTestSecForm::TTestSecForm(TestPackage &package, QWidget *parent)
     m_cancel->setObjectName(QStringLiteral("CancelButton"));
     m_cancel->setGeometry(200, 64, 75, 25);
 
-    connect(m_ok, &QPushButton::clicked, this, &TTestSecForm::store);
+    connect(m_ok, &QPushButton::clicked, this, &PackagePasswordDialog::store);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TTestSecForm::showEvent(QShowEvent *event)
+void PackagePasswordDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    CentreOnScreen(this);
-    m_passEdit->setText(m_package.PackageHeader.PackagePassword.text());
+    centreOnScreen(this);
+    m_passEdit->setText(m_package.header.packagePassword.text());
     m_passEdit->setFocus();
 }
 
-void TTestSecForm::store()
+void PackagePasswordDialog::store()
 {
     // Cut to the 255 bytes of a short string; the bytes after it stay as they lie.
-    m_package.PackageHeader.PackagePassword.setText(m_passEdit->text());
+    m_package.header.packagePassword.setText(m_passEdit->text());
     accept();
 }
 

@@ -14,15 +14,15 @@ struct TestPackage;
 // shows the package password, "Ok" stores what the field holds (an empty
 // field removes the password), "Cancel" leaves it. The password guards the
 // package from the next time it is written.
-class TTestSecForm : public QDialog {
+class PackagePasswordDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TTestSecForm(TestPackage &package, QWidget *parent = nullptr);
+    explicit PackagePasswordDialog(TestPackage &package, QWidget *parent = nullptr);
 
-    QLineEdit *PassEdit() const { return m_passEdit; }
-    QPushButton *OkButton() const { return m_ok; }
-    QPushButton *CancelButton() const { return m_cancel; }
+    QLineEdit *passwordEdit() const { return m_passEdit; }
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
 
 protected:
     void showEvent(QShowEvent *event) override;

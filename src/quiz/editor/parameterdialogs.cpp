@@ -17,7 +17,7 @@ namespace {
 constexpr Qt::WindowFlags DialogFlags
     = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
-QGroupBox *Group(QWidget *parent, const char *name, const QString &title, const QRect &geometry)
+QGroupBox *group(QWidget *parent, const char *name, const QString &title, const QRect &geometry)
 {
     auto *g = new QGroupBox(title, parent);
     g->setObjectName(QString::fromLatin1(name));
@@ -25,7 +25,7 @@ QGroupBox *Group(QWidget *parent, const char *name, const QString &title, const 
     return g;
 }
 
-QLineEdit *Edit(QWidget *parent, const char *name, const QRect &geometry)
+QLineEdit *edit(QWidget *parent, const char *name, const QRect &geometry)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -33,7 +33,7 @@ QLineEdit *Edit(QWidget *parent, const char *name, const QRect &geometry)
     return e;
 }
 
-QPushButton *Button(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+QPushButton *button(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -42,39 +42,39 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &text, cons
 }
 
 // Shows the conversion error and hands the field back to the author.
-void RefuseTime(QWidget *dialog, QLineEdit *field, const QString &error)
+void refuseTime(QWidget *dialog, QLineEdit *field, const QString &error)
 {
-    ShowErrorBox(error, dialog);
+    showErrorBox(error, dialog);
     field->setFocus(Qt::OtherFocusReason);
     field->selectAll();
 }
 
 } // namespace
 
-Ttestconfigform::Ttestconfigform(QWidget *parent)
+TestParametersDialog::TestParametersDialog(QWidget *parent)
     : QDialog(parent, DialogFlags)
 {
     setObjectName(QStringLiteral("testconfigform"));
     setWindowTitle(QStringLiteral("Параметры теста"));
-    setFont(WindowFont());
+    setFont(windowFont());
     setFixedSize(449, 207);
 
-    QGroupBox *names = Group(this, "GroupBox1", QStringLiteral("Название теста/пароль"), { 16, 8, 217, 89 });
-    m_name = Edit(names, "TestNameEdit", { 16, 24, 185, 21 });
-    m_password = Edit(names, "TestPasswordEdit", { 16, 56, 185, 21 });
+    QGroupBox *names = group(this, "GroupBox1", QStringLiteral("Название теста/пароль"), { 16, 8, 217, 89 });
+    m_name = edit(names, "TestNameEdit", { 16, 24, 185, 21 });
+    m_password = edit(names, "TestPasswordEdit", { 16, 56, 185, 21 });
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
 
-    QGroupBox *time = Group(this, "GroupBox2", QStringLiteral("Время теста, сек"), { 240, 8, 201, 57 });
-    m_time = Edit(time, "TestTimeEdit", { 16, 24, 145, 21 });
+    QGroupBox *time = group(this, "GroupBox2", QStringLiteral("Время теста, сек"), { 240, 8, 201, 57 });
+    m_time = edit(time, "TestTimeEdit", { 16, 24, 145, 21 });
 
-    QGroupBox *order = Group(this, "GroupBox3", QStringLiteral("Порядок вопросов"), { 16, 104, 217, 57 });
+    QGroupBox *order = group(this, "GroupBox3", QStringLiteral("Порядок вопросов"), { 16, 104, 217, 57 });
     m_random = new QCheckBox(QStringLiteral("случайный порядок"), order);
     m_random->setObjectName(QStringLiteral("RandomQCheckBox"));
     m_random->setGeometry(16, 24, 161, 17);
     m_random->setChecked(true);
 
-    m_factor = Group(this, "FactorRadioGroup", QStringLiteral("Общее время теста определяется"), { 240, 72, 201, 89 });
+    m_factor = group(this, "FactorRadioGroup", QStringLiteral("Общее время теста определяется"), { 240, 72, 201, 89 });
     m_factorItems = new QButtonGroup(this);
     const QString items[] = { QStringLiteral("временем теста"), QStringLiteral("суммой времени вопросов"),
                               QStringLiteral("неограничено ") };
@@ -85,10 +85,10 @@ Ttestconfigform::Ttestconfigform(QWidget *parent)
         m_factorItems->addButton(item, i);
     }
 
-    m_ok = Button(this, "Button1", QStringLiteral("Ok"), { 272, 176, 75, 25 });
+    m_ok = button(this, "Button1", QStringLiteral("Ok"), { 272, 176, 75, 25 });
     m_ok->setDefault(true);
-    m_cancel = Button(this, "Button2", QStringLiteral("Cancel"), { 360, 176, 75, 25 });
-    connect(m_ok, &QPushButton::clicked, this, &Ttestconfigform::Button1Click);
+    m_cancel = button(this, "Button2", QStringLiteral("Cancel"), { 360, 176, 75, 25 });
+    connect(m_ok, &QPushButton::clicked, this, &TestParametersDialog::okClicked);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     setTabOrder(m_name, m_password);
@@ -109,68 +109,68 @@ Ttestconfigform::Ttestconfigform(QWidget *parent)
     });
 }
 
-QRadioButton *Ttestconfigform::factorItem(int index) const
+QRadioButton *TestParametersDialog::factorItem(int index) const
 {
     return qobject_cast<QRadioButton *>(m_factorItems->button(index));
 }
 
-int Ttestconfigform::factorIndex() const
+int TestParametersDialog::factorIndex() const
 {
     return m_factorItems->checkedId();
 }
 
-std::optional<TestParameters> Ttestconfigform::showex(int mode, const TestParameters &block)
+std::optional<TestParameters> TestParametersDialog::showex(int mode, const TestParameters &block)
 {
     m_mode = mode;
     m_result.reset();
-    m_name->setText(block.Name.text());
-    m_password->setText(block.Password.text());
-    m_time->setText(QString::number(block.TestTime));
-    m_random->setChecked(block.RandomOrder != 0);
-    factorItem(TimeModeItem(block.TimeMode))->setChecked(true);
+    m_name->setText(block.name.text());
+    m_password->setText(block.password.text());
+    m_time->setText(QString::number(block.testTime));
+    m_random->setChecked(block.randomOrder != 0);
+    factorItem(timeModeItem(block.timeMode))->setChecked(true);
     exec();
     return m_result;
 }
 
-void Ttestconfigform::showEvent(QShowEvent *event)
+void TestParametersDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    CentreOnScreen(this);
+    centreOnScreen(this);
     m_name->setFocus(Qt::OtherFocusReason);
     m_name->selectAll();
 }
 
-void Ttestconfigform::Button1Click()
+void TestParametersDialog::okClicked()
 {
     QString error;
-    m_result = TestParametersFromFields(m_name->text(), m_password->text(), m_time->text(), m_random->isChecked(),
+    m_result = testParametersFromFields(m_name->text(), m_password->text(), m_time->text(), m_random->isChecked(),
                                         factorIndex(), &error);
     if (!m_result) {
-        RefuseTime(this, m_time, error);
+        refuseTime(this, m_time, error);
         return;
     }
     accept();
 }
 
-Tqconfigform::Tqconfigform(const QWidget &questionWindow, QWidget *parent)
+QuestionParametersDialog::QuestionParametersDialog(const QWidget &questionWindow, QWidget *parent)
     : QDialog(parent, DialogFlags)
     , m_questionWindow(questionWindow)
 {
     setObjectName(QStringLiteral("qconfigform"));
     setWindowTitle(QStringLiteral("Параметры вопроса"));
-    setFont(WindowFont());
+    setFont(windowFont());
     setFixedSize(232, 161);
 
-    QGroupBox *name = Group(this, "GroupBox1", QStringLiteral("Название вопроса"), { 8, 8, 217, 49 });
-    m_name = Edit(name, "QNameEdit", { 8, 16, 201, 21 });
-    QGroupBox *time = Group(this, "GroupBox2", QStringLiteral("Время подготовки к ответу, сек"), { 8, 64, 217, 49 });
-    m_time = Edit(time, "QTimeEdit", { 8, 16, 201, 21 });
+    QGroupBox *name = group(this, "GroupBox1", QStringLiteral("Название вопроса"), { 8, 8, 217, 49 });
+    m_name = edit(name, "QNameEdit", { 8, 16, 201, 21 });
+    QGroupBox *time = group(this, "GroupBox2", QStringLiteral("Время подготовки к ответу, сек"), { 8, 64, 217, 49 });
+    m_time = edit(time, "QTimeEdit", { 8, 16, 201, 21 });
     m_time->setText(QStringLiteral("300"));
 
-    m_ok = Button(this, "Button1", QStringLiteral("Ok"), { 56, 128, 75, 25 });
+    m_ok = button(this, "Button1", QStringLiteral("Ok"), { 56, 128, 75, 25 });
     m_ok->setDefault(true);
-    m_cancel = Button(this, "Button2", QStringLiteral("Cancel"), { 144, 128, 75, 25 });
-    connect(m_ok, &QPushButton::clicked, this, &Tqconfigform::Button1Click);
+    m_cancel = button(this, "Button2", QStringLiteral("Cancel"), { 144, 128, 75, 25 });
+    connect(m_ok, &QPushButton::clicked, this, &QuestionParametersDialog::okClicked);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     setTabOrder(m_name, m_time);
@@ -178,32 +178,32 @@ Tqconfigform::Tqconfigform(const QWidget &questionWindow, QWidget *parent)
     setTabOrder(m_ok, m_cancel);
 }
 
-std::optional<QuestionParameters> Tqconfigform::showex(int mode, const QuestionParameters &block)
+std::optional<QuestionParameters> QuestionParametersDialog::showex(int mode, const QuestionParameters &block)
 {
     m_mode = mode;
     m_result.reset();
-    m_name->setText(block.Name.text());
-    m_time->setText(QString::number(block.AnswerTime));
+    m_name->setText(block.name.text());
+    m_time->setText(QString::number(block.answerTime));
     exec();
     return m_result;
 }
 
-void Tqconfigform::showEvent(QShowEvent *event)
+void QuestionParametersDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    CentreOnScreen(this);
+    centreOnScreen(this);
     m_name->setFocus(Qt::OtherFocusReason);
     m_name->selectAll();
 }
 
-void Tqconfigform::Button1Click()
+void QuestionParametersDialog::okClicked()
 {
     QString error;
     // The window's outer size, its frame included, as a question is shown at.
     const QSize size = m_questionWindow.frameGeometry().size();
-    m_result = QuestionParametersFromFields(m_name->text(), m_time->text(), size.width(), size.height(), &error);
+    m_result = questionParametersFromFields(m_name->text(), m_time->text(), size.width(), size.height(), &error);
     if (!m_result) {
-        RefuseTime(this, m_time, error);
+        refuseTime(this, m_time, error);
         return;
     }
     accept();

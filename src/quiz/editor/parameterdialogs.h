@@ -24,11 +24,11 @@ constexpr int Change = 2;
 // "Параметры теста": a test's name, password, time, order of questions and
 // time mode. "Ok" with a time that is not a whole number shows the
 // conversion error and keeps the dialog open.
-class Ttestconfigform : public QDialog {
+class TestParametersDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Ttestconfigform(QWidget *parent = nullptr);
+    explicit TestParametersDialog(QWidget *parent = nullptr);
 
     // Fills the fields from the block, remembers the mode, centres the
     // dialog on the screen and shows it modally. Returns the block the
@@ -36,21 +36,21 @@ public:
     std::optional<TestParameters> showex(int mode, const TestParameters &block);
     int mode() const { return m_mode; }
 
-    QLineEdit *TestNameEdit() const { return m_name; }
-    QLineEdit *TestPasswordEdit() const { return m_password; }
-    QLineEdit *TestTimeEdit() const { return m_time; }
-    QCheckBox *RandomQCheckBox() const { return m_random; }
-    QGroupBox *FactorRadioGroup() const { return m_factor; }
+    QLineEdit *nameEdit() const { return m_name; }
+    QLineEdit *passwordEdit() const { return m_password; }
+    QLineEdit *timeEdit() const { return m_time; }
+    QCheckBox *randomOrderBox() const { return m_random; }
+    QGroupBox *timeModeGroup() const { return m_factor; }
     QRadioButton *factorItem(int index) const;
     int factorIndex() const;
-    QPushButton *Button1() const { return m_ok; }
-    QPushButton *Button2() const { return m_cancel; }
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void Button1Click();
+    void okClicked();
 
     int m_mode = ParameterMode::Add;
     std::optional<TestParameters> m_result;
@@ -66,26 +66,26 @@ private:
 
 // "Параметры вопроса": a question's name and answer time; the question
 // takes the question window's present size.
-class Tqconfigform : public QDialog {
+class QuestionParametersDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Tqconfigform(const QWidget &questionWindow, QWidget *parent = nullptr);
+    explicit QuestionParametersDialog(const QWidget &questionWindow, QWidget *parent = nullptr);
 
     // As the test dialog's.
     std::optional<QuestionParameters> showex(int mode, const QuestionParameters &block);
     int mode() const { return m_mode; }
 
-    QLineEdit *QNameEdit() const { return m_name; }
-    QLineEdit *QTimeEdit() const { return m_time; }
-    QPushButton *Button1() const { return m_ok; }
-    QPushButton *Button2() const { return m_cancel; }
+    QLineEdit *nameEdit() const { return m_name; }
+    QLineEdit *timeEdit() const { return m_time; }
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void Button1Click();
+    void okClicked();
 
     const QWidget &m_questionWindow;
     int m_mode = ParameterMode::Add;

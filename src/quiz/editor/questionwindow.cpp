@@ -21,12 +21,12 @@
 
 namespace zorvo {
 
-Tdesignform::Tdesignform(const TestPackage &tests, const Session &session, const TestRun &run, QWidget *parent)
+QuestionWindow::QuestionWindow(const TestPackage &tests, const Session &session, const TestRun &run, QWidget *parent)
     : QWidget(parent, Qt::Tool)
     , m_tests(tests)
     , m_session(session)
     , m_run(run)
-    , m_windowFont(DesignFormFontRec())
+    , m_windowFont(designFormFontRec())
     , m_defaultPicture(drawDefaultPicture())
 {
     setObjectName(QStringLiteral("designform"));
@@ -37,13 +37,13 @@ Tdesignform::Tdesignform(const TestPackage &tests, const Session &session, const
     p.setColor(QPalette::Window, TColor::toQColor(TColor::BtnFace));
     setPalette(p);
     setAutoFillBackground(true);
-    setFont(WindowFont());
+    setFont(windowFont());
 
     m_popupMenu = new QMenu(this);
     m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
     m_deleteAction = m_popupMenu->addAction(QStringLiteral("удалить"));
     m_deleteAction->setObjectName(QStringLiteral("N1"));
-    connect(m_deleteAction, &QAction::triggered, this, [this] { DeleteComponent(m_popupTag); });
+    connect(m_deleteAction, &QAction::triggered, this, [this] { deleteComponent(m_popupTag); });
 
     m_timePanel = new QFrame(this);
     m_timePanel->setObjectName(QStringLiteral("TimePanel"));
@@ -61,10 +61,10 @@ Tdesignform::Tdesignform(const TestPackage &tests, const Session &session, const
     strip->addWidget(m_timeLabel);
     m_timePanel->hide();
 
-    m_inspector = std::make_unique<TObjectInspector>(tests.RtfStrings, *this);
+    m_inspector = std::make_unique<ObjectInspector>(tests.rtfDocuments, *this);
 }
 
-Tdesignform::~Tdesignform()
+QuestionWindow::~QuestionWindow()
 {
     // The controls go before the inspector that their handlers refresh.
     for (int k = 0; k < 6; ++k) {
@@ -75,7 +75,7 @@ Tdesignform::~Tdesignform()
     }
 }
 
-QImage Tdesignform::drawDefaultPicture()
+QImage QuestionWindow::drawDefaultPicture()
 {
     QImage picture(105, 105, QImage::Format_RGB32);
     picture.fill(QColor(0xE0, 0xE0, 0xE0));
@@ -83,66 +83,66 @@ QImage Tdesignform::drawDefaultPicture()
     painter.setPen(QColor(0x80, 0x80, 0x80));
     painter.drawRect(0, 0, picture.width() - 1, picture.height() - 1);
     painter.drawRect(3, 3, picture.width() - 7, picture.height() - 7);
-    painter.setFont(WindowFont());
+    painter.setFont(windowFont());
     painter.setPen(QColor(0x60, 0x60, 0x60));
     painter.drawText(picture.rect(), Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("нет рисунка"));
     return picture;
 }
 
-bool Tdesignform::editing() const
+bool QuestionWindow::editing() const
 {
-    return m_session.TestEditMode;
+    return m_session.editingTests;
 }
 
-bool Tdesignform::showsAnswers() const
+bool QuestionWindow::showsAnswers() const
 {
-    return editing() || m_run.AnalysisMode;
+    return editing() || m_run.analysisMode;
 }
 
-QColor Tdesignform::windowColor() const
+QColor QuestionWindow::windowColor() const
 {
     return palette().color(QPalette::Window);
 }
 
-TestComponent *Tdesignform::control(ComponentKind kind, int c) const
+TestComponent *QuestionWindow::control(ComponentKind kind, int c) const
 {
     return static_cast<TestComponent *>(m_links.control(kind, c));
 }
 
-TestComponent *Tdesignform::controlOfRecord(int i) const
+TestComponent *QuestionWindow::controlOfRecord(int i) const
 {
     return static_cast<TestComponent *>(m_links.controlOf(i));
 }
 
-int Tdesignform::PlaceNewComponent(ComponentKind kind, int x, int y)
+int QuestionWindow::placeNewComponent(ComponentKind kind, int x, int y)
 {
     if (kind == ComponentKind::Unknown) {
         return -1;
     }
-    return AddComponent(NewComponentRec(kind, x, y, m_links.controlCount(kind), m_windowFont));
+    return addComponent(newComponentRec(kind, x, y, m_links.controlCount(kind), m_windowFont));
 }
 
-int Tdesignform::AddComponent(const TComponentRec &record)
+int QuestionWindow::addComponent(const ComponentRecord &record)
 {
     const int i = m_links.appendRecord(record);
     if (record.kind() == ComponentKind::Unknown) {
-        LiveComponents()[i].ControlIndex = -1; // stays in the list without a control
+        liveComponents()[i].controlIndex = -1; // stays in the list without a control
         return i;
     }
-    const int c = CreateControl(LiveComponents().at(i), i);
-    ReadComponentRec(i, control(record.kind(), c));
+    const int c = createControl(liveComponents().at(i), i);
+    readComponentRecord(i, control(record.kind(), c));
     return i;
 }
 
-TestComponent *Tdesignform::newControl(ComponentKind kind)
+TestComponent *QuestionWindow::newControl(ComponentKind kind)
 {
     switch (kind) {
     case ComponentKind::Button:
-        return new testButton(*this, this);
+        return new TestButton(*this, this);
     case ComponentKind::CheckBox:
-        return new testCheckbox(*this, this);
+        return new TestCheckBox(*this, this);
     case ComponentKind::RadioButton:
-        return new testRadioButton(*this, this);
+        return new TestRadioButton(*this, this);
     case ComponentKind::Edit:
         return new TestEdit(*this, this);
     case ComponentKind::Label:
@@ -155,7 +155,7 @@ TestComponent *Tdesignform::newControl(ComponentKind kind)
     return nullptr;
 }
 
-int Tdesignform::CreateControl(const TComponentRec &record, int recIndex)
+int QuestionWindow::createControl(const ComponentRecord &record, int recIndex)
 {
     const ComponentKind kind = record.kind();
     TestComponent *c = newControl(kind);
@@ -165,16 +165,16 @@ int Tdesignform::CreateControl(const TComponentRec &record, int recIndex)
     const int index = m_links.attachControl(recIndex, c);
     const ComponentKindTraits &traits = c->traits();
 
-    c->setBounds({ record.Left, record.Top, record.Width, record.Height });
+    c->setBounds({ record.left, record.top, record.width, record.height });
     if (traits.captionText || kind == ComponentKind::Image) {
-        c->setCaptionText(record.Caption.text());
+        c->setCaptionText(record.caption.text());
     }
-    c->setHintText(record.Hint.text());
-    c->setCursorCode(record.Cursor);
-    c->setComponentFont(record.Font);
+    c->setHintText(record.hint.text());
+    c->setCursorCode(record.cursor);
+    c->setComponentFont(record.font);
 
     if (traits.checkable && showsAnswers()) {
-        c->setCheckState(record.Checked != 0); // during a test every answer starts clear
+        c->setCheckState(record.checked != 0); // during a test every answer starts clear
     }
     if (traits.richText) {
         auto *box = static_cast<TestRichText *>(c);
@@ -185,50 +185,50 @@ int Tdesignform::CreateControl(const TComponentRec &record, int recIndex)
         static_cast<TestImage *>(c)->showPicture(m_defaultPicture);
     }
     // Auto-sized kinds take their size now that their font and picture are set.
-    c->setBounds({ record.Left, record.Top, record.Width, record.Height });
+    c->setBounds({ record.left, record.top, record.width, record.height });
 
-    m_editState.DragStartX = -1;
-    m_editState.DragStartY = -1;
+    m_editState.dragStartX = -1;
+    m_editState.dragStartY = -1;
     c->widget()->show();
     return index;
 }
 
-QColor Tdesignform::richBackground(ComponentKind kind, const TComponentRec &record) const
+QColor QuestionWindow::richBackground(ComponentKind kind, const ComponentRecord &record) const
 {
     // A white label takes the window's colour during a test: it reads as text
     // on the window rather than as a box.
-    if (kind == ComponentKind::Label && !editing() && record.Font.Color == TColor::White) {
+    if (kind == ComponentKind::Label && !editing() && record.font.color == TColor::White) {
         return windowColor();
     }
-    return TColor::toQColor(record.Font.Color);
+    return TColor::toQColor(record.font.color);
 }
 
-void Tdesignform::ReadComponentRec(int i, TestComponent *control)
+void QuestionWindow::readComponentRecord(int i, TestComponent *control)
 {
-    Tcomponents &live = LiveComponents();
+    ComponentRecords &live = liveComponents();
     if (i < 0 || i >= live.size() || !control) {
         return;
     }
-    TComponentRec &r = live[i];
+    ComponentRecord &r = live[i];
     const ComponentBounds b = control->bounds();
-    r.Left = b.left;
-    r.Top = b.top;
-    r.Width = b.width;
-    r.Height = b.height;
-    r.Cursor = control->cursorCode();
-    r.Hint.setText(control->hintText());
-    r.Font = control->componentFont();
+    r.left = b.left;
+    r.top = b.top;
+    r.width = b.width;
+    r.height = b.height;
+    r.cursor = control->cursorCode();
+    r.hint.setText(control->hintText());
+    r.font = control->componentFont();
     switch (r.kind()) {
     case ComponentKind::Button:
     case ComponentKind::Image:
-        r.Caption.setText(control->captionText());
+        r.caption.setText(control->captionText());
         break;
     case ComponentKind::CheckBox:
     case ComponentKind::RadioButton:
-        r.Caption.setText(control->captionText());
-        r.Checked = control->checkState() ? 1 : 0;
-        if (r.kind() == ComponentKind::RadioButton && r.Checked) {
-            ClearOtherRadioChecks(live, i);
+        r.caption.setText(control->captionText());
+        r.checked = control->checkState() ? 1 : 0;
+        if (r.kind() == ComponentKind::RadioButton && r.checked) {
+            clearOtherRadioChecks(live, i);
         }
         break;
     case ComponentKind::Edit:
@@ -236,12 +236,12 @@ void Tdesignform::ReadComponentRec(int i, TestComponent *control)
     case ComponentKind::Unknown:
         break;
     }
-    m_inspector->InspectComponent(i, live);
+    m_inspector->inspectComponent(i, live);
 }
 
-void Tdesignform::ApplyComponentRec(int i, TComponentRec record)
+void QuestionWindow::applyComponentRecord(int i, ComponentRecord record)
 {
-    Tcomponents &live = LiveComponents();
+    ComponentRecords &live = liveComponents();
     if (i < 0 || i >= live.size()) {
         return;
     }
@@ -251,10 +251,10 @@ void Tdesignform::ApplyComponentRec(int i, TComponentRec record)
         case ComponentKind::Button:
         case ComponentKind::CheckBox:
         case ComponentKind::RadioButton:
-            c->setCaptionText(record.Caption.text());
-            c->setComponentFont(record.Font);
+            c->setCaptionText(record.caption.text());
+            c->setComponentFont(record.font);
             if (c->traits().checkable) {
-                c->setCheckState(record.Checked != 0);
+                c->setCheckState(record.checked != 0);
             }
             break;
         case ComponentKind::Edit:
@@ -269,20 +269,20 @@ void Tdesignform::ApplyComponentRec(int i, TComponentRec record)
         }
     }
     // The link belongs to the window, not to the values being applied.
-    record.ControlIndex = live.at(i).ControlIndex;
+    record.controlIndex = live.at(i).controlIndex;
     live[i] = record;
     if (c) {
-        c->setBounds({ record.Left, record.Top, record.Width, record.Height });
-        c->setCursorCode(record.Cursor);
-        c->setHintText(record.Hint.text());
+        c->setBounds({ record.left, record.top, record.width, record.height });
+        c->setCursorCode(record.cursor);
+        c->setHintText(record.hint.text());
     }
 }
 
-void Tdesignform::applyRichText(TestRichText &box, const TComponentRec &record)
+void QuestionWindow::applyRichText(TestRichText &box, const ComponentRecord &record)
 {
-    if (!record.Caption.isEmpty()) {
-        const QList<stringstream> &strings = m_tests.RtfStrings;
-        if (const auto n = CaptionListIndex(record.Caption, int(strings.size()))) {
+    if (!record.caption.isEmpty()) {
+        const QList<RtfDocument> &strings = m_tests.rtfDocuments;
+        if (const auto n = captionListIndex(record.caption, int(strings.size()))) {
             box.showRtf(strings.at(*n));
         } else {
             box.clearContent(); // names no document: shows nothing
@@ -291,79 +291,79 @@ void Tdesignform::applyRichText(TestRichText &box, const TComponentRec &record)
     box.setBackgroundColor(richBackground(box.kind(), record));
 }
 
-void Tdesignform::applyPicture(TestImage &image, const TComponentRec &record)
+void QuestionWindow::applyPicture(TestImage &image, const ComponentRecord &record)
 {
-    image.PictureIndex = record.Caption.text();
-    const PictureStore &pictures = m_tests.TestPictures;
-    const auto n = CaptionListIndex(record.Caption, pictures.size());
+    image.pictureIndex = record.caption.text();
+    const PictureStore &pictures = m_tests.pictures;
+    const auto n = captionListIndex(record.caption, pictures.size());
     image.showPicture(n ? pictures.picture(*n) : m_defaultPicture);
-    image.setComponentFont(record.Font);
+    image.setComponentFont(record.font);
 }
 
-void Tdesignform::DeleteComponent(int i)
+void QuestionWindow::deleteComponent(int i)
 {
-    if (i >= 0 && i < LiveComponents().size()) {
+    if (i >= 0 && i < liveComponents().size()) {
         if (controlOfRecord(i)) {
-            const TComponentRec &r = LiveComponents().at(i);
-            RemoveControl(r.kind(), r.ControlIndex);
+            const ComponentRecord &r = liveComponents().at(i);
+            removeControl(r.kind(), r.controlIndex);
         }
         m_links.removeRecord(i);
     }
-    m_inspector->InspectComponent(int(LiveComponents().size()) - 1, LiveComponents());
+    m_inspector->inspectComponent(int(liveComponents().size()) - 1, liveComponents());
 }
 
-void Tdesignform::RemoveControl(ComponentKind kind, int c)
+void QuestionWindow::removeControl(ComponentKind kind, int c)
 {
     delete static_cast<TestComponent *>(m_links.takeControl(kind, c));
 }
 
-void Tdesignform::ParkComponents()
+void QuestionWindow::parkComponents()
 {
     // A list of its own, never shared with a stored question.
-    ParkedComponents = Tcomponents(LiveComponents().cbegin(), LiveComponents().cend());
-    while (!LiveComponents().isEmpty()) {
-        DeleteComponent(0);
+    parkedComponents = ComponentRecords(liveComponents().cbegin(), liveComponents().cend());
+    while (!liveComponents().isEmpty()) {
+        deleteComponent(0);
     }
     m_transferred.clear();
 }
 
-void Tdesignform::RestoreComponents()
+void QuestionWindow::restoreComponents()
 {
-    const Tcomponents parked = ParkedComponents;
-    for (const TComponentRec &rec : parked) {
-        AddComponent(rec);
+    const ComponentRecords parked = parkedComponents;
+    for (const ComponentRecord &rec : parked) {
+        addComponent(rec);
     }
-    m_transferred = Tcomponents(LiveComponents().cbegin(), LiveComponents().cend());
+    m_transferred = ComponentRecords(liveComponents().cbegin(), liveComponents().cend());
 }
 
-void Tdesignform::popupComponentMenu(int recIndex, const QPoint &globalPos)
+void QuestionWindow::popupComponentMenu(int recIndex, const QPoint &globalPos)
 {
     m_popupTag = recIndex;
     m_popupMenu->popup(globalPos);
 }
 
-void Tdesignform::mousePressEvent(QMouseEvent *event)
+void QuestionWindow::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
-    if (const std::optional<ComponentKind> kind = m_editor->TakePaletteKind()) {
+    if (const std::optional<ComponentKind> kind = m_editor->takePaletteKind()) {
         const QPoint p = event->position().toPoint();
-        PlaceNewComponent(*kind, p.x(), p.y());
+        placeNewComponent(*kind, p.x(), p.y());
     }
 }
 
-void Tdesignform::keyPressEvent(QKeyEvent *event)
+void QuestionWindow::keyPressEvent(QKeyEvent *event)
 {
     // Enter places the palette's component from the keyboard: under the
     // pointer when it is over the window, else near the top-left corner. The
     // component then takes the focus, to be moved with Ctrl and the arrows.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && event->modifiers() == Qt::NoModifier) {
-        if (const std::optional<ComponentKind> kind = m_editor->TakePaletteKind()) {
+        if (const std::optional<ComponentKind> kind = m_editor->takePaletteKind()) {
             QPoint p = mapFromGlobal(QCursor::pos());
             if (!rect().contains(p)) {
                 p = QPoint(8, 8);
             }
-            TestComponent *placed = controlOfRecord(PlaceNewComponent(*kind, p.x(), p.y()));
+            TestComponent *placed = controlOfRecord(placeNewComponent(*kind, p.x(), p.y()));
             if (placed && placed->widget()->focusPolicy() != Qt::NoFocus) {
                 placed->widget()->setFocus(Qt::OtherFocusReason);
             }
@@ -374,28 +374,28 @@ void Tdesignform::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void Tdesignform::ShowRewrittenRtf(int n)
+void QuestionWindow::showRewrittenRtf(int n)
 {
     const QString number = QString::number(n);
-    for (int i = 0; i < LiveComponents().size(); ++i) {
-        const TComponentRec &r = LiveComponents().at(i);
-        if (KindTraits(r.kind()).richText && r.Caption.text() == number) {
-            ApplyComponentRec(i, r);
+    for (int i = 0; i < liveComponents().size(); ++i) {
+        const ComponentRecord &r = liveComponents().at(i);
+        if (kindTraits(r.kind()).richText && r.caption.text() == number) {
+            applyComponentRecord(i, r);
         }
     }
 }
 
-void Tdesignform::closeEvent(QCloseEvent *event)
+void QuestionWindow::closeEvent(QCloseEvent *event)
 {
     // While editing the window stays; it is hidden when the editor closes.
-    if (editing() || !m_closeRule->QuestionWindowCloseRequested()) {
+    if (editing() || !m_closeRule->questionWindowCloseRequested()) {
         event->ignore();
         return;
     }
     event->accept();
 }
 
-void Tdesignform::showEvent(QShowEvent *event)
+void QuestionWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (QWindow *handle = windowHandle(); handle && handle != m_watchedHandle) {
@@ -403,23 +403,23 @@ void Tdesignform::showEvent(QShowEvent *event)
         handle->installEventFilter(this);
     }
     const TestPackage &p = m_tests;
-    if (editing() && p.CurrentTest >= 0 && p.CurrentTest < p.Tests.size()) {
-        const Tqn_s &questions = p.Tests.at(p.CurrentTest).Questions;
-        if (p.CurrentQuestion >= 0 && p.CurrentQuestion < questions.size()) {
-            const oneq &q = questions.at(p.CurrentQuestion);
-            setOuterSize(QSize(WindowExtent(q.FormWidth), WindowExtent(q.FormHeight)), false);
+    if (editing() && p.currentTest >= 0 && p.currentTest < p.tests.size()) {
+        const Questions &questions = p.tests.at(p.currentTest).questions;
+        if (p.currentQuestion >= 0 && p.currentQuestion < questions.size()) {
+            const Question &q = questions.at(p.currentQuestion);
+            setOuterSize(QSize(windowExtent(q.formWidth), windowExtent(q.formHeight)), false);
         }
     }
     emit showing();
 }
 
-void Tdesignform::resizeEvent(QResizeEvent *event)
+void QuestionWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_timePanel->setGeometry(0, height() - m_timePanel->height(), width(), m_timePanel->height());
 }
 
-bool Tdesignform::eventFilter(QObject *watched, QEvent *event)
+bool QuestionWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // A window manager frames a window after it is shown, before it comes
     // on screen: the client area had been fitted to no frame, or another.
@@ -431,7 +431,7 @@ bool Tdesignform::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-QMargins Tdesignform::windowFrame() const
+QMargins QuestionWindow::windowFrame() const
 {
     const QRect outer = frameGeometry();
     const QRect inner = geometry();
@@ -439,14 +439,14 @@ QMargins Tdesignform::windowFrame() const
              outer.bottom() - inner.bottom() };
 }
 
-void Tdesignform::setOuterSize(QSize outer, bool fixed)
+void QuestionWindow::setOuterSize(QSize outer, bool fixed)
 {
     m_outerSize = outer;
     m_fixedSize = fixed;
     applyOuterSize();
 }
 
-void Tdesignform::applyOuterSize()
+void QuestionWindow::applyOuterSize()
 {
     m_frameUsed = windowFrame();
     const QSize client = m_outerSize.shrunkBy(m_frameUsed).expandedTo(QSize(0, 0));
@@ -459,12 +459,12 @@ void Tdesignform::applyOuterSize()
     }
 }
 
-void Tdesignform::DockToEditor()
+void QuestionWindow::dockToEditor()
 {
     if (!editing()) {
         return;
     }
-    if (const auto pos = m_editor->DockPosition(); pos && *pos != this->pos()) {
+    if (const auto pos = m_editor->dockPosition(); pos && *pos != this->pos()) {
         move(*pos);
     }
 }

@@ -23,7 +23,7 @@ namespace zorvo {
 struct Session;
 struct TestPackage;
 struct TestRun;
-class TObjectInspector;
+class ObjectInspector;
 
 // What the question window asks of the test editor while questions are
 // designed. The editor fills it in; until then nothing is placed or docked.
@@ -32,9 +32,9 @@ public:
     virtual ~DesignFormEditor() = default;
     // The kind of the palette button that is down, which the editor then
     // releases; none when no button is down.
-    virtual std::optional<ComponentKind> TakePaletteKind() { return std::nullopt; }
+    virtual std::optional<ComponentKind> takePaletteKind() { return std::nullopt; }
     // Where the window goes to stay docked under the editor, or none.
-    virtual std::optional<QPoint> DockPosition() const { return std::nullopt; }
+    virtual std::optional<QPoint> dockPosition() const { return std::nullopt; }
 };
 
 // What the question window asks before it closes while tests are taken (its
@@ -43,20 +43,20 @@ public:
 class QuestionCloseRule {
 public:
     virtual ~QuestionCloseRule() = default;
-    virtual bool QuestionWindowCloseRequested() { return true; }
+    virtual bool questionWindowCloseRequested() { return true; }
 };
 
-// The question window: one question at a time, as records in LiveComponents
+// The question window: one question at a time, as records in liveComponents
 // paired with live controls in six arrays, one per kind. The same window is
 // the design surface of the test editor and the question of a test run.
-class Tdesignform : public QWidget {
+class QuestionWindow : public QWidget {
     Q_OBJECT
 
 public:
     // It shows the package's questions, pictures and rich text; the session
     // tells editing from taking, the run whether the analysis is shown.
-    Tdesignform(const TestPackage &tests, const Session &session, const TestRun &run, QWidget *parent = nullptr);
-    ~Tdesignform() override;
+    QuestionWindow(const TestPackage &tests, const Session &session, const TestRun &run, QWidget *parent = nullptr);
+    ~QuestionWindow() override;
 
     // Tests are being edited rather than taken.
     bool editing() const;
@@ -64,58 +64,58 @@ public:
     void setEditor(DesignFormEditor *editor) { m_editor = editor ? editor : &m_noEditor; }
     // The inspector that every change of a component refreshes; it lives
     // as long as the window.
-    TObjectInspector &objectInspector() const { return *m_inspector; }
+    ObjectInspector &objectInspector() const { return *m_inspector; }
 
     // The records of the components on the window, in placement order.
-    Tcomponents &LiveComponents() { return m_links.records(); }
-    const Tcomponents &LiveComponents() const { return m_links.records(); }
-    // The transfer list: the last question after ParkComponents, the next
-    // one before RestoreComponents.
-    Tcomponents ParkedComponents;
+    ComponentRecords &liveComponents() { return m_links.records(); }
+    const ComponentRecords &liveComponents() const { return m_links.records(); }
+    // The transfer list: the last question after parkComponents, the next
+    // one before restoreComponents.
+    ComponentRecords parkedComponents;
 
     int controlCount(ComponentKind kind) const { return m_links.controlCount(kind); }
     TestComponent *control(ComponentKind kind, int c) const;
     TestComponent *controlOfRecord(int i) const;
-    QList<testButton *> TestButtons() const { return controls<testButton>(ComponentKind::Button); }
-    QList<testCheckbox *> TestCheckBoxes() const { return controls<testCheckbox>(ComponentKind::CheckBox); }
-    QList<testRadioButton *> TestRadioButtons() const { return controls<testRadioButton>(ComponentKind::RadioButton); }
-    QList<TestEdit *> TestEdits() const { return controls<TestEdit>(ComponentKind::Edit); }
-    QList<TestLabel *> TestLabels() const { return controls<TestLabel>(ComponentKind::Label); }
-    QList<TestImage *> TestImages() const { return controls<TestImage>(ComponentKind::Image); }
+    QList<TestButton *> testButtons() const { return controls<TestButton>(ComponentKind::Button); }
+    QList<TestCheckBox *> testCheckBoxes() const { return controls<TestCheckBox>(ComponentKind::CheckBox); }
+    QList<TestRadioButton *> testRadioButtons() const { return controls<TestRadioButton>(ComponentKind::RadioButton); }
+    QList<TestEdit *> testEdits() const { return controls<TestEdit>(ComponentKind::Edit); }
+    QList<TestLabel *> testLabels() const { return controls<TestLabel>(ComponentKind::Label); }
+    QList<TestImage *> testImages() const { return controls<TestImage>(ComponentKind::Image); }
     // True when every record and control link holds.
     bool linksConsistent() const { return m_links.consistent(); }
 
     // A component of the kind with its defaults, top-left at x, y; returns
     // its record index.
-    int PlaceNewComponent(ComponentKind kind, int x, int y);
+    int placeNewComponent(ComponentKind kind, int x, int y);
     // Appends the record, creates its control and reads it back; returns
     // its record index.
-    int AddComponent(const TComponentRec &record);
+    int addComponent(const ComponentRecord &record);
     // The control of a record of one of the six kinds; returns its index in
     // its kind's array.
-    int CreateControl(const TComponentRec &record, int recIndex);
+    int createControl(const ComponentRecord &record, int recIndex);
     // Control to record, then the inspector's refresh.
-    void ReadComponentRec(int recIndex, TestComponent *control);
+    void readComponentRecord(int recIndex, TestComponent *control);
     // Record to control, and the record stored at its index.
-    void ApplyComponentRec(int recIndex, TComponentRec record);
-    void DeleteComponent(int recIndex);
-    void RemoveControl(ComponentKind kind, int controlIndex);
-    // ParkedComponents := a private copy of the window's records; then the
+    void applyComponentRecord(int recIndex, ComponentRecord record);
+    void deleteComponent(int recIndex);
+    void removeControl(ComponentKind kind, int controlIndex);
+    // parkedComponents := a private copy of the window's records; then the
     // window is emptied.
-    void ParkComponents();
-    // Adds every record of ParkedComponents, in order.
-    void RestoreComponents();
+    void parkComponents();
+    // Adds every record of parkedComponents, in order.
+    void restoreComponents();
     // The author changed the components since the window last took them from
-    // a question (RestoreComponents) or gave them up (ParkComponents).
-    bool componentsChanged() const { return !SameDesign(LiveComponents(), m_transferred); }
+    // a question (restoreComponents) or gave them up (parkComponents).
+    bool componentsChanged() const { return !sameDesign(liveComponents(), m_transferred); }
 
     // The mouse and keyboard state of the editor, shared by all components.
     ComponentEditState &editState() { return m_editState; }
-    bool Frozen() const { return m_editState.Frozen; }
-    void setFrozen(bool frozen) { m_editState.Frozen = frozen; }
+    bool frozen() const { return m_editState.frozen; }
+    void setFrozen(bool frozen) { m_editState.frozen = frozen; }
 
     // The font placed components take, and the window's colour.
-    const TFontRec &windowFontRec() const { return m_windowFont; }
+    const FontRecord &windowFontRec() const { return m_windowFont; }
     QColor windowColor() const;
     // The test picture store's default picture, shown for "-1" and for an
     // index that names no picture.
@@ -123,22 +123,22 @@ public:
     void setDefaultPicture(const QImage &picture) { m_defaultPicture = picture; }
     static QImage drawDefaultPicture();
 
-    QMenu *PopupMenu1() const { return m_popupMenu; }
-    QAction *N1() const { return m_deleteAction; }
+    QMenu *popupMenu() const { return m_popupMenu; }
+    QAction *deleteAction() const { return m_deleteAction; }
     // The record index that the last right-click stored; -1 = none.
     int popupTag() const { return m_popupTag; }
     void popupComponentMenu(int recIndex, const QPoint &globalPos);
 
     // The time strip of a run; hidden until a timed run shows it.
-    QFrame *TimePanel() const { return m_timePanel; }
-    QLabel *Label1() const { return m_timeLabel; }
+    QFrame *timePanel() const { return m_timePanel; }
+    QLabel *timeLabel() const { return m_timeLabel; }
 
     // Moves the window to where the editor docks it, while tests are edited.
     // The editor calls it when it moves or changes its size.
-    void DockToEditor();
+    void dockToEditor();
 
     // A button whose Action is "NextQ" was clicked during a run.
-    void NextQClicked() { emit nextQuestionClicked(); }
+    void pressNextQuestion() { emit nextQuestionClicked(); }
 
     // A question's size is the window's outer size, its frame included: the
     // client area is what the window manager's frame leaves of it. A window
@@ -149,7 +149,7 @@ public:
     QMargins windowFrame() const;
     // RTF document n was rewritten in place: every input field and label
     // on the window that shows it shows it anew.
-    void ShowRewrittenRtf(int n);
+    void showRewrittenRtf(int n);
 
 signals:
     void nextQuestionClicked();
@@ -177,9 +177,9 @@ private:
         return list;
     }
     TestComponent *newControl(ComponentKind kind);
-    void applyRichText(TestRichText &box, const TComponentRec &record);
-    void applyPicture(TestImage &image, const TComponentRec &record);
-    QColor richBackground(ComponentKind kind, const TComponentRec &record) const;
+    void applyRichText(TestRichText &box, const ComponentRecord &record);
+    void applyPicture(TestImage &image, const ComponentRecord &record);
+    QColor richBackground(ComponentKind kind, const ComponentRecord &record) const;
     bool showsAnswers() const;
 
     const TestPackage &m_tests;
@@ -190,9 +190,9 @@ private:
     DesignFormEditor m_noEditor;
     DesignFormEditor *m_editor = &m_noEditor;
     ComponentLinks m_links;
-    Tcomponents m_transferred; // the components as the last park or restore left them
+    ComponentRecords m_transferred; // the components as the last park or restore left them
     ComponentEditState m_editState;
-    TFontRec m_windowFont;
+    FontRecord m_windowFont;
     QImage m_defaultPicture;
     QMenu *m_popupMenu = nullptr;
     QAction *m_deleteAction = nullptr;
@@ -203,7 +203,7 @@ private:
     bool m_fixedSize = false;
     QMargins m_frameUsed; // the frame the client area was last fitted to
     QPointer<QWindow> m_watchedHandle; // told when the window comes on screen
-    std::unique_ptr<TObjectInspector> m_inspector;
+    std::unique_ptr<ObjectInspector> m_inspector;
 };
 
 } // namespace zorvo

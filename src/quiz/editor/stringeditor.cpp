@@ -38,7 +38,7 @@ constexpr int FontSizes[] = { 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 
 enum class FormatGlyph { Bold, Italic, Underline, Color, Left, Center, Right, Justify, Sub, Super, Table };
 
 // The pictures of the format bar, drawn so that they need no theme.
-QIcon GlyphIcon(FormatGlyph glyph, const QColor &color = Qt::black)
+QIcon glyphIcon(FormatGlyph glyph, const QColor &color = Qt::black)
 {
     QPixmap picture(16, 16);
     picture.fill(Qt::transparent);
@@ -47,7 +47,7 @@ QIcon GlyphIcon(FormatGlyph glyph, const QColor &color = Qt::black)
     p.setRenderHint(QPainter::TextAntialiasing);
     const QColor ink(0x20, 0x20, 0x20);
     const auto letter = [&](const QString &text, bool bold, bool italic, bool underline, const QRect &box) {
-        QFont f = WindowFont(13);
+        QFont f = windowFont(13);
         f.setBold(bold);
         f.setItalic(italic);
         f.setUnderline(underline);
@@ -90,7 +90,7 @@ QIcon GlyphIcon(FormatGlyph glyph, const QColor &color = Qt::black)
     case FormatGlyph::Sub:
     case FormatGlyph::Super: {
         letter(QStringLiteral("x"), false, false, false, { 0, 1, 11, 13 });
-        QFont f = WindowFont(9);
+        QFont f = windowFont(9);
         p.setFont(f);
         p.drawText(glyph == FormatGlyph::Sub ? QRect(9, 7, 7, 9) : QRect(9, 0, 7, 9), Qt::AlignCenter,
                    QStringLiteral("2"));
@@ -116,7 +116,7 @@ TableSizeDialog::TableSizeDialog(QWidget *parent)
 {
     setObjectName(QStringLiteral("TableSizeDialog"));
     setWindowTitle(QStringLiteral("Вставить таблицу"));
-    setFont(WindowFont());
+    setFont(windowFont());
     m_rows = new QSpinBox(this);
     m_rows->setObjectName(QStringLiteral("Rows"));
     m_rows->setRange(1, MaxTableRows);
@@ -146,13 +146,13 @@ TableSizeDialog::TableSizeDialog(QWidget *parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-TStringEditor::TStringEditor(QList<stringstream> &rtfStrings, QWidget *parent)
+StringEditor::StringEditor(QList<RtfDocument> &rtfStrings, QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_strings(rtfStrings)
 {
     setObjectName(QStringLiteral("StringEditor"));
     setWindowTitle(QStringLiteral("String Editor"));
-    setFont(WindowFont());
+    setFont(windowFont());
 
     m_group = new QGroupBox(this);
     m_group->setObjectName(QStringLiteral("GroupBox1"));
@@ -160,7 +160,7 @@ TStringEditor::TStringEditor(QList<stringstream> &rtfStrings, QWidget *parent)
     m_memo->setObjectName(QStringLiteral("MemoEditor"));
     // The font that components take, so the text looks as it will on the
     // question window.
-    m_memo->setFont(FontFromRec(DesignFormFontRec()).font);
+    m_memo->setFont(fontFromRec(designFormFontRec()).font);
     m_memo->setTabChangesFocus(true); // Tab leads on to "Ok"; tables are walked with the arrows
     auto *groupLayout = new QVBoxLayout(m_group);
     groupLayout->setContentsMargins(3, 8, 3, 3);
@@ -177,12 +177,12 @@ TStringEditor::TStringEditor(QList<stringstream> &rtfStrings, QWidget *parent)
     m_cancel->setFixedSize(75, 25);
     m_ok->setAutoDefault(false);
     m_cancel->setAutoDefault(false);
-    connect(m_ok, &QPushButton::clicked, this, &TStringEditor::Button1Click);
+    connect(m_ok, &QPushButton::clicked, this, &StringEditor::okClicked);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     // Enter makes a new paragraph in the text; Ctrl+Enter is "Ok".
     for (const QKeySequence &keys :
          { QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter) }) {
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, &TStringEditor::Button1Click);
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &StringEditor::okClicked);
     }
 
     setupFormatBar();
@@ -208,7 +208,7 @@ TStringEditor::TStringEditor(QList<stringstream> &rtfStrings, QWidget *parent)
     m_tableDialog = new TableSizeDialog(this);
 }
 
-void TStringEditor::setupFormatBar()
+void StringEditor::setupFormatBar()
 {
     m_formatBar = new QToolBar(this);
     m_formatBar->setObjectName(QStringLiteral("FormatBar"));
@@ -242,7 +242,7 @@ void TStringEditor::setupFormatBar()
     m_formatBar->addSeparator();
 
     const auto action = [this](const char *name, FormatGlyph glyph, const QString &hint, const QKeySequence &keys) {
-        QAction *a = m_formatBar->addAction(GlyphIcon(glyph), hint);
+        QAction *a = m_formatBar->addAction(glyphIcon(glyph), hint);
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(keys);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -257,11 +257,11 @@ void TStringEditor::setupFormatBar()
     for (QAction *a : { bold, italic, underline }) {
         a->setCheckable(true);
     }
-    connect(bold, &QAction::triggered, this, &TStringEditor::setBold);
-    connect(italic, &QAction::triggered, this, &TStringEditor::setItalic);
-    connect(underline, &QAction::triggered, this, &TStringEditor::setUnderline);
+    connect(bold, &QAction::triggered, this, &StringEditor::setBold);
+    connect(italic, &QAction::triggered, this, &StringEditor::setItalic);
+    connect(underline, &QAction::triggered, this, &StringEditor::setUnderline);
     QAction *color = action("TextColor", FormatGlyph::Color, QStringLiteral("Цвет текста"), {});
-    connect(color, &QAction::triggered, this, &TStringEditor::chooseTextColor);
+    connect(color, &QAction::triggered, this, &StringEditor::chooseTextColor);
     m_formatBar->addSeparator();
 
     auto *alignments = new QActionGroup(this);
@@ -304,7 +304,7 @@ void TStringEditor::setupFormatBar()
     });
     m_formatBar->addSeparator();
     QAction *table = action("InsertTable", FormatGlyph::Table, QStringLiteral("Вставить таблицу"), {});
-    connect(table, &QAction::triggered, this, &TStringEditor::chooseTable);
+    connect(table, &QAction::triggered, this, &StringEditor::chooseTable);
 
     // The bar's buttons are reached with Tab as well.
     for (QAction *a : m_formatBar->actions()) {
@@ -313,16 +313,16 @@ void TStringEditor::setupFormatBar()
             button->setAccessibleName(a->text());
         }
     }
-    connect(m_memo, &QTextEdit::currentCharFormatChanged, this, &TStringEditor::showCurrentFormat);
-    connect(m_memo, &QTextEdit::cursorPositionChanged, this, &TStringEditor::showCurrentFormat);
+    connect(m_memo, &QTextEdit::currentCharFormatChanged, this, &StringEditor::showCurrentFormat);
+    connect(m_memo, &QTextEdit::cursorPositionChanged, this, &StringEditor::showCurrentFormat);
 }
 
-QAction *TStringEditor::formatAction(const QString &name) const
+QAction *StringEditor::formatAction(const QString &name) const
 {
     return m_formatBar->findChild<QAction *>(name);
 }
 
-void TStringEditor::edit(QLineEdit &field, int tag)
+void StringEditor::edit(QLineEdit &field, int tag)
 {
     m_field = &field;
     m_tag = tag;
@@ -332,7 +332,7 @@ void TStringEditor::edit(QLineEdit &field, int tag)
     } else {
         m_memo->setAcceptRichText(true);
         if (tag >= 0) {
-            RtfStore(m_strings).Read(tag, *m_memo->document());
+            RtfStore(m_strings).read(tag, *m_memo->document());
         }
     }
     enableFormatting(tag != CaptionText);
@@ -341,13 +341,13 @@ void TStringEditor::edit(QLineEdit &field, int tag)
     m_field = nullptr;
 }
 
-void TStringEditor::showEvent(QShowEvent *event)
+void StringEditor::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_memo->setFocus(Qt::OtherFocusReason);
 }
 
-void TStringEditor::Button1Click()
+void StringEditor::okClicked()
 {
     if (!m_field) {
         reject();
@@ -358,7 +358,7 @@ void TStringEditor::Button1Click()
         accept();
         return;
     }
-    const int n = RtfStore(m_strings).StoreEdited(m_tag, *m_memo->document());
+    const int n = RtfStore(m_strings).storeEdited(m_tag, *m_memo->document());
     // Through "" so that the field's change handling runs even for the
     // number it already held.
     m_field->setText(QString());
@@ -369,12 +369,12 @@ void TStringEditor::Button1Click()
     }
 }
 
-void TStringEditor::enableFormatting(bool on)
+void StringEditor::enableFormatting(bool on)
 {
     m_formatBar->setEnabled(on);
 }
 
-void TStringEditor::mergeFormat(const QTextCharFormat &format)
+void StringEditor::mergeFormat(const QTextCharFormat &format)
 {
     QTextCursor cursor = m_memo->textCursor();
     if (!cursor.hasSelection()) {
@@ -387,48 +387,48 @@ void TStringEditor::mergeFormat(const QTextCharFormat &format)
     m_memo->setFocus(Qt::OtherFocusReason);
 }
 
-void TStringEditor::setBold(bool on)
+void StringEditor::setBold(bool on)
 {
     QTextCharFormat f;
     f.setFontWeight(on ? QFont::Bold : QFont::Normal);
     mergeFormat(f);
 }
 
-void TStringEditor::setItalic(bool on)
+void StringEditor::setItalic(bool on)
 {
     QTextCharFormat f;
     f.setFontItalic(on);
     mergeFormat(f);
 }
 
-void TStringEditor::setUnderline(bool on)
+void StringEditor::setUnderline(bool on)
 {
     QTextCharFormat f;
     f.setFontUnderline(on);
     mergeFormat(f);
 }
 
-void TStringEditor::setTextColor(const QColor &color)
+void StringEditor::setTextColor(const QColor &color)
 {
     QTextCharFormat f;
     f.setForeground(color);
     mergeFormat(f);
 }
 
-void TStringEditor::setVerticalPosition(int alignment)
+void StringEditor::setVerticalPosition(int alignment)
 {
     QTextCharFormat f;
     f.setVerticalAlignment(QTextCharFormat::VerticalAlignment(alignment));
     mergeFormat(f);
 }
 
-void TStringEditor::setParagraphAlignment(Qt::Alignment alignment)
+void StringEditor::setParagraphAlignment(Qt::Alignment alignment)
 {
     m_memo->setAlignment(alignment);
     m_memo->setFocus(Qt::OtherFocusReason);
 }
 
-void TStringEditor::insertTable(int rows, int columns)
+void StringEditor::insertTable(int rows, int columns)
 {
     QTextTableFormat format;
     format.setBorder(1);
@@ -442,7 +442,7 @@ void TStringEditor::insertTable(int rows, int columns)
     m_memo->setFocus(Qt::OtherFocusReason);
 }
 
-void TStringEditor::chooseTextColor()
+void StringEditor::chooseTextColor()
 {
     const QColor current = m_memo->currentCharFormat().foreground().color();
     const QColor color = QColorDialog::getColor(current.isValid() ? current : QColor(Qt::black), this,
@@ -453,7 +453,7 @@ void TStringEditor::chooseTextColor()
     m_memo->setFocus(Qt::OtherFocusReason);
 }
 
-void TStringEditor::chooseTable()
+void StringEditor::chooseTable()
 {
     if (m_tableDialog->exec() == QDialog::Accepted) {
         insertTable(m_tableDialog->rowsBox()->value(), m_tableDialog->columnsBox()->value());
@@ -462,7 +462,7 @@ void TStringEditor::chooseTable()
     }
 }
 
-void TStringEditor::showCurrentFormat()
+void StringEditor::showCurrentFormat()
 {
     const QTextCharFormat f = m_memo->currentCharFormat();
     const QFont font = f.font().resolve(m_memo->font());
@@ -472,7 +472,7 @@ void TStringEditor::showCurrentFormat()
     formatAction(QStringLiteral("Subscript"))->setChecked(f.verticalAlignment() == QTextCharFormat::AlignSubScript);
     formatAction(QStringLiteral("Superscript"))->setChecked(f.verticalAlignment() == QTextCharFormat::AlignSuperScript);
     const QColor color = f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : QColor(Qt::black);
-    formatAction(QStringLiteral("TextColor"))->setIcon(GlyphIcon(FormatGlyph::Color, color));
+    formatAction(QStringLiteral("TextColor"))->setIcon(glyphIcon(FormatGlyph::Color, color));
 
     const Qt::Alignment a = m_memo->alignment();
     const char *aligned = a & Qt::AlignHCenter ? "AlignCenter"

@@ -40,13 +40,13 @@ private:
 // "Caption/Image" field. Its tag is the mode: -2 the caption text, -1 a new
 // document, n document n of the package's store. Its rich-text box keeps
 // its content from one opening to the next.
-class TStringEditor : public QDialog {
+class StringEditor : public QDialog {
     Q_OBJECT
 
 public:
     enum Mode { CaptionText = -2, NewDocument = -1 };
 
-    explicit TStringEditor(QList<stringstream> &rtfStrings, QWidget *parent = nullptr);
+    explicit StringEditor(QList<RtfDocument> &rtfStrings, QWidget *parent = nullptr);
 
     // Opens the editor modally in the mode of tag on the inspector's field;
     // "Ok" writes the caption, or "" and then the number of the document
@@ -54,11 +54,11 @@ public:
     void edit(QLineEdit &field, int tag);
     int tag() const { return m_tag; }
 
-    QGroupBox *GroupBox1() const { return m_group; }
-    QTextEdit *MemoEditor() const { return m_memo; }
-    QPushButton *Button1() const { return m_ok; }
-    QPushButton *Button2() const { return m_cancel; }
-    QLabel *Label1() const { return m_footnote; }
+    QGroupBox *group() const { return m_group; }
+    QTextEdit *memoEditor() const { return m_memo; }
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    QLabel *footnote() const { return m_footnote; }
     QToolBar *formatBar() const { return m_formatBar; }
     QFontComboBox *fontNameBox() const { return m_fontName; }
     QComboBox *fontSizeBox() const { return m_fontSize; }
@@ -87,14 +87,14 @@ protected:
 
 private:
     void setupFormatBar();
-    void Button1Click();
+    void okClicked();
     void mergeFormat(const QTextCharFormat &format);
     void chooseTextColor();
     void chooseTable();
     void showCurrentFormat();
     void enableFormatting(bool on);
 
-    QList<stringstream> &m_strings;
+    QList<RtfDocument> &m_strings;
     QLineEdit *m_field = nullptr;
     int m_tag = NewDocument;
     QToolBar *m_formatBar = nullptr;

@@ -12,17 +12,17 @@
 
 namespace zorvo {
 
-TestEditing::TestEditing(TestPackage &tests, Session &session, Tdesignform &form, Ttestorganizer &organizer,
-                         TTestSecForm &packagePassword, TBookpwdForm &passwordWindow, QObject *parent)
+TestEditing::TestEditing(TestPackage &tests, Session &session, QuestionWindow &form, Organizer &organizer,
+                         PackagePasswordDialog &packagePassword, PasswordDialog &passwordWindow, QObject *parent)
     : QObject(parent)
     , m_tests(tests)
     , m_session(session)
     , m_form(form)
     , m_organizer(organizer)
-    , m_editor(std::make_unique<TMainTestForm>(tests, session, form, organizer, packagePassword, passwordWindow))
-    , m_testDialog(std::make_unique<Ttestconfigform>())
-    , m_questionDialog(std::make_unique<Tqconfigform>(form))
-    , m_stringEditor(std::make_unique<TStringEditor>(tests.RtfStrings))
+    , m_editor(std::make_unique<TestEditor>(tests, session, form, organizer, packagePassword, passwordWindow))
+    , m_testDialog(std::make_unique<TestParametersDialog>())
+    , m_questionDialog(std::make_unique<QuestionParametersDialog>(form))
+    , m_stringEditor(std::make_unique<StringEditor>(tests.rtfDocuments))
 {
     m_form.setEditor(m_editor.get());
     setupOrganizer();
@@ -39,8 +39,8 @@ TestEditing::~TestEditing()
 void TestEditing::setupOrganizer()
 {
     m_organizer.setQuestionLeaveRule(this);
-    connect(&m_organizer, &Ttestorganizer::commandRequested, this, &TestEditing::runCommand);
-    connect(&m_organizer, &Ttestorganizer::openPackageRequested, m_editor.get(), &TMainTestForm::OpenButtonClick);
+    connect(&m_organizer, &Organizer::commandRequested, this, &TestEditing::runCommand);
+    connect(&m_organizer, &Organizer::openPackageRequested, m_editor.get(), &TestEditor::openPackage);
 }
 
 void TestEditing::setupInspector()
@@ -48,12 +48,12 @@ void TestEditing::setupInspector()
     m_form.objectInspector().setChoosers(this);
     // A change of formatting alone rewrites a document in place: every
     // component that shows it shows it anew.
-    connect(m_stringEditor.get(), &TStringEditor::documentRewritten, &m_form, &Tdesignform::ShowRewrittenRtf);
+    connect(m_stringEditor.get(), &StringEditor::documentRewritten, &m_form, &QuestionWindow::showRewrittenRtf);
 }
 
 void TestEditing::showEditor(QWidget *opener)
 {
-    m_session.TestEditMode = true;
+    m_session.editingTests = true;
     m_editor->showModal(opener);
 }
 
@@ -64,13 +64,13 @@ void TestEditing::packageSaved()
 
 void TestEditing::runCommand(OrganizerCommand command)
 {
-    if (!m_session.TestEditMode) {
+    if (!m_session.editingTests) {
         return;
     }
     TestPackage &p = m_tests;
-    const bool hasTest = p.CurrentTest >= 0 && p.CurrentTest < p.Tests.size();
+    const bool hasTest = p.currentTest >= 0 && p.currentTest < p.tests.size();
     const bool hasQuestion
-        = hasTest && p.CurrentQuestion >= 0 && p.CurrentQuestion < p.Tests.at(p.CurrentTest).Questions.size();
+        = hasTest && p.currentQuestion >= 0 && p.currentQuestion < p.tests.at(p.currentTest).questions.size();
     bool changed = false;
     switch (command) {
     case OrganizerCommand::AddTest:
@@ -82,7 +82,7 @@ void TestEditing::runCommand(OrganizerCommand command)
         }
         return;
     case OrganizerCommand::DeleteTest:
-        changed = hasTest && DeleteTest(p, p.CurrentTest);
+        changed = hasTest && deleteTest(p, p.currentTest);
         break;
     case OrganizerCommand::AddQuestion:
         if (hasTest) {
@@ -95,26 +95,26 @@ void TestEditing::runCommand(OrganizerCommand command)
         }
         return;
     case OrganizerCommand::DeleteQuestion:
-        changed = hasQuestion && DeleteQuestion(p, p.CurrentQuestion);
+        changed = hasQuestion && deleteQuestion(p, p.currentQuestion);
         break;
     case OrganizerCommand::MoveTestUp:
-        changed = hasTest && MoveTestUp(p, p.CurrentTest);
+        changed = hasTest && moveTestUp(p, p.currentTest);
         break;
     case OrganizerCommand::MoveTestDown:
-        changed = hasTest && MoveTestDown(p, p.CurrentTest);
+        changed = hasTest && moveTestDown(p, p.currentTest);
         break;
     }
     if (changed) {
-        m_organizer.RebuildTestTree();
+        m_organizer.rebuildTree();
     }
 }
 
 void TestEditing::addTest()
 {
     WindowStacking::setOwner(m_testDialog.get(), &m_organizer);
-    if (const auto block = m_testDialog->showex(ParameterMode::Add, NewTestParameters())) {
-        AddTest(m_tests, *block);
-        m_organizer.RebuildTestTree();
+    if (const auto block = m_testDialog->showex(ParameterMode::Add, newTestParameters())) {
+        zorvo::addTest(m_tests, *block);
+        m_organizer.rebuildTree();
     }
 }
 
@@ -122,50 +122,50 @@ void TestEditing::changeTest()
 {
     WindowStacking::setOwner(m_testDialog.get(), &m_organizer);
     if (const auto block
-        = m_testDialog->showex(ParameterMode::Change, TestParametersOf(m_tests.Tests.at(m_tests.CurrentTest)))) {
-        ChangeTest(m_tests, *block);
-        m_organizer.RebuildTestTree();
+        = m_testDialog->showex(ParameterMode::Change, testParametersOf(m_tests.tests.at(m_tests.currentTest)))) {
+        zorvo::changeTest(m_tests, *block);
+        m_organizer.rebuildTree();
     }
 }
 
 void TestEditing::addQuestion()
 {
     WindowStacking::setOwner(m_questionDialog.get(), &m_organizer);
-    if (const auto block = m_questionDialog->showex(ParameterMode::Add, NewQuestionParameters())) {
-        m_form.ParkComponents();
-        AddQuestion(m_tests, *block, m_form.ParkedComponents);
-        m_organizer.RebuildTestTree();
+    if (const auto block = m_questionDialog->showex(ParameterMode::Add, newQuestionParameters())) {
+        m_form.parkComponents();
+        zorvo::addQuestion(m_tests, *block, m_form.parkedComponents);
+        m_organizer.rebuildTree();
     }
 }
 
 void TestEditing::changeQuestion()
 {
-    const oneq &question = m_tests.Tests.at(m_tests.CurrentTest).Questions.at(m_tests.CurrentQuestion);
+    const Question &question = m_tests.tests.at(m_tests.currentTest).questions.at(m_tests.currentQuestion);
     WindowStacking::setOwner(m_questionDialog.get(), &m_organizer);
-    if (const auto block = m_questionDialog->showex(ParameterMode::Change, QuestionParametersOf(question))) {
-        m_form.ParkComponents();
-        ChangeQuestion(m_tests, *block, m_form.ParkedComponents);
-        m_organizer.RebuildTestTree();
+    if (const auto block = m_questionDialog->showex(ParameterMode::Change, questionParametersOf(question))) {
+        m_form.parkComponents();
+        zorvo::changeQuestion(m_tests, *block, m_form.parkedComponents);
+        m_organizer.rebuildTree();
     }
 }
 
 void TestEditing::storeShownQuestion()
 {
-    const oneq &question = m_tests.Tests.at(m_tests.CurrentTest).Questions.at(m_tests.CurrentQuestion);
-    const QuestionParameters block = QuestionParametersOf(question);
-    m_form.ParkComponents();
-    ChangeQuestion(m_tests, block, m_form.ParkedComponents);
+    const Question &question = m_tests.tests.at(m_tests.currentTest).questions.at(m_tests.currentQuestion);
+    const QuestionParameters block = questionParametersOf(question);
+    m_form.parkComponents();
+    zorvo::changeQuestion(m_tests, block, m_form.parkedComponents);
 }
 
 bool TestEditing::mayLeaveQuestion()
 {
     const TestPackage &p = m_tests;
-    const bool hasQuestion = p.CurrentTest >= 0 && p.CurrentTest < p.Tests.size() && p.CurrentQuestion >= 0
-        && p.CurrentQuestion < p.Tests.at(p.CurrentTest).Questions.size();
-    if (!m_session.TestEditMode || !hasQuestion || !m_form.componentsChanged()) {
+    const bool hasQuestion = p.currentTest >= 0 && p.currentTest < p.tests.size() && p.currentQuestion >= 0
+        && p.currentQuestion < p.tests.at(p.currentTest).questions.size();
+    if (!m_session.editingTests || !hasQuestion || !m_form.componentsChanged()) {
         return true;
     }
-    switch (AskSaveChanges(&m_organizer)) {
+    switch (askSaveChanges(&m_organizer)) {
     case SaveChangesAnswer::Save:
         storeShownQuestion();
         return true;
@@ -177,14 +177,14 @@ bool TestEditing::mayLeaveQuestion()
     return false;
 }
 
-void TestEditing::ChooseTestPicture(TCaptionCombo &field, int current)
+void TestEditing::chooseTestPicture(CaptionField &field, int current)
 {
     if (m_pictureChooser) {
         m_pictureChooser(field, current);
     }
 }
 
-void TestEditing::EditString(TCaptionCombo &field, int tag)
+void TestEditing::editString(CaptionField &field, int tag)
 {
     WindowStacking::setOwner(m_stringEditor.get(), &m_form.objectInspector());
     m_stringEditor->edit(field, tag);

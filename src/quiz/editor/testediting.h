@@ -13,13 +13,13 @@ namespace zorvo {
 
 struct Session;
 struct TestPackage;
-class TBookpwdForm;
-class TMainTestForm;
-class TStringEditor;
-class TTestSecForm;
-class Tdesignform;
-class Tqconfigform;
-class Ttestconfigform;
+class PasswordDialog;
+class TestEditor;
+class StringEditor;
+class PackagePasswordDialog;
+class QuestionWindow;
+class QuestionParametersDialog;
+class TestParametersDialog;
 
 // The windows of test editing and the one place that ties them together:
 // the editor window, the two parameter dialogs and the string editor, with
@@ -36,10 +36,10 @@ public:
     // The test picture store as a chooser: opened with the current picture
     // index (-1 for the default picture), it writes the chosen index into
     // the field, or on cancel the index it was opened with.
-    using PictureChooser = std::function<void(TCaptionCombo &field, int current)>;
+    using PictureChooser = std::function<void(CaptionField &field, int current)>;
 
-    TestEditing(TestPackage &tests, Session &session, Tdesignform &form, Ttestorganizer &organizer,
-                TTestSecForm &packagePassword, TBookpwdForm &passwordWindow, QObject *parent = nullptr);
+    TestEditing(TestPackage &tests, Session &session, QuestionWindow &form, Organizer &organizer,
+                PackagePasswordDialog &packagePassword, PasswordDialog &passwordWindow, QObject *parent = nullptr);
     ~TestEditing() override;
 
     // The tree menu's "Редактор тестов": tests are edited from now on, and
@@ -53,10 +53,10 @@ public:
     // An organizer button or arrow; one whose need is not met does nothing.
     void runCommand(OrganizerCommand command);
 
-    TMainTestForm &editor() const { return *m_editor; }
-    Ttestconfigform &testDialog() const { return *m_testDialog; }
-    Tqconfigform &questionDialog() const { return *m_questionDialog; }
-    TStringEditor &stringEditor() const { return *m_stringEditor; }
+    TestEditor &editor() const { return *m_editor; }
+    TestParametersDialog &testDialog() const { return *m_testDialog; }
+    QuestionParametersDialog &questionDialog() const { return *m_questionDialog; }
+    StringEditor &stringEditor() const { return *m_stringEditor; }
 
 private:
     void setupOrganizer();
@@ -71,17 +71,17 @@ private:
     void storeShownQuestion();
 
     bool mayLeaveQuestion() override;
-    void ChooseTestPicture(TCaptionCombo &field, int current) override;
-    void EditString(TCaptionCombo &field, int tag) override;
+    void chooseTestPicture(CaptionField &field, int current) override;
+    void editString(CaptionField &field, int tag) override;
 
     TestPackage &m_tests;
     Session &m_session;
-    Tdesignform &m_form;
-    Ttestorganizer &m_organizer;
-    std::unique_ptr<TMainTestForm> m_editor;
-    std::unique_ptr<Ttestconfigform> m_testDialog;
-    std::unique_ptr<Tqconfigform> m_questionDialog;
-    std::unique_ptr<TStringEditor> m_stringEditor;
+    QuestionWindow &m_form;
+    Organizer &m_organizer;
+    std::unique_ptr<TestEditor> m_editor;
+    std::unique_ptr<TestParametersDialog> m_testDialog;
+    std::unique_ptr<QuestionParametersDialog> m_questionDialog;
+    std::unique_ptr<StringEditor> m_stringEditor;
     PictureChooser m_pictureChooser;
 };
 

@@ -40,7 +40,7 @@ const QString TestFileFilter = QStringLiteral("Test files (*.qzm);;All files (*.
 enum class EditorGlyph { Cut, Copy, Paste, Button, CheckBox, RadioButton, Edit, Label, Image };
 
 // The tool bars' small pictures, drawn so that they need no theme.
-QIcon GlyphIcon(EditorGlyph glyph)
+QIcon glyphIcon(EditorGlyph glyph)
 {
     QPixmap picture(16, 16);
     picture.fill(Qt::transparent);
@@ -95,14 +95,14 @@ QIcon GlyphIcon(EditorGlyph glyph)
     case EditorGlyph::Edit: {
         p.setBrush(Qt::white);
         p.drawRect(QRectF(0.5, 3.5, 15, 9));
-        QFont f = WindowFont(9);
+        QFont f = windowFont(9);
         p.setFont(f);
         p.drawText(QRectF(1, 3, 11, 10), Qt::AlignCenter, QStringLiteral("ab"));
         p.drawLine(QPointF(12.5, 5), QPointF(12.5, 11));
         break;
     }
     case EditorGlyph::Label: {
-        QFont f = WindowFont(14);
+        QFont f = windowFont(14);
         f.setBold(true);
         p.setFont(f);
         p.setPen(blue);
@@ -147,8 +147,8 @@ constexpr PalettePlace PalettePlaces[6] = {
 
 } // namespace
 
-TMainTestForm::TMainTestForm(TestPackage &tests, Session &session, Tdesignform &form, Ttestorganizer &organizer,
-                             TTestSecForm &packagePassword, TBookpwdForm &passwordWindow, QWidget *parent)
+TestEditor::TestEditor(TestPackage &tests, Session &session, QuestionWindow &form, Organizer &organizer,
+                       PackagePasswordDialog &packagePassword, PasswordDialog &passwordWindow, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_tests(tests)
     , m_session(session)
@@ -156,12 +156,12 @@ TMainTestForm::TMainTestForm(TestPackage &tests, Session &session, Tdesignform &
     , m_organizer(organizer)
     , m_packagePassword(packagePassword)
     , m_passwordWindow(passwordWindow)
-    , m_openDir(session.ProgramDir)
-    , m_saveDir(session.ProgramDir)
+    , m_openDir(session.bookDir)
+    , m_saveDir(session.bookDir)
 {
     setObjectName(QStringLiteral("MainTestForm"));
     setWindowTitle(QStringLiteral("Quizmark"));
-    setFont(WindowFont());
+    setFont(windowFont());
     setupMenu();
     setupToolBars();
 
@@ -176,30 +176,28 @@ TMainTestForm::TMainTestForm(TestPackage &tests, Session &session, Tdesignform &
     move(102, 33);
 }
 
-TMainTestForm::~TMainTestForm() = default;
+TestEditor::~TestEditor() = default;
 
-QAction *TMainTestForm::addMenuItem(QMenu *menu, const char *name, const QString &text)
+QAction *TestEditor::addMenuItem(QMenu *menu, const char *name, const QString &text)
 {
     QAction *item = menu->addAction(text);
     item->setObjectName(QString::fromLatin1(name));
     return item;
 }
 
-void TMainTestForm::setupMenu()
+void TestEditor::setupMenu()
 {
     m_menuBar = new QMenuBar(this);
     m_menuBar->setObjectName(QStringLiteral("MainMenu1"));
 
     QMenu *file = m_menuBar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    connect(addMenuItem(file, "New1", QStringLiteral("&New")), &QAction::triggered, this,
-            &TMainTestForm::NewButtonClick);
+    connect(addMenuItem(file, "New1", QStringLiteral("&New")), &QAction::triggered, this, &TestEditor::newPackage);
     connect(addMenuItem(file, "Open1", QStringLiteral("&Open...")), &QAction::triggered, this,
-            &TMainTestForm::OpenButtonClick);
-    connect(addMenuItem(file, "Save1", QStringLiteral("&Save")), &QAction::triggered, this,
-            &TMainTestForm::SaveButtonClick);
+            &TestEditor::openPackage);
+    connect(addMenuItem(file, "Save1", QStringLiteral("&Save")), &QAction::triggered, this, &TestEditor::savePackage);
     file->addSeparator();
-    connect(addMenuItem(file, "Exit1", QStringLiteral("E&xit")), &QAction::triggered, this, &TMainTestForm::Exit1Click);
+    connect(addMenuItem(file, "Exit1", QStringLiteral("E&xit")), &QAction::triggered, this, &TestEditor::closeEditor);
 
     QMenu *edit = m_menuBar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("Edit1"));
@@ -211,14 +209,14 @@ void TMainTestForm::setupMenu()
     }
     m_freeze = addMenuItem(edit, "Freese1", QStringLiteral("Freeze"));
     m_freeze->setCheckable(true);
-    connect(m_freeze, &QAction::triggered, this, &TMainTestForm::Freese1Click);
+    connect(m_freeze, &QAction::triggered, this, &TestEditor::toggleFreeze);
 
     QMenu *view = m_menuBar->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("View1"));
     connect(addMenuItem(view, "TestOrganizer1", QStringLiteral("Test Organizer")), &QAction::triggered, this,
-            &TMainTestForm::TestOrganizer1Click);
+            &TestEditor::showOrganizer);
     connect(addMenuItem(view, "ObjectInspector1", QStringLiteral("Object Inspector")), &QAction::triggered, this,
-            &TMainTestForm::ObjectInspector1Click);
+            &TestEditor::showInspector);
     QMenu *toolbars = view->addMenu(QStringLiteral("Toolbars"));
     toolbars->setObjectName(QStringLiteral("Toolbars1"));
     for (const char *name : { "Standart1", "Editing1", "ComponentPalete1" }) {
@@ -235,17 +233,17 @@ void TMainTestForm::setupMenu()
     QMenu *security = m_menuBar->addMenu(QStringLiteral("Security"));
     security->setObjectName(QStringLiteral("Security1"));
     connect(addMenuItem(security, "SetPassword1", QStringLiteral("Set Password")), &QAction::triggered, this,
-            &TMainTestForm::SetPassword1Click);
+            &TestEditor::setPackagePassword);
 
     QMenu *help = m_menuBar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
     connect(addMenuItem(help, "Contents1", QStringLiteral("&Contents")), &QAction::triggered, this,
-            &TMainTestForm::Contents1Click);
+            &TestEditor::showContents);
     connect(addMenuItem(help, "About1", QStringLiteral("&About...")), &QAction::triggered, this,
-            &TMainTestForm::About1Click);
+            &TestEditor::showAbout);
 }
 
-QToolButton *TMainTestForm::addSpeedButton(QToolBar *bar, const char *name, const QIcon &glyph, const QString &hint)
+QToolButton *TestEditor::addSpeedButton(QToolBar *bar, const char *name, const QIcon &glyph, const QString &hint)
 {
     auto *button = new QToolButton(bar);
     button->setObjectName(QString::fromLatin1(name));
@@ -260,7 +258,7 @@ QToolButton *TMainTestForm::addSpeedButton(QToolBar *bar, const char *name, cons
     return button;
 }
 
-void TMainTestForm::setupToolBars()
+void TestEditor::setupToolBars()
 {
     m_servicePanel = new QWidget(this);
     m_servicePanel->setObjectName(QStringLiteral("ServicePanel"));
@@ -280,12 +278,12 @@ void TMainTestForm::setupToolBars()
     m_standard = toolBar("NOSPanel", QStringLiteral("Standart"));
     QStyle *s = style();
     connect(addSpeedButton(m_standard, "NewButton", s->standardIcon(QStyle::SP_FileIcon), QStringLiteral("New")),
-            &QToolButton::clicked, this, &TMainTestForm::NewButtonClick);
+            &QToolButton::clicked, this, &TestEditor::newPackage);
     connect(addSpeedButton(m_standard, "OpenButton", s->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("Open")),
-            &QToolButton::clicked, this, &TMainTestForm::OpenButtonClick);
+            &QToolButton::clicked, this, &TestEditor::openPackage);
     connect(
         addSpeedButton(m_standard, "SaveButton", s->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Save")),
-        &QToolButton::clicked, this, &TMainTestForm::SaveButtonClick);
+        &QToolButton::clicked, this, &TestEditor::savePackage);
     auto *bevel = new QFrame(m_standard);
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setFrameStyle(QFrame::VLine | QFrame::Raised);
@@ -302,14 +300,14 @@ void TMainTestForm::setupToolBars()
                    { "CopyButton", EditorGlyph::Copy, 2 },
                    { "SpeedButton6", EditorGlyph::Paste, 3 } };
     for (const auto &h : hidden) {
-        connect(addSpeedButton(m_editing, h.name, GlyphIcon(h.glyph), QString()), &QToolButton::clicked, this,
+        connect(addSpeedButton(m_editing, h.name, glyphIcon(h.glyph), QString()), &QToolButton::clicked, this,
                 [this, n = h.count] { emit hiddenPictureClick(n); });
     }
 
     m_palette = toolBar("ComponentPanel", QStringLiteral("Component Palete"));
     for (int k = 0; k < 6; ++k) {
         const PalettePlace &place = PalettePlaces[k];
-        QToolButton *b = addSpeedButton(m_palette, place.name, GlyphIcon(place.glyph), QString::fromUtf16(place.hint));
+        QToolButton *b = addSpeedButton(m_palette, place.name, glyphIcon(place.glyph), QString::fromUtf16(place.hint));
         b->setCheckable(true);
         connect(b, &QToolButton::clicked, this, [this, k] { paletteButtonClick(ComponentKind(k)); });
         m_paletteButtons[std::size_t(k)] = b;
@@ -332,7 +330,7 @@ void TMainTestForm::setupToolBars()
     }
 }
 
-QFileDialog *TMainTestForm::fileDialog(QFileDialog::AcceptMode mode)
+QFileDialog *TestEditor::fileDialog(QFileDialog::AcceptMode mode)
 {
     // Made when first needed: a file dialog reads the toolkit's settings,
     // which start-up has no need of.
@@ -354,23 +352,23 @@ QFileDialog *TMainTestForm::fileDialog(QFileDialog::AcceptMode mode)
     return d;
 }
 
-QToolButton *TMainTestForm::speedButton(const QString &name) const
+QToolButton *TestEditor::speedButton(const QString &name) const
 {
     return m_servicePanel->findChild<QToolButton *>(name);
 }
 
-QToolButton *TMainTestForm::paletteButton(ComponentKind kind) const
+QToolButton *TestEditor::paletteButton(ComponentKind kind) const
 {
     const int k = int(kind);
     return k >= 0 && k < 6 ? m_paletteButtons[std::size_t(k)] : nullptr;
 }
 
-QAction *TMainTestForm::menuItem(const QString &name) const
+QAction *TestEditor::menuItem(const QString &name) const
 {
     return m_menuBar->findChild<QAction *>(name);
 }
 
-void TMainTestForm::showModal(QWidget *opener)
+void TestEditor::showModal(QWidget *opener)
 {
     if (!isVisible()) {
         setWindowModality(Qt::ApplicationModal);
@@ -382,45 +380,45 @@ void TMainTestForm::showModal(QWidget *opener)
     WindowStacking::present(this);
 }
 
-QByteArray TMainTestForm::packageFingerprint() const
+QByteArray TestEditor::packageFingerprint() const
 {
-    return QCryptographicHash::hash(WriteTestPackage(m_tests), QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(writeTestPackage(m_tests), QCryptographicHash::Sha256);
 }
 
-bool TMainTestForm::packageChanged() const
+bool TestEditor::packageChanged() const
 {
     return m_savedFingerprint && packageFingerprint() != *m_savedFingerprint;
 }
 
-void TMainTestForm::packageSaved()
+void TestEditor::packageSaved()
 {
     m_savedFingerprint = packageFingerprint();
 }
 
-void TMainTestForm::NewButtonClick()
+void TestEditor::newPackage()
 {
     // Resizable while questions are designed, fixed while a test is taken.
-    if (m_session.TestEditMode) {
+    if (m_session.editingTests) {
         m_form.setMinimumSize(0, 0);
         m_form.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     } else {
         m_form.setFixedSize(m_form.size());
     }
     // Placed before it shows, so the window manager puts its frame there.
-    m_form.DockToEditor();
+    m_form.dockToEditor();
     WindowStacking::setOwner(&m_form, this);
     WindowStacking::present(&m_form);
-    m_form.DockToEditor();
+    m_form.dockToEditor();
 }
 
-bool TMainTestForm::confirmPackageDiscard()
+bool TestEditor::confirmPackageDiscard()
 {
     if (!packageChanged()) {
         return true;
     }
-    switch (AskSaveChanges(this)) {
+    switch (askSaveChanges(this)) {
     case SaveChangesAnswer::Save:
-        return SaveButtonClick();
+        return savePackage();
     case SaveChangesAnswer::Discard:
         return true;
     case SaveChangesAnswer::Cancel:
@@ -429,7 +427,7 @@ bool TMainTestForm::confirmPackageDiscard()
     return false;
 }
 
-void TMainTestForm::OpenButtonClick()
+void TestEditor::openPackage()
 {
     if (!confirmPackageDiscard()) {
         return;
@@ -440,19 +438,19 @@ void TMainTestForm::OpenButtonClick()
         return;
     }
     const QString path = dialog->selectedFiles().constFirst();
-    ResetTestPackage(m_tests);
+    resetTestPackage(m_tests);
     QString error;
     const PackageReadResult result
-        = LoadTestPackage(m_tests, path, PackageReadOptionsFor(m_session, m_passwordWindow), &error);
+        = loadTestPackage(m_tests, path, packageReadOptionsFor(m_session, m_passwordWindow), &error);
     m_openDir = QFileInfo(path).absolutePath();
-    m_organizer.RebuildTestTree();
+    m_organizer.rebuildTree();
     packageSaved(); // what was read, or nothing: either is what lies on disk for this editor
     if (result == PackageReadResult::Failed) {
-        ShowErrorBox(error, this);
+        showErrorBox(error, this);
     }
 }
 
-bool TMainTestForm::SaveButtonClick()
+bool TestEditor::savePackage()
 {
     QFileDialog *dialog = fileDialog(QFileDialog::AcceptSave);
     dialog->setDirectory(m_saveDir);
@@ -462,53 +460,53 @@ bool TMainTestForm::SaveButtonClick()
     const QString path = dialog->selectedFiles().constFirst();
     m_saveDir = QFileInfo(path).absolutePath();
     QString error;
-    if (!SaveTestPackage(m_tests, path, &error)) {
-        ShowErrorBox(error, this);
+    if (!saveTestPackage(m_tests, path, &error)) {
+        showErrorBox(error, this);
         return false;
     }
     packageSaved();
     return true;
 }
 
-void TMainTestForm::Exit1Click()
+void TestEditor::closeEditor()
 {
     close();
 }
 
-void TMainTestForm::Freese1Click()
+void TestEditor::toggleFreeze()
 {
     m_form.setFrozen(m_freeze->isChecked());
 }
 
-void TMainTestForm::TestOrganizer1Click()
+void TestEditor::showOrganizer()
 {
     WindowStacking::setOwner(&m_organizer, this);
     WindowStacking::present(&m_organizer);
 }
 
-void TMainTestForm::ObjectInspector1Click()
+void TestEditor::showInspector()
 {
     WindowStacking::setOwner(&m_form.objectInspector(), this);
     WindowStacking::present(&m_form.objectInspector());
 }
 
-void TMainTestForm::SetPassword1Click()
+void TestEditor::setPackagePassword()
 {
     WindowStacking::setOwner(&m_packagePassword, this);
     m_packagePassword.exec();
 }
 
-void TMainTestForm::Contents1Click()
+void TestEditor::showContents()
 {
-    ShowInformationBox(QStringLiteral("Помощь находится на стадии разработки"), this);
+    showInformationBox(QStringLiteral("Помощь находится на стадии разработки"), this);
 }
 
-void TMainTestForm::About1Click()
+void TestEditor::showAbout()
 {
-    ShowAboutBox(this);
+    showAboutBox(this);
 }
 
-void TMainTestForm::paletteButtonClick(ComponentKind kind)
+void TestEditor::paletteButtonClick(ComponentKind kind)
 {
     QToolButton *pressed = paletteButton(kind);
     if (!pressed) {
@@ -527,13 +525,13 @@ void TMainTestForm::paletteButtonClick(ComponentKind kind)
     }
 }
 
-void TMainTestForm::toggleToolBar(QToolBar *bar, QAction *item)
+void TestEditor::toggleToolBar(QToolBar *bar, QAction *item)
 {
     bar->setVisible(!bar->isVisible());
     item->setChecked(bar->isVisible());
 }
 
-std::optional<ComponentKind> TMainTestForm::TakePaletteKind()
+std::optional<ComponentKind> TestEditor::takePaletteKind()
 {
     if (m_paletteKind < 0) {
         return std::nullopt;
@@ -544,7 +542,7 @@ std::optional<ComponentKind> TMainTestForm::TakePaletteKind()
     return kind;
 }
 
-std::optional<QPoint> TMainTestForm::DockPosition() const
+std::optional<QPoint> TestEditor::dockPosition() const
 {
     if (!isVisible()) {
         return std::nullopt;
@@ -553,26 +551,26 @@ std::optional<QPoint> TMainTestForm::DockPosition() const
     return QPoint(frame.left(), frame.top() + frame.height());
 }
 
-void TMainTestForm::dockQuestionWindow()
+void TestEditor::dockQuestionWindow()
 {
     if (m_form.isVisible()) {
-        m_form.DockToEditor();
+        m_form.dockToEditor();
     }
 }
 
-void TMainTestForm::moveEvent(QMoveEvent *event)
+void TestEditor::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
     dockQuestionWindow();
 }
 
-void TMainTestForm::resizeEvent(QResizeEvent *event)
+void TestEditor::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     dockQuestionWindow();
 }
 
-void TMainTestForm::closeEvent(QCloseEvent *event)
+void TestEditor::closeEvent(QCloseEvent *event)
 {
     // Components placed on the question and not yet stored into it are the
     // author's work: asked about as when another question is chosen.
@@ -580,7 +578,7 @@ void TMainTestForm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    TObjectInspector &inspector = m_form.objectInspector();
+    ObjectInspector &inspector = m_form.objectInspector();
     m_form.hide();
     inspector.hide();
     m_organizer.close();

@@ -19,9 +19,9 @@ namespace zorvo {
 
 struct Session;
 struct TestPackage;
-class TBookpwdForm;
-class TTestSecForm;
-class Ttestorganizer;
+class PasswordDialog;
+class PackagePasswordDialog;
+class Organizer;
 
 // "Quizmark", the test editor: a strip of tool bars with the file commands,
 // the component palette and the "Freeze" switch, under a menu. It opens,
@@ -29,22 +29,22 @@ class Ttestorganizer;
 // the organizer in which tests and questions are chosen and the object
 // inspector; it places the palette's component where the author clicks on
 // the question window, and keeps that window docked under itself.
-class TMainTestForm : public QWidget, public DesignFormEditor {
+class TestEditor : public QWidget, public DesignFormEditor {
     Q_OBJECT
 
 public:
     // It edits the package and opens and saves it as a file; the password
     // window asks for a package's password on opening.
-    TMainTestForm(TestPackage &tests, Session &session, Tdesignform &form, Ttestorganizer &organizer,
-                  TTestSecForm &packagePassword, TBookpwdForm &passwordWindow, QWidget *parent = nullptr);
-    ~TMainTestForm() override;
+    TestEditor(TestPackage &tests, Session &session, QuestionWindow &form, Organizer &organizer,
+               PackagePasswordDialog &packagePassword, PasswordDialog &passwordWindow, QWidget *parent = nullptr);
+    ~TestEditor() override;
 
     // Shown modal to the book's windows, above the window it was opened
     // from: only the editor's own windows stay usable while it is open.
     void showModal(QWidget *opener = nullptr);
 
     // The kind (0-5) of the palette button that is down, -1 when none is.
-    int PaletteKind() const { return m_paletteKind; }
+    int paletteKind() const { return m_paletteKind; }
     // The package differs from what was last opened or saved: a package
     // file, or the book file it came with.
     bool packageChanged() const;
@@ -52,24 +52,24 @@ public:
     void packageSaved();
 
     // The commands, as their menu items and buttons run them.
-    void NewButtonClick();
-    void OpenButtonClick();
+    void newPackage();
+    void openPackage();
     // Returns whether the package was saved.
-    bool SaveButtonClick();
-    void Exit1Click();
-    void Freese1Click();
-    void TestOrganizer1Click();
-    void ObjectInspector1Click();
-    void SetPassword1Click();
-    void Contents1Click();
-    void About1Click();
+    bool savePackage();
+    void closeEditor();
+    void toggleFreeze();
+    void showOrganizer();
+    void showInspector();
+    void setPackagePassword();
+    void showContents();
+    void showAbout();
     void paletteButtonClick(ComponentKind kind);
 
-    QMenuBar *MainMenu1() const { return m_menuBar; }
-    QWidget *ServicePanel() const { return m_servicePanel; }
-    QToolBar *NOSPanel() const { return m_standard; }
-    QToolBar *CCPPanel() const { return m_editing; }
-    QToolBar *ComponentPanel() const { return m_palette; }
+    QMenuBar *menuBar() const { return m_menuBar; }
+    QWidget *servicePanel() const { return m_servicePanel; }
+    QToolBar *standardToolBar() const { return m_standard; }
+    QToolBar *editingToolBar() const { return m_editing; }
+    QToolBar *paletteToolBar() const { return m_palette; }
     // NewButton, OpenButton, SaveButton, CutButton, CopyButton,
     // SpeedButton6 and the six palette buttons, by their names.
     QToolButton *speedButton(const QString &name) const;
@@ -78,12 +78,12 @@ public:
     // TestOrganizer1, ObjectInspector1, Standart1, Editing1,
     // ComponentPalete1, SetPassword1, Contents1, About1.
     QAction *menuItem(const QString &name) const;
-    QFileDialog *OpenDialog1() { return fileDialog(QFileDialog::AcceptOpen); }
-    QFileDialog *SaveDialog1() { return fileDialog(QFileDialog::AcceptSave); }
+    QFileDialog *openDialog() { return fileDialog(QFileDialog::AcceptOpen); }
+    QFileDialog *saveDialog() { return fileDialog(QFileDialog::AcceptSave); }
 
     // What the question window asks of the editor.
-    std::optional<ComponentKind> TakePaletteKind() override;
-    std::optional<QPoint> DockPosition() const override;
+    std::optional<ComponentKind> takePaletteKind() override;
+    std::optional<QPoint> dockPosition() const override;
 
 signals:
     // A press of CutButton (0), CopyButton (2) or SpeedButton6 (3), which
@@ -110,10 +110,10 @@ private:
 
     TestPackage &m_tests;
     Session &m_session;
-    Tdesignform &m_form;
-    Ttestorganizer &m_organizer;
-    TTestSecForm &m_packagePassword;
-    TBookpwdForm &m_passwordWindow;
+    QuestionWindow &m_form;
+    Organizer &m_organizer;
+    PackagePasswordDialog &m_packagePassword;
+    PasswordDialog &m_passwordWindow;
     int m_paletteKind = -1;
     std::optional<QByteArray> m_savedFingerprint; // taken when the editor first shows
     QString m_openDir;

@@ -20,12 +20,12 @@ ComponentLink *ComponentLinks::controlOf(int i) const
     if (i < 0 || i >= m_records.size()) {
         return nullptr;
     }
-    const TComponentRec &rec = m_records.at(i);
-    ComponentLink *c = control(rec.kind(), rec.ControlIndex);
-    return c && c->RecIndex == i ? c : nullptr;
+    const ComponentRecord &rec = m_records.at(i);
+    ComponentLink *c = control(rec.kind(), rec.controlIndex);
+    return c && c->recordIndex == i ? c : nullptr;
 }
 
-int ComponentLinks::appendRecord(const TComponentRec &rec)
+int ComponentLinks::appendRecord(const ComponentRecord &rec)
 {
     m_records.append(rec);
     return int(m_records.size() - 1);
@@ -40,9 +40,9 @@ int ComponentLinks::attachControl(int i, ComponentLink *c)
     QList<ComponentLink *> &controls = array(kind);
     const int index = int(controls.size());
     controls.append(c);
-    c->Tag = index;
-    c->RecIndex = i;
-    m_records[i].ControlIndex = index;
+    c->tag = index;
+    c->recordIndex = i;
+    m_records[i].controlIndex = index;
     return index;
 }
 
@@ -57,9 +57,9 @@ ComponentLink *ComponentLinks::takeControl(ComponentKind kind, int c)
     if (c != last) {
         ComponentLink *moved = controls.at(last);
         controls[c] = moved;
-        moved->Tag = c;
-        if (moved->RecIndex >= 0 && moved->RecIndex < m_records.size()) {
-            m_records[moved->RecIndex].ControlIndex = c;
+        moved->tag = c;
+        if (moved->recordIndex >= 0 && moved->recordIndex < m_records.size()) {
+            m_records[moved->recordIndex].controlIndex = c;
         }
     }
     controls.removeLast();
@@ -77,7 +77,7 @@ void ComponentLinks::removeRecord(int i)
         ComponentLink *moved = controlOf(last);
         m_records[i] = m_records.at(last);
         if (moved) {
-            moved->RecIndex = i;
+            moved->recordIndex = i;
         }
     }
     m_records.removeLast();
@@ -87,7 +87,7 @@ ComponentLink *ComponentLinks::takeComponent(int i)
 {
     ComponentLink *taken = nullptr;
     if (controlOf(i)) {
-        taken = takeControl(m_records.at(i).kind(), m_records.at(i).ControlIndex);
+        taken = takeControl(m_records.at(i).kind(), m_records.at(i).controlIndex);
     }
     removeRecord(i);
     return taken;
@@ -97,13 +97,13 @@ bool ComponentLinks::consistent() const
 {
     std::array<int, 6> linked {};
     for (int i = 0; i < m_records.size(); ++i) {
-        const TComponentRec &rec = m_records.at(i);
+        const ComponentRecord &rec = m_records.at(i);
         const ComponentKind kind = rec.kind();
         if (kind == ComponentKind::Unknown) {
             continue;
         }
-        const ComponentLink *c = control(kind, rec.ControlIndex);
-        if (!c || c->RecIndex != i || c->Tag != rec.ControlIndex) {
+        const ComponentLink *c = control(kind, rec.controlIndex);
+        if (!c || c->recordIndex != i || c->tag != rec.controlIndex) {
             return false;
         }
         ++linked[std::size_t(kind)];

@@ -5,47 +5,47 @@
 
 namespace zorvo {
 
-ComponentKind TComponentRec::kind() const
+ComponentKind ComponentRecord::kind() const
 {
     for (std::size_t i = 0; i < ComponentKindNames.size(); ++i) {
         const char *name = ComponentKindNames[i];
         const auto n = std::strlen(name);
-        if (Kind.length == n && std::memcmp(Kind.bytes.data(), name, n) == 0) {
+        if (kindName.length == n && std::memcmp(kindName.bytes.data(), name, n) == 0) {
             return ComponentKind(int(i));
         }
     }
     return ComponentKind::Unknown;
 }
 
-void TComponentRec::setKind(ComponentKind k)
+void ComponentRecord::setKind(ComponentKind k)
 {
     if (k == ComponentKind::Unknown) {
-        Kind.setRawText(QByteArray());
+        kindName.setRawText(QByteArray());
         return;
     }
-    Kind.setRawText(QByteArray(ComponentKindNames[std::size_t(k)]));
+    kindName.setRawText(QByteArray(ComponentKindNames[std::size_t(k)]));
 }
 
 namespace {
 
-bool sameFont(const TFontRec &a, const TFontRec &b)
+bool sameFont(const FontRecord &a, const FontRecord &b)
 {
-    return a.Charset == b.Charset && a.Color == b.Color && a.Name == b.Name && a.Size == b.Size && a.Style == b.Style;
+    return a.charset == b.charset && a.color == b.color && a.name == b.name && a.size == b.size && a.style == b.style;
 }
 
 } // namespace
 
-bool SameDesign(const TComponentRec &a, const TComponentRec &b)
+bool sameDesign(const ComponentRecord &a, const ComponentRecord &b)
 {
-    return a.Kind == b.Kind && a.Caption == b.Caption && a.Hint == b.Hint && a.Cursor == b.Cursor && a.Left == b.Left
-        && a.Top == b.Top && a.Height == b.Height && a.Width == b.Width && sameFont(a.Font, b.Font)
-        && sameFont(a.FontOnEnter, b.FontOnEnter) && a.Action == b.Action && a.Checked == b.Checked;
+    return a.kindName == b.kindName && a.caption == b.caption && a.hint == b.hint && a.cursor == b.cursor
+        && a.left == b.left && a.top == b.top && a.height == b.height && a.width == b.width && sameFont(a.font, b.font)
+        && sameFont(a.hoverFont, b.hoverFont) && a.action == b.action && a.checked == b.checked;
 }
 
-bool SameDesign(const Tcomponents &a, const Tcomponents &b)
+bool sameDesign(const ComponentRecords &a, const ComponentRecords &b)
 {
     return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
-                      [](const TComponentRec &x, const TComponentRec &y) { return SameDesign(x, y); });
+                      [](const ComponentRecord &x, const ComponentRecord &y) { return sameDesign(x, y); });
 }
 
 } // namespace zorvo

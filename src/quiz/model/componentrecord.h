@@ -22,51 +22,51 @@ inline constexpr std::array<const char *, 6> ComponentKindNames
 
 // One component of a question: its stored form, its live state while shown,
 // and, for check boxes and radio buttons in a stored question, the answer key.
-struct TComponentRec {
-    ShortString Kind {};
-    ShortString Caption {}; // caption text, RTF string index or picture index, by kind
-    ShortString Hint {};
-    std::int16_t Cursor {};
-    std::uint8_t Padding1[2] {};
-    std::int32_t Left {};
-    std::int32_t Top {};
-    std::int32_t Height {}; // height before width, as stored
-    std::int32_t Width {};
-    TFontRec Font {}; // for the rich-text kinds its colour is the background
-    TFontRec FontOnEnter {}; // while the mouse is over the control
-    ShortString Action {}; // buttons: "", "NextQ" or "Quit"
-    std::uint8_t Checked {};
-    std::uint8_t Padding2[3] {};
-    std::int32_t ControlIndex {}; // run-time link to the control; -1 when none
-    std::uint8_t Reserved[4] {};
+struct ComponentRecord {
+    ShortString kindName {};
+    ShortString caption {}; // caption text, RTF string index or picture index, by kind
+    ShortString hint {};
+    std::int16_t cursor {};
+    std::uint8_t padding1[2] {};
+    std::int32_t left {};
+    std::int32_t top {};
+    std::int32_t height {}; // height before width, as stored
+    std::int32_t width {};
+    FontRecord font {}; // for the rich-text kinds its colour is the background
+    FontRecord hoverFont {}; // while the mouse is over the control
+    ShortString action {}; // buttons: "", "NextQ" or "Quit"
+    std::uint8_t checked {};
+    std::uint8_t padding2[3] {};
+    std::int32_t controlIndex {}; // run-time link to the control; -1 when none
+    std::uint8_t reserved[4] {};
 
     // The kind named by `Kind`, or Unknown when it names none of the six.
     ComponentKind kind() const;
     void setKind(ComponentKind kind);
 };
-static_assert(sizeof(TComponentRec) == 1600);
-static_assert(std::is_trivially_copyable_v<TComponentRec> && std::is_standard_layout_v<TComponentRec>);
-static_assert(offsetof(TComponentRec, Kind) == 0);
-static_assert(offsetof(TComponentRec, Caption) == 256);
-static_assert(offsetof(TComponentRec, Hint) == 512);
-static_assert(offsetof(TComponentRec, Cursor) == 768);
-static_assert(offsetof(TComponentRec, Left) == 772);
-static_assert(offsetof(TComponentRec, Top) == 776);
-static_assert(offsetof(TComponentRec, Height) == 780);
-static_assert(offsetof(TComponentRec, Width) == 784);
-static_assert(offsetof(TComponentRec, Font) == 788);
-static_assert(offsetof(TComponentRec, FontOnEnter) == 1060);
-static_assert(offsetof(TComponentRec, Action) == 1332);
-static_assert(offsetof(TComponentRec, Checked) == 1588);
-static_assert(offsetof(TComponentRec, ControlIndex) == 1592);
-static_assert(offsetof(TComponentRec, Reserved) == 1596);
+static_assert(sizeof(ComponentRecord) == 1600);
+static_assert(std::is_trivially_copyable_v<ComponentRecord> && std::is_standard_layout_v<ComponentRecord>);
+static_assert(offsetof(ComponentRecord, kindName) == 0);
+static_assert(offsetof(ComponentRecord, caption) == 256);
+static_assert(offsetof(ComponentRecord, hint) == 512);
+static_assert(offsetof(ComponentRecord, cursor) == 768);
+static_assert(offsetof(ComponentRecord, left) == 772);
+static_assert(offsetof(ComponentRecord, top) == 776);
+static_assert(offsetof(ComponentRecord, height) == 780);
+static_assert(offsetof(ComponentRecord, width) == 784);
+static_assert(offsetof(ComponentRecord, font) == 788);
+static_assert(offsetof(ComponentRecord, hoverFont) == 1060);
+static_assert(offsetof(ComponentRecord, action) == 1332);
+static_assert(offsetof(ComponentRecord, checked) == 1588);
+static_assert(offsetof(ComponentRecord, controlIndex) == 1592);
+static_assert(offsetof(ComponentRecord, reserved) == 1596);
 
-using Tcomponents = QList<TComponentRec>;
+using ComponentRecords = QList<ComponentRecord>;
 
 // The same components as the author designed them, in the same order: every
 // stored field alike but the run-time link to the control (and the padding).
-bool SameDesign(const TComponentRec &a, const TComponentRec &b);
-bool SameDesign(const Tcomponents &a, const Tcomponents &b);
+bool sameDesign(const ComponentRecord &a, const ComponentRecord &b);
+bool sameDesign(const ComponentRecords &a, const ComponentRecords &b);
 
 // Pointer shapes a component may carry, in the order the inspector lists them.
 struct CursorCode {

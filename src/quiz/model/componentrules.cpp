@@ -20,59 +20,59 @@ constexpr std::array<ComponentKindTraits, 6> Traits = { {
 
 } // namespace
 
-const ComponentKindTraits &KindTraits(ComponentKind kind)
+const ComponentKindTraits &kindTraits(ComponentKind kind)
 {
     return Traits[std::size_t(kind)];
 }
 
-TFontRec DesignFormFontRec()
+FontRecord designFormFontRec()
 {
-    TFontRec font;
-    font.Charset = 1;
-    font.Color = TColor::WindowText;
-    font.Name.setText(WindowFontFamily());
-    font.Size = 8;
-    font.Style = 0;
+    FontRecord font;
+    font.charset = 1;
+    font.color = TColor::WindowText;
+    font.name.setText(windowFontFamily());
+    font.size = 8;
+    font.style = 0;
     return font;
 }
 
-TComponentRec NewComponentRec(ComponentKind kind, int x, int y, int sameKindCount, const TFontRec &windowFont)
+ComponentRecord newComponentRec(ComponentKind kind, int x, int y, int sameKindCount, const FontRecord &windowFont)
 {
-    const ComponentKindTraits &traits = KindTraits(kind);
-    TComponentRec rec;
+    const ComponentKindTraits &traits = kindTraits(kind);
+    ComponentRecord rec;
     rec.setKind(kind);
     QString caption = QString::fromUtf8(traits.defaultCaption);
     if (traits.captionText) {
         caption += QString::number(sameKindCount);
     }
-    rec.Caption.setText(caption);
-    rec.Hint.setText(QString());
-    rec.Cursor = 0;
-    rec.Left = x;
-    rec.Top = y;
-    rec.Height = traits.defaultHeight;
-    rec.Width = traits.defaultWidth;
-    rec.Font = windowFont;
+    rec.caption.setText(caption);
+    rec.hint.setText(QString());
+    rec.cursor = 0;
+    rec.left = x;
+    rec.top = y;
+    rec.height = traits.defaultHeight;
+    rec.width = traits.defaultWidth;
+    rec.font = windowFont;
     if (traits.richText) {
-        rec.Font.Color = TColor::White; // the rich-text kinds' background
+        rec.font.color = TColor::White; // the rich-text kinds' background
     }
-    rec.FontOnEnter = windowFont;
-    rec.Action.setText(QString());
-    rec.Checked = 0;
-    rec.ControlIndex = -1;
+    rec.hoverFont = windowFont;
+    rec.action.setText(QString());
+    rec.checked = 0;
+    rec.controlIndex = -1;
     return rec;
 }
 
-QString ComponentListName(const TComponentRec &rec)
+QString componentListName(const ComponentRecord &rec)
 {
     const ComponentKind kind = rec.kind();
     if (kind == ComponentKind::Unknown) {
-        return rec.Kind.text();
+        return rec.kindName.text();
     }
-    return QString::fromUtf8(KindTraits(kind).listLabel) + QString::number(qint64(rec.ControlIndex) + 1);
+    return QString::fromUtf8(kindTraits(kind).listLabel) + QString::number(qint64(rec.controlIndex) + 1);
 }
 
-std::optional<int> CaptionListIndex(const ShortString &caption, int count)
+std::optional<int> captionListIndex(const ShortString &caption, int count)
 {
     if (caption.isEmpty()) {
         return std::nullopt;
@@ -91,18 +91,18 @@ std::optional<int> CaptionListIndex(const ShortString &caption, int count)
     return int(value);
 }
 
-void ClearOtherRadioChecks(Tcomponents &list, int keep)
+void clearOtherRadioChecks(ComponentRecords &list, int keep)
 {
     for (int i = 0; i < list.size(); ++i) {
-        if (i != keep && list.at(i).kind() == ComponentKind::RadioButton && list.at(i).Checked != 0) {
-            list[i].Checked = 0;
+        if (i != keep && list.at(i).kind() == ComponentKind::RadioButton && list.at(i).checked != 0) {
+            list[i].checked = 0;
         }
     }
 }
 
-EdgeZone EdgeZoneAt(ComponentKind kind, int x, int y, const ComponentBounds &bounds)
+EdgeZone edgeZoneAt(ComponentKind kind, int x, int y, const ComponentBounds &bounds)
 {
-    const int offset = KindTraits(kind).edgeOffset;
+    const int offset = kindTraits(kind).edgeOffset;
     if (x + offset == bounds.width) {
         return EdgeZone::Right;
     }
@@ -112,40 +112,40 @@ EdgeZone EdgeZoneAt(ComponentKind kind, int x, int y, const ComponentBounds &bou
     return EdgeZone::None;
 }
 
-bool EditorLeftPress(ComponentEditState &state, ComponentKind kind, int x, int y, const ComponentBounds &bounds,
+bool editorLeftPress(ComponentEditState &state, ComponentKind kind, int x, int y, const ComponentBounds &bounds,
                      std::int16_t shownCursor)
 {
-    state.DragStartX = x;
-    state.DragStartY = y;
-    const int offset = KindTraits(kind).edgeOffset;
+    state.dragStartX = x;
+    state.dragStartY = y;
+    const int offset = kindTraits(kind).edgeOffset;
     const bool selects = x + offset != bounds.width && y + offset != bounds.height;
     // The pointer shape decides: a press where the splitter shows starts a resize.
     if (shownCursor == HSplitCursor) {
-        state.ResizingWidth = true;
+        state.resizingWidth = true;
     } else if (shownCursor == VSplitCursor) {
-        state.ResizingHeight = true;
+        state.resizingHeight = true;
     }
     return selects;
 }
 
-PointerMoveOutcome EditorPointerMove(const ComponentEditState &state, ComponentKind kind, int x, int y,
+PointerMoveOutcome editorPointerMove(const ComponentEditState &state, ComponentKind kind, int x, int y,
                                      const ComponentBounds &bounds, std::int16_t recordCursor, std::int16_t shownCursor)
 {
-    const ComponentKindTraits &traits = KindTraits(kind);
+    const ComponentKindTraits &traits = kindTraits(kind);
     PointerMoveOutcome out { bounds, shownCursor };
-    if (state.ResizingHeight) {
-        if (!state.Frozen) {
+    if (state.resizingHeight) {
+        if (!state.frozen) {
             out.bounds.height = y + traits.resizeOffset;
         }
         return out;
     }
-    if (state.ResizingWidth) {
-        if (!state.Frozen) {
+    if (state.resizingWidth) {
+        if (!state.frozen) {
             out.bounds.width = x + traits.resizeOffset;
         }
         return out;
     }
-    switch (EdgeZoneAt(kind, x, y, bounds)) {
+    switch (edgeZoneAt(kind, x, y, bounds)) {
     case EdgeZone::Right:
         out.cursor = HSplitCursor;
         return out;
@@ -158,44 +158,44 @@ PointerMoveOutcome EditorPointerMove(const ComponentEditState &state, ComponentK
     out.cursor = recordCursor;
     // Dragging needs both start coordinates above 0: the grabbed point stays
     // under the pointer.
-    if (state.DragStartX > 0 && state.DragStartY > 0 && !state.Frozen) {
-        out.bounds.left += x - state.DragStartX;
-        out.bounds.top += y - state.DragStartY;
+    if (state.dragStartX > 0 && state.dragStartY > 0 && !state.frozen) {
+        out.bounds.left += x - state.dragStartX;
+        out.bounds.top += y - state.dragStartY;
     }
     return out;
 }
 
-void EditorLeftRelease(ComponentEditState &state)
+void editorLeftRelease(ComponentEditState &state)
 {
-    state.DragStartX = -1;
-    state.DragStartY = -1;
-    state.ResizingWidth = false;
-    state.ResizingHeight = false;
+    state.dragStartX = -1;
+    state.dragStartY = -1;
+    state.resizingWidth = false;
+    state.resizingHeight = false;
 }
 
 namespace {
 
-Qt::KeyboardModifiers ExactModifiers(Qt::KeyboardModifiers modifiers)
+Qt::KeyboardModifiers exactModifiers(Qt::KeyboardModifiers modifiers)
 {
     return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 }
 
 } // namespace
 
-bool IsKeyboardMoveState(Qt::KeyboardModifiers modifiers)
+bool isKeyboardMoveState(Qt::KeyboardModifiers modifiers)
 {
-    const auto m = ExactModifiers(modifiers);
+    const auto m = exactModifiers(modifiers);
     return m == Qt::ShiftModifier || m == Qt::ControlModifier || m == (Qt::ShiftModifier | Qt::ControlModifier);
 }
 
-void EditorKeyPress(ComponentEditState &state, Qt::KeyboardModifiers modifiers)
+void editorKeyPress(ComponentEditState &state, Qt::KeyboardModifiers modifiers)
 {
-    const int start = IsKeyboardMoveState(modifiers) ? 0 : -1;
-    state.DragStartX = start;
-    state.DragStartY = start;
+    const int start = isKeyboardMoveState(modifiers) ? 0 : -1;
+    state.dragStartX = start;
+    state.dragStartY = start;
 }
 
-ComponentBounds EditorKeyRelease(ComponentEditState &state, int key, Qt::KeyboardModifiers modifiers,
+ComponentBounds editorKeyRelease(ComponentEditState &state, int key, Qt::KeyboardModifiers modifiers,
                                  const ComponentBounds &bounds)
 {
     int dx = 0;
@@ -217,7 +217,7 @@ ComponentBounds EditorKeyRelease(ComponentEditState &state, int key, Qt::Keyboar
         break;
     }
     ComponentBounds out = bounds;
-    const auto m = ExactModifiers(modifiers);
+    const auto m = exactModifiers(modifiers);
     if (m == Qt::ShiftModifier) {
         out.width += dx;
         out.height += dy;
@@ -228,7 +228,7 @@ ComponentBounds EditorKeyRelease(ComponentEditState &state, int key, Qt::Keyboar
         out.left += dx;
         out.top += dy;
     }
-    EditorKeyPress(state, modifiers);
+    editorKeyPress(state, modifiers);
     return out;
 }
 

@@ -23,7 +23,7 @@ struct ComponentKindTraits {
     bool checkable; // check box, radio button
     bool richText; // input field and label
     bool keyboard; // moved and sized from the keyboard, keeps the focus meanwhile
-    bool hoverFont; // shows FontOnEnter while the pointer is over it
+    bool hoverFont; // shows hoverFont while the pointer is over it
     const char *defaultCaption; // caption of a placed component, before its number
     int defaultWidth;
     int defaultHeight;
@@ -31,41 +31,41 @@ struct ComponentKindTraits {
 };
 
 // The traits of one of the six kinds (Unknown must not be passed).
-const ComponentKindTraits &KindTraits(ComponentKind kind);
+const ComponentKindTraits &kindTraits(ComponentKind kind);
 
 // Pointer shapes the editor shows at the right and the bottom edge.
 constexpr std::int16_t HSplitCursor = -14;
 constexpr std::int16_t VSplitCursor = -15;
 
-// The question window's font, which placed components take: WindowFontFamily(),
+// The question window's font, which placed components take: windowFontFamily(),
 // 8 points (11 pixels at 96 dots per inch), default charset, window text.
-TFontRec DesignFormFontRec();
+FontRecord designFormFontRec();
 
 // The record of a component placed at x, y; sameKindCount is the number of
 // controls of its kind already on the window and numbers the caption.
-TComponentRec NewComponentRec(ComponentKind kind, int x, int y, int sameKindCount, const TFontRec &windowFont);
+ComponentRecord newComponentRec(ComponentKind kind, int x, int y, int sameKindCount, const FontRecord &windowFont);
 
 // The inspector's name of a record: "Кнопка № 1" and so on, numbered within
-// the kind by ControlIndex + 1; the Kind text itself for a kind it does not know.
-QString ComponentListName(const TComponentRec &rec);
+// the kind by controlIndex + 1; the Kind text itself for a kind it does not know.
+QString componentListName(const ComponentRecord &rec);
 
 // The entry a Caption names in a list of count entries: plain decimal digits
 // below count. Anything else names none.
-std::optional<int> CaptionListIndex(const ShortString &caption, int count);
+std::optional<int> captionListIndex(const ShortString &caption, int count);
 
 // A checked radio button clears Checked in every other radio record: all the
 // radio buttons of a question are one group.
-void ClearOtherRadioChecks(Tcomponents &list, int keep);
+void clearOtherRadioChecks(ComponentRecords &list, int keep);
 
 // The editor's mouse and keyboard state, shared by every component.
 struct ComponentEditState {
-    int DragStartX = -1; // press point inside the component; 0, 0 in a keyboard move
-    int DragStartY = -1;
-    bool ResizingWidth = false;
-    bool ResizingHeight = false;
-    bool Frozen = false; // the mouse neither moves nor resizes
+    int dragStartX = -1; // press point inside the component; 0, 0 in a keyboard move
+    int dragStartY = -1;
+    bool resizingWidth = false;
+    bool resizingHeight = false;
+    bool frozen = false; // the mouse neither moves nor resizes
 
-    bool idle() const { return DragStartX == -1 && DragStartY == -1; }
+    bool idle() const { return dragStartX == -1 && dragStartY == -1; }
 };
 
 struct ComponentBounds {
@@ -79,11 +79,11 @@ struct ComponentBounds {
 enum class EdgeZone { None, Right, Bottom };
 
 // The edge zone at x, y; the right edge wins at the corner.
-EdgeZone EdgeZoneAt(ComponentKind kind, int x, int y, const ComponentBounds &bounds);
+EdgeZone edgeZoneAt(ComponentKind kind, int x, int y, const ComponentBounds &bounds);
 
 // A left press at x, y in the editor, with the pointer shape the control
 // shows. Returns true when the press is in neither edge zone: it selects.
-bool EditorLeftPress(ComponentEditState &state, ComponentKind kind, int x, int y, const ComponentBounds &bounds,
+bool editorLeftPress(ComponentEditState &state, ComponentKind kind, int x, int y, const ComponentBounds &bounds,
                      std::int16_t shownCursor);
 
 struct PointerMoveOutcome {
@@ -93,22 +93,22 @@ struct PointerMoveOutcome {
 
 // The pointer at x, y in the editor: the component's new bounds and the
 // pointer shape it shows.
-PointerMoveOutcome EditorPointerMove(const ComponentEditState &state, ComponentKind kind, int x, int y,
+PointerMoveOutcome editorPointerMove(const ComponentEditState &state, ComponentKind kind, int x, int y,
                                      const ComponentBounds &bounds, std::int16_t recordCursor,
                                      std::int16_t shownCursor);
 
 // A left release in the editor ends any press.
-void EditorLeftRelease(ComponentEditState &state);
+void editorLeftRelease(ComponentEditState &state);
 
 // Exactly Shift, exactly Ctrl or exactly Shift+Ctrl: the states that move or size.
-bool IsKeyboardMoveState(Qt::KeyboardModifiers modifiers);
+bool isKeyboardMoveState(Qt::KeyboardModifiers modifiers);
 
 // A key press in the editor: a keyboard move is under way or not.
-void EditorKeyPress(ComponentEditState &state, Qt::KeyboardModifiers modifiers);
+void editorKeyPress(ComponentEditState &state, Qt::KeyboardModifiers modifiers);
 
 // A key release in the editor: the component's new bounds (Shift sizes by
 // one pixel, Ctrl moves by one, Shift+Ctrl by five).
-ComponentBounds EditorKeyRelease(ComponentEditState &state, int key, Qt::KeyboardModifiers modifiers,
+ComponentBounds editorKeyRelease(ComponentEditState &state, int key, Qt::KeyboardModifiers modifiers,
                                  const ComponentBounds &bounds);
 
 } // namespace zorvo

@@ -6,7 +6,7 @@ namespace zorvo {
 
 namespace {
 
-QString DigitsOf(const QString &text)
+QString digitsOf(const QString &text)
 {
     QString digits;
     digits.reserve(text.size());
@@ -18,32 +18,32 @@ QString DigitsOf(const QString &text)
     return digits;
 }
 
-bool IsRichText(ComponentKind kind)
+bool isRichText(ComponentKind kind)
 {
     return kind == ComponentKind::Edit || kind == ComponentKind::Label;
 }
 
 } // namespace
 
-QString NumericFieldText(const QString &text)
+QString numericFieldText(const QString &text)
 {
-    const QString digits = DigitsOf(text);
+    const QString digits = digitsOf(text);
     return digits.isEmpty() ? QStringLiteral("0") : digits;
 }
 
-QString CaptionFieldText(const QString &text, ComponentKind kind, int rtfCount)
+QString captionFieldText(const QString &text, ComponentKind kind, int rtfCount)
 {
-    if (!IsRichText(kind)) {
+    if (!isRichText(kind)) {
         return text;
     }
-    const QString digits = DigitsOf(text);
-    if (!digits.isEmpty() && qint64(NumericFieldValue(digits)) > qint64(rtfCount) - 1) {
+    const QString digits = digitsOf(text);
+    if (!digits.isEmpty() && qint64(numericFieldValue(digits)) > qint64(rtfCount) - 1) {
         return QString();
     }
     return digits;
 }
 
-std::int32_t NumericFieldValue(const QString &digits)
+std::int32_t numericFieldValue(const QString &digits)
 {
     constexpr qint64 max = std::numeric_limits<std::int32_t>::max();
     qint64 value = 0;
@@ -59,7 +59,7 @@ std::int32_t NumericFieldValue(const QString &digits)
     return std::int32_t(value);
 }
 
-std::optional<std::int16_t> CursorCodeOfName(const QString &name)
+std::optional<std::int16_t> cursorCodeOfName(const QString &name)
 {
     for (const CursorCode &c : CursorCodes) {
         if (name == QLatin1String(c.name)) {
@@ -69,7 +69,7 @@ std::optional<std::int16_t> CursorCodeOfName(const QString &name)
     return std::nullopt;
 }
 
-QString CursorNameOfCode(std::int16_t code)
+QString cursorNameOfCode(std::int16_t code)
 {
     for (const CursorCode &c : CursorCodes) {
         if (c.code == code) {
@@ -79,42 +79,42 @@ QString CursorNameOfCode(std::int16_t code)
     return QString();
 }
 
-InspectorFields LoadInspectorFields(const TComponentRec &rec, int rtfCount)
+InspectorFields loadInspectorFields(const ComponentRecord &rec, int rtfCount)
 {
     InspectorFields f;
-    const QString action = rec.Action.text();
+    const QString action = rec.action.text();
     for (const char *name : ActionNames) {
         if (action == QLatin1String(name)) {
             f.action = action;
         }
     }
-    f.caption = CaptionFieldText(rec.Caption.text(), rec.kind(), rtfCount);
-    f.cursor = CursorNameOfCode(rec.Cursor);
-    f.font = rec.Font;
-    f.fontOnEnter = rec.FontOnEnter;
+    f.caption = captionFieldText(rec.caption.text(), rec.kind(), rtfCount);
+    f.cursor = cursorNameOfCode(rec.cursor);
+    f.font = rec.font;
+    f.fontOnEnter = rec.hoverFont;
     // A minus sign is not a digit: a negative value loses it.
-    f.height = NumericFieldText(QString::number(rec.Height));
-    f.hint = rec.Hint.text();
-    f.left = NumericFieldText(QString::number(rec.Left));
-    f.top = NumericFieldText(QString::number(rec.Top));
-    f.width = NumericFieldText(QString::number(rec.Width));
+    f.height = numericFieldText(QString::number(rec.height));
+    f.hint = rec.hint.text();
+    f.left = numericFieldText(QString::number(rec.left));
+    f.top = numericFieldText(QString::number(rec.top));
+    f.width = numericFieldText(QString::number(rec.width));
     return f;
 }
 
-void ApplyInspectorFields(const InspectorFields &f, TComponentRec &rec)
+void applyInspectorFields(const InspectorFields &f, ComponentRecord &rec)
 {
-    rec.Action.setText(f.action);
-    rec.Caption.setText(f.caption);
-    if (const auto code = CursorCodeOfName(f.cursor)) {
-        rec.Cursor = *code;
+    rec.action.setText(f.action);
+    rec.caption.setText(f.caption);
+    if (const auto code = cursorCodeOfName(f.cursor)) {
+        rec.cursor = *code;
     }
-    rec.Height = NumericFieldValue(f.height);
-    rec.Hint.setText(f.hint);
-    rec.Left = NumericFieldValue(f.left);
-    rec.Font = f.font;
-    rec.FontOnEnter = f.fontOnEnter;
-    rec.Top = NumericFieldValue(f.top);
-    rec.Width = NumericFieldValue(f.width);
+    rec.height = numericFieldValue(f.height);
+    rec.hint.setText(f.hint);
+    rec.left = numericFieldValue(f.left);
+    rec.font = f.font;
+    rec.hoverFont = f.fontOnEnter;
+    rec.top = numericFieldValue(f.top);
+    rec.width = numericFieldValue(f.width);
 }
 
 } // namespace zorvo

@@ -23,8 +23,8 @@ struct InspectorFields {
     QString action; // an item of ActionNames, or "" when the record's is none of them
     QString caption; // Caption/Image
     QString cursor; // a cursor name, or "" for a code not in the list
-    TFontRec font {};
-    TFontRec fontOnEnter {};
+    FontRecord font {};
+    FontRecord fontOnEnter {};
     QString height;
     QString hint;
     QString left;
@@ -34,27 +34,27 @@ struct InspectorFields {
 
 // "Height", "Left", "Top", "Width": only the digits, in order; "0" when none
 // are left.
-QString NumericFieldText(const QString &text);
+QString numericFieldText(const QString &text);
 
 // "Caption/Image": for the rich-text kinds only the digits, cleared when they
 // name no RTF string of rtfCount; for the other kinds the text as it is.
-QString CaptionFieldText(const QString &text, ComponentKind kind, int rtfCount);
+QString captionFieldText(const QString &text, ComponentKind kind, int rtfCount);
 
 // The value of a field of digits; a number too large for 32 bits gives the
 // largest 32-bit value.
-std::int32_t NumericFieldValue(const QString &digits);
+std::int32_t numericFieldValue(const QString &digits);
 
 // The cursor code of a name in the "Cursor" list, or none for any other text.
-std::optional<std::int16_t> CursorCodeOfName(const QString &name);
+std::optional<std::int16_t> cursorCodeOfName(const QString &name);
 // The name of a cursor code, or "" for a code the list does not offer.
-QString CursorNameOfCode(std::int16_t code);
+QString cursorNameOfCode(std::int16_t code);
 
 // What the editors hold after the record is loaded, the change rules applied.
-InspectorFields LoadInspectorFields(const TComponentRec &rec, int rtfCount);
+InspectorFields loadInspectorFields(const ComponentRecord &rec, int rtfCount);
 
 // Writes the editors into the record in the inspector's order: Action,
-// Caption, Cursor, Height, Hint, Left, Font, FontOnEnter, Top, Width; texts
+// Caption, Cursor, Height, Hint, Left, Font, hoverFont, Top, Width; texts
 // are cut to 255 characters. A cursor text that names no code leaves Cursor.
-void ApplyInspectorFields(const InspectorFields &fields, TComponentRec &rec);
+void applyInspectorFields(const InspectorFields &fields, ComponentRecord &rec);
 
 } // namespace zorvo

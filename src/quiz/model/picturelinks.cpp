@@ -4,13 +4,13 @@ namespace zorvo {
 
 namespace {
 
-bool namesPicture(const TComponentRec &record, int &index)
+bool namesPicture(const ComponentRecord &record, int &index)
 {
     if (record.kind() != ComponentKind::Image) {
         return false;
     }
     bool ok = false;
-    index = record.Caption.text().toInt(&ok);
+    index = record.caption.text().toInt(&ok);
     return ok;
 }
 
@@ -26,20 +26,20 @@ template<typename Components, typename Visit> void forEachPictureRecord(Componen
 
 } // namespace
 
-int TestPictureIndex(const TComponentRec &record)
+int testPictureIndex(const ComponentRecord &record)
 {
     bool ok = false;
-    const int index = record.Caption.text().toInt(&ok);
+    const int index = record.caption.text().toInt(&ok);
     return ok ? index : -1;
 }
 
-int TestPictureLinkCount(const TestPackage &package, const Tcomponents *live, int d)
+int testPictureLinkCount(const TestPackage &package, const ComponentRecords *live, int d)
 {
     int count = 0;
-    const auto visit = [&](const TComponentRec &, int index) { count += index == d ? 1 : 0; };
-    for (const Tts_s &test : package.Tests) {
-        for (const oneq &question : test.Questions) {
-            forEachPictureRecord(question.Components, visit);
+    const auto visit = [&](const ComponentRecord &, int index) { count += index == d ? 1 : 0; };
+    for (const Test &test : package.tests) {
+        for (const Question &question : test.questions) {
+            forEachPictureRecord(question.components, visit);
         }
     }
     if (live) {
@@ -48,25 +48,25 @@ int TestPictureLinkCount(const TestPackage &package, const Tcomponents *live, in
     return count;
 }
 
-void RenumberTestPictures(TestPackage &package, Tcomponents *live, int d)
+void renumberTestPictures(TestPackage &package, ComponentRecords *live, int d)
 {
-    const auto renumber = [d](Tcomponents &components) {
+    const auto renumber = [d](ComponentRecords &components) {
         // Only lists that hold a later picture are written, so that lists
         // shared with a run's copies stay shared.
         bool later = false;
         forEachPictureRecord(std::as_const(components),
-                             [&](const TComponentRec &, int index) { later = later || index > d; });
+                             [&](const ComponentRecord &, int index) { later = later || index > d; });
         if (later) {
-            forEachPictureRecord(components, [d](TComponentRec &record, int index) {
+            forEachPictureRecord(components, [d](ComponentRecord &record, int index) {
                 if (index > d) {
-                    record.Caption.setText(QString::number(index - 1));
+                    record.caption.setText(QString::number(index - 1));
                 }
             });
         }
     };
-    for (Tts_s &test : package.Tests) {
-        for (oneq &question : test.Questions) {
-            renumber(question.Components);
+    for (Test &test : package.tests) {
+        for (Question &question : test.questions) {
+            renumber(question.components);
         }
     }
     if (live) {

@@ -10,14 +10,14 @@ namespace zorvo {
 // question window (`live`).
 
 // How many picture components name picture d.
-int TestPictureLinkCount(const TestPackage &package, const Tcomponents *live, int d);
+int testPictureLinkCount(const TestPackage &package, const ComponentRecords *live, int d);
 
 // After picture d left the list: every picture component that names a later
 // picture is lowered by one. "-1" and text that is not a number stay.
-void RenumberTestPictures(TestPackage &package, Tcomponents *live, int d);
+void renumberTestPictures(TestPackage &package, ComponentRecords *live, int d);
 
 // The picture a picture component's caption names; -1 (the default picture)
 // for text that is not a number.
-int TestPictureIndex(const TComponentRec &record);
+int testPictureIndex(const ComponentRecord &record);
 
 } // namespace zorvo

@@ -6,50 +6,50 @@
 
 namespace zorvo {
 
-void RtfStore::Clear()
+void RtfStore::clear()
 {
     m_strings.clear();
 }
 
-int RtfStore::Append()
+int RtfStore::append()
 {
-    m_strings.append(stringstream());
+    m_strings.append(RtfDocument());
     return int(m_strings.size() - 1);
 }
 
-bool RtfStore::Read(int n, QTextDocument &document) const
+bool RtfStore::read(int n, QTextDocument &document) const
 {
-    const stringstream *entry = Entry(n);
-    if (!entry) {
+    const RtfDocument *stored = entry(n);
+    if (!stored) {
         return false;
     }
-    if (entry->isEmpty()) {
+    if (stored->isEmpty()) {
         document.clear();
     } else {
-        ReadRtf(*entry, document);
+        readRtf(*stored, document);
     }
     return true;
 }
 
-bool RtfStore::Write(int n, const QTextDocument &document)
+bool RtfStore::write(int n, const QTextDocument &document)
 {
     if (n < 0 || n >= m_strings.size()) {
         return false;
     }
-    m_strings[n] = WriteRtf(document);
+    m_strings[n] = writeRtf(document);
     return true;
 }
 
-int RtfStore::StoreEdited(int tag, const QTextDocument &edited)
+int RtfStore::storeEdited(int tag, const QTextDocument &edited)
 {
-    const stringstream *entry = Entry(tag);
-    const bool sameWording = entry && RtfPlainText(*entry) == edited.toPlainText();
-    const int n = sameWording ? tag : Append();
-    Write(n, edited);
+    const RtfDocument *stored = entry(tag);
+    const bool sameWording = stored && rtfPlainText(*stored) == edited.toPlainText();
+    const int n = sameWording ? tag : append();
+    write(n, edited);
     return n;
 }
 
-const stringstream *RtfStore::Entry(int n) const
+const RtfDocument *RtfStore::entry(int n) const
 {
     return n >= 0 && n < m_strings.size() ? &m_strings.at(n) : nullptr;
 }

@@ -11,34 +11,34 @@ namespace zorvo {
 // may show the same one. Documents are only added or rewritten.
 class RtfStore {
 public:
-    explicit RtfStore(QList<stringstream> &strings)
+    explicit RtfStore(QList<RtfDocument> &strings)
         : m_strings(strings)
     {
     }
 
     // Frees every document.
-    void Clear();
+    void clear();
     // Adds an empty document at the end; returns its number, the old count.
-    int Append();
+    int append();
     // Loads document n into the document, from its start; an empty document
     // leaves it empty. Returns false, changing nothing, when there is no n.
-    bool Read(int n, QTextDocument &document) const;
+    bool read(int n, QTextDocument &document) const;
     // Replaces document n with the document's RTF. Returns false, changing
     // nothing, when there is no n.
-    bool Write(int n, const QTextDocument &document);
-    int Count() const { return int(m_strings.size()); }
+    bool write(int n, const QTextDocument &document);
+    int count() const { return int(m_strings.size()); }
     // The string editor's "Ok" for document tag (-1 for a field that has
     // none yet): stores the edited text and returns the number of the
     // document that holds it. A new text, or a text whose wording differs
     // from document tag, is appended as a new document, so that the old
     // one stays for the components that show it; a change of formatting
     // alone rewrites document tag in place, for every component showing it.
-    int StoreEdited(int tag, const QTextDocument &edited);
+    int storeEdited(int tag, const QTextDocument &edited);
     // The bytes of document n, or null when there is no n.
-    const stringstream *Entry(int n) const;
+    const RtfDocument *entry(int n) const;
 
 private:
-    QList<stringstream> &m_strings;
+    QList<RtfDocument> &m_strings;
 };
 
 } // namespace zorvo

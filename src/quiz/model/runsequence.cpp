@@ -13,9 +13,9 @@ namespace zorvo {
 namespace {
 
 // The question window's size as the question asks for it, within what a window can take.
-QSize designedSize(const oneq &question)
+QSize designedSize(const Question &question)
 {
-    return { WindowExtent(question.FormWidth), WindowExtent(question.FormHeight) };
+    return { windowExtent(question.formWidth), windowExtent(question.formHeight) };
 }
 
 } // namespace
@@ -31,7 +31,7 @@ RunSequence::RunSequence(TestPackage &tests, TestRun &run, const bool &testEditM
     setClock({});
     m_timer.setObjectName(QStringLiteral("QTimer"));
     m_timer.setInterval(DefaultTickInterval);
-    connect(&m_timer, &QTimer::timeout, this, &RunSequence::QTimerTimer);
+    connect(&m_timer, &QTimer::timeout, this, &RunSequence::questionTimerTick);
 }
 
 void RunSequence::setClock(Clock clock)
@@ -39,312 +39,312 @@ void RunSequence::setClock(Clock clock)
     m_clock = clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc().time(); });
 }
 
-const Tts_s *RunSequence::currentTest() const
+const Test *RunSequence::currentTest() const
 {
     const TestPackage &p = m_tests;
-    return p.CurrentTest >= 0 && p.CurrentTest < p.Tests.size() ? &p.Tests.at(p.CurrentTest) : nullptr;
+    return p.currentTest >= 0 && p.currentTest < p.tests.size() ? &p.tests.at(p.currentTest) : nullptr;
 }
 
-bool RunSequence::timed(const Tts_s &test) const
+bool RunSequence::timed(const Test &test) const
 {
-    return test.TimeMode == TimeWholeTest || test.TimeMode == TimePerQuestion;
+    return test.timeMode == TimeWholeTest || test.timeMode == TimePerQuestion;
 }
 
-void RunSequence::StartTest()
+void RunSequence::startTest()
 {
-    const Tts_s *test = currentTest();
-    if (!test || test->Questions.isEmpty()) {
+    const Test *test = currentTest();
+    if (!test || test->questions.isEmpty()) {
         return;
     }
     if (m_startGate && !m_startGate()) {
         return;
     }
-    const int n = int(test->Questions.size());
+    const int n = int(test->questions.size());
     m_running = true;
     m_ending = Ending::Finished;
-    m_run.NextQuestionPending = false;
-    BuildQuestionOrder();
-    m_run.Position = 0;
-    UpdateQuestionCaption();
-    if (test->TimeMode == TimeWholeTest) {
-        m_remaining = TimeLimitSeconds(test->TestTime) + 1;
-        UpdateTimeLabel();
+    m_run.nextQuestionPending = false;
+    buildQuestionOrder();
+    m_run.position = 0;
+    updateQuestionCaption();
+    if (test->timeMode == TimeWholeTest) {
+        m_remaining = timeLimitSeconds(test->testTime) + 1;
+        updateTimeLabel();
         m_timer.start();
     }
     m_frontend.showQuestionWindow();
     emit started();
-    m_run.Answers.resize(n);
-    ShowQuestion(m_run.QuestionOrder.at(0));
+    m_run.answers.resize(n);
+    showQuestion(m_run.order.at(0));
 }
 
-void RunSequence::BuildQuestionOrder()
+void RunSequence::buildQuestionOrder()
 {
-    const Tts_s *test = currentTest();
+    const Test *test = currentTest();
     if (!test) {
         return;
     }
-    const int n = int(test->Questions.size());
-    const std::uint32_t seed = test->RandomOrder ? ClockSeed(m_clock()) : 0;
-    m_run.QuestionOrder = zorvo::BuildQuestionOrder(n, test->RandomOrder != 0, seed);
-    m_run.PositionCorrect = QList<bool>(n, false);
+    const int n = int(test->questions.size());
+    const std::uint32_t seed = test->randomOrder ? clockSeed(m_clock()) : 0;
+    m_run.order = zorvo::buildQuestionOrder(n, test->randomOrder != 0, seed);
+    m_run.positionCorrect = QList<bool>(n, false);
 }
 
-void RunSequence::ShowQuestion(int q)
+void RunSequence::showQuestion(int q)
 {
     m_frontend.clearQuestion();
-    const Tts_s *test = currentTest();
-    const bool known = test && q >= 0 && q < test->Questions.size();
+    const Test *test = currentTest();
+    const bool known = test && q >= 0 && q < test->questions.size();
     QThread::msleep(std::max(0, m_pause));
     // Shared with the stored question: the window's next change gives it a
     // list of its own, so a run never changes what is stored.
-    m_frontend.buildQuestion(known ? test->Questions.at(q).Components : Tcomponents());
-    m_tests.CurrentQuestion = q;
+    m_frontend.buildQuestion(known ? test->questions.at(q).components : ComponentRecords());
+    m_tests.currentQuestion = q;
 
     const bool taking = !m_editing;
     if (known) {
-        const oneq &question = test->Questions.at(q);
+        const Question &question = test->questions.at(q);
         m_frontend.fitQuestionWindow(designedSize(question), taking, taking && timed(*test));
     }
     if (taking) {
         m_frontend.centreQuestionWindow();
     }
-    if (taking && !m_run.AnalysisMode && known && test->TimeMode == TimePerQuestion) {
-        m_remaining = TimeLimitSeconds(test->Questions.at(q).AnswerTime) + 1;
-        UpdateTimeLabel();
+    if (taking && !m_run.analysisMode && known && test->timeMode == TimePerQuestion) {
+        m_remaining = timeLimitSeconds(test->questions.at(q).answerTime) + 1;
+        updateTimeLabel();
         m_timer.start();
     }
 }
 
-void RunSequence::UpdateQuestionCaption()
+void RunSequence::updateQuestionCaption()
 {
-    if (const Tts_s *test = currentTest()) {
-        m_frontend.setQuestionCaption(QuestionCaption(test->Name.text(), m_run.Position, int(test->Questions.size())));
+    if (const Test *test = currentTest()) {
+        m_frontend.setQuestionCaption(questionCaption(test->name.text(), m_run.position, int(test->questions.size())));
     }
 }
 
-void RunSequence::UpdateTimeLabel()
+void RunSequence::updateTimeLabel()
 {
     --m_remaining;
-    const Tts_s *test = currentTest();
+    const Test *test = currentTest();
     if (test && timed(*test)) {
-        m_frontend.showTime(TimeLabelText(test->TimeMode, m_remaining));
+        m_frontend.showTime(timeLabelText(test->timeMode, m_remaining));
     }
 }
 
-void RunSequence::QTimerTimer()
+void RunSequence::questionTimerTick()
 {
     // A click that came together with the tick is handled first.
     QCoreApplication::processEvents();
     if (!m_timer.isActive()) {
         return; // the run ended meanwhile
     }
-    UpdateTimeLabel();
+    updateTimeLabel();
     if (m_editing || m_remaining > 0) {
         return;
     }
     m_timer.stop();
     m_frontend.closePasswordForTimeOut();
-    const Tts_s *test = currentTest();
-    if (test && test->TimeMode == TimeWholeTest) {
+    const Test *test = currentTest();
+    if (test && test->timeMode == TimeWholeTest) {
         m_ending = Ending::TimedOut;
-        FinishTest();
-    } else if (test && test->TimeMode == TimePerQuestion) {
-        NextQuestion();
+        finishTest();
+    } else if (test && test->timeMode == TimePerQuestion) {
+        nextQuestion();
     }
 }
 
-void RunSequence::NextQuestion()
+void RunSequence::nextQuestion()
 {
-    ScoreQuestion();
-    const Tts_s *test = currentTest();
-    const int n = test ? int(test->Questions.size()) : 0;
-    if (m_run.Position < n - 1) {
-        ++m_run.Position;
+    scoreQuestion();
+    const Test *test = currentTest();
+    const int n = test ? int(test->questions.size()) : 0;
+    if (m_run.position < n - 1) {
+        ++m_run.position;
         // Built once the event loop is back: the button that asked must not
         // be destroyed inside its own click.
-        m_run.NextQuestionPending = true;
+        m_run.nextQuestionPending = true;
         QTimer::singleShot(0, this, &RunSequence::showPendingQuestion);
-        UpdateQuestionCaption();
+        updateQuestionCaption();
     } else {
         m_timer.stop();
-        ShowResults();
+        showResults();
     }
 }
 
 void RunSequence::showPendingQuestion()
 {
-    if (!m_run.NextQuestionPending) {
+    if (!m_run.nextQuestionPending) {
         return; // the run ended first
     }
-    if (m_run.Position >= 0 && m_run.Position < m_run.QuestionOrder.size()) {
-        ShowQuestion(m_run.QuestionOrder.at(m_run.Position));
+    if (m_run.position >= 0 && m_run.position < m_run.order.size()) {
+        showQuestion(m_run.order.at(m_run.position));
     }
-    m_run.NextQuestionPending = false;
+    m_run.nextQuestionPending = false;
 }
 
-void RunSequence::ScoreQuestion()
+void RunSequence::scoreQuestion()
 {
-    const Tts_s *test = currentTest();
+    const Test *test = currentTest();
     TestRun &run = m_run;
-    if (!test || run.Position < 0 || run.Position >= run.QuestionOrder.size()) {
+    if (!test || run.position < 0 || run.position >= run.order.size()) {
         return;
     }
-    const int q = run.QuestionOrder.at(run.Position);
-    if (q < 0 || q >= test->Questions.size() || q >= run.Answers.size()) {
+    const int q = run.order.at(run.position);
+    if (q < 0 || q >= test->questions.size() || q >= run.answers.size()) {
         return;
     }
-    run.PositionCorrect[run.Position]
-        = zorvo::ScoreQuestion(test->Questions.at(q).Components, m_frontend.answeredComponents(), run.Answers[q]);
+    run.positionCorrect[run.position]
+        = zorvo::scoreQuestion(test->questions.at(q).components, m_frontend.answeredComponents(), run.answers[q]);
 }
 
-void RunSequence::FinishTest()
+void RunSequence::finishTest()
 {
     m_timer.stop();
-    const Tts_s *test = currentTest();
+    const Test *test = currentTest();
     TestRun &run = m_run;
     if (test) {
-        for (int p = std::max(0, run.Position); p < run.QuestionOrder.size(); ++p) {
-            const int q = run.QuestionOrder.at(p);
-            if (q >= 0 && q < run.Answers.size() && q < test->Questions.size()) {
-                run.Answers[q] = Tboo(test->Questions.at(q).Components.size(), false);
+        for (int p = std::max(0, run.position); p < run.order.size(); ++p) {
+            const int q = run.order.at(p);
+            if (q >= 0 && q < run.answers.size() && q < test->questions.size()) {
+                run.answers[q] = ChoiceStates(test->questions.at(q).components.size(), false);
             }
-            run.PositionCorrect[p] = false;
+            run.positionCorrect[p] = false;
         }
     }
-    ShowResults();
+    showResults();
 }
 
-void RunSequence::ShowResults()
+void RunSequence::showResults()
 {
     m_running = false;
-    m_run.NextQuestionPending = false;
+    m_run.nextQuestionPending = false;
     emit finished();
     m_frontend.hideQuestionWindow();
 }
 
-bool RunSequence::CheckTestPassword()
+bool RunSequence::checkTestPassword()
 {
-    const Tts_s *test = currentTest();
-    if (!test || test->Password.isEmpty()) {
+    const Test *test = currentTest();
+    if (!test || test->password.isEmpty()) {
         return true;
     }
     // Exact and whole: a text longer than 255 characters never matches.
     const std::optional<QString> typed = m_frontend.askPassword();
-    return typed && *typed == test->Password.text();
+    return typed && *typed == test->password.text();
 }
 
-void RunSequence::NextQuestionClicked()
+void RunSequence::nextQuestionClicked()
 {
     // In the analysis the recorded results stay as they are; a second click
     // before the next question is built changes nothing either.
-    if (!m_running || m_run.AnalysisMode || m_run.NextQuestionPending) {
+    if (!m_running || m_run.analysisMode || m_run.nextQuestionPending) {
         return;
     }
-    NextQuestion();
+    nextQuestion();
 }
 
-bool RunSequence::QuestionWindowCloseRequested()
+bool RunSequence::questionWindowCloseRequested()
 {
-    if (m_run.AnalysisMode) {
+    if (m_run.analysisMode) {
         return false; // the navigator hides the window when the analysis ends
     }
     if (!m_running) {
         return true;
     }
-    if (!CheckTestPassword() || !m_running) {
+    if (!checkTestPassword() || !m_running) {
         return false; // a wrong password, or the time ran out meanwhile
     }
     m_timer.stop();
     m_ending = Ending::Closed;
-    FinishTest();
+    finishTest();
     return true;
 }
 
-void RunSequence::QuestionWindowShowing()
+void RunSequence::questionWindowShowing()
 {
     if (m_editing) {
         return;
     }
-    const Tts_s *test = currentTest();
-    if (test && m_run.Position >= 0 && m_run.Position < m_run.QuestionOrder.size()) {
-        const int q = m_run.QuestionOrder.at(m_run.Position);
-        if (q >= 0 && q < test->Questions.size()) {
-            const oneq &question = test->Questions.at(q);
+    const Test *test = currentTest();
+    if (test && m_run.position >= 0 && m_run.position < m_run.order.size()) {
+        const int q = m_run.order.at(m_run.position);
+        if (q >= 0 && q < test->questions.size()) {
+            const Question &question = test->questions.at(q);
             m_frontend.fitQuestionWindow(designedSize(question), true, false);
         }
     }
 }
 
-void RunSequence::BeginAnalysis()
+void RunSequence::beginAnalysis()
 {
-    m_run.AnalysisMode = true;
+    m_run.analysisMode = true;
     m_timer.stop();
 }
 
-void RunSequence::ShowFirstAnalysisQuestion()
+void RunSequence::showFirstAnalysisQuestion()
 {
-    m_run.Position = 0;
+    m_run.position = 0;
     m_frontend.showAnswerMarks({});
-    if (!m_run.QuestionOrder.isEmpty()) {
-        ShowQuestion(m_run.QuestionOrder.at(0));
+    if (!m_run.order.isEmpty()) {
+        showQuestion(m_run.order.at(0));
     }
-    UpdateQuestionCaption();
+    updateQuestionCaption();
 }
 
 void RunSequence::showAnalysisPosition()
 {
-    if (m_run.QuestionOrder.isEmpty()) {
+    if (m_run.order.isEmpty()) {
         return;
     }
     m_frontend.showAnswerMarks({}); // the ticks of the question left
-    m_run.AnalysisMode = true;
-    UpdateQuestionCaption();
-    ShowQuestion(m_run.QuestionOrder.at(m_run.Position));
+    m_run.analysisMode = true;
+    updateQuestionCaption();
+    showQuestion(m_run.order.at(m_run.position));
 }
 
-void RunSequence::PreviousAnalysisQuestion()
+void RunSequence::previousAnalysisQuestion()
 {
-    if (m_run.Position == 0) {
+    if (m_run.position == 0) {
         return;
     }
-    --m_run.Position;
+    --m_run.position;
     showAnalysisPosition();
 }
 
-void RunSequence::NextAnalysisQuestion()
+void RunSequence::nextAnalysisQuestion()
 {
-    ++m_run.Position;
-    const Tts_s *test = currentTest();
-    const int n = test ? int(test->Questions.size()) : 0;
-    if (m_run.Position >= n) {
-        m_run.Position = n - 1;
+    ++m_run.position;
+    const Test *test = currentTest();
+    const int n = test ? int(test->questions.size()) : 0;
+    if (m_run.position >= n) {
+        m_run.position = n - 1;
         return;
     }
     showAnalysisPosition();
 }
 
-void RunSequence::DrawAnswerMarks()
+void RunSequence::drawAnswerMarks()
 {
-    const Tts_s *test = currentTest();
-    if (!m_run.AnalysisMode || !test || test->Questions.isEmpty()) {
+    const Test *test = currentTest();
+    if (!m_run.analysisMode || !test || test->questions.isEmpty()) {
         return;
     }
-    if (m_run.Position < 0 || m_run.Position >= m_run.QuestionOrder.size()) {
+    if (m_run.position < 0 || m_run.position >= m_run.order.size()) {
         return;
     }
-    const int q = m_run.QuestionOrder.at(m_run.Position);
-    if (q < 0 || q >= test->Questions.size()) {
+    const int q = m_run.order.at(m_run.position);
+    if (q < 0 || q >= test->questions.size()) {
         return;
     }
-    const Tboo answers = q < m_run.Answers.size() ? m_run.Answers.at(q) : Tboo();
-    m_frontend.showAnswerMarks(AnswerMarks(test->Questions.at(q).Components, answers));
+    const ChoiceStates answers = q < m_run.answers.size() ? m_run.answers.at(q) : ChoiceStates();
+    m_frontend.showAnswerMarks(answerMarks(test->questions.at(q).components, answers));
 }
 
-void RunSequence::EndAnalysis()
+void RunSequence::endAnalysis()
 {
     m_frontend.showAnswerMarks({});
     m_frontend.hideQuestionWindow();
-    m_run.AnalysisMode = false;
+    m_run.analysisMode = false;
     emit analysisEnded();
 }
 

@@ -25,9 +25,9 @@ public:
     virtual void clearQuestion() = 0;
     // Builds the controls of a question from its records (shared with the
     // stored question: the window copies them before it changes them).
-    virtual void buildQuestion(const Tcomponents &components) = 0;
+    virtual void buildQuestion(const ComponentRecords &components) = 0;
     // The records of the shown question's controls, as the taker left them.
-    virtual const Tcomponents &answeredComponents() const = 0;
+    virtual const ComponentRecords &answeredComponents() const = 0;
 
     virtual void setQuestionCaption(const QString &caption) = 0;
     // Gives the question window the question's designed size: a fixed
@@ -83,8 +83,8 @@ public:
     const TestPackage &tests() const { return m_tests; }
     const TestRun &state() const { return m_run; }
     // The current test, or null.
-    const Tts_s *currentTest() const;
-    // From StartTest until the results are shown.
+    const Test *currentTest() const;
+    // From startTest until the results are shown.
     bool running() const { return m_running; }
     // How the last run ended; read when finished() comes.
     Ending ending() const { return m_ending; }
@@ -95,39 +95,39 @@ public:
 
     // Starts a run of the current test; does nothing without a current test
     // that has questions.
-    void StartTest();
-    void BuildQuestionOrder();
+    void startTest();
+    void buildQuestionOrder();
     // Builds question q of the current test on the question window: for the
     // editor, the run and the analysis alike.
-    void ShowQuestion(int q);
-    void UpdateQuestionCaption();
+    void showQuestion(int q);
+    void updateQuestionCaption();
     // Counts the remaining time down by one and shows it.
-    void UpdateTimeLabel();
+    void updateTimeLabel();
     // A tick of the question timer.
-    void QTimerTimer();
-    void NextQuestion();
-    void ScoreQuestion();
-    void FinishTest();
-    void ShowResults();
+    void questionTimerTick();
+    void nextQuestion();
+    void scoreQuestion();
+    void finishTest();
+    void showResults();
     // True when the current test has no password or it was typed.
-    bool CheckTestPassword();
+    bool checkTestPassword();
 
     // What the question window reports.
-    void NextQuestionClicked();
+    void nextQuestionClicked();
     // Returns false when the window stays open.
-    bool QuestionWindowCloseRequested();
-    void QuestionWindowShowing();
+    bool questionWindowCloseRequested();
+    void questionWindowShowing();
 
     // The analysis: begun when its navigator shows, its first question
     // shown on the navigator's first tick, walked with previous and next,
     // ended when the navigator closes.
-    void BeginAnalysis();
-    void ShowFirstAnalysisQuestion();
-    void PreviousAnalysisQuestion();
-    void NextAnalysisQuestion();
+    void beginAnalysis();
+    void showFirstAnalysisQuestion();
+    void previousAnalysisQuestion();
+    void nextAnalysisQuestion();
     // The ticks of the question at Position.
-    void DrawAnswerMarks();
-    void EndAnalysis();
+    void drawAnswerMarks();
+    void endAnalysis();
 
 signals:
     // The run's question window is up; the organizer steps aside.
@@ -140,7 +140,7 @@ signals:
 private:
     void showPendingQuestion();
     void showAnalysisPosition();
-    bool timed(const Tts_s &test) const;
+    bool timed(const Test &test) const;
 
     TestPackage &m_tests;
     TestRun &m_run;

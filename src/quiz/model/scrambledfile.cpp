@@ -43,10 +43,10 @@ bool ScrambledFileSource::read(void *target, qsizetype n)
         }
         done += qsizetype(got);
     }
-    ScrambleAt(bytes, n, m_direction, m_pos);
-    m_check ^= XorOfAll(bytes, n);
+    scrambleAt(bytes, n, m_direction, m_pos);
+    m_check ^= xorOfAll(bytes, n);
     if (m_partStart >= 0) {
-        ScrambleAt(bytes, n, m_partDirection, m_pos - m_partStart);
+        scrambleAt(bytes, n, m_partDirection, m_pos - m_partStart);
     }
     m_pos += n;
     return true;

@@ -8,7 +8,7 @@
 
 namespace zorvo {
 
-void Scramble(char *data, qsizetype size, ScrambleDirection direction, const std::array<std::uint8_t, 8> &key)
+void scramble(char *data, qsizetype size, ScrambleDirection direction, const std::array<std::uint8_t, 8> &key)
 {
     // The key repeats every 8 bytes, so whole words take one 64-bit XOR.
     std::array<std::uint8_t, 8> pattern;
@@ -30,17 +30,17 @@ void Scramble(char *data, qsizetype size, ScrambleDirection direction, const std
     }
 }
 
-const std::array<std::uint8_t, 8> &BuildScrambleKey()
+const std::array<std::uint8_t, 8> &buildScrambleKey()
 {
     return ScrambleKey;
 }
 
-void Scramble(char *data, qsizetype size, ScrambleDirection direction)
+void scramble(char *data, qsizetype size, ScrambleDirection direction)
 {
-    Scramble(data, size, direction, ScrambleKey);
+    scramble(data, size, direction, ScrambleKey);
 }
 
-void ScrambleAt(char *data, qsizetype size, ScrambleDirection direction, qint64 offset)
+void scrambleAt(char *data, qsizetype size, ScrambleDirection direction, qint64 offset)
 {
     // The key as a buffer starting at that offset sees it.
     const std::size_t shift = std::size_t(offset % 8);
@@ -52,10 +52,10 @@ void ScrambleAt(char *data, qsizetype size, ScrambleDirection direction, qint64 
             shifted[7 - i] = ScrambleKey[7 - (i + shift) % 8];
         }
     }
-    Scramble(data, size, direction, shifted);
+    scramble(data, size, direction, shifted);
 }
 
-std::uint8_t XorOfAll(const char *data, qsizetype size)
+std::uint8_t xorOfAll(const char *data, qsizetype size)
 {
     // Folding whole words first keeps a pass over a large book cheap.
     std::uint64_t wide = 0;
@@ -75,10 +75,10 @@ std::uint8_t XorOfAll(const char *data, qsizetype size)
     return x;
 }
 
-void ScrambleStream(QBuffer &stream, ScrambleDirection direction)
+void scrambleStream(QBuffer &stream, ScrambleDirection direction)
 {
     QByteArray &bytes = stream.buffer();
-    Scramble(bytes.data(), bytes.size(), direction);
+    scramble(bytes.data(), bytes.size(), direction);
 }
 
 } // namespace zorvo

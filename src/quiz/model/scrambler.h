@@ -15,18 +15,18 @@ namespace zorvo {
 enum class ScrambleDirection : int { Forward = 0, Backward = 1 };
 
 // The key this build reads and writes with.
-const std::array<std::uint8_t, 8> &BuildScrambleKey();
+const std::array<std::uint8_t, 8> &buildScrambleKey();
 
-void Scramble(char *data, qsizetype size, ScrambleDirection direction);
-void Scramble(char *data, qsizetype size, ScrambleDirection direction, const std::array<std::uint8_t, 8> &key);
+void scramble(char *data, qsizetype size, ScrambleDirection direction);
+void scramble(char *data, qsizetype size, ScrambleDirection direction, const std::array<std::uint8_t, 8> &key);
 // Scrambles a piece that lies `offset` bytes into the whole that is scrambled,
 // so a file can be scrambled or unscrambled a piece at a time.
-void ScrambleAt(char *data, qsizetype size, ScrambleDirection direction, qint64 offset);
+void scrambleAt(char *data, qsizetype size, ScrambleDirection direction, qint64 offset);
 
 // The exclusive-or of all the bytes: the book file's check.
-std::uint8_t XorOfAll(const char *data, qsizetype size);
+std::uint8_t xorOfAll(const char *data, qsizetype size);
 
 // Scrambles the whole content of an in-memory stream in place; the position is kept.
-void ScrambleStream(QBuffer &stream, ScrambleDirection direction);
+void scrambleStream(QBuffer &stream, ScrambleDirection direction);
 
 } // namespace zorvo

@@ -9,69 +9,69 @@ namespace {
 
 bool validTest(const TestPackage &package, int t)
 {
-    return t >= 0 && t < package.Tests.size();
+    return t >= 0 && t < package.tests.size();
 }
 
-Tts_s *currentTest(TestPackage &package)
+Test *currentTest(TestPackage &package)
 {
-    return validTest(package, package.CurrentTest) ? &package.Tests[package.CurrentTest] : nullptr;
+    return validTest(package, package.currentTest) ? &package.tests[package.currentTest] : nullptr;
 }
 
-void setTestFields(Tts_sFields &test, const TestParameters &block)
+void setTestFields(TestRecord &test, const TestParameters &block)
 {
-    test.Name = block.Name;
-    test.Password = block.Password;
-    test.TestTime = block.TestTime;
-    test.TimeMode = block.TimeMode;
-    test.RandomOrder = block.RandomOrder;
+    test.name = block.name;
+    test.password = block.password;
+    test.testTime = block.testTime;
+    test.timeMode = block.timeMode;
+    test.randomOrder = block.randomOrder;
 }
 
-void setQuestionFields(oneqFields &question, const QuestionParameters &block)
+void setQuestionFields(QuestionRecord &question, const QuestionParameters &block)
 {
-    question.Name = block.Name;
-    question.FormWidth = block.FormWidth;
-    question.FormHeight = block.FormHeight;
-    question.AnswerTime = block.AnswerTime;
+    question.name = block.name;
+    question.formWidth = block.formWidth;
+    question.formHeight = block.formHeight;
+    question.answerTime = block.answerTime;
 }
 
 } // namespace
 
-TestParameters NewTestParameters()
+TestParameters newTestParameters()
 {
     TestParameters block;
-    block.TestTime = DefaultTestTime;
-    block.RandomOrder = 1;
-    block.TimeMode = TimeUnlimited;
+    block.testTime = DefaultTestTime;
+    block.randomOrder = 1;
+    block.timeMode = TimeUnlimited;
     return block;
 }
 
-QuestionParameters NewQuestionParameters()
+QuestionParameters newQuestionParameters()
 {
     QuestionParameters block;
-    block.AnswerTime = DefaultAnswerTime;
+    block.answerTime = DefaultAnswerTime;
     return block;
 }
 
-TestParameters TestParametersOf(const Tts_s &test)
+TestParameters testParametersOf(const Test &test)
 {
     TestParameters block;
     setTestFields(block, test);
     return block;
 }
 
-QuestionParameters QuestionParametersOf(const oneq &question)
+QuestionParameters questionParametersOf(const Question &question)
 {
     QuestionParameters block;
     setQuestionFields(block, question);
     return block;
 }
 
-int TimeModeItem(std::int32_t timeMode)
+int timeModeItem(std::int32_t timeMode)
 {
     return timeMode == TimeWholeTest || timeMode == TimePerQuestion ? timeMode : TimeUnlimited;
 }
 
-TimeFieldValue ReadTimeField(const QString &text)
+TimeFieldValue readTimeField(const QString &text)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok, 10);
@@ -82,11 +82,11 @@ TimeFieldValue ReadTimeField(const QString &text)
     return { value, QString() };
 }
 
-std::optional<TestParameters> TestParametersFromFields(const QString &name, const QString &password,
-                                                       const QString &time, bool randomOrder, int timeModeItem,
+std::optional<TestParameters> testParametersFromFields(const QString &name, const QString &password,
+                                                       const QString &time, bool randomOrder, int timeModeChoice,
                                                        QString *error)
 {
-    const TimeFieldValue testTime = ReadTimeField(time);
+    const TimeFieldValue testTime = readTimeField(time);
     if (error) {
         *error = testTime.error;
     }
@@ -94,19 +94,19 @@ std::optional<TestParameters> TestParametersFromFields(const QString &name, cons
         return std::nullopt;
     }
     TestParameters block;
-    block.Name.setText(name);
-    block.Password.setText(password);
-    block.TestTime = *testTime.value;
-    block.RandomOrder = randomOrder ? 1 : 0;
-    block.TimeMode = TimeModeItem(timeModeItem);
+    block.name.setText(name);
+    block.password.setText(password);
+    block.testTime = *testTime.value;
+    block.randomOrder = randomOrder ? 1 : 0;
+    block.timeMode = timeModeItem(timeModeChoice);
     return block;
 }
 
-std::optional<QuestionParameters> QuestionParametersFromFields(const QString &name, const QString &time,
+std::optional<QuestionParameters> questionParametersFromFields(const QString &name, const QString &time,
                                                                std::int32_t formWidth, std::int32_t formHeight,
                                                                QString *error)
 {
-    const TimeFieldValue answerTime = ReadTimeField(time);
+    const TimeFieldValue answerTime = readTimeField(time);
     if (error) {
         *error = answerTime.error;
     }
@@ -114,25 +114,25 @@ std::optional<QuestionParameters> QuestionParametersFromFields(const QString &na
         return std::nullopt;
     }
     QuestionParameters block;
-    block.Name.setText(name);
-    block.FormWidth = formWidth;
-    block.FormHeight = formHeight;
-    block.AnswerTime = *answerTime.value;
+    block.name.setText(name);
+    block.formWidth = formWidth;
+    block.formHeight = formHeight;
+    block.answerTime = *answerTime.value;
     return block;
 }
 
-bool AddTest(TestPackage &package, const TestParameters &block)
+bool addTest(TestPackage &package, const TestParameters &block)
 {
-    Tts_s &test = package.Tests.emplace_back();
+    Test &test = package.tests.emplace_back();
     setTestFields(test, block);
-    package.CurrentTest = int(package.Tests.size() - 1);
-    package.CurrentQuestion = -1;
+    package.currentTest = int(package.tests.size() - 1);
+    package.currentQuestion = -1;
     return true;
 }
 
-bool ChangeTest(TestPackage &package, const TestParameters &block)
+bool changeTest(TestPackage &package, const TestParameters &block)
 {
-    Tts_s *test = currentTest(package);
+    Test *test = currentTest(package);
     if (!test) {
         return false;
     }
@@ -140,17 +140,17 @@ bool ChangeTest(TestPackage &package, const TestParameters &block)
     return true;
 }
 
-bool DeleteTest(TestPackage &package, int d)
+bool deleteTest(TestPackage &package, int d)
 {
     if (!validTest(package, d)) {
         return false;
     }
-    if (d != package.Tests.size() - 1) {
-        package.Tests[d] = package.Tests.last();
+    if (d != package.tests.size() - 1) {
+        package.tests[d] = package.tests.last();
     }
-    package.Tests.removeLast();
-    package.CurrentTest = -1;
-    package.CurrentQuestion = -1;
+    package.tests.removeLast();
+    package.currentTest = -1;
+    package.currentQuestion = -1;
     return true;
 }
 
@@ -160,17 +160,17 @@ namespace {
 // the test was current before, and none is current otherwise.
 bool swapTests(TestPackage &package, int a, int b)
 {
-    std::swap(package.Tests[a], package.Tests[b]);
-    if (package.CurrentTest != a) {
-        package.CurrentQuestion = -1;
+    std::swap(package.tests[a], package.tests[b]);
+    if (package.currentTest != a) {
+        package.currentQuestion = -1;
     }
-    package.CurrentTest = b;
+    package.currentTest = b;
     return true;
 }
 
 } // namespace
 
-bool MoveTestUp(TestPackage &package, int a)
+bool moveTestUp(TestPackage &package, int a)
 {
     if (!validTest(package, a) || a == 0) {
         return false;
@@ -178,54 +178,54 @@ bool MoveTestUp(TestPackage &package, int a)
     return swapTests(package, a, a - 1);
 }
 
-bool MoveTestDown(TestPackage &package, int a)
+bool moveTestDown(TestPackage &package, int a)
 {
-    if (!validTest(package, a) || a == package.Tests.size() - 1) {
+    if (!validTest(package, a) || a == package.tests.size() - 1) {
         return false;
     }
     return swapTests(package, a, a + 1);
 }
 
-bool AddQuestion(TestPackage &package, const QuestionParameters &block, const Tcomponents &components)
+bool addQuestion(TestPackage &package, const QuestionParameters &block, const ComponentRecords &components)
 {
-    Tts_s *test = currentTest(package);
+    Test *test = currentTest(package);
     if (!test) {
         return false;
     }
-    oneq &question = test->Questions.emplace_back();
-    question.Components = components;
+    Question &question = test->questions.emplace_back();
+    question.components = components;
     setQuestionFields(question, block);
-    package.CurrentQuestion = int(test->Questions.size() - 1);
+    package.currentQuestion = int(test->questions.size() - 1);
     return true;
 }
 
-bool ChangeQuestion(TestPackage &package, const QuestionParameters &block, const Tcomponents &components)
+bool changeQuestion(TestPackage &package, const QuestionParameters &block, const ComponentRecords &components)
 {
-    Tts_s *test = currentTest(package);
-    if (!test || package.CurrentQuestion < 0 || package.CurrentQuestion >= test->Questions.size()) {
+    Test *test = currentTest(package);
+    if (!test || package.currentQuestion < 0 || package.currentQuestion >= test->questions.size()) {
         return false;
     }
-    oneq &question = test->Questions[package.CurrentQuestion];
-    question.Components = components;
+    Question &question = test->questions[package.currentQuestion];
+    question.components = components;
     setQuestionFields(question, block);
     return true;
 }
 
-bool DeleteQuestion(TestPackage &package, int d)
+bool deleteQuestion(TestPackage &package, int d)
 {
-    Tts_s *test = currentTest(package);
-    if (!test || d < 0 || d >= test->Questions.size()) {
+    Test *test = currentTest(package);
+    if (!test || d < 0 || d >= test->questions.size()) {
         return false;
     }
-    const int last = int(test->Questions.size() - 1);
-    int &current = package.CurrentQuestion;
+    const int last = int(test->questions.size() - 1);
+    int &current = package.currentQuestion;
     if (d == last) {
         current = d - 1;
     } else {
-        test->Questions[d] = test->Questions.last();
+        test->questions[d] = test->questions.last();
         current = current == d ? -1 : current == last ? d : current;
     }
-    test->Questions.removeLast();
+    test->questions.removeLast();
     return true;
 }
 

@@ -29,13 +29,14 @@ bool fail(QString *error, const QString &text)
 qsizetype estimatedSize(const TestPackage &package)
 {
     qsizetype size = EmptyPackageSize;
-    for (const Tts_s &test : package.Tests) {
-        size += qsizetype(sizeof(Tts_sFields)) + 4;
-        for (const oneq &question : test.Questions) {
-            size += qsizetype(sizeof(oneqFields)) + 4 + question.Components.size() * qsizetype(sizeof(TComponentRec));
+    for (const Test &test : package.tests) {
+        size += qsizetype(sizeof(TestRecord)) + 4;
+        for (const Question &question : test.questions) {
+            size += qsizetype(sizeof(QuestionRecord)) + 4
+                + question.components.size() * qsizetype(sizeof(ComponentRecord));
         }
     }
-    for (const stringstream &rtf : package.RtfStrings) {
+    for (const RtfDocument &rtf : package.rtfDocuments) {
         size += 4 + rtf.size();
     }
     return size;
@@ -44,15 +45,15 @@ qsizetype estimatedSize(const TestPackage &package)
 // Reads steps 4 to 8 of a package; returns false at the first shortfall.
 bool readPackage(TestPackage &package, ByteSource &in, const PackageReadOptions &options, bool &refused)
 {
-    if (!in.readRecord(package.PackageHeader)) {
+    if (!in.readRecord(package.header)) {
         return false;
     }
-    if (options.askPassword && !package.PackageHeader.PackagePassword.isEmpty()) {
+    if (options.askPassword && !package.header.packagePassword.isEmpty()) {
         const ShortString entered = options.passwordPrompt
             ? options.passwordPrompt(QStringLiteral("Введите пароль пакета тестов"))
             : ShortString();
-        if (!(entered == package.PackageHeader.PackagePassword)) {
-            ResetTestPackage(package);
+        if (!(entered == package.header.packagePassword)) {
+            resetTestPackage(package);
             refused = true;
             return true;
         }
@@ -61,25 +62,25 @@ bool readPackage(TestPackage &package, ByteSource &in, const PackageReadOptions 
     // Every count is checked against the bytes that could hold it before a
     // list is sized, so a damaged file cannot ask for a huge allocation.
     std::int32_t testCount = 0;
-    if (!in.readInt32(testCount) || testCount < 0 || testCount > in.remaining() / qsizetype(sizeof(Tts_sFields) + 4)) {
+    if (!in.readInt32(testCount) || testCount < 0 || testCount > in.remaining() / qsizetype(sizeof(TestRecord) + 4)) {
         return false;
     }
-    package.Tests.resize(testCount);
-    for (Tts_s &test : package.Tests) {
+    package.tests.resize(testCount);
+    for (Test &test : package.tests) {
         std::int32_t questionCount = 0;
-        if (!in.readRecord(static_cast<Tts_sFields &>(test)) || !in.readInt32(questionCount) || questionCount < 0
-            || questionCount > in.remaining() / qsizetype(sizeof(oneqFields) + 4)) {
+        if (!in.readRecord(static_cast<TestRecord &>(test)) || !in.readInt32(questionCount) || questionCount < 0
+            || questionCount > in.remaining() / qsizetype(sizeof(QuestionRecord) + 4)) {
             return false;
         }
-        test.Questions.resize(questionCount);
-        for (oneq &question : test.Questions) {
+        test.questions.resize(questionCount);
+        for (Question &question : test.questions) {
             std::int32_t componentCount = 0;
-            if (!in.readRecord(static_cast<oneqFields &>(question)) || !in.readInt32(componentCount)
-                || componentCount < 0 || componentCount > in.remaining() / qsizetype(sizeof(TComponentRec))) {
+            if (!in.readRecord(static_cast<QuestionRecord &>(question)) || !in.readInt32(componentCount)
+                || componentCount < 0 || componentCount > in.remaining() / qsizetype(sizeof(ComponentRecord))) {
                 return false;
             }
-            question.Components.resize(componentCount);
-            if (!in.read(question.Components.data(), componentCount * qsizetype(sizeof(TComponentRec)))) {
+            question.components.resize(componentCount);
+            if (!in.read(question.components.data(), componentCount * qsizetype(sizeof(ComponentRecord)))) {
                 return false;
             }
         }
@@ -97,36 +98,36 @@ bool readPackage(TestPackage &package, ByteSource &in, const PackageReadOptions 
             return false;
         }
         left -= 4 + qsizetype(length);
-        package.TestPictures.appendStored(bytes);
+        package.pictures.appendStored(bytes);
     }
 
     while (!in.atEnd()) {
         std::int32_t length = 0;
-        stringstream bytes;
+        RtfDocument bytes;
         if (!in.readInt32(length) || !in.readBytes(length, bytes)) {
             return false;
         }
-        package.RtfStrings.append(bytes);
+        package.rtfDocuments.append(bytes);
     }
     return true;
 }
 
 } // namespace
 
-void AppendTestPackage(QByteArray &out, const TPackageHeader &header, const QList<Tts_s> &tests,
-                       const QList<QByteArray> &bmpPictures, const QList<stringstream> &rtfStrings)
+void appendTestPackage(QByteArray &out, const PackageHeader &header, const QList<Test> &tests,
+                       const QList<QByteArray> &bmpPictures, const QList<RtfDocument> &rtfStrings)
 {
     const qsizetype start = out.size();
     appendRecord(out, header);
     appendInt32(out, std::int32_t(tests.size()));
-    for (const Tts_s &test : tests) {
-        appendRecord(out, static_cast<const Tts_sFields &>(test));
-        appendInt32(out, std::int32_t(test.Questions.size()));
-        for (const oneq &question : test.Questions) {
-            appendRecord(out, static_cast<const oneqFields &>(question));
-            appendInt32(out, std::int32_t(question.Components.size()));
-            out.append(reinterpret_cast<const char *>(question.Components.constData()),
-                       question.Components.size() * qsizetype(sizeof(TComponentRec)));
+    for (const Test &test : tests) {
+        appendRecord(out, static_cast<const TestRecord &>(test));
+        appendInt32(out, std::int32_t(test.questions.size()));
+        for (const Question &question : test.questions) {
+            appendRecord(out, static_cast<const QuestionRecord &>(question));
+            appendInt32(out, std::int32_t(question.components.size()));
+            out.append(reinterpret_cast<const char *>(question.components.constData()),
+                       question.components.size() * qsizetype(sizeof(ComponentRecord)));
         }
     }
 
@@ -140,42 +141,42 @@ void AppendTestPackage(QByteArray &out, const TPackageHeader &header, const QLis
         out.append(bmp);
     }
 
-    for (const stringstream &rtf : rtfStrings) {
+    for (const RtfDocument &rtf : rtfStrings) {
         appendInt32(out, std::int32_t(rtf.size()));
         out.append(rtf);
     }
 
-    Scramble(out.data() + start, out.size() - start, ScrambleDirection::Forward);
+    scramble(out.data() + start, out.size() - start, ScrambleDirection::Forward);
 }
 
-QByteArray WriteTestPackage(const TestPackage &package)
+QByteArray writeTestPackage(const TestPackage &package)
 {
     QList<QByteArray> pictures;
-    pictures.reserve(package.TestPictures.size());
+    pictures.reserve(package.pictures.size());
     qsizetype size = estimatedSize(package);
-    for (int i = 0; i < package.TestPictures.size(); ++i) {
-        pictures.append(package.TestPictures.bytes(i));
+    for (int i = 0; i < package.pictures.size(); ++i) {
+        pictures.append(package.pictures.bytes(i));
         size += 4 + pictures.last().size();
     }
     QByteArray out;
     out.reserve(size);
-    AppendTestPackage(out, package.PackageHeader, package.Tests, pictures, package.RtfStrings);
+    appendTestPackage(out, package.header, package.tests, pictures, package.rtfDocuments);
     return out;
 }
 
-bool SaveTestPackage(const TestPackage &package, QIODevice &stream, QString *error)
+bool saveTestPackage(const TestPackage &package, QIODevice &stream, QString *error)
 {
-    const QByteArray bytes = WriteTestPackage(package);
-    return WriteAll(stream, bytes.constData(), bytes.size(), error);
+    const QByteArray bytes = writeTestPackage(package);
+    return writeAll(stream, bytes.constData(), bytes.size(), error);
 }
 
-bool SaveTestPackage(const TestPackage &package, const QString &path, QString *error)
+bool saveTestPackage(const TestPackage &package, const QString &path, QString *error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return fail(error, file.errorString());
     }
-    if (!SaveTestPackage(package, file, error)) {
+    if (!saveTestPackage(package, file, error)) {
         file.cancelWriting();
         return false;
     }
@@ -185,13 +186,13 @@ bool SaveTestPackage(const TestPackage &package, const QString &path, QString *e
     return true;
 }
 
-PackageReadResult ReadTestPackage(TestPackage &package, ByteSource &plain, const PackageReadOptions &options,
+PackageReadResult readTestPackage(TestPackage &package, ByteSource &plain, const PackageReadOptions &options,
                                   QString *error)
 {
-    ResetTestPackage(package);
+    resetTestPackage(package);
     bool refused = false;
     const bool ok = readPackage(package, plain, options, refused);
-    package.CurrentTest = -1;
+    package.currentTest = -1;
     if (!ok) {
         fail(error, ReadErrorText);
         return PackageReadResult::Failed;
@@ -199,41 +200,41 @@ PackageReadResult ReadTestPackage(TestPackage &package, ByteSource &plain, const
     return refused ? PackageReadResult::PasswordRefused : PackageReadResult::Loaded;
 }
 
-PackageReadResult LoadTestPackageInPlace(TestPackage &package, char *data, qsizetype size,
+PackageReadResult loadTestPackageInPlace(TestPackage &package, char *data, qsizetype size,
                                          const PackageReadOptions &options, QString *error)
 {
-    Scramble(data, size, ScrambleDirection::Forward);
+    scramble(data, size, ScrambleDirection::Forward);
     ByteReader in(data, size);
-    return ReadTestPackage(package, in, options, error);
+    return readTestPackage(package, in, options, error);
 }
 
-PackageReadResult LoadTestPackage(TestPackage &package, QIODevice &stream, const PackageReadOptions &options,
+PackageReadResult loadTestPackage(TestPackage &package, QIODevice &stream, const PackageReadOptions &options,
                                   QString *error)
 {
     if (stream.isSequential()) {
         QByteArray bytes = stream.readAll();
-        return LoadTestPackageInPlace(package, bytes.data(), bytes.size(), options, error);
+        return loadTestPackageInPlace(package, bytes.data(), bytes.size(), options, error);
     }
     // Read straight into the records, without a copy of the whole file.
     stream.seek(0);
     ScrambledFileSource in(stream, stream.size(), ScrambleDirection::Forward);
-    const PackageReadResult result = ReadTestPackage(package, in, options, error);
+    const PackageReadResult result = readTestPackage(package, in, options, error);
     if (result == PackageReadResult::Failed && in.failed() && error) {
         *error = stream.errorString();
     }
     return result;
 }
 
-PackageReadResult LoadTestPackage(TestPackage &package, const QString &path, const PackageReadOptions &options,
+PackageReadResult loadTestPackage(TestPackage &package, const QString &path, const PackageReadOptions &options,
                                   QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ResetTestPackage(package);
+        resetTestPackage(package);
         fail(error, file.errorString());
         return PackageReadResult::Failed;
     }
-    return LoadTestPackage(package, file, options, error);
+    return loadTestPackage(package, file, options, error);
 }
 
 } // namespace zorvo

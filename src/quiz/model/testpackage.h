@@ -25,30 +25,30 @@ enum class PackageReadResult { Loaded, PasswordRefused, Failed };
 inline constexpr int EmptyPackageSize = 788;
 
 // The scrambled bytes of the whole package.
-QByteArray WriteTestPackage(const TestPackage &package);
+QByteArray writeTestPackage(const TestPackage &package);
 // Appends a package whose pictures are already BMP files, scrambled where it
 // lies (its key index starts at its own first byte).
-void AppendTestPackage(QByteArray &out, const TPackageHeader &header, const QList<Tts_s> &tests,
-                       const QList<QByteArray> &bmpPictures, const QList<stringstream> &rtfStrings);
+void appendTestPackage(QByteArray &out, const PackageHeader &header, const QList<Test> &tests,
+                       const QList<QByteArray> &bmpPictures, const QList<RtfDocument> &rtfStrings);
 
 // Writes to a file atomically: a failed save leaves the old file whole.
-bool SaveTestPackage(const TestPackage &package, const QString &path, QString *error = nullptr);
+bool saveTestPackage(const TestPackage &package, const QString &path, QString *error = nullptr);
 // Appends the package to a stream at its current position.
-bool SaveTestPackage(const TestPackage &package, QIODevice &stream, QString *error = nullptr);
+bool saveTestPackage(const TestPackage &package, QIODevice &stream, QString *error = nullptr);
 
 // Each reader replaces the whole model and leaves no test current, whatever
 // happens. After a failure the model holds what was read before it; a refused
 // password leaves it empty without a message.
-PackageReadResult LoadTestPackage(TestPackage &package, const QString &path, const PackageReadOptions &options = {},
+PackageReadResult loadTestPackage(TestPackage &package, const QString &path, const PackageReadOptions &options = {},
                                   QString *error = nullptr);
 // Reads the stream from its first byte to its end.
-PackageReadResult LoadTestPackage(TestPackage &package, QIODevice &stream, const PackageReadOptions &options = {},
+PackageReadResult loadTestPackage(TestPackage &package, QIODevice &stream, const PackageReadOptions &options = {},
                                   QString *error = nullptr);
 // Reads a package from its plain (unscrambled) bytes, to the source's end.
-PackageReadResult ReadTestPackage(TestPackage &package, ByteSource &plain, const PackageReadOptions &options = {},
+PackageReadResult readTestPackage(TestPackage &package, ByteSource &plain, const PackageReadOptions &options = {},
                                   QString *error = nullptr);
 // Reads scrambled bytes held in memory, unscrambling them in place.
-PackageReadResult LoadTestPackageInPlace(TestPackage &package, char *data, qsizetype size,
+PackageReadResult loadTestPackageInPlace(TestPackage &package, char *data, qsizetype size,
                                          const PackageReadOptions &options = {}, QString *error = nullptr);
 
 } // namespace zorvo

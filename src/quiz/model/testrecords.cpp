@@ -2,22 +2,22 @@
 
 namespace zorvo {
 
-void ResetTestPackage(TestPackage &package)
+void resetTestPackage(TestPackage &package)
 {
-    package.CurrentTest = -1;
-    package.CurrentQuestion = -1;
-    package.RtfStrings.clear();
-    package.TestPictures.clear();
-    package.Tests.clear();
+    package.currentTest = -1;
+    package.currentQuestion = -1;
+    package.rtfDocuments.clear();
+    package.pictures.clear();
+    package.tests.clear();
 
-    TPackageHeader &h = package.PackageHeader;
-    h.PackagePassword.length = 0;
-    h.Reserved1.length = 0;
-    h.Reserved2.length = 0;
-    h.ReservedInt1 = 0;
-    h.ReservedInt2 = 0;
-    h.ReservedBool1 = 1;
-    h.ReservedBool2 = 1;
+    PackageHeader &h = package.header;
+    h.packagePassword.length = 0;
+    h.reserved1.length = 0;
+    h.reserved2.length = 0;
+    h.reservedInt1 = 0;
+    h.reservedInt2 = 0;
+    h.reservedBool1 = 1;
+    h.reservedBool2 = 1;
 }
 
 } // namespace zorvo

@@ -6,12 +6,12 @@
 
 namespace zorvo {
 
-std::uint32_t ClockSeed(const QTime &t)
+std::uint32_t clockSeed(const QTime &t)
 {
     return std::uint32_t(((t.hour() * 60 + t.minute()) * 60 + t.second()) * 1000 + t.msec());
 }
 
-Torder OrderFromDraws(int n, const std::function<int(int k)> &draw)
+QuestionOrder orderFromDraws(int n, const std::function<int(int k)> &draw)
 {
     // Counts of the unused questions in a Fenwick tree, so the r-th unused
     // one is found in log n steps: the order of a long test stays quick.
@@ -26,7 +26,7 @@ Torder OrderFromDraws(int n, const std::function<int(int k)> &draw)
     while (top * 2 <= n) {
         top *= 2;
     }
-    Torder order(n, 0);
+    QuestionOrder order(n, 0);
     for (int k = n - 1; k >= 0; --k) {
         int r = std::clamp(draw(k), 0, k);
         int at = 0; // the largest index whose prefix count is at most r
@@ -44,47 +44,47 @@ Torder OrderFromDraws(int n, const std::function<int(int k)> &draw)
     return order;
 }
 
-Torder BuildQuestionOrder(int n, bool randomOrder, std::uint32_t seed)
+QuestionOrder buildQuestionOrder(int n, bool randomOrder, std::uint32_t seed)
 {
     if (!randomOrder) {
-        Torder order(n);
+        QuestionOrder order(n);
         for (int p = 0; p < n; ++p) {
             order[p] = p;
         }
         return order;
     }
     OrderGenerator generator(seed);
-    return OrderFromDraws(n, [&](int k) { return int(generator.draw(std::uint32_t(k) + 1)); });
+    return orderFromDraws(n, [&](int k) { return int(generator.draw(std::uint32_t(k) + 1)); });
 }
 
-bool ScoreQuestion(const Tcomponents &stored, const Tcomponents &live, Tboo &answers)
+bool scoreQuestion(const ComponentRecords &stored, const ComponentRecords &live, ChoiceStates &answers)
 {
-    answers = Tboo(stored.size(), false);
+    answers = ChoiceStates(stored.size(), false);
     bool correct = !stored.isEmpty();
     for (qsizetype i = 0; i < stored.size(); ++i) {
         const ComponentKind kind = stored[i].kind();
         if (kind != ComponentKind::CheckBox && kind != ComponentKind::RadioButton) {
             continue;
         }
-        const std::uint8_t taken = i < live.size() ? live[i].Checked : 0;
+        const std::uint8_t taken = i < live.size() ? live[i].checked : 0;
         answers[i] = taken != 0;
-        if (stored[i].Checked != taken) {
+        if (stored[i].checked != taken) {
             correct = false;
         }
     }
     return correct;
 }
 
-int ResultPercent(const QList<bool> &positionCorrect)
+int resultPercent(const QList<bool> &positionCorrect)
 {
     if (positionCorrect.isEmpty()) {
         return 100;
     }
     const auto correct = positionCorrect.count(true);
-    return RoundHalfEven(100.0 * double(correct) / double(positionCorrect.size()));
+    return roundHalfEven(100.0 * double(correct) / double(positionCorrect.size()));
 }
 
-QString TimeLabelText(int timeMode, int seconds)
+QString timeLabelText(int timeMode, int seconds)
 {
     const auto twoDigits = [](int v) { return v < 10 ? QLatin1Char('0') + QString::number(v) : QString::number(v); };
     const QString prefix
@@ -92,28 +92,28 @@ QString TimeLabelText(int timeMode, int seconds)
     return prefix + twoDigits(seconds / 60) + QLatin1Char(':') + twoDigits(seconds % 60);
 }
 
-QString QuestionCaption(const QString &testName, int position, int count)
+QString questionCaption(const QString &testName, int position, int count)
 {
     return QStringLiteral("Тест:") + testName + QStringLiteral(" Вопрос №") + QString::number(position + 1)
         + QStringLiteral(" из ") + QString::number(count);
 }
 
-AnswerMark MarkFor(bool checkedByTaker, bool correctAnswer)
+AnswerMark markFor(bool checkedByTaker, bool correctAnswer)
 {
     return AnswerMark((checkedByTaker ? 1 : 0) + (correctAnswer ? 2 : 0));
 }
 
-QList<AnswerMarkPlace> AnswerMarks(const Tcomponents &stored, const Tboo &answers)
+QList<AnswerMarkPlace> answerMarks(const ComponentRecords &stored, const ChoiceStates &answers)
 {
     QList<AnswerMarkPlace> marks;
     for (qsizetype i = 0; i < stored.size(); ++i) {
-        const TComponentRec &r = stored.at(i);
+        const ComponentRecord &r = stored.at(i);
         if (r.kind() != ComponentKind::CheckBox && r.kind() != ComponentKind::RadioButton) {
             continue;
         }
-        const AnswerMark mark = MarkFor(i < answers.size() && answers.at(i), r.Checked == 1);
+        const AnswerMark mark = markFor(i < answers.size() && answers.at(i), r.checked == 1);
         if (mark != AnswerMark::None) {
-            marks.append({ r.Left, r.Top, mark });
+            marks.append({ r.left, r.top, mark });
         }
     }
     return marks;

@@ -13,7 +13,7 @@
 namespace zorvo {
 
 // The seed a random order starts from: milliseconds since midnight, UTC.
-std::uint32_t ClockSeed(const QTime &utcTimeOfDay);
+std::uint32_t clockSeed(const QTime &utcTimeOfDay);
 
 // The 32-bit linear congruential generator of random orders.
 class OrderGenerator {
@@ -37,28 +37,28 @@ private:
 
 // For k from n - 1 down to 0 the draw r in 0..k picks the r-th question not
 // yet used, which goes to position n - 1 - k.
-Torder OrderFromDraws(int n, const std::function<int(int k)> &draw);
+QuestionOrder orderFromDraws(int n, const std::function<int(int k)> &draw);
 // Stored order, or a random one from the seed.
-Torder BuildQuestionOrder(int n, bool randomOrder, std::uint32_t seed);
+QuestionOrder buildQuestionOrder(int n, bool randomOrder, std::uint32_t seed);
 
 // Scores one question: answers gets one flag per stored record (the taker's
 // check for check boxes and radio buttons, false otherwise). Correct when every
 // check box and radio button matches the answer key; a question without
 // records is never correct.
-bool ScoreQuestion(const Tcomponents &stored, const Tcomponents &live, Tboo &answers);
+bool scoreQuestion(const ComponentRecords &stored, const ComponentRecords &live, ChoiceStates &answers);
 
 // The share of correct positions in percent, halves to even; 100 for a run
 // without positions.
-int ResultPercent(const QList<bool> &positionCorrect);
+int resultPercent(const QList<bool> &positionCorrect);
 
 // "время теста MM:SS" or "время вопроса MM:SS"; minutes past 99 keep all their digits.
-QString TimeLabelText(int timeMode, int seconds);
+QString timeLabelText(int timeMode, int seconds);
 // "Тест:<name> Вопрос №<position + 1> из <count>".
-QString QuestionCaption(const QString &testName, int position, int count);
+QString questionCaption(const QString &testName, int position, int count);
 
 // The tick drawn beside a check box or radio button in the analysis.
 enum class AnswerMark { None = 0, Wrong = 1, Missed = 2, Right = 3 };
-AnswerMark MarkFor(bool checkedByTaker, bool correctAnswer);
+AnswerMark markFor(bool checkedByTaker, bool correctAnswer);
 
 // A tick of the analysis, beside the check box or radio button stored with
 // its top-left corner at left, top.
@@ -71,6 +71,6 @@ struct AnswerMarkPlace {
 
 // The ticks of a question's stored records for the taker's recorded
 // answers (one flag per record); records that get no tick are left out.
-QList<AnswerMarkPlace> AnswerMarks(const Tcomponents &stored, const Tboo &answers);
+QList<AnswerMarkPlace> answerMarks(const ComponentRecords &stored, const ChoiceStates &answers);
 
 } // namespace zorvo

@@ -12,7 +12,7 @@
 
 namespace zorvo {
 
-QColor TickColor(AnswerMark mark)
+QColor tickColor(AnswerMark mark)
 {
     switch (mark) {
     case AnswerMark::Wrong:
@@ -27,7 +27,7 @@ QColor TickColor(AnswerMark mark)
     return QColor(255, 255, 255);
 }
 
-QImage TickPicture(AnswerMark mark)
+QImage tickPicture(AnswerMark mark)
 {
     QImage picture(30, 30, QImage::Format_RGB32);
     picture.fill(Qt::white);
@@ -37,17 +37,17 @@ QImage TickPicture(AnswerMark mark)
     // Drawn without smoothing: every pixel is either white or the tick's colour.
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(TickColor(mark), 4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setPen(QPen(tickColor(mark), 4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.drawPolyline(QPolygon({ { 5, 15 }, { 12, 23 }, { 25, 5 } }));
     return picture;
 }
 
-QImage LegendPicture()
+QImage legendPicture()
 {
     QImage picture(141, 39, QImage::Format_ARGB32);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
-    p.setFont(WindowFont());
+    p.setFont(windowFont());
     const struct {
         AnswerMark mark;
         const char *text;
@@ -58,7 +58,7 @@ QImage LegendPicture()
     };
     int top = 0;
     for (const auto &row : rows) {
-        p.fillRect(QRect(2, top + 3, 20, 7), TickColor(row.mark));
+        p.fillRect(QRect(2, top + 3, 20, 7), tickColor(row.mark));
         p.setPen(Qt::black);
         p.drawText(QRect(27, top, 114, 13), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(row.text));
         top += 13;
@@ -66,7 +66,7 @@ QImage LegendPicture()
     return picture;
 }
 
-QPoint TickOrigin(int left, int top)
+QPoint tickOrigin(int left, int top)
 {
     return QPoint(left - 2, top + 10) - QPoint(ToolWindowFrame.left(), ToolWindowFrame.top());
 }
@@ -79,7 +79,7 @@ AnswerMarksOverlay::AnswerMarksOverlay(QWidget *questionWindow)
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     for (int m = 1; m < 4; ++m) {
-        QImage tick = TickPicture(AnswerMark(m)).convertToFormat(QImage::Format_ARGB32);
+        QImage tick = tickPicture(AnswerMark(m)).convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < tick.height(); ++y) {
             auto *line = reinterpret_cast<QRgb *>(tick.scanLine(y));
             for (int x = 0; x < tick.width(); ++x) {
@@ -127,12 +127,12 @@ bool AnswerMarksOverlay::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-TAnalisForm::TAnalisForm(QWidget *parent)
+AnalysisNavigator::AnalysisNavigator(QWidget *parent)
     : QWidget(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("AnalisForm"));
     setWindowTitle(QStringLiteral("Навигатор"));
-    setFont(WindowFont());
+    setFont(windowFont());
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(142, 63);
 
@@ -141,7 +141,7 @@ TAnalisForm::TAnalisForm(QWidget *parent)
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(left, 0, 23, 22);
         b->setAutoRaise(true);
-        b->setIcon(QIcon(QPixmap::fromImage(GlyphPicture(glyph))));
+        b->setIcon(QIcon(QPixmap::fromImage(glyphPicture(glyph))));
         b->setIconSize(QSize(16, 16));
         b->setToolTip(hint);
         return b;
@@ -149,43 +149,43 @@ TAnalisForm::TAnalisForm(QWidget *parent)
     m_previous = button("SpeedButton1", 0, Glyph::ArrowLeft, QStringLiteral("Перейти к предыдущему вопросу"));
     m_next = button("SpeedButton2", 24, Glyph::ArrowRight, QStringLiteral("Перейти к следующему вопросу"));
     m_finish = button("SpeedButton3", 48, Glyph::Stop, QStringLiteral("Закончить анализ"));
-    connect(m_previous, &QToolButton::clicked, this, &TAnalisForm::previousRequested);
-    connect(m_next, &QToolButton::clicked, this, &TAnalisForm::nextRequested);
+    connect(m_previous, &QToolButton::clicked, this, &AnalysisNavigator::previousRequested);
+    connect(m_next, &QToolButton::clicked, this, &AnalysisNavigator::nextRequested);
     connect(m_finish, &QToolButton::clicked, this, &QWidget::close);
 
     m_legend = new QLabel(this);
     m_legend->setObjectName(QStringLiteral("Image2"));
-    m_legend->setPixmap(QPixmap::fromImage(LegendPicture()));
+    m_legend->setPixmap(QPixmap::fromImage(legendPicture()));
     m_legend->setGeometry(0, 24, 141, 39);
 
-    m_timer1 = new QTimer(this);
-    m_timer1->setObjectName(QStringLiteral("Timer1"));
-    m_timer1->setInterval(100);
-    connect(m_timer1, &QTimer::timeout, this, &TAnalisForm::Timer1Timer);
+    m_marksTimer = new QTimer(this);
+    m_marksTimer->setObjectName(QStringLiteral("Timer1"));
+    m_marksTimer->setInterval(100);
+    connect(m_marksTimer, &QTimer::timeout, this, &AnalysisNavigator::marksTick);
 }
 
-void TAnalisForm::showModal()
+void AnalysisNavigator::showModal()
 {
     show();
     activateWindow();
 }
 
-void TAnalisForm::showEvent(QShowEvent *event)
+void AnalysisNavigator::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_analysisStarted = false;
     emit analysisShown();
-    CentreOnScreen(this);
-    m_timer1->start();
+    centreOnScreen(this);
+    m_marksTimer->start();
 }
 
-void TAnalisForm::hideEvent(QHideEvent *event)
+void AnalysisNavigator::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    m_timer1->stop();
+    m_marksTimer->stop();
 }
 
-void TAnalisForm::Timer1Timer()
+void AnalysisNavigator::marksTick()
 {
     if (!m_analysisStarted) {
         m_analysisStarted = true;
@@ -194,7 +194,7 @@ void TAnalisForm::Timer1Timer()
     emit marksDue();
 }
 
-void TAnalisForm::closeEvent(QCloseEvent *event)
+void AnalysisNavigator::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);
     emit analysisClosed();

@@ -16,16 +16,16 @@ namespace zorvo {
 // The tick pictures of the analysis: a 30 x 30 tick in red (checked, not an
 // answer), blue (an answer not checked) or green (an answer checked) on
 // white, which counts as transparent where they are drawn.
-QImage TickPicture(AnswerMark mark);
-QColor TickColor(AnswerMark mark);
+QImage tickPicture(AnswerMark mark);
+QColor tickColor(AnswerMark mark);
 // The navigator's legend: a red, a blue and a green bar with what each means.
-QImage LegendPicture();
+QImage legendPicture();
 
 // Where pixel (0, 0) of a component's tick goes in the question window's
 // client area: the stored place is (Left - 2, Top + 10) on the whole window,
 // frame and caption included, and the frame is counted as a fixed tool
 // window frame (ToolWindowFrame), whatever the desktop draws.
-QPoint TickOrigin(int left, int top);
+QPoint tickOrigin(int left, int top);
 
 // The ticks over the question window: a transparent sheet above the
 // components that passes every mouse event through. White pixels of a tick
@@ -59,24 +59,24 @@ private:
 // question window, which shows each with its answer key checked and a tick
 // beside every check box and radio button telling how the taker answered.
 // It only reports: the run walks the questions.
-class TAnalisForm : public QWidget {
+class AnalysisNavigator : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TAnalisForm(QWidget *parent = nullptr);
+    explicit AnalysisNavigator(QWidget *parent = nullptr);
 
     // Shown modal to the whole application; the question window under it
     // takes no input.
     void showModal();
-    bool AnalysisStarted() const { return m_analysisStarted; }
+    bool analysisStarted() const { return m_analysisStarted; }
 
-    QToolButton *SpeedButton1() const { return m_previous; }
-    QToolButton *SpeedButton2() const { return m_next; }
-    QToolButton *SpeedButton3() const { return m_finish; }
-    QLabel *Image2() const { return m_legend; }
+    QToolButton *previousButton() const { return m_previous; }
+    QToolButton *nextButton() const { return m_next; }
+    QToolButton *finishButton() const { return m_finish; }
+    QLabel *legend() const { return m_legend; }
     // Runs while the navigator is shown: the first question on its first
     // tick, the ticks of the shown question on every one.
-    QTimer *Timer1() const { return m_timer1; }
+    QTimer *marksTimer() const { return m_marksTimer; }
 
 signals:
     // Shown: the analysis begins.
@@ -96,14 +96,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void Timer1Timer();
+    void marksTick();
 
     bool m_analysisStarted = true;
     QToolButton *m_previous = nullptr;
     QToolButton *m_next = nullptr;
     QToolButton *m_finish = nullptr;
     QLabel *m_legend = nullptr;
-    QTimer *m_timer1 = nullptr;
+    QTimer *m_marksTimer = nullptr;
 };
 
 } // namespace zorvo

@@ -90,7 +90,7 @@ void OrganizerTree::mouseReleaseEvent(QMouseEvent *event)
 {
     QTreeWidget::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton) {
-        emit Click();
+        emit click();
     }
 }
 
@@ -100,31 +100,31 @@ void OrganizerTree::keyPressEvent(QKeyEvent *event)
     const QTreeWidgetItem *before = currentItem();
     QTreeWidget::keyPressEvent(event);
     if (currentItem() != before) {
-        emit Click();
+        emit click();
     }
 }
 
-Ttestorganizer::Ttestorganizer(TestPackage &tests, const Session &session, QWidget *parent)
+Organizer::Organizer(TestPackage &tests, const Session &session, QWidget *parent)
     : QWidget(parent, Qt::Tool)
     , m_tests(tests)
     , m_session(session)
 {
     setObjectName(QStringLiteral("testorganizer"));
     setWindowTitle(QStringLiteral("Тест не выбран"));
-    setFont(WindowFont());
+    setFont(windowFont());
     setupMenu();
     setupControls();
     setFixedSize(ClientWidth, m_menuBar->sizeHint().height() + ClientHeight);
 
-    m_timer2 = new QTimer(this);
-    m_timer2->setObjectName(QStringLiteral("Timer2"));
-    m_timer2->setInterval(1);
-    connect(m_timer2, &QTimer::timeout, this, &Ttestorganizer::Timer2Timer);
+    m_linkedTestTimer = new QTimer(this);
+    m_linkedTestTimer->setObjectName(QStringLiteral("Timer2"));
+    m_linkedTestTimer->setInterval(1);
+    connect(m_linkedTestTimer, &QTimer::timeout, this, &Organizer::startLinkedTest);
 }
 
-Ttestorganizer::~Ttestorganizer() = default;
+Organizer::~Organizer() = default;
 
-void Ttestorganizer::setupMenu()
+void Organizer::setupMenu()
 {
     m_menuBar = new QMenuBar(this);
     m_menuBar->setObjectName(QStringLiteral("MainMenu1"));
@@ -132,17 +132,17 @@ void Ttestorganizer::setupMenu()
     m_open = m_fileMenu->addAction(QStringLiteral("Открыть"));
     m_open->setObjectName(QStringLiteral("Open1"));
     m_open->setVisible(false); // kept for the editor's open command; never reached
-    connect(m_open, &QAction::triggered, this, &Ttestorganizer::openPackageRequested);
+    connect(m_open, &QAction::triggered, this, &Organizer::openPackageRequested);
     m_exit = m_fileMenu->addAction(QStringLiteral("Выход"));
     m_exit->setObjectName(QStringLiteral("Exit1"));
     connect(m_exit, &QAction::triggered, this, &QWidget::close);
     m_helpMenu = m_menuBar->addMenu(QStringLiteral("Помощь"));
     m_about = m_helpMenu->addAction(QStringLiteral("About"));
     m_about->setObjectName(QStringLiteral("About1"));
-    connect(m_about, &QAction::triggered, this, [this] { ShowAboutBox(this); });
+    connect(m_about, &QAction::triggered, this, [this] { showAboutBox(this); });
 }
 
-void Ttestorganizer::setupControls()
+void Organizer::setupControls()
 {
     // The designed client area; the menu bar lies above it while it shows.
     m_client = new QWidget(this);
@@ -155,13 +155,13 @@ void Ttestorganizer::setupControls()
     m_tree->setIndentation(19);
     m_tree->setHeaderHidden(true);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(m_tree, &OrganizerTree::Click, this, &Ttestorganizer::TreeView1Click);
+    connect(m_tree, &OrganizerTree::click, this, &Organizer::treeClicked);
 
     m_link = new LinkLabel(QStringLiteral("Пройти тест"), m_client);
     m_link->setObjectName(QStringLiteral("RxLabel1"));
     m_link->move(113, 280);
     m_link->setToolTip(QStringLiteral("Выберите тест и нажмите на эту ссылку"));
-    connect(m_link, &LinkLabel::clicked, this, &Ttestorganizer::startRequested);
+    connect(m_link, &LinkLabel::clicked, this, &Organizer::startRequested);
 
     const auto group = [this](const char *name, const QString &title, int left) {
         auto *g = new QGroupBox(title, m_client);
@@ -199,7 +199,7 @@ void Ttestorganizer::setupControls()
         auto *b = new QToolButton(m_client);
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(128, top, 33, 25);
-        b->setIcon(QIcon(QPixmap::fromImage(GlyphPicture(glyph))));
+        b->setIcon(QIcon(QPixmap::fromImage(glyphPicture(glyph))));
         b->setIconSize(QSize(16, 16));
         connect(b, &QToolButton::clicked, this, [this, command] { emit commandRequested(command); });
         return b;
@@ -208,12 +208,12 @@ void Ttestorganizer::setupControls()
     m_down = arrow("BitBtn2", Glyph::ArrowDown, 328, OrganizerCommand::MoveTestDown);
 }
 
-QPushButton *Ttestorganizer::button(int number) const
+QPushButton *Organizer::button(int number) const
 {
     return number >= 1 && number <= 6 ? m_buttons[number - 1] : nullptr;
 }
 
-void Ttestorganizer::showModal()
+void Organizer::showModal()
 {
     if (!isVisible()) {
         setWindowModality(Qt::ApplicationModal);
@@ -223,17 +223,17 @@ void Ttestorganizer::showModal()
     activateWindow();
 }
 
-void Ttestorganizer::showForLinkedTest()
+void Organizer::showForLinkedTest()
 {
-    m_timer2->start();
+    m_linkedTestTimer->start();
     showModal();
 }
 
-void Ttestorganizer::showEvent(QShowEvent *event)
+void Organizer::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     const int frame = ToolWindowFrame.top() + ToolWindowFrame.bottom(); // the stored heights count it
-    if (m_session.TestEditMode) {
+    if (m_session.editingTests) {
         m_questionGroup->show();
         m_testGroup->show();
         m_up->show();
@@ -252,75 +252,75 @@ void Ttestorganizer::showEvent(QShowEvent *event)
         m_client->move(0, m_menuBar->height());
         m_link->show();
         m_link->adjustSize();
-        m_link->move(CentredStart(width(), m_link->width()), m_link->y());
+        m_link->move(centredStart(width(), m_link->width()), m_link->y());
         m_questionGroup->hide();
         m_testGroup->hide();
         m_up->hide();
         m_down->hide();
         setFixedSize(ClientWidth, m_link->y() + m_link->height() + 50 - frame);
-        CentreOnScreen(this);
+        centreOnScreen(this);
     }
-    RebuildTestTree();
+    rebuildTree();
 }
 
-void Ttestorganizer::UpdateOrganizerCaption()
+void Organizer::updateCaption()
 {
     const TestPackage &p = m_tests;
-    if (p.CurrentTest == -1) {
+    if (p.currentTest == -1) {
         setWindowTitle(QStringLiteral("Тест не выбран"));
-    } else if (m_session.TestEditMode) {
-        QString caption = QStringLiteral("Тест #") + QString::number(p.CurrentTest);
-        if (p.CurrentQuestion >= 0) {
-            caption += QStringLiteral(" Вопрос #") + QString::number(p.CurrentQuestion);
+    } else if (m_session.editingTests) {
+        QString caption = QStringLiteral("Тест #") + QString::number(p.currentTest);
+        if (p.currentQuestion >= 0) {
+            caption += QStringLiteral(" Вопрос #") + QString::number(p.currentQuestion);
         }
         setWindowTitle(caption);
-    } else if (p.CurrentTest >= 0 && p.CurrentTest < p.Tests.size()) {
-        setWindowTitle(QStringLiteral("Тест:") + p.Tests.at(p.CurrentTest).Name.text());
+    } else if (p.currentTest >= 0 && p.currentTest < p.tests.size()) {
+        setWindowTitle(QStringLiteral("Тест:") + p.tests.at(p.currentTest).name.text());
     }
 }
 
-void Ttestorganizer::RebuildTestTree()
+void Organizer::rebuildTree()
 {
-    UpdateOrganizerCaption();
+    updateCaption();
     m_tree->setEnabled(false);
     m_tree->clear();
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     const TestPackage &p = m_tests;
-    const bool editing = m_session.TestEditMode;
+    const bool editing = m_session.editingTests;
     auto *root = new QTreeWidgetItem(m_tree, { QStringLiteral("Пакет тестов") });
-    for (int i = 0; i < p.Tests.size(); ++i) {
-        const Tts_s &test = p.Tests.at(i);
+    for (int i = 0; i < p.tests.size(); ++i) {
+        const Test &test = p.tests.at(i);
         auto *node = new QTreeWidgetItem(
-            root, { QStringLiteral("тест ") + QString::number(i) + QLatin1Char(' ') + test.Name.text() });
+            root, { QStringLiteral("тест ") + QString::number(i) + QLatin1Char(' ') + test.name.text() });
         if (!editing) {
             continue;
         }
-        for (int j = 0; j < test.Questions.size(); ++j) {
+        for (int j = 0; j < test.questions.size(); ++j) {
             new QTreeWidgetItem(node,
                                 { QStringLiteral("вопрос ") + QString::number(j) + QLatin1Char(' ')
-                                  + test.Questions.at(j).Name.text() });
+                                  + test.questions.at(j).name.text() });
         }
     }
     root->setExpanded(true);
-    if (p.CurrentTest >= 0 && p.CurrentTest < root->childCount()) {
-        m_tree->expandRecursively(m_tree->indexFromItem(root->child(p.CurrentTest)));
+    if (p.currentTest >= 0 && p.currentTest < root->childCount()) {
+        m_tree->expandRecursively(m_tree->indexFromItem(root->child(p.currentTest)));
     }
     m_tree->setEnabled(true);
 }
 
-QTreeWidgetItem *Ttestorganizer::currentQuestionNode() const
+QTreeWidgetItem *Organizer::currentQuestionNode() const
 {
     const TestPackage &p = m_tests;
     const QTreeWidgetItem *root = m_tree->topLevelItem(0);
-    if (!m_session.TestEditMode || !root || p.CurrentTest < 0 || p.CurrentTest >= root->childCount()) {
+    if (!m_session.editingTests || !root || p.currentTest < 0 || p.currentTest >= root->childCount()) {
         return nullptr;
     }
-    QTreeWidgetItem *test = root->child(p.CurrentTest);
-    return p.CurrentQuestion >= 0 && p.CurrentQuestion < test->childCount() ? test->child(p.CurrentQuestion) : nullptr;
+    QTreeWidgetItem *test = root->child(p.currentTest);
+    return p.currentQuestion >= 0 && p.currentQuestion < test->childCount() ? test->child(p.currentQuestion) : nullptr;
 }
 
-void Ttestorganizer::TreeView1Click()
+void Organizer::treeClicked()
 {
     TestPackage &p = m_tests;
     QTreeWidgetItem *node = m_tree->currentItem();
@@ -336,39 +336,39 @@ void Ttestorganizer::TreeView1Click()
     switch (depth) {
     case 0:
     case 1:
-        p.CurrentTest = -1;
-        p.CurrentQuestion = -1;
+        p.currentTest = -1;
+        p.currentQuestion = -1;
         emit questionDeselected();
         break;
     case 2:
-        p.CurrentTest = node->parent()->indexOfChild(node);
-        p.CurrentQuestion = -1;
-        if (!m_session.TestEditMode) {
+        p.currentTest = node->parent()->indexOfChild(node);
+        p.currentQuestion = -1;
+        if (!m_session.editingTests) {
             emit questionDeselected();
         }
         break;
     default:
-        p.CurrentQuestion = node->parent()->indexOfChild(node);
-        p.CurrentTest = node->parent()->parent()->indexOfChild(node->parent());
-        emit questionSelected(p.CurrentQuestion);
+        p.currentQuestion = node->parent()->indexOfChild(node);
+        p.currentTest = node->parent()->parent()->indexOfChild(node->parent());
+        emit questionSelected(p.currentQuestion);
         break;
     }
-    UpdateOrganizerCaption();
+    updateCaption();
 }
 
-void Ttestorganizer::Timer2Timer()
+void Organizer::startLinkedTest()
 {
     if (!isVisible()) {
         return;
     }
-    m_timer2->stop();
+    m_linkedTestTimer->stop();
     hide();
     emit linkedTestDue();
 }
 
-void Ttestorganizer::closeEvent(QCloseEvent *event)
+void Organizer::closeEvent(QCloseEvent *event)
 {
-    const bool refused = !m_session.TestEditMode && m_closeRule->runWindowsShown();
+    const bool refused = !m_session.editingTests && m_closeRule->runWindowsShown();
     emit closing();
     if (refused) {
         event->ignore();
@@ -378,7 +378,7 @@ void Ttestorganizer::closeEvent(QCloseEvent *event)
     m_closing = true;
 }
 
-void Ttestorganizer::hideEvent(QHideEvent *event)
+void Organizer::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     // Closed, not just hidden for a run: the next showing decides its

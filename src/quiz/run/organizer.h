@@ -79,7 +79,7 @@ public:
     using QTreeWidget::QTreeWidget;
 
 signals:
-    void Click();
+    void click();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -88,17 +88,17 @@ protected:
 
 // The test organizer: the tests of the package as a tree. A reader picks a
 // test and starts it with "Пройти тест"; an author, in the test editor,
-// picks the test and question to work on. TestEditMode decides which of
+// picks the test and question to work on. editingTests decides which of
 // the two views it shows. What the reader or the author chose it reports
 // through its signals.
-class Ttestorganizer : public QWidget {
+class Organizer : public QWidget {
     Q_OBJECT
 
 public:
     // It lists the package's tests and makes the one chosen current; the
     // session tells editing from taking.
-    Ttestorganizer(TestPackage &tests, const Session &session, QWidget *parent = nullptr);
-    ~Ttestorganizer() override;
+    Organizer(TestPackage &tests, const Session &session, QWidget *parent = nullptr);
+    ~Organizer() override;
 
     void setCloseRule(OrganizerCloseRule *rule) { m_closeRule = rule ? rule : &m_noCloseRule; }
     void setQuestionLeaveRule(QuestionLeaveRule *rule) { m_leaveRule = rule ? rule : &m_noLeaveRule; }
@@ -112,26 +112,26 @@ public:
     // Shown modal for a test opened from a tree item: as soon as it shows it
     // hides again and reports linkedTestDue.
     void showForLinkedTest();
-    void RebuildTestTree();
-    void UpdateOrganizerCaption();
+    void rebuildTree();
+    void updateCaption();
 
-    OrganizerTree *TreeView1() const { return m_tree; }
-    LinkLabel *RxLabel1() const { return m_link; }
-    QGroupBox *TestGroupBox() const { return m_testGroup; }
-    QGroupBox *QuestionsGroupBox() const { return m_questionGroup; }
+    OrganizerTree *tree() const { return m_tree; }
+    LinkLabel *startLink() const { return m_link; }
+    QGroupBox *testGroup() const { return m_testGroup; }
+    QGroupBox *questionGroup() const { return m_questionGroup; }
     QPushButton *button(int number) const; // Button1 to Button6
-    QToolButton *BitBtn1() const { return m_up; }
-    QToolButton *BitBtn2() const { return m_down; }
+    QToolButton *upButton() const { return m_up; }
+    QToolButton *downButton() const { return m_down; }
     QMenuBar *menuBar() const { return m_menuBar; }
     QMenu *fileMenu() const { return m_fileMenu; }
     QMenu *helpMenu() const { return m_helpMenu; }
     QAction *openAction() const { return m_open; }
     QAction *exitAction() const { return m_exit; }
     QAction *aboutAction() const { return m_about; }
-    QTimer *Timer2() const { return m_timer2; }
+    QTimer *linkedTestTimer() const { return m_linkedTestTimer; }
 
     // The tree's click: the depth of the current node decides.
-    void TreeView1Click();
+    void treeClicked();
 
 signals:
     // "Пройти тест": the current test is to start.
@@ -157,7 +157,7 @@ protected:
 private:
     void setupControls();
     void setupMenu();
-    void Timer2Timer();
+    void startLinkedTest();
     // The node of the current question, while tests are edited; null for none.
     QTreeWidgetItem *currentQuestionNode() const;
 
@@ -181,7 +181,7 @@ private:
     QPushButton *m_buttons[6] {};
     QToolButton *m_up = nullptr;
     QToolButton *m_down = nullptr;
-    QTimer *m_timer2 = nullptr;
+    QTimer *m_linkedTestTimer = nullptr;
     bool m_closing = false;
     WindowInputLock m_lock;
 };

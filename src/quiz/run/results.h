@@ -14,30 +14,30 @@ class RunSequence;
 // The results window: the share of correctly answered questions of the last
 // run as a blinking percentage, with the ways back to the test list and on
 // to the analysis. The test's password guards every way out.
-class TTestresults : public QWidget {
+class ResultsWindow : public QWidget {
     Q_OBJECT
 
 public:
     // It shows the run's score and asks the run for the test's password.
-    explicit TTestresults(RunSequence &run, QWidget *parent = nullptr);
+    explicit ResultsWindow(RunSequence &run, QWidget *parent = nullptr);
 
-    QGroupBox *TextGroupBox() const { return m_group; }
-    QLabel *Label1() const { return m_label1; }
-    QLabel *ResultLabel() const { return m_result; }
-    QLabel *Label3() const { return m_label3; }
-    LinkLabel *RxLabel1() const { return m_toList; }
-    LinkLabel *RxLabel2() const { return m_analysis; }
-    QTimer *Timer1() const { return m_timer1; }
+    QGroupBox *group() const { return m_group; }
+    QLabel *introLabel() const { return m_introLabel; }
+    QLabel *resultLabel() const { return m_result; }
+    QLabel *questionsLabel() const { return m_questionsLabel; }
+    LinkLabel *toListLink() const { return m_toList; }
+    LinkLabel *analysisLink() const { return m_analysis; }
+    QTimer *blinkTimer() const { return m_blinkTimer; }
     QColor resultColor() const;
-    LinkLabel *PrintLink() const { return m_print; }
-    LinkLabel *PdfLink() const { return m_pdf; }
+    LinkLabel *printLink() const { return m_print; }
+    LinkLabel *pdfLink() const { return m_pdf; }
 
     // The taker's name, on the frame around the score; empty for none.
     void setTakerName(const QString &name);
 
     // "К списку тестов" and "Анализ теста".
-    void ToListClick();
-    void AnalysisClick();
+    void toListClicked();
+    void analysisClicked();
 
 signals:
     // The password was given on the way back: the organizer is due.
@@ -54,19 +54,19 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void Timer1Timer();
+    void blink();
     void setResultColor(const QColor &color);
 
     RunSequence &m_run;
     QGroupBox *m_group = nullptr;
-    QLabel *m_label1 = nullptr;
+    QLabel *m_introLabel = nullptr;
     QLabel *m_result = nullptr;
-    QLabel *m_label3 = nullptr;
+    QLabel *m_questionsLabel = nullptr;
     LinkLabel *m_toList = nullptr;
     LinkLabel *m_analysis = nullptr;
     LinkLabel *m_print = nullptr;
     LinkLabel *m_pdf = nullptr;
-    QTimer *m_timer1 = nullptr;
+    QTimer *m_blinkTimer = nullptr;
 };
 
 } // namespace zorvo

@@ -10,13 +10,13 @@
 
 namespace zorvo {
 
-Tpass::Tpass(const Session &session, QWidget *parent)
+TestPasswordDialog::TestPasswordDialog(const Session &session, QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_session(session)
 {
     setObjectName(QStringLiteral("pass"));
     setWindowTitle(QStringLiteral("ввод пароля"));
-    setFont(WindowFont());
+    setFont(windowFont());
     setFixedSize(225, 102);
 
     m_group = new QGroupBox(QStringLiteral("введите пожалуйста пароль"), this);
@@ -36,7 +36,7 @@ Tpass::Tpass(const Session &session, QWidget *parent)
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-std::optional<QString> Tpass::ask()
+std::optional<QString> TestPasswordDialog::ask()
 {
     m_passEdit->clear();
     m_timedOut = false;
@@ -47,7 +47,7 @@ std::optional<QString> Tpass::ask()
     return m_passEdit->text();
 }
 
-void Tpass::closeForTimeOut()
+void TestPasswordDialog::closeForTimeOut()
 {
     if (isVisible()) {
         m_timedOut = true;
@@ -55,11 +55,11 @@ void Tpass::closeForTimeOut()
     }
 }
 
-void Tpass::showEvent(QShowEvent *event)
+void TestPasswordDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!m_session.TestEditMode) {
-        CentreOnScreen(this);
+    if (!m_session.editingTests) {
+        centreOnScreen(this);
     }
     m_passEdit->setFocus();
 }

@@ -15,14 +15,14 @@ struct Session;
 // The test password window: asked when a run is abandoned and on every way
 // out of the results. "Ok" and the close box both close it; the caller
 // reads what was typed.
-class Tpass : public QDialog {
+class TestPasswordDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Tpass(const Session &session, QWidget *parent = nullptr);
+    explicit TestPasswordDialog(const Session &session, QWidget *parent = nullptr);
 
-    QLineEdit *PassEdit() const { return m_passEdit; }
-    QPushButton *OkButton() const { return m_ok; }
+    QLineEdit *passwordEdit() const { return m_passEdit; }
+    QPushButton *okButton() const { return m_ok; }
 
     // Clears the field, shows the window modally and returns the typed text;
     // nothing when the question time ran out meanwhile and closed it.

@@ -12,14 +12,14 @@
 
 namespace zorvo {
 
-TestRunner::TestRunner(Tdesignform &form, Tpass &pass)
+TestRunner::TestRunner(QuestionWindow &form, TestPasswordDialog &pass)
     : m_form(form)
     , m_pass(pass)
     , m_marks(new AnswerMarksOverlay(&form))
 {
     // A run centres the window by its outer size, known for certain only
     // once the window manager has framed it.
-    QObject::connect(&form, &Tdesignform::frameArrived, &form, [this] {
+    QObject::connect(&form, &QuestionWindow::frameArrived, &form, [this] {
         if (m_centred) {
             centreQuestionWindow();
         }
@@ -33,13 +33,13 @@ TestRunner::~TestRunner()
 
 void TestRunner::clearQuestion()
 {
-    m_form.ParkComponents();
+    m_form.parkComponents();
 }
 
-void TestRunner::buildQuestion(const Tcomponents &components)
+void TestRunner::buildQuestion(const ComponentRecords &components)
 {
-    m_form.ParkedComponents = components;
-    m_form.RestoreComponents();
+    m_form.parkedComponents = components;
+    m_form.restoreComponents();
     if (!m_form.editing()) {
         focusFirstControl();
     }
@@ -51,7 +51,7 @@ void TestRunner::focusFirstControl()
     // button where it has none, so that the taker (and a screen reader)
     // begins with the answer, not with nothing.
     TestComponent *first = nullptr;
-    for (int i = 0; i < m_form.LiveComponents().size(); ++i) {
+    for (int i = 0; i < m_form.liveComponents().size(); ++i) {
         TestComponent *c = m_form.controlOfRecord(i);
         if (!c || !(c->widget()->focusPolicy() & Qt::TabFocus) || !c->widget()->isEnabled() || c->traits().richText) {
             continue;
@@ -70,9 +70,9 @@ void TestRunner::focusFirstControl()
     }
 }
 
-const Tcomponents &TestRunner::answeredComponents() const
+const ComponentRecords &TestRunner::answeredComponents() const
 {
-    return m_form.LiveComponents();
+    return m_form.liveComponents();
 }
 
 void TestRunner::setQuestionCaption(const QString &caption)
@@ -94,8 +94,8 @@ void TestRunner::fitQuestionWindow(QSize designed, bool fixedBorder, bool withTi
 {
     if (withTimeStrip) {
         // The strip is aligned to the bottom: it lies under the question.
-        designed.rheight() += m_form.TimePanel()->height();
-        m_form.TimePanel()->show();
+        designed.rheight() += m_form.timePanel()->height();
+        m_form.timePanel()->show();
     }
     m_form.setOuterSize(designed, fixedBorder);
 }
@@ -103,12 +103,12 @@ void TestRunner::fitQuestionWindow(QSize designed, bool fixedBorder, bool withTi
 void TestRunner::centreQuestionWindow()
 {
     m_centred = true;
-    CentreOnScreen(&m_form);
+    centreOnScreen(&m_form);
 }
 
 void TestRunner::showTime(const QString &text)
 {
-    m_form.Label1()->setText(text);
+    m_form.timeLabel()->setText(text);
 }
 
 void TestRunner::showQuestionWindow()
@@ -121,7 +121,7 @@ void TestRunner::hideQuestionWindow()
 {
     m_centred = false;
     m_form.hide();
-    m_form.TimePanel()->hide();
+    m_form.timePanel()->hide();
     setFixedBorder(false);
 }
 
@@ -132,7 +132,7 @@ void TestRunner::showAnswerMarks(const QList<AnswerMarkPlace> &marks)
     }
     QList<AnswerMarksOverlay::Mark> placed;
     for (const AnswerMarkPlace &m : marks) {
-        placed.append({ TickOrigin(m.left, m.top), m.mark });
+        placed.append({ tickOrigin(m.left, m.top), m.mark });
     }
     m_marks->setMarks(placed);
 }

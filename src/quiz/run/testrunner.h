@@ -7,27 +7,27 @@
 namespace zorvo {
 
 class AnswerMarksOverlay;
-class Tdesignform;
-class Tpass;
+class QuestionWindow;
+class TestPasswordDialog;
 
 // The window side of a test run: the question window shows each question,
 // its time strip and the analysis's ticks, and the test password window
 // asks for the password, as the run (runsequence.h) decides.
 class TestRunner : public RunFrontend {
 public:
-    TestRunner(Tdesignform &form, Tpass &pass);
+    TestRunner(QuestionWindow &form, TestPasswordDialog &pass);
     ~TestRunner() override;
 
     TestRunner(const TestRunner &) = delete;
     TestRunner &operator=(const TestRunner &) = delete;
 
-    Tdesignform &questionWindow() const { return m_form; }
+    QuestionWindow &questionWindow() const { return m_form; }
     // The sheet of ticks over the question window.
     AnswerMarksOverlay *marksOverlay() const { return m_marks; }
 
     void clearQuestion() override;
-    void buildQuestion(const Tcomponents &components) override;
-    const Tcomponents &answeredComponents() const override;
+    void buildQuestion(const ComponentRecords &components) override;
+    const ComponentRecords &answeredComponents() const override;
     void setQuestionCaption(const QString &caption) override;
     void fitQuestionWindow(QSize designed, bool fixedBorder, bool withTimeStrip) override;
     void centreQuestionWindow() override;
@@ -43,8 +43,8 @@ private:
     void setFixedBorder(bool fixed);
     void focusFirstControl();
 
-    Tdesignform &m_form;
-    Tpass &m_pass;
+    QuestionWindow &m_form;
+    TestPasswordDialog &m_pass;
     QPointer<AnswerMarksOverlay> m_marks; // lives on the question window
     bool m_centred = false; // the shown window was centred on the screen
 };

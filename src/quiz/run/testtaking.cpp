@@ -22,9 +22,9 @@ TestTaking::TestTaking(TestPackage &tests, TestRun &run, Session &session, QObje
     , m_tests(tests)
     , m_record(run)
     , m_session(session)
-    , m_organizer(std::make_unique<Ttestorganizer>(tests, session))
-    , m_navigator(std::make_unique<TAnalisForm>())
-    , m_pass(std::make_unique<Tpass>(session))
+    , m_organizer(std::make_unique<Organizer>(tests, session))
+    , m_navigator(std::make_unique<AnalysisNavigator>())
+    , m_pass(std::make_unique<TestPasswordDialog>(session))
 {
     setupOrganizer();
     prepareWindow(m_organizer.get());
@@ -36,7 +36,7 @@ void TestTaking::prepareWindow(QWidget *window)
     // Every window of a run is a tool window with its caption and close box,
     // and Enter presses its focused button as Space does.
     window->setWindowFlags(ToolWindowFlags);
-    PressButtonsOnEnter(window);
+    pressButtonsOnEnter(window);
 }
 
 TestTaking::~TestTaking()
@@ -51,12 +51,12 @@ TestTaking::~TestTaking()
     m_organizer.reset();
 }
 
-void TestTaking::attachQuestionWindow(Tdesignform &form)
+void TestTaking::attachQuestionWindow(QuestionWindow &form)
 {
     m_form = &form;
     m_runner = std::make_unique<TestRunner>(form, *m_pass);
-    m_run = std::make_unique<RunSequence>(m_tests, m_record, m_session.TestEditMode, *m_runner);
-    m_results = std::make_unique<TTestresults>(*m_run);
+    m_run = std::make_unique<RunSequence>(m_tests, m_record, m_session.editingTests, *m_runner);
+    m_results = std::make_unique<ResultsWindow>(*m_run);
     prepareWindow(&form);
     prepareWindow(m_results.get());
     setupRun();
@@ -67,25 +67,25 @@ void TestTaking::attachQuestionWindow(Tdesignform &form)
 
 void TestTaking::setupOrganizer()
 {
-    Ttestorganizer *o = m_organizer.get();
+    Organizer *o = m_organizer.get();
     o->setCloseRule(this);
-    connect(o, &Ttestorganizer::startRequested, this, [this] {
+    connect(o, &Organizer::startRequested, this, [this] {
         if (m_run) {
-            m_run->StartTest();
+            m_run->startTest();
         }
     });
-    connect(o, &Ttestorganizer::linkedTestDue, this, &TestTaking::startLinkedTest);
-    connect(o, &Ttestorganizer::questionSelected, this, [this](int q) {
+    connect(o, &Organizer::linkedTestDue, this, &TestTaking::startLinkedTest);
+    connect(o, &Organizer::questionSelected, this, [this](int q) {
         if (m_run) {
-            m_run->ShowQuestion(q);
+            m_run->showQuestion(q);
         }
     });
-    connect(o, &Ttestorganizer::questionDeselected, this, [this] {
+    connect(o, &Organizer::questionDeselected, this, [this] {
         if (m_form) {
-            m_form->ParkComponents();
+            m_form->parkComponents();
         }
     });
-    connect(o, &Ttestorganizer::closing, this, &TestTaking::closeQuestionWindows);
+    connect(o, &Organizer::closing, this, &TestTaking::closeQuestionWindows);
 }
 
 void TestTaking::setupRun()
@@ -97,54 +97,54 @@ void TestTaking::setupRun()
 
 void TestTaking::setupResults()
 {
-    connect(m_results.get(), &TTestresults::testListRequested, m_organizer.get(), &Ttestorganizer::showModal);
-    connect(m_results.get(), &TTestresults::analysisRequested, this, &TestTaking::openAnalysis);
+    connect(m_results.get(), &ResultsWindow::testListRequested, m_organizer.get(), &Organizer::showModal);
+    connect(m_results.get(), &ResultsWindow::analysisRequested, this, &TestTaking::openAnalysis);
 }
 
 void TestTaking::setupNavigator()
 {
     RunSequence *run = m_run.get();
-    TAnalisForm *n = m_navigator.get();
-    connect(n, &TAnalisForm::analysisShown, run, &RunSequence::BeginAnalysis);
-    connect(n, &TAnalisForm::firstQuestionDue, run, &RunSequence::ShowFirstAnalysisQuestion);
-    connect(n, &TAnalisForm::marksDue, run, &RunSequence::DrawAnswerMarks);
-    connect(n, &TAnalisForm::previousRequested, run, &RunSequence::PreviousAnalysisQuestion);
-    connect(n, &TAnalisForm::nextRequested, run, &RunSequence::NextAnalysisQuestion);
-    connect(n, &TAnalisForm::analysisClosed, run, &RunSequence::EndAnalysis);
+    AnalysisNavigator *n = m_navigator.get();
+    connect(n, &AnalysisNavigator::analysisShown, run, &RunSequence::beginAnalysis);
+    connect(n, &AnalysisNavigator::firstQuestionDue, run, &RunSequence::showFirstAnalysisQuestion);
+    connect(n, &AnalysisNavigator::marksDue, run, &RunSequence::drawAnswerMarks);
+    connect(n, &AnalysisNavigator::previousRequested, run, &RunSequence::previousAnalysisQuestion);
+    connect(n, &AnalysisNavigator::nextRequested, run, &RunSequence::nextAnalysisQuestion);
+    connect(n, &AnalysisNavigator::analysisClosed, run, &RunSequence::endAnalysis);
 }
 
 void TestTaking::setupQuestionWindow()
 {
     m_form->setCloseRule(this);
     m_form->installEventFilter(this);
-    connect(m_form, &Tdesignform::nextQuestionClicked, m_run.get(), &RunSequence::NextQuestionClicked);
-    connect(m_form, &Tdesignform::showing, m_run.get(), &RunSequence::QuestionWindowShowing);
+    connect(m_form, &QuestionWindow::nextQuestionClicked, m_run.get(), &RunSequence::nextQuestionClicked);
+    connect(m_form, &QuestionWindow::showing, m_run.get(), &RunSequence::questionWindowShowing);
 }
 
 void TestTaking::showOrganizer()
 {
-    m_session.TestEditMode = false;
+    m_session.editingTests = false;
     m_organizer->showModal();
 }
 
 void TestTaking::openTestFromItem(int testLink)
 {
-    if (testLink < -1 || testLink >= m_tests.Tests.size()) {
+    if (testLink < -1 || testLink >= m_tests.tests.size()) {
         return;
     }
-    m_session.TestEditMode = false;
+    m_session.editingTests = false;
     if (testLink == -1) {
         m_organizer->showModal();
         return;
     }
-    m_tests.CurrentTest = testLink;
+    m_tests.currentTest = testLink;
     m_organizer->showForLinkedTest();
 }
 
 void TestTaking::startLinkedTest()
 {
     if (m_run) {
-        m_run->StartTest();
+        m_run->startTest();
     }
     if (!m_run || !m_run->running()) {
         // A linked test that cannot start (no questions): the organizer comes
@@ -155,7 +155,7 @@ void TestTaking::startLinkedTest()
 
 void TestTaking::openAnalysis()
 {
-    m_form->ParkComponents();
+    m_form->parkComponents();
     m_results->hide();
     m_form->show();
     m_navigator->showModal();
@@ -214,9 +214,9 @@ bool TestTaking::runWindowsShown() const
     return (m_results && m_results->isVisible()) || (m_form && m_form->isVisible());
 }
 
-bool TestTaking::QuestionWindowCloseRequested()
+bool TestTaking::questionWindowCloseRequested()
 {
-    return !m_run || m_run->QuestionWindowCloseRequested();
+    return !m_run || m_run->questionWindowCloseRequested();
 }
 
 } // namespace zorvo

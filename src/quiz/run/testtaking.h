@@ -17,10 +17,10 @@ struct Session;
 struct TestPackage;
 struct TestRun;
 class RunSequence;
-class TAnalisForm;
-class TTestresults;
+class AnalysisNavigator;
+class ResultsWindow;
 class TestRunner;
-class Tpass;
+class TestPasswordDialog;
 
 // The windows of test taking and the one place that ties them together: the
 // organizer, the analysis navigator and the test password window from the
@@ -39,7 +39,7 @@ public:
 
     // Takes the question window for the runs and creates the run and the
     // results window. Until then the organizer lists the tests but starts none.
-    void attachQuestionWindow(Tdesignform &form);
+    void attachQuestionWindow(QuestionWindow &form);
 
     // The main window's test button: tests are taken from the whole list.
     void showOrganizer();
@@ -47,13 +47,13 @@ public:
     // once; anything else does nothing.
     void openTestFromItem(int testLink);
 
-    Ttestorganizer &organizer() const { return *m_organizer; }
-    TAnalisForm &navigator() const { return *m_navigator; }
-    Tpass &passwordWindow() const { return *m_pass; }
+    Organizer &organizer() const { return *m_organizer; }
+    AnalysisNavigator &navigator() const { return *m_navigator; }
+    TestPasswordDialog &passwordWindow() const { return *m_pass; }
     // Null until the question window is attached.
     RunSequence *run() const { return m_run.get(); }
     TestRunner *runner() const { return m_runner.get(); }
-    TTestresults *results() const { return m_results.get(); }
+    ResultsWindow *results() const { return m_results.get(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -72,18 +72,18 @@ private:
     void closeQuestionWindows();
 
     bool runWindowsShown() const override;
-    bool QuestionWindowCloseRequested() override;
+    bool questionWindowCloseRequested() override;
 
     TestPackage &m_tests;
     TestRun &m_record;
     Session &m_session;
-    std::unique_ptr<Ttestorganizer> m_organizer;
-    std::unique_ptr<TAnalisForm> m_navigator;
-    std::unique_ptr<Tpass> m_pass;
+    std::unique_ptr<Organizer> m_organizer;
+    std::unique_ptr<AnalysisNavigator> m_navigator;
+    std::unique_ptr<TestPasswordDialog> m_pass;
     std::unique_ptr<TestRunner> m_runner;
     std::unique_ptr<RunSequence> m_run;
-    std::unique_ptr<TTestresults> m_results;
-    QPointer<Tdesignform> m_form;
+    std::unique_ptr<ResultsWindow> m_results;
+    QPointer<QuestionWindow> m_form;
 };
 
 } // namespace zorvo
