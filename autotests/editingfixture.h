@@ -4,18 +4,18 @@
 // makes them: the organizer and the question window of test taking, the
 // password windows and the editor with its dialogs and string editor.
 
-#include "authoring/bookpassword.h"
 #include "book/session.h"
-#include "quiz/editor/objectinspector.h"
-#include "quiz/editor/packagepassword.h"
-#include "quiz/editor/parameterdialogs.h"
-#include "quiz/editor/questionwindow.h"
-#include "quiz/editor/stringeditor.h"
-#include "quiz/editor/testediting.h"
-#include "quiz/editor/testeditor.h"
-#include "quiz/model/runsequence.h"
-#include "quiz/run/organizer.h"
-#include "quiz/run/testtaking.h"
+#include "questions/objectinspector.h"
+#include "questions/organizer.h"
+#include "questions/questionwindow.h"
+#include "quiz/runsequence.h"
+#include "testeditor/packagepassword.h"
+#include "testeditor/parameterdialogs.h"
+#include "testeditor/stringeditor.h"
+#include "testeditor/testediting.h"
+#include "testeditor/testeditor.h"
+#include "testrun/testtaking.h"
+#include "widgets/passworddialog.h"
 #include "widgets/windowstacking.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 // the pointer goes on them.
 
 #include "book/session.h"
-#include "quiz/editor/objectinspector.h"
-#include "quiz/editor/questionwindow.h"
+#include "questions/objectinspector.h"
+#include "questions/questionwindow.h"
 #include "rtf/rtfcodec.h"
 #include "widgets/fonts.h"
 

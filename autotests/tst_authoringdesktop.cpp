@@ -11,7 +11,6 @@
 #include "modalhelper.h"
 
 #include "authoring/authoringwindows.h"
-#include "authoring/bookpassword.h"
 #include "authoring/helpeditor.h"
 #include "authoring/itemdialog.h"
 #include "authoring/picturestorewindow.h"
@@ -24,6 +23,7 @@
 #include "shell/lookconfig.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
+#include "widgets/passworddialog.h"
 
 #include <QAction>
 #include <QApplication>

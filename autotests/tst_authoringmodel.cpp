@@ -3,7 +3,7 @@
 #include "book/pagefield.h"
 #include "book/picturelinks.h"
 #include "book/unsavedchanges.h"
-#include "quiz/model/picturelinks.h"
+#include "quiz/picturelinks.h"
 
 #include <QTest>
 

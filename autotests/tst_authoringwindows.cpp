@@ -12,7 +12,7 @@
 #include "authoring/tuning.h"
 #include "book/bookfile.h"
 #include "book/session.h"
-#include "quiz/model/testpackage.h"
+#include "quiz/testpackage.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,8 +2,8 @@
 #include "smalldisk.h"
 
 #include "book/bookfile.h"
-#include "quiz/model/scrambler.h"
-#include "quiz/model/testpackage.h"
+#include "quiz/testpackage.h"
+#include "records/scrambler.h"
 
 #include <QBuffer>
 #include <QDir>

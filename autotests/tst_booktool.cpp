@@ -5,8 +5,8 @@
 #include "smalldisk.h"
 
 #include "book/bookfile.h"
-#include "quiz/model/scrambler.h"
-#include "quiz/model/testpackage.h"
+#include "quiz/testpackage.h"
+#include "records/scrambler.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "results/sheets.h"
 #include "results/teacheraddress.h"
 
-#include "quiz/model/componentrules.h"
+#include "quiz/componentrules.h"
 
 #include <QFile>
 #include <QGuiApplication>

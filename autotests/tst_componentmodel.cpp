@@ -1,7 +1,7 @@
-#include "quiz/model/componentlinks.h"
-#include "quiz/model/componentrules.h"
-#include "quiz/model/inspectorrules.h"
-#include "quiz/model/rtfstore.h"
+#include "quiz/componentlinks.h"
+#include "quiz/componentrules.h"
+#include "quiz/inspectorrules.h"
+#include "quiz/rtfstore.h"
 #include "rtf/rtfcodec.h"
 
 #include <QTest>

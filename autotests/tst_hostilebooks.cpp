@@ -11,7 +11,7 @@
 #include "book/bookfile.h"
 #include "booktool.h"
 #include "commands.h"
-#include "quiz/editor/questionwindow.h"
+#include "questions/questionwindow.h"
 #include "records/picturestore.h"
 #include "shell/booktree.h"
 #include "shell/defaultlook.h"

@@ -2,8 +2,8 @@
 // and questions that the organizer's buttons change, the parameter dialogs'
 // rules, and the string editor's "Ok" on the package's rich-text strings.
 
-#include "quiz/model/rtfstore.h"
-#include "quiz/model/testlists.h"
+#include "quiz/rtfstore.h"
+#include "quiz/testlists.h"
 #include "rtf/rtfcodec.h"
 
 #include <QTest>

@@ -8,9 +8,9 @@
 #include "authoring/pictureview.h"
 #include "book/book.h"
 #include "book/session.h"
-#include "quiz/editor/questionwindow.h"
-#include "quiz/model/picturelinks.h"
-#include "quiz/model/testrecords.h"
+#include "questions/questionwindow.h"
+#include "quiz/picturelinks.h"
+#include "quiz/testrecords.h"
 #include "records/picturestore.h"
 
 #include <QAction>

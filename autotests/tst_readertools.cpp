@@ -1,7 +1,6 @@
 // The reader's finding and returning with a stand-in browser: the place it
 // returns to, the zoom and width it keeps, and the filter over the tree.
 
-#include "authoring/bookpassword.h"
 #include "book/bookfile.h"
 #include "book/session.h"
 #include "bookbuilder.h"
@@ -15,6 +14,7 @@
 #include "shell/readertools.h"
 #include "shell/searchfield.h"
 #include "shell/startup.h"
+#include "widgets/passworddialog.h"
 
 #include <QApplication>
 #include <QDir>

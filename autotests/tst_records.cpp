@@ -1,6 +1,6 @@
 #include "book/bookrecords.h"
-#include "quiz/model/componentrecord.h"
-#include "quiz/model/testrecords.h"
+#include "quiz/componentrecord.h"
+#include "quiz/testrecords.h"
 #include "records/rounding.h"
 
 #include <cfenv>

@@ -1,7 +1,7 @@
 #include "modalhelper.h"
 #include "takingfixture.h"
 
-#include "quiz/editor/packagepassword.h"
+#include "testeditor/packagepassword.h"
 
 #include <QGroupBox>
 #include <QLabel>

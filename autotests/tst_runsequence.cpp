@@ -1,8 +1,8 @@
 // The run's sequence and its three time modes, through the frontend that the
 // question window implements, without a window.
 
-#include "quiz/model/componentrules.h"
-#include "quiz/model/runsequence.h"
+#include "quiz/componentrules.h"
+#include "quiz/runsequence.h"
 
 #include <QSignalSpy>
 #include <QTest>

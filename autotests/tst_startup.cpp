@@ -4,17 +4,17 @@
 #include "smalldisk.h"
 
 #include "authoring/authoringwindows.h"
-#include "authoring/bookpassword.h"
 #include "authoring/itemdialog.h"
 #include "book/bookfile.h"
 #include "book/session.h"
-#include "quiz/model/testpackage.h"
+#include "quiz/testpackage.h"
 #include "shell/authoringpassword.h"
 #include "shell/booktree.h"
 #include "shell/lookcontrols.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
 #include "widgets/messageboxes.h"
+#include "widgets/passworddialog.h"
 
 #include <QAction>
 #include <QApplication>

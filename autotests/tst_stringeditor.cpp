@@ -6,7 +6,7 @@
 #include "editingfixture.h"
 #include "modalhelper.h"
 
-#include "quiz/model/rtfstore.h"
+#include "quiz/rtfstore.h"
 #include "rtf/rtfcodec.h"
 #include "widgets/fonts.h"
 

@@ -8,7 +8,7 @@
 #include "editingfixture.h"
 #include "modalhelper.h"
 
-#include "quiz/model/testpackage.h"
+#include "quiz/testpackage.h"
 #include "rtf/rtfcodec.h"
 #include "widgets/fonts.h"
 

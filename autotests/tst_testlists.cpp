@@ -6,7 +6,7 @@
 #include "editingfixture.h"
 #include "modalhelper.h"
 
-#include "quiz/model/testpackage.h"
+#include "quiz/testpackage.h"
 #include "widgets/fonts.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "bookbuilder.h"
 
-#include "quiz/model/scrambler.h"
-#include "quiz/model/testpackage.h"
+#include "quiz/testpackage.h"
+#include "records/scrambler.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "bookbuilder.h"
 
-#include "quiz/model/testrun.h"
+#include "quiz/testrun.h"
 
 #include <QTest>
 

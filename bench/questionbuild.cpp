@@ -13,8 +13,8 @@
 #include "benchutil.h"
 
 #include "book/session.h"
-#include "quiz/editor/objectinspector.h"
-#include "quiz/editor/questionwindow.h"
+#include "questions/objectinspector.h"
+#include "questions/questionwindow.h"
 #include "rtf/rtfcodec.h"
 
 #include <QApplication>

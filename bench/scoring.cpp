@@ -4,7 +4,7 @@
 
 #include "benchutil.h"
 
-#include "quiz/model/testrun.h"
+#include "quiz/testrun.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,7 +3,7 @@
 
 #include "benchutil.h"
 
-#include "quiz/model/scrambler.h"
+#include "records/scrambler.h"
 
 #include <cstdint>
 #include <cstdio>

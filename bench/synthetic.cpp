@@ -1,6 +1,6 @@
 #include "synthetic.h"
 
-#include "quiz/model/componentrecord.h"
+#include "quiz/componentrecord.h"
 #include "records/colour.h"
 #include "records/shortstring.h"
 

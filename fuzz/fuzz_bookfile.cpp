@@ -5,7 +5,7 @@
 
 #include "fuzzsupport.h"
 
-#include "quiz/model/testpackage.h"
+#include "quiz/testpackage.h"
 
 #include <cstddef>
 #include <cstdint>

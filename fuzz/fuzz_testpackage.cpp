@@ -4,7 +4,7 @@
 
 #include "fuzzsupport.h"
 
-#include "quiz/model/testpackage.h"
+#include "quiz/testpackage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,8 +8,8 @@
 #include "fuzzsupport.h"
 
 #include "book/session.h"
-#include "quiz/editor/questionwindow.h"
-#include "quiz/model/testpackage.h"
+#include "questions/questionwindow.h"
+#include "quiz/testpackage.h"
 #include "shell/booktree.h"
 #include "shell/contentbrowser.h"
 #include "shell/defaultlook.h"

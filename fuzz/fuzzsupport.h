@@ -7,8 +7,8 @@
 #include "book/book.h"
 #include "book/bookfile.h"
 #include "book/bookrecords.h"
-#include "quiz/model/scrambler.h"
-#include "quiz/model/testrecords.h"
+#include "quiz/testrecords.h"
+#include "records/scrambler.h"
 
 #include <QByteArray>
 

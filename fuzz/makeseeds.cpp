@@ -6,7 +6,7 @@
 #include "fuzzsupport.h"
 #include "synthetic.h"
 
-#include "quiz/model/testpackage.h"
+#include "quiz/testpackage.h"
 
 #include <QDir>
 #include <QFile>

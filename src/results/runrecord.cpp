@@ -1,6 +1,6 @@
 #include "runrecord.h"
 
-#include "quiz/model/testrun.h"
+#include "quiz/testrun.h"
 
 #include <QCryptographicHash>
 #include <QFile>

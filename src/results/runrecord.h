@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quiz/model/testrecords.h"
+#include "quiz/testrecords.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -2,7 +2,7 @@
 
 #include "cp1251.h"
 
-#include "quiz/model/componentrecord.h"
+#include "quiz/componentrecord.h"
 
 #include <array>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "commands.h"
 #include "cp1251.h"
 
-#include "quiz/model/testpackage.h"
+#include "quiz/testpackage.h"
 
 #include <QDir>
 #include <QFile>

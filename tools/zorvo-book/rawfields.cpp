@@ -1,6 +1,6 @@
 #include "rawfields.h"
 
-#include "quiz/model/testrecords.h"
+#include "quiz/testrecords.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -4,7 +4,7 @@
 #include "rawfields.h"
 
 #include "book/bookrecords.h"
-#include "quiz/model/testrecords.h"
+#include "quiz/testrecords.h"
 
 #include <QJsonObject>
 

@@ -2,7 +2,7 @@
 
 #include "book/book.h"
 #include "book/bookfile.h"
-#include "quiz/model/testrecords.h"
+#include "quiz/testrecords.h"
 #include "search/searchindex.h"
 #include "search/searchquery.h"
 

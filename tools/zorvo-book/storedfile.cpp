@@ -2,9 +2,9 @@
 
 #include "book/book.h"
 #include "book/bookfile.h"
-#include "quiz/model/scrambler.h"
-#include "quiz/model/testpackage.h"
+#include "quiz/testpackage.h"
 #include "records/bytereader.h"
+#include "records/scrambler.h"
 #include "records/writefailure.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "book/bookrecords.h"
-#include "quiz/model/testrecords.h"
+#include "quiz/testrecords.h"
 
 #include <QByteArray>
 #include <QList>

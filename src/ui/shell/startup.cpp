@@ -1,0 +1,390 @@
+#include "startup.h"
+
+#include "authoring/authoringwindows.h"
+#include "authoring/itemdialog.h"
+#include "authoring/picturestorewindow.h"
+#include "authoringpassword.h"
+#include "book/bookfile.h"
+#include "book/session.h"
+#include "book/treenavigation.h"
+#include "defaultlook.h"
+#include "gradebook/classresults.h"
+#include "gradebook/resultsbook.h"
+#include "helpwindow.h"
+#include "hiddenpicture.h"
+#include "mainwindow.h"
+#include "navigationwindow.h"
+#include "questions/organizer.h"
+#include "questions/questionwindow.h"
+#include "readertools.h"
+#include "results/resultslog.h"
+#include "results/teacheraddress.h"
+#include "splash.h"
+#include "testeditor/packagepassword.h"
+#include "testeditor/testediting.h"
+#include "testeditor/testeditor.h"
+#include "testrun/results.h"
+#include "testrun/testtaking.h"
+#include "treecommands.h"
+#include "widgets/fonts.h"
+#include "widgets/messageboxes.h"
+#include "widgets/passworddialog.h"
+#include "widgets/windowaccessibility.h"
+#include "widgets/windowstacking.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QScrollArea>
+
+namespace zorvo {
+
+namespace {
+
+const QString WrongPasswordMessage = QStringLiteral("Ошибочный пароль!");
+
+QString withTrailingSeparator(const QString &dir)
+{
+    QString path = QDir::cleanPath(QDir(dir).absolutePath());
+    if (!path.endsWith(QLatin1Char('/'))) {
+        path += QLatin1Char('/');
+    }
+    return path;
+}
+
+} // namespace
+
+Startup::Startup(AppState &state, const AuthoringPassword &authoringPassword)
+    : m_state(state)
+    , m_authoringPassword(authoringPassword)
+{
+}
+
+Startup::~Startup()
+{
+    m_resultsBook.reset();
+    m_classResults.reset();
+    hiddenPictureCounter().setForm(nullptr);
+    if (m_lookForm) {
+        m_lookForm->setSplashTarget(nullptr);
+    }
+}
+
+void Startup::createSplash()
+{
+    m_splash = std::make_unique<SplashWindow>();
+    m_lookForm->setSplashTarget(m_splash.get());
+    if (m_state.book.settings.showSplash) {
+        m_lookForm->applyLookElement(LookId::Splash, LookApply::WithPreview);
+        m_splash->show();
+        m_splash->repaint();
+    }
+}
+
+void Startup::showHelpWindow()
+{
+    HelpWindow::showHelp(m_state.book, m_mainForm.get());
+}
+
+bool Startup::navigationWindowVisible() const
+{
+    return m_navi && m_navi->isVisible();
+}
+
+void Startup::showNavButtons()
+{
+    if (m_navi && m_mainForm) {
+        m_navi->showNavButtons(m_mainForm->frameGeometry());
+    }
+}
+
+void Startup::hideSplash()
+{
+    m_splash->hide();
+}
+
+void Startup::buildTree()
+{
+    m_tree->build();
+}
+
+void Startup::contents()
+{
+    m_tree->contents();
+    m_readerTools->resume();
+}
+
+void Startup::back()
+{
+    m_tree->back();
+}
+
+void Startup::forward()
+{
+    m_tree->forward();
+}
+
+void Startup::toContents()
+{
+    m_tree->contents();
+}
+
+void Startup::browserSync(const QString &page)
+{
+    m_tree->browserSync(page);
+}
+
+void Startup::showTestOrganizer()
+{
+    m_testTaking->showOrganizer();
+}
+
+void Startup::showTestEditor()
+{
+    // The test editor, with the dialogs and the string editor it opens, is
+    // made when the authoring menu first asks for it: a reader's start-up
+    // goes without.
+    if (!m_testEditing) {
+        m_testEditing = std::make_unique<TestEditing>(m_state.tests, m_state.session, *m_designForm,
+                                                      m_testTaking->organizer(), *m_testSecForm, *m_passwordForm);
+        QObject::connect(&m_testEditing->editor(), &TestEditor::hiddenPictureClick,
+                         [](int n) { countHiddenPictureClick(n); });
+        if (m_authoring) {
+            m_testEditing->setPictureChooser(
+                [this](CaptionField &field, int current) { m_authoring->chooseTestPicture(field, current); });
+            // The package goes into the book file with the book.
+            QObject::connect(m_authoring.get(), &AuthoringWindows::bookSaved, &m_testEditing->editor(),
+                             [this] { m_testEditing->packageSaved(); });
+        }
+    }
+    m_testEditing->showEditor(m_mainForm.get());
+}
+
+void Startup::treeMenuCommand(const QString &item, int tag)
+{
+    if (m_treeCommands->run(item, tag)) {
+        return; // add an item, add a sub-item, delete an item
+    }
+    if (m_authoring) {
+        m_authoring->run(item, tag);
+    }
+}
+
+void Startup::treeMenuFromKeyboard()
+{
+    // Beside the item with the keyboard's mark, or at the tree's corner.
+    const int item = m_tree->focusItem();
+    QWidget *surface = m_tree->top() ? static_cast<QWidget *>(m_tree->top()) : m_mainForm->themesList()->viewport();
+    const TreeRow *row = m_tree->row(item);
+    const QPoint at
+        = row && row->isVisible() ? QPoint(row->geometry().left() + 20, row->geometry().bottom()) : QPoint(10, 10);
+    m_mainForm->popupTreeMenu(surface->mapToGlobal(at), item);
+}
+
+void Startup::openTestFromItem(int testLink)
+{
+    m_testTaking->openTestFromItem(testLink);
+}
+
+void Startup::showPage(const QString &path)
+{
+    m_mainForm->showPage(path);
+}
+
+void Startup::setNavigationHints(const QString &back, const QString &forward, const QString &contents)
+{
+    m_navi->setNavigationHints(back, forward, contents);
+}
+
+void Startup::popupTreeMenu(const QPoint &globalPos, int tag)
+{
+    m_mainForm->popupTreeMenu(globalPos, tag);
+}
+
+bool Startup::run(const Options &options)
+{
+    Session &session = m_state.session;
+    session.authoringMode = options.editMode;
+    session.bookDir = withTrailingSeparator(options.programDir);
+    installFontSubstitutions();
+    WindowStacking::install();
+    installWindowAccessibility();
+
+    // The built-in look comes first: the configuration window draws on it.
+    m_defaultLook = std::make_unique<DefaultPictures>();
+    m_lookForm = std::make_unique<LookWindow>(m_state.book, *m_defaultLook);
+    m_passwordForm = std::make_unique<PasswordDialog>(session);
+
+    m_state.book.look.count = 0;
+    m_lookForm->fillLookElementList();
+    setSettingsDefaults(m_state.book.settings);
+    resetTestPackage(m_state.tests);
+
+    session.bookFileName = BookFileName;
+
+    if (!askAuthoringPassword() || !loadBookFile() || !askBookPassword()) {
+        m_passwordForm.reset();
+        m_lookForm.reset();
+        m_defaultLook.reset();
+        return false;
+    }
+
+    createSplash();
+    m_navi
+        = std::make_unique<NavigationWindow>(m_state.book.settings, m_defaultLook->picture(QStringLiteral("NavBut")));
+
+    m_mainForm = std::make_unique<MainWindow>(m_state.book, session, *m_lookForm, options.browserFactory);
+    m_mainForm->setServices(this);
+    WindowStacking::install().setMainWindow(m_mainForm.get());
+    if (m_state.book.loaded) {
+        m_mainForm->showStartPage(); // the page loads while the rest is made
+    }
+    m_tree = std::make_unique<BookTree>(m_state.book, session, m_mainForm->themesList(),
+                                        static_cast<TreeServices *>(this));
+    m_treeCommands = std::make_unique<TreeCommands>(*m_tree, m_mainForm.get());
+    QObject::connect(m_navi.get(), &NavigationWindow::backRequested, m_tree.get(), &BookTree::back);
+    QObject::connect(m_navi.get(), &NavigationWindow::forwardRequested, m_tree.get(), &BookTree::forward);
+    QObject::connect(m_navi.get(), &NavigationWindow::contentsRequested, m_tree.get(), &BookTree::contents);
+    m_hiddenPicture = std::make_unique<HiddenPictureWindow>();
+    hiddenPictureCounter().setForm(m_hiddenPicture.get());
+    m_testSecForm = std::make_unique<PackagePasswordDialog>(m_state.tests);
+    m_lookForm->applyAllLookElements();
+    m_readerTools = std::make_unique<ReaderTools>(m_state, *m_mainForm, *m_tree);
+
+    m_state.run.analysisMode = false;
+    session.editingTests = false;
+
+    // The organizer, the analysis navigator and the test password window;
+    // then the question window with its inspector; the run and the results last.
+    m_testTaking = std::make_unique<TestTaking>(m_state.tests, m_state.run, session);
+    m_designForm = std::make_unique<QuestionWindow>(m_state.tests, session, m_state.run);
+    m_testTaking->attachQuestionWindow(*m_designForm);
+    setupClassResults(options);
+    if (session.authoringMode) {
+        createAuthoringWindows();
+    }
+    return true;
+}
+
+void Startup::createAuthoringWindows()
+{
+    m_authoring = std::make_unique<AuthoringWindows>(m_state, m_mainForm.get(), treeImageList());
+    m_authoring->testPictures().setQuestionWindow(m_designForm.get());
+    m_designForm->setDefaultPicture(m_authoring->testPictures().defaultImage());
+    m_lookForm->setPictureChooser(
+        [this](int current, const QString &mode) { return m_authoring->chooseLookPicture(current, mode); });
+    QObject::connect(m_lookForm.get(), &LookWindow::lookChanged, m_authoring.get(), &AuthoringWindows::bookChanged);
+    QObject::connect(m_authoring.get(), &AuthoringWindows::settingsChanged, m_mainForm.get(), [this] {
+        m_mainForm->positionControlsExecute();
+        m_navi->recolourNavigationFace();
+    });
+
+    // The item dialog adds and edits through the tree, whose rows follow.
+    m_treeCommands->setItemDialog(
+        [this](int index, AddMode mode) { m_authoring->itemDialog().showFor(index, int(mode)); });
+    QObject::connect(
+        m_authoring.get(), &AuthoringWindows::itemAccepted, m_tree.get(),
+        [this](const TreeItem &staging, int tag, int mode) { m_tree->addItem(staging, tag, AddMode(mode)); });
+    QObject::connect(m_authoring.get(), &AuthoringWindows::recordChanged, m_tree.get(), &BookTree::refreshRows);
+    QObject::connect(m_authoring.get(), &AuthoringWindows::picturesChanged, m_tree.get(), &BookTree::refreshRows);
+    QObject::connect(m_tree.get(), &BookTree::bookChanged, m_authoring.get(), &AuthoringWindows::bookChanged);
+    // The open item dialog keeps to its record through deletes.
+    QObject::connect(m_tree.get(), &BookTree::recordDeleted, &m_authoring->itemDialog(), &ItemDialog::recordDeleted);
+    QObject::connect(m_tree.get(), &BookTree::recordRenumbered, &m_authoring->itemDialog(),
+                     &ItemDialog::recordRenumbered);
+}
+
+void Startup::setupClassResults(const Options &options)
+{
+    m_resultsLogPath = options.resultsLogPath.isEmpty() ? ResultsLog::defaultPath() : options.resultsLogPath;
+    m_classResults = std::make_unique<ClassResults>(m_state);
+    m_classResults->attach(*m_testTaking->run(), *m_testTaking->runner(), *m_testTaking->results(),
+                           &m_testTaking->organizer());
+    m_classResults->start(m_resultsLogPath);
+    if (m_state.session.authoringMode) {
+        QMenu *menu = m_mainForm->treePopupMenu();
+        QAction *before = menu->findChild<QAction *>(QStringLiteral("N12"));
+        auto *action = new QAction(QStringLiteral("Результаты"), menu);
+        action->setObjectName(QStringLiteral("ResultsItem"));
+        menu->insertAction(before, action);
+        QObject::connect(action, &QAction::triggered, menu, [this] { showResultsBook(); });
+    }
+}
+
+ResultsBookWindow *Startup::showResultsBook()
+{
+    if (!m_resultsBook) {
+        m_teacherAddress = std::make_unique<TeacherAddress>();
+        m_resultsBook = std::make_unique<ResultsBookWindow>(m_state, m_classResults->settings(), m_resultsLogPath,
+                                                            *m_teacherAddress);
+    }
+    m_resultsBook->show();
+    m_resultsBook->raise();
+    m_resultsBook->activateWindow();
+    m_resultsBook->reload();
+    return m_resultsBook.get();
+}
+
+bool Startup::askAuthoringPassword()
+{
+    if (!m_state.session.authoringMode) {
+        return true;
+    }
+    const QString entered
+        = m_passwordForm->askText(QStringLiteral("Введите пожалуйста пароль на вход в систему"), true);
+    if (!m_authoringPassword.matches(entered)) {
+        showErrorBox(WrongPasswordMessage);
+        return false;
+    }
+    return true;
+}
+
+bool Startup::loadBookFile()
+{
+    const QString path = m_state.session.bookFilePath();
+    if (!QFileInfo::exists(path)) {
+        if (m_state.session.authoringMode) {
+            return true; // an empty book to author
+        }
+        showInformationBox(QStringLiteral("Не найден конфигурационный файл ") + path);
+        return false;
+    }
+
+    QString error;
+    switch (loadBook(m_state.book, m_state.tests, path, &error)) {
+    case BookLoadResult::Damaged:
+        showErrorBox(DamagedBookMessage);
+        break;
+    case BookLoadResult::Unreadable:
+        showErrorBox(error);
+        break;
+    case BookLoadResult::Loaded:
+        // Every list closed, as the tree will show it. Done now, while the
+        // records are this process's alone: once the web engine has started
+        // its processes, every page of records written is first copied.
+        recomputeStates(m_state.book.tree);
+        break;
+    case BookLoadResult::Empty:
+        break;
+    }
+    m_lookForm->fillLookElementList();
+    return true;
+}
+
+bool Startup::askBookPassword()
+{
+    Session &session = m_state.session;
+    session.bookPasswordAtStart = m_state.book.settings.bookPassword;
+    if (session.bookPasswordAtStart.isEmpty() || !session.authoringMode) {
+        return true;
+    }
+    const ShortString entered = m_passwordForm->ask(QStringLiteral("Введите пожалуйста пароль к файлу"), false);
+    if (!(entered == session.bookPasswordAtStart)) {
+        showErrorBox(WrongPasswordMessage);
+        return false;
+    }
+    return true;
+}
+
+} // namespace zorvo
