@@ -251,8 +251,8 @@ private:
         const qsizetype hash = answers.find(u"#");
         const QString head = (hash < 0 ? answers : answers.mid(0, hash)).text().trimmed().toUpper();
         const auto leaveOut = [&](const char *kind) {
-            m_report.note(QStringLiteral("%1: a %2 question has no counterpart here (a question takes its answers "
-                                         "from check boxes and radio buttons) and is left out")
+            m_report.note(QStringLiteral("%1: left out: Moodle's \"%2\" questions have no counterpart here, where "
+                                         "answers are check boxes and radio buttons")
                               .arg(label, QLatin1String(kind)));
             return std::nullopt;
         };

@@ -262,8 +262,8 @@ private:
         const bool known = type == QLatin1String("multichoice") || type == QLatin1String("truefalse")
             || type == QLatin1String("description");
         if (!known) {
-            m_report.note(QStringLiteral("%1: a %2 question has no counterpart here (a question takes its answers "
-                                         "from check boxes and radio buttons) and is left out")
+            m_report.note(QStringLiteral("%1: left out: Moodle's \"%2\" questions have no counterpart here, where "
+                                         "answers are check boxes and radio buttons")
                               .arg(label, type.isEmpty() ? QStringLiteral("typeless") : type));
             return;
         }

@@ -2,7 +2,9 @@
 
 #include "questiontext.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 namespace zorvo {
 
@@ -46,7 +48,15 @@ QString joinedHtml(const QString &above, const QString &below)
     if (below.isEmpty()) {
         return above;
     }
-    return QLatin1String("<div>") + htmlBody(above) + QLatin1String("</div>") + htmlBody(below);
+    QTextDocument joined;
+    setExchangeHtml(joined, above);
+    QTextDocument second;
+    setExchangeHtml(second, below);
+    QTextCursor cursor(&joined);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock();
+    cursor.insertFragment(QTextDocumentFragment(&second));
+    return exchangeHtml(joined);
 }
 
 QString plainTextToHtml(const QString &text)
@@ -60,8 +70,9 @@ QString plainTextToHtml(const QString &text)
 QString markdownToHtml(const QString &markdown)
 {
     QTextDocument document;
+    document.setDefaultFont(exchangeFont());
     document.setMarkdown(markdown);
-    return document.toHtml();
+    return exchangeHtml(document);
 }
 
 QStringList categoryPath(const QString &path)

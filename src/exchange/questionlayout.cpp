@@ -141,18 +141,18 @@ public:
             if (!c.richText) {
                 placed.box = QRect(M::Margin, y, content, captionHeight);
             } else {
-                const int width = content - M::IndicatorWidth;
+                const int width = content - M::RichIndent;
                 const TextMeasure asLabel = m_measure.text(*c.richText, width, M::LabelMargin);
-                const QSize box(M::IndicatorWidth - 4, M::ChoiceMinHeight);
+                const QSize box(M::RichIndent, M::ChoiceMinHeight);
                 if (asLabel.lines == 1 && asLabel.height <= labelHeight + 0.5) {
                     placed.textKind = ChoiceTextKind::Label;
-                    placed.text = QRect(M::Margin + M::IndicatorWidth, y, width, labelHeight);
+                    placed.text = QRect(M::Margin + M::RichIndent, y, width, labelHeight);
                     placed.box = QRect(QPoint(M::Margin, y), box);
                     row = std::max(labelHeight, box.height());
                 } else {
                     placed.textKind = ChoiceTextKind::Field;
                     row = fieldHeight(*c.richText, width);
-                    placed.text = QRect(M::Margin + M::IndicatorWidth, y, width, row);
+                    placed.text = QRect(M::Margin + M::RichIndent, y, width, row);
                     // Level with the field's first line.
                     placed.box = QRect(QPoint(M::Margin, y + M::FieldFrame + M::FieldMargin - 2), box);
                 }
@@ -190,9 +190,9 @@ private:
             if (!c.richText) {
                 needed = std::max(needed, M::IndicatorWidth + up(m_measure.captionWidth(c.caption)));
             } else {
-                const int width = contentMax - M::IndicatorWidth;
+                const int width = contentMax - M::RichIndent;
                 const TextMeasure m = m_measure.text(*c.richText, width - 2 * M::FieldFrame, M::FieldMargin);
-                needed = std::max(needed, M::IndicatorWidth + up(m.idealWidth) + 2 * M::FieldFrame);
+                needed = std::max(needed, M::RichIndent + up(m.idealWidth) + 2 * M::FieldFrame);
             }
         }
         return needed;

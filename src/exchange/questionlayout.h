@@ -25,14 +25,16 @@ inline constexpr int WiderOuterWidths[] = { 800, 960 };
 inline constexpr int WidestOuterWidths[] = { 1280, 1600, 2048, 4096 };
 // What the window manager's frame around the question window takes: a
 // question's size is its outer size.
-inline constexpr QMargins AssumedFrame(4, 26, 4, 4);
+inline constexpr QMargins AssumedFrame(2, 24, 2, 2);
 inline constexpr int Margin = 8; // around the window's content
 inline constexpr int Gap = 8; // between the text, the pictures and the choices
 inline constexpr int ChoiceGap = 4; // between two choices
 inline constexpr int MinContentWidth = 280;
-// A check box's or radio button's mark and the gap after it, and where the
-// text of a choice without a caption starts.
+// A check box's or radio button's mark and the gap after it, as a caption
+// needs them; the text of a choice without a caption starts at RichIndent,
+// level with the captions' text.
 inline constexpr int IndicatorWidth = 24;
+inline constexpr int RichIndent = 18;
 inline constexpr int ChoiceMinHeight = 17;
 // Text is measured as on a screen of this resolution, a little above the
 // common one, so that it still fits where the screen's fonts come out larger.

@@ -29,22 +29,34 @@ bool isBlankBlock(const QTextBlock &block)
     return block.text().trimmed().isEmpty() && !block.textList() && !QTextCursor(block).currentTable();
 }
 
-// Paragraphs left empty at either end (a picture's own paragraph, a
-// trailing line break) would only add height above or below the text.
-void trimBlankEnds(QTextDocument &document)
+bool inRootFrame(const QTextBlock &block)
 {
-    while (document.blockCount() > 1 && isBlankBlock(document.lastBlock())) {
-        QTextCursor c(document.lastBlock().previous());
-        c.movePosition(QTextCursor::EndOfBlock);
-        c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        c.removeSelectedText();
-    }
-    while (document.blockCount() > 1 && isBlankBlock(document.firstBlock())) {
-        const QTextBlockFormat second = document.firstBlock().next().blockFormat();
-        QTextCursor c(document.firstBlock());
-        c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-        c.removeSelectedText();
-        c.setBlockFormat(second);
+    return QTextCursor(block).currentFrame() == block.document()->rootFrame();
+}
+
+// Paragraphs left empty (a picture's own paragraph, a trailing line break)
+// would only add height to the text.
+void removeBlankBlocks(QTextDocument &document)
+{
+    for (QTextBlock block = document.lastBlock(); block.isValid() && document.blockCount() > 1;) {
+        const QTextBlock previous = block.previous();
+        const QTextBlock neighbour = previous.isValid() ? previous : block.next();
+        // The blocks around a table belong to it: only a plain paragraph
+        // between plain paragraphs goes.
+        if (isBlankBlock(block) && inRootFrame(block) && neighbour.isValid() && inRootFrame(neighbour)) {
+            QTextCursor c(block);
+            if (previous.isValid()) {
+                c.setPosition(previous.position() + previous.length() - 1);
+                c.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+            } else {
+                c.setPosition(block.position());
+                c.setPosition(block.next().position(), QTextCursor::KeepAnchor);
+            }
+            const QTextBlockFormat kept = previous.isValid() ? previous.blockFormat() : block.next().blockFormat();
+            c.removeSelectedText();
+            c.setBlockFormat(kept);
+        }
+        block = previous;
     }
 }
 
@@ -132,7 +144,7 @@ QString separatePictures(const QString &html, QList<PictureReference> &pictures)
         cursor.setPosition(it->first + it->second, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
-    trimBlankEnds(document);
+    removeBlankBlocks(document);
     trimOuterMargins(document);
     if (document.toPlainText().trimmed().isEmpty() && document.blockCount() == 1) {
         return QString();
