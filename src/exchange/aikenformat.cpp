@@ -38,6 +38,7 @@ std::optional<ExchangeError> readAiken(const QString &text, const QString &categ
             pending = Pending();
             pending->question.number = ++number;
             pending->question.line = lineNumber;
+            pending->question.name = line.simplified().left(UntitledNameLength);
             pending->text.append(line);
             continue;
         }
