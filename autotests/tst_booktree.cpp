@@ -140,7 +140,7 @@ void TestBookTree::init()
     record("C").closedPicture = 0;
     record("C").openPicture = NoPicture;
     record("B").leafPicture = 5;
-    record("sepEnd").normalColor = TColor::fromRgb(200, 0, 0);
+    record("sepEnd").normalColor = StoredColour::fromRgb(200, 0, 0);
     resetTestPackage(m_state->tests);
 
     // The scroll box as the main window sets up ThemesList.
@@ -689,7 +689,7 @@ void TestBookTree::authoring_firstItemOfAnEmptyBook()
     // white, default pictures, no page and no test.
     const TreeItem &item = m_state->book.tree[1];
     QCOMPARE(item.cursor, std::int16_t(-21));
-    QCOMPARE(item.normalColor, TColor::White);
+    QCOMPARE(item.normalColor, StoredColour::White);
     QCOMPARE(item.selectedColor, 0xF7F7F7);
     QCOMPARE(item.leafPicture, DefaultPicture);
     QCOMPARE(item.testLink, NoTestLink);
@@ -894,7 +894,7 @@ void TestBookTree::openState_forTheOtherWindows()
     QVERIFY(isHighlighted("A1") && isHighlighted("A"));
     const int b = at("B");
     record("B").caption.setText(QStringLiteral("B renamed"));
-    m_state->book.tree[b].normalColor = TColor::fromRgb(10, 20, 30);
+    m_state->book.tree[b].normalColor = StoredColour::fromRgb(10, 20, 30);
     QSignalSpy changed(m_tree.get(), &BookTree::bookChanged);
     m_tree->refreshRows();
     QCOMPARE(changed.size(), 1);

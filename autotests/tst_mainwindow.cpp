@@ -144,35 +144,35 @@ void TestMainWindow::controls_followTheLayout()
 void TestMainWindow::buttons_startPassiveAndLightUpOnHover()
 {
     makeForm();
-    QCOMPARE(ctl<PictureBox>(C::ClosePic)->picture(), m_defaults->picture(QStringLiteral("closepas")));
-    QCOMPARE(ctl<PictureBox>(C::TopHidePic)->picture(), m_defaults->picture(QStringLiteral("hidepas")));
-    QCOMPARE(ctl<PictureBox>(C::TreeHidePic)->picture(), m_defaults->picture(QStringLiteral("hidepas")));
+    QCOMPARE(ctl<PictureBox>(C::ClosePicture)->picture(), m_defaults->picture(QStringLiteral("closepas")));
+    QCOMPARE(ctl<PictureBox>(C::TopHidePicture)->picture(), m_defaults->picture(QStringLiteral("hidepas")));
+    QCOMPARE(ctl<PictureBox>(C::TreeHidePicture)->picture(), m_defaults->picture(QStringLiteral("hidepas")));
 
     m_state->book.settings.closeButtonHint.setText(QStringLiteral("Выход из учебника"));
-    auto *closeLabel = ctl<RxLabel>(C::CloseRx);
+    auto *closeLabel = ctl<ButtonArea>(C::CloseArea);
     QTest::mouseMove(closeLabel, closeLabel->rect().center());
-    QTRY_COMPARE(ctl<PictureBox>(C::ClosePic)->picture(), m_defaults->picture(QStringLiteral("closeac")));
+    QTRY_COMPARE(ctl<PictureBox>(C::ClosePicture)->picture(), m_defaults->picture(QStringLiteral("closeac")));
     QCOMPARE(closeLabel->toolTip(), QStringLiteral("Выход из учебника"));
     QTest::mouseMove(m_form.get(), QPoint(500, 400));
-    QTRY_COMPARE(ctl<PictureBox>(C::ClosePic)->picture(), m_defaults->picture(QStringLiteral("closepas")));
+    QTRY_COMPARE(ctl<PictureBox>(C::ClosePicture)->picture(), m_defaults->picture(QStringLiteral("closepas")));
 
     m_form->layoutModel().topPanelShown = false;
-    m_form->updateSystemButton(C::TopHidePic, true);
-    QCOMPARE(ctl<PictureBox>(C::TopHidePic)->picture(), m_defaults->picture(QStringLiteral("maxac")));
-    QCOMPARE(ctl<RxLabel>(C::TopHideRX)->toolTip(), QStringLiteral("Восстановить панель"));
+    m_form->updateSystemButton(C::TopHidePicture, true);
+    QCOMPARE(ctl<PictureBox>(C::TopHidePicture)->picture(), m_defaults->picture(QStringLiteral("maxac")));
+    QCOMPARE(ctl<ButtonArea>(C::TopHideArea)->toolTip(), QStringLiteral("Восстановить панель"));
 }
 
 void TestMainWindow::buttons_clicks()
 {
     makeForm();
-    QTest::mouseClick(ctl<RxLabel>(C::TestRX), Qt::LeftButton);
+    QTest::mouseClick(ctl<ButtonArea>(C::TestArea), Qt::LeftButton);
     QCOMPARE(m_services.organizer, 1);
 
     // Minimising waits until the navigation window is there.
-    QTest::mouseClick(ctl<RxLabel>(C::MinRX), Qt::LeftButton);
+    QTest::mouseClick(ctl<ButtonArea>(C::MinimizeArea), Qt::LeftButton);
     QVERIFY(!m_form->isMinimized());
 
-    QTest::mouseClick(ctl<RxLabel>(C::CloseRx), Qt::LeftButton);
+    QTest::mouseClick(ctl<ButtonArea>(C::CloseArea), Qt::LeftButton);
     QTRY_VERIFY(!m_form->isVisible());
 }
 
@@ -210,7 +210,7 @@ void TestMainWindow::buttons_tabOrderAndKeys()
     m_state->book.settings.testButtonHint.setText(QStringLiteral("Тестирование"));
     makeForm();
     // Tab runs from the tree through the six buttons to the page.
-    const C order[] = { C::TestRX, C::HelpRx, C::MinRX, C::CloseRx, C::TopHideRX, C::TreeHideRx };
+    const C order[] = { C::TestArea, C::HelpArea, C::MinimizeArea, C::CloseArea, C::TopHideArea, C::TreeHideArea };
     QWidget *at = m_form->control(C::ThemesList);
     for (C button : order) {
         at = at->nextInFocusChain();
@@ -220,7 +220,7 @@ void TestMainWindow::buttons_tabOrderAndKeys()
         QCOMPARE(at, m_form->control(button));
     }
     // Enter and Space press them; a screen reader sees buttons named by their hints.
-    auto *test = ctl<RxLabel>(C::TestRX);
+    auto *test = ctl<ButtonArea>(C::TestArea);
     QTest::keyClick(test, Qt::Key_Return);
     QTest::keyClick(test, Qt::Key_Space);
     QTest::keyClick(test, Qt::Key_Enter, Qt::KeypadModifier);

@@ -84,12 +84,12 @@ int openBook(int argc, char **argv, const QString &dir)
     const AuthoringPassword password(settings);
     Startup startup(zorvo::app(), password);
     Startup::Options options;
-    options.programDir = dir;
+    options.bookDir = dir;
     options.browserFactory = [](QWidget *parent) { return new NoBrowser(parent); };
     if (!startup.run(options)) {
         die(QStringLiteral("the start-up stopped"));
     }
-    MainWindow *form = startup.mainForm();
+    MainWindow *form = startup.mainWindow();
     form->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     form->showMaximized();
     // The window is laid out, the tree built and everything drawn.

@@ -83,14 +83,14 @@ TreeItem newItemRecord(const TreeItem &from)
     staging.leafPicture = DefaultPicture;
     staging.testLink = NoTestLink;
     if (staging.normalColor == 0) {
-        staging.normalColor = TColor::White;
+        staging.normalColor = StoredColour::White;
     }
     if (staging.selectedColor == 0) {
         staging.selectedColor = 0xF7F7F7;
     }
     FontRecord font {};
     font.charset = 1; // the default charset
-    font.color = TColor::WindowText;
+    font.color = StoredColour::WindowText;
     font.name.setText(QStringLiteral("MS Sans Serif"));
     font.size = -11; // pixels
     staging.normalFont = font;

@@ -26,7 +26,7 @@ QuestionWindow::QuestionWindow(const TestPackage &tests, const Session &session,
     , m_tests(tests)
     , m_session(session)
     , m_run(run)
-    , m_windowFont(designFormFontRec())
+    , m_windowFont(questionWindowFontRecord())
     , m_defaultPicture(drawDefaultPicture())
 {
     setObjectName(QStringLiteral("designform"));
@@ -34,7 +34,7 @@ QuestionWindow::QuestionWindow(const TestPackage &tests, const Session &session,
     move(197, 86);
     resize(423, 332);
     QPalette p = palette();
-    p.setColor(QPalette::Window, TColor::toQColor(TColor::BtnFace));
+    p.setColor(QPalette::Window, StoredColour::toQColor(StoredColour::BtnFace));
     setPalette(p);
     setAutoFillBackground(true);
     setFont(windowFont());
@@ -197,10 +197,10 @@ QColor QuestionWindow::richBackground(ComponentKind kind, const ComponentRecord 
 {
     // A white label takes the window's colour during a test: it reads as text
     // on the window rather than as a box.
-    if (kind == ComponentKind::Label && !editing() && record.font.color == TColor::White) {
+    if (kind == ComponentKind::Label && !editing() && record.font.color == StoredColour::White) {
         return windowColor();
     }
-    return TColor::toQColor(record.font.color);
+    return StoredColour::toQColor(record.font.color);
 }
 
 void QuestionWindow::readComponentRecord(int i, TestComponent *control)

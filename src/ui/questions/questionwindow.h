@@ -27,9 +27,9 @@ class ObjectInspector;
 
 // What the question window asks of the test editor while questions are
 // designed. The editor fills it in; until then nothing is placed or docked.
-class DesignFormEditor {
+class QuestionWindowHost {
 public:
-    virtual ~DesignFormEditor() = default;
+    virtual ~QuestionWindowHost() = default;
     // The kind of the palette button that is down, which the editor then
     // releases; none when no button is down.
     virtual std::optional<ComponentKind> takePaletteKind() { return std::nullopt; }
@@ -61,7 +61,7 @@ public:
     // Tests are being edited rather than taken.
     bool editing() const;
     void setCloseRule(QuestionCloseRule *rule) { m_closeRule = rule ? rule : &m_noCloseRule; }
-    void setEditor(DesignFormEditor *editor) { m_editor = editor ? editor : &m_noEditor; }
+    void setEditor(QuestionWindowHost *editor) { m_editor = editor ? editor : &m_noEditor; }
     // The inspector that every change of a component refreshes; it lives
     // as long as the window.
     ObjectInspector &objectInspector() const { return *m_inspector; }
@@ -187,8 +187,8 @@ private:
     const TestRun &m_run;
     QuestionCloseRule m_noCloseRule;
     QuestionCloseRule *m_closeRule = &m_noCloseRule;
-    DesignFormEditor m_noEditor;
-    DesignFormEditor *m_editor = &m_noEditor;
+    QuestionWindowHost m_noEditor;
+    QuestionWindowHost *m_editor = &m_noEditor;
     ComponentLinks m_links;
     ComponentRecords m_transferred; // the components as the last park or restore left them
     ComponentEditState m_editState;

@@ -629,7 +629,7 @@ void BookTree::fillRow(TreeRow &row)
     row.kind = item.kind;
     switch (item.kind) {
     case KindItem: {
-        const QColor colour = TColor::toQColor(item.normalColor);
+        const QColor colour = StoredColour::toQColor(item.normalColor);
         const Qt::CursorShape cursor = cursorFromCode(item.cursor);
         row.picture.visible = true;
         row.picture.picture = pictureFor(item, item.state);
@@ -651,7 +651,7 @@ void BookTree::fillRow(TreeRow &row)
         break;
     case KindSeparator:
         row.line.visible = true;
-        row.line.color = TColor::toQColor(item.normalColor);
+        row.line.color = StoredColour::toQColor(item.normalColor);
         break;
     default:
         break;
@@ -837,7 +837,7 @@ void BookTree::setRowColour(int r, std::int32_t colour)
     if (!panel) {
         return;
     }
-    const QColor c = TColor::toQColor(colour);
+    const QColor c = StoredColour::toQColor(colour);
     if (panel->textArea.color != c || panel->caption.color != c) {
         panel->textArea.color = c;
         panel->caption.color = c;

@@ -21,7 +21,7 @@ struct Session;
 class ContentBrowser;
 class PanelAnimation;
 class PictureBox;
-class RxLabel;
+class ButtonArea;
 class LookWindow;
 
 // What the main window asks of the other windows: each is filled in by the
