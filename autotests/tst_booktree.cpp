@@ -25,27 +25,31 @@ using namespace zorvo::testing;
 
 namespace {
 
-// Records what the tree asks of the other windows.
-struct FakeServices : TreeServices {
+// Records what the tree asks of the other windows through its signals.
+struct TreeRequests {
     QStringList pages;
     QList<QStringList> hints;
     QList<int> testsOpened;
     QList<std::pair<QPoint, int>> menus;
     FakeBrowser *browser = nullptr;
 
-    void showPage(const QString &path) override
+    void listen(BookTree &tree)
     {
-        pages.append(path);
-        if (browser) {
-            browser->showPage(path);
-        }
+        QObject::connect(&tree, &BookTree::pageRequested, [this](const QString &path) {
+            pages.append(path);
+            if (browser) {
+                browser->showPage(path);
+            }
+        });
+        QObject::connect(&tree, &BookTree::navigationHintsChanged,
+                         [this](const QString &back, const QString &forward, const QString &contents) {
+                             hints.append({ back, forward, contents });
+                         });
+        QObject::connect(&tree, &BookTree::testLinkFollowed, [this](int testLink) { testsOpened.append(testLink); });
+        QObject::connect(&tree, &BookTree::menuRequested, [this](const QPoint &globalPos, int tag) {
+            menus.append({ globalPos, tag });
+        });
     }
-    void setNavigationHints(const QString &back, const QString &forward, const QString &contents) override
-    {
-        hints.append({ back, forward, contents });
-    }
-    void openTestFromItem(int testLink) override { testsOpened.append(testLink); }
-    void popupTreeMenu(const QPoint &globalPos, int tag) override { menus.append({ globalPos, tag }); }
 };
 
 // The scroll box of the tree; it counts the presses that reach it, on which
@@ -123,7 +127,7 @@ private:
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<RecordingScrollArea> m_area;
     std::unique_ptr<BookTree> m_tree;
-    FakeServices m_services;
+    TreeRequests m_services;
 };
 
 void TestBookTree::init()
@@ -149,8 +153,9 @@ void TestBookTree::init()
     m_area->setWidgetResizable(true);
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_area->resize(240, 600);
-    m_services = FakeServices();
-    m_tree = std::make_unique<BookTree>(m_state->book, m_state->session, m_area.get(), &m_services);
+    m_services = TreeRequests();
+    m_tree = std::make_unique<BookTree>(m_state->book, m_state->session, m_area.get());
+    m_services.listen(*m_tree);
 }
 
 void TestBookTree::cleanup()
@@ -805,7 +810,8 @@ void TestBookTree::keyboard_tabReachesTheTreeWithAFocusMark()
     auto *layout = new QVBoxLayout(&window);
     layout->addWidget(before);
     layout->addWidget(area);
-    BookTree tree(m_state->book, m_state->session, area, &m_services);
+    BookTree tree(m_state->book, m_state->session, area);
+    m_services.listen(tree);
     tree.build();
     window.resize(240, 400);
     window.show();

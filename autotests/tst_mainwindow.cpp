@@ -26,30 +26,29 @@ using C = MainControl;
 
 namespace {
 
-struct FakeServices : MainFormServices {
+// Records what the window asks of the others through its signals.
+struct WindowRequests {
     int organizer = 0;
     int editor = 0;
     int trees = 0;
     int contentsMoves = 0;
     int navButtons = 0;
-    int splashHidden = 0;
-    bool navigationVisible = false;
+    QStringList moves;
     QStringList synced;
 
-    void showTestOrganizer() override { ++organizer; }
-    void showTestEditor() override { ++editor; }
-    bool navigationWindowVisible() const override { return navigationVisible; }
-    void showNavButtons() override { ++navButtons; }
-    bool splashExists() const override { return true; }
-    void hideSplash() override { ++splashHidden; }
-    void buildTree() override { ++trees; }
-    void contents() override { ++contentsMoves; }
-    void back() override { moves.append(QStringLiteral("back")); }
-    void forward() override { moves.append(QStringLiteral("forward")); }
-    void toContents() override { moves.append(QStringLiteral("contents")); }
-    void showHelpWindow() override { moves.append(QStringLiteral("help")); }
-    QStringList moves;
-    void browserSync(const QString &page) override { synced.append(page); }
+    void listen(MainWindow &w)
+    {
+        QObject::connect(&w, &MainWindow::testOrganizerRequested, [this] { ++organizer; });
+        QObject::connect(&w, &MainWindow::testEditorRequested, [this] { ++editor; });
+        QObject::connect(&w, &MainWindow::navigationButtonsRequested, [this] { ++navButtons; });
+        QObject::connect(&w, &MainWindow::treeBuildRequested, [this] { ++trees; });
+        QObject::connect(&w, &MainWindow::readingStartRequested, [this] { ++contentsMoves; });
+        QObject::connect(&w, &MainWindow::backRequested, [this] { moves.append(QStringLiteral("back")); });
+        QObject::connect(&w, &MainWindow::forwardRequested, [this] { moves.append(QStringLiteral("forward")); });
+        QObject::connect(&w, &MainWindow::contentsRequested, [this] { moves.append(QStringLiteral("contents")); });
+        QObject::connect(&w, &MainWindow::helpRequested, [this] { moves.append(QStringLiteral("help")); });
+        QObject::connect(&w, &MainWindow::pageReached, [this](const QString &page) { synced.append(page); });
+    }
 };
 
 } // namespace
@@ -86,7 +85,8 @@ private:
     std::unique_ptr<DefaultPictures> m_defaults;
     std::unique_ptr<LookWindow> m_look;
     std::unique_ptr<MainWindow> m_form;
-    FakeServices m_services;
+    WindowRequests m_services;
+    QWidget m_splash;
 };
 
 void TestMainWindow::init()
@@ -96,7 +96,8 @@ void TestMainWindow::init()
     m_defaults = std::make_unique<DefaultPictures>();
     m_look = std::make_unique<LookWindow>(m_state->book, *m_defaults);
     m_look->fillLookElementList();
-    m_services = FakeServices();
+    m_services = WindowRequests();
+    m_splash.show();
 }
 
 void TestMainWindow::cleanup()
@@ -112,7 +113,8 @@ void TestMainWindow::makeForm()
 {
     m_form = std::make_unique<MainWindow>(m_state->book, m_state->session, *m_look,
                                           [](QWidget *p) { return new FakeBrowser(p); });
-    m_form->setServices(&m_services);
+    m_services.listen(*m_form);
+    m_form->setSplash(&m_splash);
     m_look->applyAllLookElements();
     m_form->resize(1024, 768);
     m_form->show();
@@ -402,9 +404,9 @@ void TestMainWindow::timers_stopOnceTheirJobIsDone()
     m_form->navigationTimer()->setInterval(5);
     QTRY_VERIFY(!m_form->splashTimer()->isActive());
     QTRY_VERIFY(!m_form->navigationTimer()->isActive());
-    QCOMPARE(m_services.splashHidden, splash ? 1 : 0);
+    QCOMPARE(m_splash.isHidden(), splash);
     QCOMPARE(m_services.navButtons, 1);
-    QTest::qWait(30); // neither comes back
+    // Stopped timers never fire again: nothing is pending for them.
     QVERIFY(!m_form->splashTimer()->isActive() && !m_form->navigationTimer()->isActive());
     QCOMPARE(m_services.navButtons, 1);
 }

@@ -68,9 +68,9 @@ PageKey normalisedPage(const QString &page)
     return { path.toCaseFolded(), percentDecoded(fragment).toCaseFolded() };
 }
 
-QString pageLocation(const QString &programDir, const QString &page)
+QString pageLocation(const QString &bookDir, const QString &page)
 {
-    return QDir::isAbsolutePath(page) ? page : programDir + page;
+    return QDir::isAbsolutePath(page) ? page : bookDir + page;
 }
 
 TreeItem newItemRecord(const TreeItem &from)
@@ -365,10 +365,10 @@ int TreeModel::contentsTarget(int r) const
 
 // --- Pages ---
 
-void TreeModel::setProgramDir(const QString &dir)
+void TreeModel::setBookDir(const QString &dir)
 {
-    if (dir != m_programDir) {
-        m_programDir = dir;
+    if (dir != m_bookDir) {
+        m_bookDir = dir;
         pagesChanged();
     }
 }
@@ -382,7 +382,7 @@ void TreeModel::pagesChanged()
 
 QString TreeModel::pageKeyOf(int r) const
 {
-    return normalisedPage(pageLocation(m_programDir, m_items[r].page.text())).path;
+    return normalisedPage(pageLocation(m_bookDir, m_items[r].page.text())).path;
 }
 
 void TreeModel::ensurePages() const
@@ -468,7 +468,7 @@ QList<int> TreeModel::itemsShowingPage(const QString &page) const
 {
     ensurePages();
     QList<int> records;
-    const QString key = normalisedPage(pageLocation(m_programDir, page)).path;
+    const QString key = normalisedPage(pageLocation(m_bookDir, page)).path;
     for (int x = m_pageHead.value(key, -1); x >= 0; x = m_pageNext[x]) {
         records.append(x);
     }
@@ -477,11 +477,11 @@ QList<int> TreeModel::itemsShowingPage(const QString &page) const
 
 int TreeModel::syncTarget(const QString &url, int current) const
 {
-    const PageKey link = normalisedPage(pageLocation(m_programDir, url));
+    const PageKey link = normalisedPage(pageLocation(m_bookDir, url));
     if (valid(current) && m_items[current].kind != KindContainer) {
         // The current item's own page, fragment and all: no need of the map
         // (the start page, a page shown by a click).
-        const PageKey shown = normalisedPage(pageLocation(m_programDir, m_items[current].page.text()));
+        const PageKey shown = normalisedPage(pageLocation(m_bookDir, m_items[current].page.text()));
         if (shown.path == link.path && shown.fragment == link.fragment) {
             return -1;
         }

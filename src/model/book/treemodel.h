@@ -25,9 +25,9 @@ struct PageKey {
 };
 PageKey normalisedPage(const QString &page);
 
-// The full path of an item's page: the program's directory followed by the
+// The full path of an item's page: the book's folder followed by the
 // page, or the page as it stands when it is an absolute path already.
-QString pageLocation(const QString &programDir, const QString &page);
+QString pageLocation(const QString &bookDir, const QString &page);
 
 // What an operation did to the records, in the order it did it, told to the
 // rows that show them.
@@ -119,10 +119,10 @@ public:
     int displayedAt(int position) const { return m_order[position]; }
 
     // The page map. Relative pages are taken from this directory.
-    void setProgramDir(const QString &dir);
+    void setBookDir(const QString &dir);
     // Pages were written into records directly: the map is made again when next asked.
     void pagesChanged();
-    QString programDir() const { return m_programDir; }
+    QString bookDir() const { return m_bookDir; }
     // The records, not containers, whose page is this one (a page text or a
     // completed navigation's), in index order.
     QList<int> itemsShowingPage(const QString &page) const;
@@ -174,7 +174,7 @@ private:
     QList<int> m_position; // in m_order, or -1
     QList<int> m_order; // the records of the display order (no containers)
 
-    QString m_programDir;
+    QString m_bookDir;
     // Built on the first question about pages; the operations keep it.
     mutable bool m_pagesBuilt = false;
     mutable QHash<QString, int> m_pageHead; // normalised page -> first record showing it

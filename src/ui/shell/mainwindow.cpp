@@ -215,7 +215,7 @@ void MainWindow::setupControls()
     whitePanel(list->viewport());
     list->menuKey = [this] {
         if (m_session.authoringMode) {
-            m_services->treeMenuFromKeyboard();
+            emit treeMenuKeyPressed();
         }
     };
     list->rightClicked = [this](const QPoint &at) {
@@ -229,8 +229,7 @@ void MainWindow::setupControls()
 
     static_cast<PictureBox *>(control(C::BookImage))->setCursor(Qt::PointingHandCursor);
     connect(static_cast<PictureBox *>(control(C::BookImage)), &PictureBox::clicked, this, &MainWindow::showStartPage);
-    connect(m_browser, &ContentBrowser::navigationComplete, this,
-            [this](const QString &page) { m_services->browserSync(page); });
+    connect(m_browser, &ContentBrowser::navigationComplete, this, &MainWindow::pageReached);
 }
 
 void MainWindow::setupActions()
@@ -263,7 +262,7 @@ void MainWindow::setupActions()
     connect(generalAction(QStringLiteral("PositionControls")), &QAction::triggered, this,
             &MainWindow::positionControlsExecute);
     connect(generalAction(QStringLiteral("ShowNavButtons")), &QAction::triggered, this,
-            [this] { m_services->showNavButtons(); });
+            &MainWindow::navigationButtonsRequested);
     // The commands that run the slides, and the slides themselves.
     const std::pair<const char *, const char *> runs[] = {
         { "TopPanelHideAnimation", "TopPanelHideAnimation" },
@@ -325,14 +324,14 @@ void MainWindow::setupTreeMenu()
             continue;
         }
         if (itemName == QLatin1String("N13")) {
-            connect(action, &QAction::triggered, this, [this] { m_services->showTestEditor(); });
+            connect(action, &QAction::triggered, this, &MainWindow::testEditorRequested);
         } else if (itemName == QLatin1String("N8")) {
             connect(action, &QAction::triggered, this, [this] { WindowStacking::present(&m_look); });
         } else if (itemName == QLatin1String("About1")) {
             connect(action, &QAction::triggered, this, [this] { showAboutBox(this); });
         } else {
             connect(action, &QAction::triggered, this,
-                    [this, itemName] { m_services->treeMenuCommand(itemName, m_treeMenuTag); });
+                    [this, itemName] { emit treeMenuCommandChosen(itemName, m_treeMenuTag); });
         }
     }
 }
@@ -346,10 +345,10 @@ void MainWindow::popupTreeMenu(const QPoint &globalPos, int tag)
 void MainWindow::setupButtons()
 {
     const auto label = [this](C c) { return static_cast<ButtonArea *>(control(c)); };
-    connect(label(C::TestArea), &ButtonArea::clicked, this, [this] { m_services->showTestOrganizer(); });
-    connect(label(C::HelpArea), &ButtonArea::clicked, this, [this] { m_services->showHelpWindow(); });
+    connect(label(C::TestArea), &ButtonArea::clicked, this, &MainWindow::testOrganizerRequested);
+    connect(label(C::HelpArea), &ButtonArea::clicked, this, &MainWindow::helpRequested);
     connect(label(C::MinimizeArea), &ButtonArea::clicked, this, [this] {
-        if (m_services->navigationWindowVisible()) {
+        if (m_navigationWindow && m_navigationWindow->isVisible()) {
             showMinimized();
         }
     });
@@ -379,8 +378,8 @@ void MainWindow::setupTimers()
     m_splashTimer->setInterval(4000);
     m_splashTimer->setSingleShot(true);
     connect(m_splashTimer, &QTimer::timeout, this, [this] {
-        if (m_services->splashExists() && m_book.settings.showSplash) {
-            m_services->hideSplash();
+        if (m_splash && m_book.settings.showSplash) {
+            m_splash->hide();
         }
     });
     m_navigationTimer = new QTimer(this);
@@ -460,15 +459,15 @@ void MainWindow::moveToArea(int step)
 bool MainWindow::handleKey(const QKeyEvent *key, bool act)
 {
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    void (MainFormServices::*command)() = nullptr;
+    void (MainWindow::*command)() = nullptr;
     if (mods == Qt::AltModifier && key->key() == Qt::Key_Left) {
-        command = &MainFormServices::back;
+        command = &MainWindow::backRequested;
     } else if (mods == Qt::AltModifier && key->key() == Qt::Key_Right) {
-        command = &MainFormServices::forward;
+        command = &MainWindow::forwardRequested;
     } else if (mods == Qt::AltModifier && key->key() == Qt::Key_Home) {
-        command = &MainFormServices::toContents;
+        command = &MainWindow::contentsRequested;
     } else if (mods == Qt::NoModifier && key->key() == Qt::Key_F1) {
-        command = &MainFormServices::showHelpWindow;
+        command = &MainWindow::helpRequested;
     } else if (key->key() == Qt::Key_F6 && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
         if (act) {
             moveToArea(mods == Qt::ShiftModifier ? -1 : 1);
@@ -476,7 +475,7 @@ bool MainWindow::handleKey(const QKeyEvent *key, bool act)
         return true;
     }
     if (command && act) {
-        (m_services->*command)();
+        emit(this->*command)();
     }
     return command != nullptr;
 }
@@ -619,10 +618,10 @@ void MainWindow::firstShow()
         control(labelOf(picture))->setToolTip((m_book.settings.*buttonLook(picture, m_layout).hint).text());
     }
     if (m_book.loaded) {
-        m_services->buildTree();
+        emit treeBuildRequested();
         showStartPage();
         if (!m_book.tree.isEmpty()) {
-            m_services->contents();
+            emit readingStartRequested();
         }
     }
     // The reader starts in the contents, the tree's view now made.

@@ -328,7 +328,7 @@ void ReaderTools::chosen(const QVariant &target)
     const bool fullText = !path.isEmpty();
     m_highlightPage.clear();
     if (fullText) {
-        m_highlightPage = QDir::cleanPath(m_state.session.bookDir + path);
+        m_highlightPage = QDir::cleanPath(pageLocation(m_state.session.bookDir, path));
         m_highlightQuery = m_field->text();
         m_wordsKnown = false;
         m_pageReady = false;
@@ -337,10 +337,10 @@ void ReaderTools::chosen(const QVariant &target)
     if (item >= 0 && item < m_state.book.tree.size()) {
         m_tree.click(item);
         if (fullText && search::bookRelativePath(m_state.book.tree[item].page.text()) != path) {
-            m_form.showPage(m_state.session.bookDir + path);
+            m_form.showPage(pageLocation(m_state.session.bookDir, path));
         }
     } else if (fullText) {
-        m_form.showPage(m_state.session.bookDir + path);
+        m_form.showPage(pageLocation(m_state.session.bookDir, path));
     }
     remember();
 }

@@ -82,62 +82,10 @@ void Startup::createSplash()
     }
 }
 
-void Startup::showHelpWindow()
-{
-    HelpWindow::showHelp(m_state.book, m_mainWindow.get());
-}
-
-bool Startup::navigationWindowVisible() const
-{
-    return m_navigationWindow && m_navigationWindow->isVisible();
-}
-
-void Startup::showNavButtons()
-{
-    if (m_navigationWindow && m_mainWindow) {
-        m_navigationWindow->showNavButtons(m_mainWindow->frameGeometry());
-    }
-}
-
-void Startup::hideSplash()
-{
-    m_splash->hide();
-}
-
-void Startup::buildTree()
-{
-    m_tree->build();
-}
-
-void Startup::contents()
+void Startup::startReading()
 {
     m_tree->contents();
     m_readerTools->resume();
-}
-
-void Startup::back()
-{
-    m_tree->back();
-}
-
-void Startup::forward()
-{
-    m_tree->forward();
-}
-
-void Startup::toContents()
-{
-    m_tree->contents();
-}
-
-void Startup::browserSync(const QString &page)
-{
-    m_tree->browserSync(page);
-}
-
-void Startup::showTestOrganizer()
-{
-    m_testTaking->showOrganizer();
 }
 
 void Startup::showTestEditor()
@@ -162,7 +110,7 @@ void Startup::showTestEditor()
     m_testEditing->showEditor(m_mainWindow.get());
 }
 
-void Startup::treeMenuCommand(const QString &item, int tag)
+void Startup::runTreeMenuCommand(const QString &item, int tag)
 {
     if (m_treeCommands->run(item, tag)) {
         return; // add an item, add a sub-item, delete an item
@@ -172,7 +120,7 @@ void Startup::treeMenuCommand(const QString &item, int tag)
     }
 }
 
-void Startup::treeMenuFromKeyboard()
+void Startup::popupTreeMenuFromKeyboard()
 {
     // Beside the item with the keyboard's mark, or at the tree's corner.
     const int item = m_tree->focusItem();
@@ -181,26 +129,6 @@ void Startup::treeMenuFromKeyboard()
     const QPoint at
         = row && row->isVisible() ? QPoint(row->geometry().left() + 20, row->geometry().bottom()) : QPoint(10, 10);
     m_mainWindow->popupTreeMenu(surface->mapToGlobal(at), item);
-}
-
-void Startup::openTestFromItem(int testLink)
-{
-    m_testTaking->openTestFromItem(testLink);
-}
-
-void Startup::showPage(const QString &path)
-{
-    m_mainWindow->showPage(path);
-}
-
-void Startup::setNavigationHints(const QString &back, const QString &forward, const QString &contents)
-{
-    m_navigationWindow->setNavigationHints(back, forward, contents);
-}
-
-void Startup::popupTreeMenu(const QPoint &globalPos, int tag)
-{
-    m_mainWindow->popupTreeMenu(globalPos, tag);
 }
 
 bool Startup::run(const Options &options)
@@ -236,17 +164,12 @@ bool Startup::run(const Options &options)
         = std::make_unique<NavigationWindow>(m_state.book.settings, m_defaultLook->picture(QStringLiteral("NavBut")));
 
     m_mainWindow = std::make_unique<MainWindow>(m_state.book, session, *m_lookWindow, options.browserFactory);
-    m_mainWindow->setServices(this);
     WindowStacking::install().setMainWindow(m_mainWindow.get());
     if (m_state.book.loaded) {
         m_mainWindow->showStartPage(); // the page loads while the rest is made
     }
-    m_tree = std::make_unique<BookTree>(m_state.book, session, m_mainWindow->themesList(),
-                                        static_cast<TreeServices *>(this));
+    m_tree = std::make_unique<BookTree>(m_state.book, session, m_mainWindow->themesList());
     m_treeCommands = std::make_unique<TreeCommands>(*m_tree, m_mainWindow.get());
-    QObject::connect(m_navigationWindow.get(), &NavigationWindow::backRequested, m_tree.get(), &BookTree::back);
-    QObject::connect(m_navigationWindow.get(), &NavigationWindow::forwardRequested, m_tree.get(), &BookTree::forward);
-    QObject::connect(m_navigationWindow.get(), &NavigationWindow::contentsRequested, m_tree.get(), &BookTree::contents);
     m_hiddenPicture = std::make_unique<HiddenPictureWindow>();
     hiddenPictureCounter().setForm(m_hiddenPicture.get());
     m_packagePasswordDialog = std::make_unique<PackagePasswordDialog>(m_state.tests);
@@ -265,7 +188,42 @@ bool Startup::run(const Options &options)
     if (session.authoringMode) {
         createAuthoringWindows();
     }
+    connectWindows();
     return true;
+}
+
+void Startup::connectWindows()
+{
+    MainWindow *main = m_mainWindow.get();
+    BookTree *tree = m_tree.get();
+    NavigationWindow *navigation = m_navigationWindow.get();
+    main->setNavigationWindow(navigation);
+    main->setSplash(m_splash.get());
+
+    QObject::connect(main, &MainWindow::treeBuildRequested, tree, &BookTree::build);
+    QObject::connect(main, &MainWindow::readingStartRequested, tree, [this] { startReading(); });
+    QObject::connect(main, &MainWindow::backRequested, tree, &BookTree::back);
+    QObject::connect(main, &MainWindow::forwardRequested, tree, &BookTree::forward);
+    QObject::connect(main, &MainWindow::contentsRequested, tree, &BookTree::contents);
+    QObject::connect(main, &MainWindow::pageReached, tree, &BookTree::browserSync);
+    QObject::connect(main, &MainWindow::helpRequested, main,
+                     [this] { HelpWindow::showHelp(m_state.book, m_mainWindow.get()); });
+    QObject::connect(main, &MainWindow::navigationButtonsRequested, navigation,
+                     [this] { m_navigationWindow->showNavButtons(m_mainWindow->frameGeometry()); });
+    QObject::connect(main, &MainWindow::testOrganizerRequested, m_testTaking.get(), &TestTaking::showOrganizer);
+    QObject::connect(main, &MainWindow::testEditorRequested, main, [this] { showTestEditor(); });
+    QObject::connect(main, &MainWindow::treeMenuCommandChosen, main,
+                     [this](const QString &item, int tag) { runTreeMenuCommand(item, tag); });
+    QObject::connect(main, &MainWindow::treeMenuKeyPressed, main, [this] { popupTreeMenuFromKeyboard(); });
+
+    QObject::connect(tree, &BookTree::pageRequested, main, &MainWindow::showPage);
+    QObject::connect(tree, &BookTree::navigationHintsChanged, navigation, &NavigationWindow::setNavigationHints);
+    QObject::connect(tree, &BookTree::menuRequested, main, &MainWindow::popupTreeMenu);
+    QObject::connect(tree, &BookTree::testLinkFollowed, m_testTaking.get(), &TestTaking::openTestFromItem);
+
+    QObject::connect(navigation, &NavigationWindow::backRequested, tree, &BookTree::back);
+    QObject::connect(navigation, &NavigationWindow::forwardRequested, tree, &BookTree::forward);
+    QObject::connect(navigation, &NavigationWindow::contentsRequested, tree, &BookTree::contents);
 }
 
 void Startup::createAuthoringWindows()

@@ -31,7 +31,7 @@ class TreeCommands;
 // Start-up: fixes the mode, creates the windows in their order, sets the
 // defaults, reads the book and asks for the passwords the mode requires.
 // The windows it creates live as long as it does.
-class Startup : private MainFormServices, private TreeServices {
+class Startup {
 public:
     struct Options {
         bool authoringMode = false;
@@ -64,28 +64,12 @@ public:
     ResultsBookWindow *showResultsBook();
 
 private:
-    // What the main window asks of the others.
-    void showHelpWindow() override;
-    bool navigationWindowVisible() const override;
-    void showNavButtons() override;
-    bool splashExists() const override { return m_splash != nullptr; }
-    void hideSplash() override;
-    void buildTree() override;
-    void contents() override;
-    void back() override;
-    void forward() override;
-    void toContents() override;
-    void browserSync(const QString &page) override;
-    void showTestOrganizer() override;
-    void treeMenuCommand(const QString &item, int tag) override;
-    void treeMenuFromKeyboard() override;
-    void showTestEditor() override;
-
-    // What the tree asks of the others.
-    void showPage(const QString &path) override;
-    void setNavigationHints(const QString &back, const QString &forward, const QString &contents) override;
-    void popupTreeMenu(const QPoint &globalPos, int tag) override;
-    void openTestFromItem(int testLink) override;
+    // Wires the windows' signals to the windows that answer them, once all exist.
+    void connectWindows();
+    void showTestEditor();
+    void runTreeMenuCommand(const QString &item, int tag);
+    void popupTreeMenuFromKeyboard();
+    void startReading();
 
     void createSplash();
     void setupClassResults(const Options &options);
