@@ -67,9 +67,9 @@ long long statusBytes(const char *field)
 }
 
 // Pages are not what is measured: a browser pane that shows nothing.
-class NoBrowser : public ContentBrowser {
+class NoBrowser : public PagelessBrowser {
 public:
-    using ContentBrowser::ContentBrowser;
+    using PagelessBrowser::PagelessBrowser;
 
 protected:
     void navigate(const QUrl &) override { }

@@ -46,9 +46,9 @@ void settle()
     }
 }
 
-class StandInBrowser : public ContentBrowser {
+class StandInBrowser : public PagelessBrowser {
 public:
-    using ContentBrowser::ContentBrowser;
+    using PagelessBrowser::PagelessBrowser;
 
 protected:
     void navigate(const QUrl &url) override

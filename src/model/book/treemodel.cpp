@@ -538,7 +538,9 @@ TreeEdit TreeModel::edit(const TreeItem &source, int i)
     item.leafPicture = source.leafPicture;
     item.testLink = source.testLink;
     addToPages(i);
-    m_observer->recordEdited(i);
+    if (m_observer) {
+        m_observer->recordEdited(i);
+    }
     TreeEdit result;
     result.done = true;
     result.select = i;
@@ -631,7 +633,9 @@ TreeEdit TreeModel::addNew(const TreeItem &source, int p, AddMode mode)
 
     if (!after) {
         m_items[p].state = StateOpen;
-        m_observer->stateChanged(p, false);
+        if (m_observer) {
+            m_observer->stateChanged(p, false);
+        }
         m_items[p].first = n;
         m_parent[n] = p;
         m_chain[n] = m_chain[p];
@@ -647,7 +651,9 @@ TreeEdit TreeModel::addNew(const TreeItem &source, int p, AddMode mode)
         }
         addToPages(n);
     }
-    m_observer->recordAdded(n);
+    if (m_observer) {
+        m_observer->recordAdded(n);
+    }
 
     if (!after) {
         // The real sub-item follows the new list's container.
@@ -737,17 +743,23 @@ TreeEdit TreeModel::remove(int a)
             parent.first = -1;
             parent.state = StateLeaf;
             parent.open = 0;
-            m_observer->stateChanged(p, true);
+            if (m_observer) {
+                m_observer->stateChanged(p, true);
+            }
         }
     }
     removeFromPages(a);
     removeFromOrder(a);
-    m_observer->recordRemoved(a);
+    if (m_observer) {
+        m_observer->recordRemoved(a);
+    }
 
     const int last = count() - 1;
     if (a != last) {
         moveRecord(last, a);
-        m_observer->recordMoved(last, a);
+        if (m_observer) {
+            m_observer->recordMoved(last, a);
+        }
         if (p == last) {
             p = a;
         }

@@ -36,26 +36,18 @@ public:
     virtual ~TreeObserver() = default;
     // Record n was appended and linked in: a new item, or the container of a
     // new sub-list.
-    virtual void recordAdded(int n) { Q_UNUSED(n) }
+    virtual void recordAdded(int n) = 0;
     // Record r took the edited caption, page, fonts, colours, cursor,
     // pictures and test link.
-    virtual void recordEdited(int r) { Q_UNUSED(r) }
+    virtual void recordEdited(int r) = 0;
     // Record r has a new state: its picture is drawn again, over a white
     // blank of the old one when blankFirst.
-    virtual void stateChanged(int r, bool blankFirst)
-    {
-        Q_UNUSED(r)
-        Q_UNUSED(blankFirst)
-    }
+    virtual void stateChanged(int r, bool blankFirst) = 0;
     // Record a was unlinked and leaves the array; the last record moves into
     // its slot next (recordMoved), unless a was the last.
-    virtual void recordRemoved(int a) { Q_UNUSED(a) }
+    virtual void recordRemoved(int a) = 0;
     // The last record moved from slot `from` into slot `to`.
-    virtual void recordMoved(int from, int to)
-    {
-        Q_UNUSED(from)
-        Q_UNUSED(to)
-    }
+    virtual void recordMoved(int from, int to) = 0;
 };
 
 // How an operation wants the tree to look afterwards.
@@ -134,7 +126,7 @@ public:
 
     // The operations of the authoring menu. The observer hears of every
     // change to the records as it happens.
-    void setObserver(TreeObserver *observer) { m_observer = observer ? observer : &m_noObserver; }
+    void setObserver(TreeObserver *observer) { m_observer = observer; }
     // The root record an empty book starts with; nothing when it has one.
     void createRoot();
     // Add(source, index, mode): a new item after record index, a new
@@ -164,8 +156,7 @@ private:
     void removeFromPages(int r);
 
     TreeItems &m_items;
-    TreeObserver m_noObserver;
-    TreeObserver *m_observer = &m_noObserver;
+    TreeObserver *m_observer = nullptr; // none: the operations tell no one
     bool m_computed = false;
 
     QList<int> m_previous; // the record whose next is r (the first such, by index)
