@@ -910,9 +910,7 @@ void TestBookTool::binaryExitCodes()
 void TestBookTool::sampleBookPacksCleanAndRoundTrips()
 {
     const QDir sample(QStringLiteral(ZORVO_SAMPLE_DIR));
-    if (!sample.exists(QStringLiteral("book.json"))) {
-        QSKIP("the sample book has no manifest yet");
-    }
+    QVERIFY(sample.exists(QStringLiteral("book.json")));
     QTemporaryDir dir;
     const QString file = dir.filePath(BookFileName);
     const Run pack = runTool({ QStringLiteral("pack"), sample.path(), QStringLiteral("-o"), file });

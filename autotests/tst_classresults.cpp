@@ -425,9 +425,11 @@ void TestClassResults::csv_quotingRoundTrip()
 
 void TestClassResults::csv_survivesLibreOfficeCalc()
 {
+    // LibreOffice may be here with Writer alone, which cannot load a CSV file:
+    // the spreadsheet is what the check needs.
     const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty()) {
-        QSKIP("LibreOffice is not installed here");
+    if (office.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("localc")).isEmpty()) {
+        QSKIP("LibreOffice Calc is not installed here");
     }
     QTemporaryDir dir;
     const QList<RunRecord> runs
