@@ -119,7 +119,7 @@ int TestParametersDialog::factorIndex() const
     return m_factorItems->checkedId();
 }
 
-std::optional<TestParameters> TestParametersDialog::showex(int mode, const TestParameters &block)
+std::optional<TestParameters> TestParametersDialog::showFor(int mode, const TestParameters &block)
 {
     m_mode = mode;
     m_result.reset();
@@ -178,7 +178,7 @@ QuestionParametersDialog::QuestionParametersDialog(const QWidget &questionWindow
     setTabOrder(m_ok, m_cancel);
 }
 
-std::optional<QuestionParameters> QuestionParametersDialog::showex(int mode, const QuestionParameters &block)
+std::optional<QuestionParameters> QuestionParametersDialog::showFor(int mode, const QuestionParameters &block)
 {
     m_mode = mode;
     m_result.reset();

@@ -33,7 +33,7 @@ public:
     // Fills the fields from the block, remembers the mode, centres the
     // dialog on the screen and shows it modally. Returns the block the
     // author confirmed, or none after "Cancel".
-    std::optional<TestParameters> showex(int mode, const TestParameters &block);
+    std::optional<TestParameters> showFor(int mode, const TestParameters &block);
     int mode() const { return m_mode; }
 
     QLineEdit *nameEdit() const { return m_name; }
@@ -73,7 +73,7 @@ public:
     explicit QuestionParametersDialog(const QWidget &questionWindow, QWidget *parent = nullptr);
 
     // As the test dialog's.
-    std::optional<QuestionParameters> showex(int mode, const QuestionParameters &block);
+    std::optional<QuestionParameters> showFor(int mode, const QuestionParameters &block);
     int mode() const { return m_mode; }
 
     QLineEdit *nameEdit() const { return m_name; }
