@@ -41,8 +41,8 @@ public:
     QLineEdit *timeEdit() const { return m_time; }
     QCheckBox *randomOrderBox() const { return m_random; }
     QGroupBox *timeModeGroup() const { return m_factor; }
-    QRadioButton *factorItem(int index) const;
-    int factorIndex() const;
+    QRadioButton *timeModeButton(int index) const;
+    int timeModeIndex() const;
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
 
@@ -59,7 +59,7 @@ private:
     QLineEdit *m_time = nullptr;
     QCheckBox *m_random = nullptr;
     QGroupBox *m_factor = nullptr;
-    QButtonGroup *m_factorItems = nullptr;
+    QButtonGroup *m_timeModeButtons = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
 };
