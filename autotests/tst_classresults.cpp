@@ -84,6 +84,8 @@ private slots:
     void csv_quotingRoundTrip_data();
     void csv_quotingRoundTrip();
     void csv_survivesLibreOfficeCalc();
+    void csv_formulasAreNeutralisedUnlessRaw_data();
+    void csv_formulasAreNeutralisedUnlessRaw();
 
     void sheets_shareOfRightAnswersPerQuestion();
     void sheets_takerSheetNeverShowsTheKey();
@@ -421,6 +423,38 @@ void TestClassResults::csv_quotingRoundTrip()
     QCOMPARE(table.first(), runColumnTitles());
     QCOMPARE(table[1].first(), fields.first());
     QCOMPARE(table[1][2], runs.first().testName);
+}
+
+void TestClassResults::csv_formulasAreNeutralisedUnlessRaw_data()
+{
+    QTest::addColumn<QString>("taker");
+    QTest::addColumn<bool>("neutralised");
+    QTest::newRow("equals") << "=HYPERLINK(\"http://x\",\"a\")" << true;
+    QTest::newRow("plus") << "+1+1" << true;
+    QTest::newRow("minus") << "-2+3" << true;
+    QTest::newRow("at") << "@SUM(A1:A9)" << true;
+    QTest::newRow("tab") << "\t=1" << true;
+    QTest::newRow("carriage return") << "\r=1" << true;
+    QTest::newRow("inside, not first") << "Аня=1" << false;
+    QTest::newRow("blank first") << " =1" << false;
+}
+
+void TestClassResults::csv_formulasAreNeutralisedUnlessRaw()
+{
+    QFETCH(QString, taker);
+    QFETCH(bool, neutralised);
+    RunRecord run = sampleRun(taker);
+    run.testName = taker;
+    const QList<QStringList> safe = parseCsv(runsToCsv({ run }));
+    QCOMPARE(safe.size(), 2);
+    QCOMPARE(safe.first(), runColumnTitles());
+    const QString expected = neutralised ? QLatin1Char('\'') + taker : taker;
+    QCOMPARE(safe[1][0], expected);
+    QCOMPARE(safe[1][2], expected);
+    QCOMPARE(safe[1][5], QString::number(run.total)); // numbers stay numbers
+    const QList<QStringList> raw = parseCsv(runsToCsv({ run }, CsvFields::Raw));
+    QCOMPARE(raw[1][0], taker);
+    QCOMPARE(raw[1][2], taker);
 }
 
 void TestClassResults::csv_survivesLibreOfficeCalc()

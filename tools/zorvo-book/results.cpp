@@ -89,6 +89,7 @@ int resultsCommand(const QStringList &arguments, const ToolIo &io)
     QString from;
     int test = -1;
     bool csv = false;
+    bool raw = false;
     bool json = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &a = arguments[i];
@@ -107,6 +108,8 @@ int resultsCommand(const QStringList &arguments, const ToolIo &io)
             }
         } else if (a == QLatin1String("--csv")) {
             csv = true;
+        } else if (a == QLatin1String("--raw")) {
+            raw = true;
         } else if (a == QLatin1String("--json")) {
             json = true;
         } else if (a.startsWith(QLatin1Char('-'))) {
@@ -121,6 +124,10 @@ int resultsCommand(const QStringList &arguments, const ToolIo &io)
     }
     if (bookDir.isEmpty() || (csv && json)) {
         io.err(QStringLiteral("zorvo-book: results needs BOOKDIR and at most one of --csv and --json"));
+        return ExitBadInput;
+    }
+    if (raw && !csv) {
+        io.err(QStringLiteral("zorvo-book: --raw belongs to --csv"));
         return ExitBadInput;
     }
     const QString bookFile = QDir(bookDir).filePath(BookFileName);
@@ -164,7 +171,7 @@ int resultsCommand(const QStringList &arguments, const ToolIo &io)
     }
     const QList<RunRecord> runs = filterRuns(read.runs, test, QString());
     if (csv) {
-        const QByteArray bytes = runsToCsv(runs);
+        const QByteArray bytes = runsToCsv(runs, raw ? CsvFields::Raw : CsvFields::Safe);
         io.out(QString::fromUtf8(bytes.chopped(1))); // the line break comes with the line
     } else if (json) {
         QJsonArray list;
