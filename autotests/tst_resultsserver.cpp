@@ -26,12 +26,12 @@ using namespace zorvo::testing;
 
 namespace {
 
-RunRecord sampleRun(const QString &taker, int questions = 20, const QString &book = QStringLiteral("Сети"))
+RunRecord sampleRun(const QString &taker, int questions = 20, const QString &book = SampleBook)
 {
     RunRecord r;
     r.runId = QUuid::createUuid();
     r.bookName = book;
-    r.bookHash = QStringLiteral("ab12");
+    r.bookHash = SampleBookHash;
     r.testNumber = 1;
     r.testName = QStringLiteral("Протоколы, \"TCP\"");
     r.taker = taker;
@@ -93,11 +93,16 @@ void TestResultsServer::init_makesTablesAndRolesThatLimitEachSide()
     QCOMPARE(reader.check(), QString());
     QVERIFY(reader.send(run).sent);
     const QString id = run.runId.toString(QUuid::WithoutBraces);
-    for (const QString &sql :
-         { QStringLiteral("SELECT count(*) FROM zorvo.runs"), QStringLiteral("UPDATE zorvo.runs SET total = 99"),
-           QStringLiteral("DELETE FROM zorvo.answers") }) {
+    const QString answerRow = QStringLiteral("('%1', 99, 0, 'q', '1', '1', 1)").arg(id);
+    for (const QString &sql : QStringList {
+             QStringLiteral("SELECT count(*) FROM zorvo.runs"), QStringLiteral("UPDATE zorvo.runs SET total = 99"),
+             QStringLiteral("DELETE FROM zorvo.answers"), QStringLiteral("TRUNCATE zorvo.runs CASCADE"),
+             QStringLiteral("COPY zorvo.runs TO STDOUT"), QStringLiteral("SELECT * FROM zorvo.books"),
+             QString(QStringLiteral("INSERT INTO zorvo.answers VALUES ") + answerRow),
+             QStringLiteral("SELECT zorvo.run_text('{}'::jsonb, 'a', 1)") }) {
         QVERIFY2(!adminExec(db.reader, db.name, { sql }).isEmpty(), qPrintable(sql));
     }
+    QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.answers")), 20);
     // The teacher reads, and adds nothing.
     const RunsRead read = readRunsFromServer(db.teacher, QString());
     QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
@@ -115,10 +120,10 @@ void TestResultsServer::send_eachRunArrivesOnceWithAllItsAnswers()
     PostgresSender sender(db.reader);
     const SendOutcome first = sender.send(run);
     QVERIFY2(first.sent, qPrintable(first.message));
-    QVERIFY(!first.duplicate);
+    // The same answer for a run that is there already: nobody learns which runs exist.
     const SendOutcome again = PostgresSender(db.reader).send(run);
     QVERIFY(again.sent);
-    QVERIFY(again.duplicate);
+    QCOMPARE(again.duplicate, first.duplicate);
     QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.runs")), 1);
     QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.answers")), 20);
 
@@ -167,15 +172,15 @@ void TestResultsServer::send_thirtyReadersAtTheSameMoment()
 
     // The same thirty again, from threads of their own at one moment: no run twice.
     std::barrier gate(Readers);
-    std::atomic<int> duplicates { 0 };
+    std::atomic<int> sent { 0 };
     QList<QThread *> threads;
     for (int i = 0; i < Readers; ++i) {
         threads << QThread::create([&, i] {
             PostgresSender sender(db.reader);
             sender.check();
             gate.arrive_and_wait();
-            if (sender.send(runs[i]).duplicate) {
-                ++duplicates;
+            if (sender.send(runs[i]).sent) {
+                ++sent;
             }
         });
         threads.last()->start();
@@ -184,7 +189,7 @@ void TestResultsServer::send_thirtyReadersAtTheSameMoment()
         QVERIFY(t->wait(60000));
         delete t;
     }
-    QCOMPARE(duplicates.load(), Readers);
+    QCOMPARE(sent.load(), Readers);
     QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.runs")), Readers);
 }
 
@@ -253,23 +258,20 @@ void TestResultsServer::delivery_serverKilledInTheMiddleLeavesNoHalfRun()
     // The answers' table held by another session: the run's row goes in,
     // its answers wait; then the server dies.
     QString error;
-    const QString holder = openServer(db.admin, error);
-    QVERIFY2(!holder.isEmpty(), qPrintable(error));
-    const auto release = qScopeGuard([&] { closeServer(holder); });
+    const std::unique_ptr<ServerConnection> holder = connectServer(db.admin, error);
+    QVERIFY2(holder, qPrintable(error));
     {
-        QSqlDatabase hold = QSqlDatabase::database(holder, false);
-        QVERIFY(hold.transaction());
-        QSqlQuery q(hold);
-        QVERIFY(q.exec(QStringLiteral("LOCK TABLE zorvo.answers IN ACCESS EXCLUSIVE MODE")));
+        QVERIFY(holder->exec(QStringLiteral("BEGIN")).ok);
+        QVERIFY(holder->exec(QStringLiteral("LOCK TABLE zorvo.answers IN ACCESS EXCLUSIVE MODE")).ok);
         QVERIFY(delivery.record(run));
-        const QString watcher = openServer(db.admin, error);
-        const auto closeWatcher = qScopeGuard([&] { closeServer(watcher); });
-        QSqlQuery watch(QSqlDatabase::database(watcher, false));
+        const std::unique_ptr<ServerConnection> watcher = connectServer(db.admin, error);
+        QVERIFY2(watcher, qPrintable(error));
         QVERIFY(QTest::qWaitFor(
             [&] {
-                return watch.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE application_name = "
-                                                 "'zorvo' AND wait_event_type = 'Lock'"))
-                    && watch.next() && watch.value(0).toInt() == 1;
+                const ServerResult r = watcher->exec(QStringLiteral(
+                    "SELECT count(*) FROM pg_stat_activity WHERE application_name = 'zorvo' AND wait_event_type = "
+                    "'Lock'"));
+                return r.ok && r.rows.value(0).value(0) == QLatin1String("1");
             },
             20000));
         QVERIFY(server.run(QStringLiteral("kill")).isEmpty() && server.error.isEmpty());
@@ -295,9 +297,9 @@ void TestResultsServer::delivery_refusalsSayWhyAndLoseNothing_data()
     QTest::newRow("no server at the address") << "nowhere"
                                               << "нет связи с сервером";
     QTest::newRow("no tables") << "no tables"
-                               << "нет таблиц результатов";
-    QTest::newRow("wrong columns") << "columns"
-                                   << "нет столбцов";
+                               << "zorvo.submit_run";
+    QTest::newRow("tables of an earlier version") << "columns"
+                                                  << "results-init";
     QTest::newRow("read-only shared folder") << "folder"
                                              << "нельзя записывать";
 }
@@ -334,7 +336,7 @@ void TestResultsServer::delivery_refusalsSayWhyAndLoseNothing()
         } else if (kind == QLatin1String("columns")) {
             QCOMPARE(adminExec(db->admin, db->name,
                                { QStringLiteral("CREATE SCHEMA zorvo"),
-                                 QStringLiteral("CREATE TABLE zorvo.runs (id int, who text)"),
+                                 QStringLiteral("CREATE TABLE zorvo.runs (run_id uuid, taker text)"),
                                  QStringLiteral("CREATE TABLE zorvo.answers (run_id uuid)"),
                                  QStringLiteral("GRANT USAGE ON SCHEMA zorvo TO zorvo_submit"),
                                  QStringLiteral("GRANT INSERT ON zorvo.runs, zorvo.answers TO zorvo_submit") }),
@@ -377,6 +379,7 @@ void TestResultsServer::delivery_refusalsSayWhyAndLoseNothing()
     if (db && kind == QLatin1String("no tables")) {
         // Once the tables are there, the kept run goes at the next start.
         QCOMPARE(initServer(db->admin), QString());
+        QCOMPARE(db->registerSampleBook(), QString());
         ResultsDelivery next(log, destination);
         next.start();
         QTRY_COMPARE_WITH_TIMEOUT(next.unsentCount(), 0, 20000);

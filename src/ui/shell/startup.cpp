@@ -55,7 +55,7 @@ QString withTrailingSeparator(const QString &dir)
 
 } // namespace
 
-Startup::Startup(AppState &state, const AuthoringPassword &authoringPassword)
+Startup::Startup(AppState &state, AuthoringPassword &authoringPassword)
     : m_state(state)
     , m_authoringPassword(authoringPassword)
 {
@@ -333,7 +333,7 @@ bool Startup::askAuthoringPassword()
     }
     const QString entered
         = m_passwordForm->askText(QStringLiteral("Введите пожалуйста пароль на вход в систему"), true);
-    if (!m_authoringPassword.matches(entered)) {
+    if (!m_authoringPassword.enter(entered)) {
         showErrorBox(WrongPasswordMessage);
         return false;
     }
