@@ -679,15 +679,30 @@ void TestBookTool::bookPasswordIsAskedForBeforeAnyPasswordIsWritten()
     for (const std::optional<QString> &wrong : { std::optional<QString>(), std::optional(QStringLiteral("Книга")) }) {
         const Run run = runTool(unpack, wrong);
         QCOMPARE(run.status, int(ExitBadInput));
-        QCOMPARE(run.err,
-                 QStringList(wrong
-                                 ? QStringLiteral("error: %1: wrong book password").arg(file)
-                                 : QStringLiteral("error: %1: the book has a password and none was given").arg(file)));
+        QCOMPARE(run.err.size(), 1);
+        QVERIFY2(run.err.first().startsWith(
+                     wrong ? QStringLiteral("error: %1: wrong book password").arg(file)
+                           : QStringLiteral("error: %1: the book has a password and none was given").arg(file)),
+                 qPrintable(run.err.first()));
         QVERIFY(!QFile::exists(output));
     }
     QCOMPARE(runTool(unpack, QStringLiteral("книга")).status, int(ExitOk));
     const QByteArray manifest = readAll(QDir(output).filePath(QStringLiteral("book.json")));
     QVERIFY(manifest.contains(QStringLiteral("книга").toUtf8()));
+
+    // A book whose tests alone have a password asks for theirs: the folder
+    // would hold their right answers.
+    BookBuilder tests = richBook();
+    tests.package().header.packagePassword.setText(QStringLiteral("пакет"));
+    QVERIFY(writeAll(file, tests.bytes()));
+    const QString guarded = dir.filePath(QStringLiteral("guarded"));
+    const QStringList unpackTests = { QStringLiteral("unpack"), file, QStringLiteral("-o"), guarded };
+    const Run refused = runTool(unpackTests, QStringLiteral("книга"));
+    QCOMPARE(refused.status, int(ExitBadInput));
+    QVERIFY2(refused.err.value(0).contains(QStringLiteral("wrong book's test package password")),
+             qPrintable(refused.err.value(0)));
+    QVERIFY(!QFile::exists(guarded));
+    QCOMPARE(runTool(unpackTests, QStringLiteral("пакет")).status, int(ExitOk));
 
     // A book without a password unpacks without a question.
     QVERIFY(writeAll(file, richBook().bytes()));
@@ -899,10 +914,14 @@ void TestBookTool::binaryExitCodes()
     package.header.packagePassword.setText(QStringLiteral("секрет"));
     const QString qzm = dir.filePath(QStringLiteral("tests.qzm"));
     QVERIFY(writeAll(qzm, writeTestPackage(package)));
-    const QStringList unpack
-        = { QStringLiteral("unpack-tests"), qzm, QStringLiteral("-o"), dir.filePath(QStringLiteral("out")) };
+    const QStringList unpack = { QStringLiteral("unpack-tests"), qzm, QStringLiteral("-o"),
+                                 dir.filePath(QStringLiteral("out")), QStringLiteral("--password-stdin") };
     QCOMPARE(run(unpack, "неверный\n").first, 2);
     QCOMPARE(run(unpack, "секрет\n").first, 0);
+    // Without a terminal and without --password-stdin nothing is read, and nothing written.
+    const auto [refused, why] = run(unpack.mid(0, 4), "секрет\n");
+    QCOMPARE(refused, 2);
+    QVERIFY2(why.contains(QStringLiteral("--password-stdin")), qPrintable(why));
     QCOMPARE(run({ QStringLiteral("check"), qzm }).first, 0);
     QCOMPARE(run({ QStringLiteral("frobnicate") }).first, 2);
 }

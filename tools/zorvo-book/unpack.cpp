@@ -227,7 +227,10 @@ void requirePassword(const ShortString &password, const QString &file, const QSt
     }
     const std::optional<QString> entered = ask ? ask(prompt) : std::nullopt;
     if (!entered) {
-        throw InputError { file + QStringLiteral(": the %1 has a password and none was given").arg(what) };
+        throw InputError { file
+                           + QStringLiteral(": the %1 has a password and none was given (type it on a terminal, or "
+                                            "pass it with --password-stdin)")
+                                 .arg(what) };
     }
     if (!(ShortString::fromText(*entered) == password)) {
         throw InputError { file + QStringLiteral(": wrong %1 password").arg(what) };
@@ -328,8 +331,15 @@ void unpackBook(const QString &file, const QString &outputDir, const PasswordPro
     if (stored.kind != StoredKind::Book || !stored.problems.isEmpty()) {
         throw InputError { file + QStringLiteral(": ") + stored.problems.value(0, QStringLiteral("not a book file")) };
     }
-    requirePassword(stored.book.settings.bookPassword, file, QStringLiteral("book"), QStringLiteral("Book password: "),
-                    prompt);
+    // The folder holds the tests' passwords and right answers: the book's
+    // password guards it, or the tests' own when only they have one.
+    if (!stored.book.settings.bookPassword.isEmpty()) {
+        requirePassword(stored.book.settings.bookPassword, file, QStringLiteral("book"),
+                        QStringLiteral("Book password: "), prompt);
+    } else {
+        requirePassword(stored.book.package.header.packagePassword, file, QStringLiteral("book's test package"),
+                        QStringLiteral("Test package password: "), prompt);
+    }
     writeFolder(outputDir, unpackBookFiles(stored.book, file, warnings));
 }
 

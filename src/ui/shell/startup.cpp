@@ -302,6 +302,7 @@ void Startup::setupClassResults(const Options &options)
     m_classResults->attach(*m_testTaking->run(), *m_testTaking->runner(), *m_testTaking->results(),
                            &m_testTaking->organizer());
     m_classResults->start(m_resultsLogPath);
+    m_classResults->watchClose(m_mainForm.get());
     if (m_state.session.authoringMode) {
         QMenu *menu = m_mainForm->treePopupMenu();
         QAction *before = menu->findChild<QAction *>(QStringLiteral("N12"));
