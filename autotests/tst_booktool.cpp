@@ -22,6 +22,8 @@
 #include <cstring>
 #include <optional>
 
+#include <sys/stat.h>
+
 using namespace zorvo;
 using namespace zorvo::booktool;
 using namespace zorvo::testing;
@@ -348,6 +350,8 @@ class TestBookTool : public QObject {
     Q_OBJECT
 
 private slots:
+    void hostileTargetsAndInputs_areRefusedAndLeftAsTheyAre_data();
+    void hostileTargetsAndInputs_areRefusedAndLeftAsTheyAre();
     void rawLayoutsCoverTheirRecords();
     void bookRoundTrip_data();
     void bookRoundTrip();
@@ -954,6 +958,74 @@ void TestBookTool::sampleBookPacksCleanAndRoundTrips()
     QCOMPARE(loadBookBytes(book, package, bytes), BookLoadResult::Loaded);
     QVERIFY(!book.tree.isEmpty());
     QCOMPARE(repacked(bytes, false), bytes);
+}
+
+void TestBookTool::hostileTargetsAndInputs_areRefusedAndLeftAsTheyAre_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("target"); // "SRC" the source folder, "FIFO" a named pipe made here
+    QTest::addColumn<QString>("said");
+    QTest::newRow("info of /dev/zero") << "info"
+                                       << "/dev/zero"
+                                       << "not a regular file";
+    QTest::newRow("check of a FIFO") << "check"
+                                     << "FIFO"
+                                     << "not a regular file";
+    QTest::newRow("pack onto /dev/full") << "pack"
+                                         << "/dev/full"
+                                         << "not a regular file";
+    QTest::newRow("pack onto a FIFO") << "pack"
+                                      << "FIFO"
+                                      << "not a regular file";
+    QTest::newRow("pack onto its own manifest") << "pack"
+                                                << "SRC/book.json"
+                                                << "one of the inputs";
+    QTest::newRow("pack-tests onto its own manifest") << "pack-tests"
+                                                      << "SRC/tests.json"
+                                                      << "one of the inputs";
+    QTest::newRow("a test name with U+0000") << "pack-nul"
+                                             << "out.ful"
+                                             << "control characters are refused";
+}
+
+void TestBookTool::hostileTargetsAndInputs_areRefusedAndLeftAsTheyAre()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, target);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const QString src = dir.filePath(QStringLiteral("src"));
+    const QByteArray manifest = command == QLatin1String("pack-nul")
+        ? QByteArray(R"({ "tests": { "tests": [ { "name": "Тест\u0000" } ] } })")
+        : QByteArray(R"({ "tests": { "tests": [ { "name": "Тест" } ] } })");
+    QVERIFY(writeAll(src + QStringLiteral("/book.json"), manifest));
+    QVERIFY(writeAll(src + QStringLiteral("/tests.json"), R"({ "tests": [ { "name": "Тест" } ] })"));
+    QString path = target;
+    path.replace(QStringLiteral("SRC"), src);
+    if (target == QLatin1String("FIFO")) {
+        path = dir.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (!target.startsWith(QLatin1Char('/')) && !target.startsWith(QLatin1String("SRC"))) {
+        path = dir.filePath(target);
+    }
+    const QByteArray before = QFileInfo(path).isFile() ? readAll(path) : QByteArray();
+    QStringList arguments;
+    if (command == QLatin1String("info") || command == QLatin1String("check")) {
+        arguments = { command, path };
+    } else {
+        arguments = { command == QLatin1String("pack-nul") ? QStringLiteral("pack") : command, src,
+                      QStringLiteral("-o"), path };
+    }
+    const Run run = runTool(arguments);
+    QCOMPARE(run.status, int(ExitBadInput));
+    QVERIFY2(run.err.join(QLatin1Char('\n')).contains(said), qPrintable(run.err.join(QLatin1Char('\n'))));
+    if (target == QLatin1String("FIFO")) {
+        QVERIFY(!QFileInfo(path).isFile()); // still the pipe
+    } else if (QFileInfo(path).isFile()) {
+        QCOMPARE(readAll(path), before);
+    } else {
+        QVERIFY(!QFileInfo::exists(path) || !QFileInfo(path).isFile());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBookTool)

@@ -251,6 +251,14 @@ void TestHostileBooks::hostileValues_showSomethingSaneAndAreReported_data()
     }) << QStringLiteral("time %1 s out of range").arg(Min)
                                          << true;
 
+    QTest::newRow("test name with U+0000")
+        << question([](Test &t, Question &) { t.name.setRawText(QByteArray("Тест\0", 5)); })
+        << QStringLiteral("test 0 name: control characters") << true;
+    QTest::newRow("button caption with an escape")
+        << component(ComponentKind::Button, [](ComponentRecord &c) { c.caption.setRawText("\x1b[2J"); })
+        << QStringLiteral("caption: control characters") << true;
+    QTest::newRow("tree caption with a bell") << tree(1, [](TreeItem &r) { r.caption.setRawText("Гл\x07ава"); })
+                                              << QStringLiteral("caption: control characters") << true;
     QTest::newRow("tree colour") << tree(1, [](TreeItem &r) { r.normalColor = 0x7F123456; })
                                  << QStringLiteral("colour 0x7f123456") << true;
     QTest::newRow("tree selected colour, unknown system colour")

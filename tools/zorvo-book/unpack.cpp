@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <optional>
 
@@ -187,7 +188,7 @@ QJsonObject unpackPackage(const StoredPackage &package, const QString &folder, c
     return out;
 }
 
-void writeFolder(const QString &outputDir, const FolderFiles &files)
+void writeFiles(const QString &outputDir, const FolderFiles &files)
 {
     const QDir root(outputDir);
     if (!root.mkpath(QStringLiteral("."))) {
@@ -215,6 +216,34 @@ void writeFolder(const QString &outputDir, const FolderFiles &files)
             throw InputError { path + QStringLiteral(": ") + (error.isEmpty() ? writeFailure(file) : error) };
         }
     }
+}
+
+// A new folder is written beside its place under a temporary name and takes
+// its name only when it is whole, so a full disk leaves no half folder. An
+// existing folder with files in it is written into, as before.
+void writeFolder(const QString &outputDir, const FolderFiles &files)
+{
+    const QFileInfo target(outputDir);
+    if (target.exists() && (!target.isDir() || !QDir(outputDir).isEmpty())) {
+        writeFiles(outputDir, files);
+        return;
+    }
+    const QString parent = target.absolutePath();
+    if (!QDir().mkpath(parent)) {
+        throw InputError { parent + QStringLiteral(": cannot create the folder") };
+    }
+    QTemporaryDir partial(QDir(parent).filePath(QStringLiteral(".") + target.fileName() + QStringLiteral("-XXXXXX")));
+    if (!partial.isValid()) {
+        throw InputError { parent + QStringLiteral(": ") + partial.errorString() };
+    }
+    writeFiles(partial.path(), files);
+    if (target.exists()) {
+        QDir().rmdir(outputDir);
+    }
+    if (!QDir().rename(partial.path(), target.absoluteFilePath())) {
+        throw InputError { outputDir + QStringLiteral(": the folder written cannot take its name") };
+    }
+    partial.setAutoRemove(false);
 }
 
 // The folder written out holds every password in clear, so a file guarded
