@@ -252,7 +252,7 @@ void TestHostileBooks::hostileValues_showSomethingSaneAndAreReported_data()
                                          << true;
 
     QTest::newRow("test name with U+0000")
-        << question([](Test &t, Question &) { t.name.setRawText(QByteArray("Тест\0", 5)); })
+        << question([](Test &t, Question &) { t.name.setRawText(QByteArray("Te\0st", 5)); })
         << QStringLiteral("test 0 name: control characters") << true;
     QTest::newRow("button caption with an escape")
         << component(ComponentKind::Button, [](ComponentRecord &c) { c.caption.setRawText("\x1b[2J"); })
