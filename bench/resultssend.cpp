@@ -14,8 +14,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -28,7 +26,7 @@ using namespace zorvo;
 namespace {
 
 constexpr int Runs = 1000;
-constexpr int Questions = 20;
+constexpr int QuestionCount = 20;
 constexpr double TargetMs = 50.0;
 
 QString cluster(const QString &command, const QString &dir)
@@ -46,19 +44,18 @@ QString cluster(const QString &command, const QString &dir)
 bool adminExec(const QUrl &url, const QStringList &statements)
 {
     QString error;
-    const QString connection = openServer(url, error);
-    bool ok = !connection.isEmpty();
-    {
-        QSqlQuery q(QSqlDatabase::database(connection, false));
-        for (const QString &s : statements) {
-            if (ok && !q.exec(s)) {
-                std::fprintf(stderr, "%s\n", qPrintable(s));
-                ok = false;
-            }
+    const std::unique_ptr<ServerConnection> connection = connectServer(url, error);
+    if (!connection) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    for (const QString &s : statements) {
+        if (!connection->exec(s).ok) {
+            std::fprintf(stderr, "%s\n", qPrintable(s));
+            return false;
         }
     }
-    closeServer(connection);
-    return ok;
+    return true;
 }
 
 RunRecord makeRun(int n)
@@ -73,14 +70,14 @@ RunRecord makeRun(int n)
     r.machine = QStringLiteral("class-pc");
     r.started = QDateTime::currentDateTimeUtc().addSecs(-600);
     r.ended = QDateTime::currentDateTimeUtc();
-    for (int p = 0; p < Questions; ++p) {
+    for (int p = 0; p < QuestionCount; ++p) {
         const int score = (n + p) % 3 ? 1 : 0;
-        r.answers.append({ p, (p * 7 + n) % Questions, QStringLiteral("вопрос %1").arg(p), QStringLiteral("0110"),
+        r.answers.append({ p, (p * 7 + n) % QuestionCount, QStringLiteral("вопрос %1").arg(p), QStringLiteral("0110"),
                            score ? QStringLiteral("0110") : QStringLiteral("1000"), score });
         r.total += score;
     }
-    r.maximum = Questions;
-    r.percent = int(std::nearbyint(100.0 * r.total / Questions));
+    r.maximum = QuestionCount;
+    r.percent = int(std::nearbyint(100.0 * r.total / QuestionCount));
     return r;
 }
 
@@ -105,7 +102,11 @@ int main(int argc, char **argv)
         reader.setUserName(QStringLiteral("class7"));
         reader.setPassword(QStringLiteral("pupils"));
         if (!adminExec(admin, { QStringLiteral("CREATE DATABASE results") }) || !initServer(db).isEmpty()
-            || !adminExec(db, { QStringLiteral("CREATE ROLE class7 LOGIN PASSWORD 'pupils' IN ROLE zorvo_submit") })) {
+            || !adminExec(db,
+                          { QStringLiteral("CREATE ROLE class7 LOGIN PASSWORD 'pupils' IN ROLE zorvo_submit"),
+                            QStringLiteral("INSERT INTO zorvo.books VALUES ('Введение в компьютерные сети', '%1', "
+                                           "'{20,20,20,20}', '2020-01-01Z')")
+                                .arg(QString(64, QLatin1Char('a'))) })) {
             std::fprintf(stderr, "results-send: the tables could not be made\n");
             cluster(QStringLiteral("stop"), serverDir);
             return 1;
@@ -147,27 +148,25 @@ int main(int argc, char **argv)
             }));
         }
         QString error;
-        const QString connection = openServer(db, error);
         qint64 runs = -1;
         qint64 answers = -1;
-        {
-            QSqlQuery q(QSqlDatabase::database(connection, false));
-            if (q.exec(QStringLiteral("SELECT (SELECT count(*) FROM zorvo.runs), (SELECT count(*) FROM zorvo.answers)"))
-                && q.next()) {
-                runs = q.value(0).toLongLong();
-                answers = q.value(1).toLongLong();
+        if (const std::unique_ptr<ServerConnection> connection = connectServer(db, error)) {
+            const ServerResult r = connection->exec(
+                QStringLiteral("SELECT (SELECT count(*) FROM zorvo.runs), (SELECT count(*) FROM zorvo.answers)"));
+            if (r.ok && !r.rows.isEmpty()) {
+                runs = r.rows.first().value(0).toLongLong();
+                answers = r.rows.first().value(1).toLongLong();
             }
         }
-        closeServer(connection);
         if (status == 0) {
             std::vector<double> sorted = times;
             std::sort(sorted.begin(), sorted.end());
             const double p95 = sorted[std::size_t(std::ceil(0.95 * double(sorted.size()))) - 1] * 1e3;
             std::printf("sent      %lld runs, %lld answers on the server (%d runs of %d questions)\n",
-                        static_cast<long long>(runs), static_cast<long long>(answers), Runs, Questions);
+                        static_cast<long long>(runs), static_cast<long long>(answers), Runs, QuestionCount);
             bench::printTimes("send", times);
             std::printf("p95       %9.3f ms from a run's end to its commit (target %.0f ms)\n", p95, TargetMs);
-            if (runs != Runs || answers != qint64(Runs) * Questions) {
+            if (runs != Runs || answers != qint64(Runs) * QuestionCount) {
                 std::fprintf(stderr, "results-send: the server holds other counts than were sent\n");
                 status = 1;
             }

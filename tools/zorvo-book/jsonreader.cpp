@@ -130,7 +130,9 @@ bool JsonObject::text(QStringView key, ShortString &out)
     }
     bool cut = false, substituted = false;
     out = encodeText(value, cut, substituted);
-    if (cut || substituted) {
+    // The path is built only when there is something to say of the text.
+    if (cut || substituted || hasControlCharacters(value, LineBreaks::Keep)
+        || ((value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'))) && key != u"caption")) {
         out = storedText(*m_diagnostics, pathOf(key), value);
     }
     return true;
@@ -249,6 +251,14 @@ bool JsonObject::array(QStringView key, QJsonArray &out)
 
 ShortString storedText(Diagnostics &diagnostics, const QString &path, const QString &text)
 {
+    // Control characters have no place in a name, a caption or a hint (U+0000
+    // cannot even reach the class's server); a tree caption may break lines.
+    const bool treeCaption = path.startsWith(QLatin1String("tree")) && path.endsWith(QLatin1String("caption"));
+    if (hasControlCharacters(text, treeCaption ? LineBreaks::Keep : LineBreaks::Replace)) {
+        diagnostics.fail(path,
+                         treeCaption ? QStringLiteral("control characters other than line breaks are refused")
+                                     : QStringLiteral("control characters are refused"));
+    }
     bool cut = false, substituted = false;
     const ShortString stored = encodeText(text, cut, substituted);
     if (cut) {
@@ -269,12 +279,12 @@ std::int32_t colorFromJson(const JsonObject &object, QStringView key, const QJso
         if (text.size() == 7 && text.startsWith(QLatin1Char('#'))) {
             const uint rgb = text.mid(1).toUInt(&ok, 16);
             if (ok) {
-                return TColor::fromRgb(int(rgb >> 16), int(rgb >> 8), int(rgb));
+                return StoredColour::fromRgb(int(rgb >> 16), int(rgb >> 8), int(rgb));
             }
         } else if (text.startsWith(QLatin1String("system:"))) {
             const uint index = text.mid(7).toUInt(&ok, 10);
             if (ok && index <= 0xFF) {
-                return TColor::system(int(index));
+                return StoredColour::system(int(index));
             }
         } else if (text.startsWith(QLatin1String("0x")) && text.size() <= 10) {
             const uint stored = text.mid(2).toUInt(&ok, 16);
@@ -284,7 +294,7 @@ std::int32_t colorFromJson(const JsonObject &object, QStringView key, const QJso
         } else {
             for (std::size_t i = 0; i < SystemColorNames.size(); ++i) {
                 if (*SystemColorNames[i] && text == QLatin1String(SystemColorNames[i])) {
-                    return TColor::system(int(i));
+                    return StoredColour::system(int(i));
                 }
             }
         }

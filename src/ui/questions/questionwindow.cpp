@@ -26,7 +26,7 @@ QuestionWindow::QuestionWindow(const TestPackage &tests, const Session &session,
     , m_tests(tests)
     , m_session(session)
     , m_run(run)
-    , m_windowFont(designFormFontRec())
+    , m_windowFont(questionWindowFontRecord())
     , m_defaultPicture(drawDefaultPicture())
 {
     setObjectName(QStringLiteral("designform"));
@@ -34,7 +34,7 @@ QuestionWindow::QuestionWindow(const TestPackage &tests, const Session &session,
     move(197, 86);
     resize(423, 332);
     QPalette p = palette();
-    p.setColor(QPalette::Window, TColor::toQColor(TColor::BtnFace));
+    p.setColor(QPalette::Window, StoredColour::toQColor(StoredColour::BtnFace));
     setPalette(p);
     setAutoFillBackground(true);
     setFont(windowFont());
@@ -166,10 +166,12 @@ int QuestionWindow::createControl(const ComponentRecord &record, int recIndex)
     const ComponentKindTraits &traits = c->traits();
 
     c->setBounds({ record.left, record.top, record.width, record.height });
-    if (traits.captionText || kind == ComponentKind::Image) {
-        c->setCaptionText(record.caption.text());
+    if (traits.captionText) {
+        c->setCaptionText(shownText(record.caption.text()));
+    } else if (kind == ComponentKind::Image) {
+        c->setCaptionText(record.caption.text()); // the picture's number
     }
-    c->setHintText(record.hint.text());
+    c->setHintText(shownText(record.hint.text()));
     c->setCursorCode(record.cursor);
     c->setComponentFont(record.font);
 
@@ -197,10 +199,10 @@ QColor QuestionWindow::richBackground(ComponentKind kind, const ComponentRecord 
 {
     // A white label takes the window's colour during a test: it reads as text
     // on the window rather than as a box.
-    if (kind == ComponentKind::Label && !editing() && record.font.color == TColor::White) {
+    if (kind == ComponentKind::Label && !editing() && record.font.color == StoredColour::White) {
         return windowColor();
     }
-    return TColor::toQColor(record.font.color);
+    return StoredColour::toQColor(record.font.color);
 }
 
 void QuestionWindow::readComponentRecord(int i, TestComponent *control)
@@ -210,22 +212,32 @@ void QuestionWindow::readComponentRecord(int i, TestComponent *control)
         return;
     }
     ComponentRecord &r = live[i];
+    // What the control shows is read back only where it differs from what
+    // the record shows: a value brought into range, or a character shown
+    // for one it cannot show, stays in the record as it was stored.
     const ComponentBounds b = control->bounds();
-    r.left = b.left;
-    r.top = b.top;
-    r.width = b.width;
-    r.height = b.height;
+    if (QRect(b.left, b.top, b.width, b.height) != controlGeometry(r.left, r.top, r.width, r.height)) {
+        r.left = b.left;
+        r.top = b.top;
+        r.width = b.width;
+        r.height = b.height;
+    }
+    const auto readText = [](ShortString &stored, const QString &shown) {
+        if (shown != shownText(stored.text())) {
+            stored.setText(shown);
+        }
+    };
     r.cursor = control->cursorCode();
-    r.hint.setText(control->hintText());
+    readText(r.hint, control->hintText());
     r.font = control->componentFont();
     switch (r.kind()) {
     case ComponentKind::Button:
     case ComponentKind::Image:
-        r.caption.setText(control->captionText());
+        readText(r.caption, control->captionText());
         break;
     case ComponentKind::CheckBox:
     case ComponentKind::RadioButton:
-        r.caption.setText(control->captionText());
+        readText(r.caption, control->captionText());
         r.checked = control->checkState() ? 1 : 0;
         if (r.kind() == ComponentKind::RadioButton && r.checked) {
             clearOtherRadioChecks(live, i);
@@ -251,7 +263,7 @@ void QuestionWindow::applyComponentRecord(int i, ComponentRecord record)
         case ComponentKind::Button:
         case ComponentKind::CheckBox:
         case ComponentKind::RadioButton:
-            c->setCaptionText(record.caption.text());
+            c->setCaptionText(shownText(record.caption.text()));
             c->setComponentFont(record.font);
             if (c->traits().checkable) {
                 c->setCheckState(record.checked != 0);
@@ -274,7 +286,7 @@ void QuestionWindow::applyComponentRecord(int i, ComponentRecord record)
     if (c) {
         c->setBounds({ record.left, record.top, record.width, record.height });
         c->setCursorCode(record.cursor);
-        c->setHintText(record.hint.text());
+        c->setHintText(shownText(record.hint.text()));
     }
 }
 
@@ -345,7 +357,7 @@ void QuestionWindow::popupComponentMenu(int recIndex, const QPoint &globalPos)
 void QuestionWindow::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
-    if (const std::optional<ComponentKind> kind = m_editor->takePaletteKind()) {
+    if (const std::optional<ComponentKind> kind = m_editor ? m_editor->takePaletteKind() : std::nullopt) {
         const QPoint p = event->position().toPoint();
         placeNewComponent(*kind, p.x(), p.y());
     }
@@ -358,7 +370,7 @@ void QuestionWindow::keyPressEvent(QKeyEvent *event)
     // component then takes the focus, to be moved with Ctrl and the arrows.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && event->modifiers() == Qt::NoModifier) {
-        if (const std::optional<ComponentKind> kind = m_editor->takePaletteKind()) {
+        if (const std::optional<ComponentKind> kind = m_editor ? m_editor->takePaletteKind() : std::nullopt) {
             QPoint p = mapFromGlobal(QCursor::pos());
             if (!rect().contains(p)) {
                 p = QPoint(8, 8);
@@ -388,7 +400,7 @@ void QuestionWindow::showRewrittenRtf(int n)
 void QuestionWindow::closeEvent(QCloseEvent *event)
 {
     // While editing the window stays; it is hidden when the editor closes.
-    if (editing() || !m_closeRule->questionWindowCloseRequested()) {
+    if (editing() || (m_closeRule && !m_closeRule->questionWindowCloseRequested())) {
         event->ignore();
         return;
     }
@@ -464,7 +476,7 @@ void QuestionWindow::dockToEditor()
     if (!editing()) {
         return;
     }
-    if (const auto pos = m_editor->dockPosition(); pos && *pos != this->pos()) {
+    if (const auto pos = m_editor ? m_editor->dockPosition() : std::nullopt; pos && *pos != this->pos()) {
         move(*pos);
     }
 }

@@ -9,25 +9,14 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
-#include <QScrollBar>
 
 #include <algorithm>
-#include <utility>
 
 namespace zorvo {
 
 namespace {
-
-constexpr int RowWidthAtCreation = 185;
-constexpr int RowHeightAtCreation = 20;
-constexpr int LineHeight = 2;
-constexpr int LineInset = 2;
-constexpr int CaptionFlags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
-constexpr int NoRow = -2;
 
 // The picture field that belongs to a state; other states show none.
 std::int32_t pictureField(const TreeItem &item, std::int32_t state)
@@ -80,459 +69,13 @@ const QList<QImage> &treeImageList()
     return images;
 }
 
-// --- Row parts ---
-
-void RowPart::mouseDown(TreeRow &, Qt::MouseButton, const QPoint &)
-{
-}
-
-void RowPart::click(TreeRow &)
-{
-}
-
-void RowPicture::blank()
-{
-    if (!picture.isNull()) {
-        QImage white(picture.size(), QImage::Format_RGB32);
-        white.fill(Qt::white);
-        picture = white;
-    }
-}
-
-void MenuPart::mouseDown(TreeRow &row, Qt::MouseButton button, const QPoint &globalPos)
-{
-    if (button == Qt::RightButton) {
-        row.tree().rowMenuRequested(row.record, globalPos);
-    }
-}
-
-void ClickPart::click(TreeRow &row)
-{
-    row.tree().click(row.record);
-}
-
-// --- Rows ---
-
-TreeRow::TreeRow(BookTree &tree, int tag, TreeRow *holder)
-    : record(tag)
-    , kind(KindContainer)
-    , holderPanel(holder)
-    , m_tree(tree)
-    , m_width(RowWidthAtCreation)
-    , m_rowHeight(RowHeightAtCreation)
-{
-}
-
-TreeRow::~TreeRow()
-{
-    qDeleteAll(held);
-}
-
-bool TreeRow::isVisible() const
-{
-    for (const TreeRow *row = this; row; row = row->holderPanel) {
-        if (!row->shown) {
-            return false;
-        }
-    }
-    return m_tree.top() != nullptr;
-}
-
-int TreeRow::indentation() const
-{
-    const TreeRow *item = holderPanel ? holderPanel->owner : nullptr;
-    return item ? std::min(item->indentation() + item->picture.picture.width(), ControlLimits::MaxCoordinate) : 0;
-}
-
-void TreeRow::update()
-{
-    if (TreeView *view = m_tree.top(); view && isVisible()) {
-        view->update(geometry());
-    }
-}
-
-void TreeRow::resize()
-{
-    if (!m_tree.layoutEnabled) {
-        return;
-    }
-    m_stale = false;
-    const int indent = indentation();
-    const QSize pictureSize = controlSize(picture.picture.size());
-    switch (kind) {
-    case KindItem: {
-        picture.geometry = QRect(QPoint(indent, 0), pictureSize);
-        const int left = indent + pictureSize.width();
-        const int width = std::max(0, m_width - left);
-        const int captionHeight = std::min(m_tree.captionHeight(caption, width), ControlLimits::MaxExtent);
-        caption.geometry = QRect(left, 0, width, captionHeight);
-        textArea.geometry = QRect(left, 0, width, std::max(captionHeight, pictureSize.height()));
-        m_rowHeight = textArea.geometry.top() + textArea.geometry.height() + m_tree.rowGap;
-        break;
-    }
-    case KindPictureRow:
-        picture.geometry = QRect(indent, 0, std::max(0, m_width - indent), pictureSize.height());
-        m_rowHeight = picture.geometry.top() + picture.geometry.height() + m_tree.rowGap;
-        break;
-    case KindSeparator: {
-        const int left = indent + LineInset;
-        line.geometry = QRect(left, 0, std::max(0, m_width - left - LineInset), LineHeight);
-        m_rowHeight = line.geometry.top() + LineHeight + m_tree.rowGap;
-        break;
-    }
-    case KindContainer:
-        break; // its height is that of the rows it holds
-    default:
-        m_rowHeight = 0; // a kind this program does not know shows nothing
-        break;
-    }
-    update();
-}
-
-int TreeRow::fitTo(int width)
-{
-    if (width != m_width) {
-        m_width = width;
-        m_stale = true;
-    }
-    if (m_stale) {
-        resize();
-    }
-    return m_rowHeight;
-}
-
-int TreeRow::restack(int y, int width, QList<TreeRow *> &stacked)
-{
-    const int start = y;
-    for (TreeRow *row : std::as_const(held)) {
-        if (!row->shown) {
-            continue; // a closed list (or the root) takes no room
-        }
-        row->m_top = y;
-        if (row->kind == KindContainer) {
-            row->m_width = width;
-            row->m_rowHeight = row->restack(y, width, stacked);
-        } else {
-            row->fitTo(width);
-            row->stackedIndex = int(stacked.size());
-            stacked.append(row);
-        }
-        y = std::min(y + row->m_rowHeight, QWIDGETSIZE_MAX); // no taller than a widget can be
-    }
-    return y - start;
-}
-
-void TreeRow::invalidateHeld()
-{
-    for (TreeRow *row : std::as_const(held)) {
-        row->invalidate();
-        row->invalidateHeld();
-    }
-}
-
-RowPart *TreeRow::partAt(const QPoint &pos)
-{
-    if (caption.visible && caption.geometry.intersected(textArea.geometry).contains(pos)) {
-        return &caption;
-    }
-    if (textArea.visible && textArea.geometry.contains(pos)) {
-        return &textArea;
-    }
-    if (line.visible && line.geometry.contains(pos)) {
-        return &line;
-    }
-    if (picture.visible && picture.geometry.contains(pos)) {
-        return &picture;
-    }
-    return nullptr;
-}
-
-void TreeRow::paint(QPainter &p) const
-{
-    p.fillRect(QRect(0, 0, m_width, m_rowHeight), Qt::white);
-    if (picture.visible && !picture.picture.isNull()) {
-        p.drawImage(picture.geometry, picture.picture);
-    }
-    if (textArea.visible) {
-        p.fillRect(textArea.geometry, textArea.color);
-    }
-    if (caption.visible) {
-        // The caption lies inside the text area, which clips it.
-        const QRect box = caption.geometry.intersected(textArea.geometry);
-        p.fillRect(box, caption.color);
-        p.save();
-        p.setClipRect(box);
-        p.setFont(caption.font.font);
-        p.setPen(caption.font.color);
-        p.drawText(caption.geometry, CaptionFlags, caption.text);
-        p.restore();
-    }
-    if (line.visible) {
-        p.fillRect(line.geometry, line.color);
-    }
-}
-
-// --- The view ---
-
-TreeView::TreeView(BookTree &tree, QWidget *parent)
-    : QWidget(parent)
-    , m_tree(tree)
-    , m_holder(tree, -1, nullptr)
-{
-    // Before anything asks for its accessible interface, which is kept.
-    installTreeAccessibility();
-    setObjectName(QStringLiteral("Tarmypanel"));
-    // The view paints every pixel itself: white, then the rows.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(treeAccessibleName());
-}
-
-TreeView::~TreeView()
-{
-    treeAccessibilityReset(this);
-}
-
-void TreeView::restackAll()
-{
-    if (m_restacking) {
-        return;
-    }
-    m_restacking = true;
-    // A scroll bar that comes or goes changes the width: stack once more.
-    for (int pass = 0; pass < 3; ++pass) {
-        m_stackedWidth = width();
-        m_stacked.clear();
-        setMinimumHeight(m_holder.restack(0, m_stackedWidth, m_stacked));
-        m_items.clear();
-        for (TreeRow *row : std::as_const(m_stacked)) {
-            row->itemIndex = -1;
-            if (row->kind == KindItem && row->record != 0) {
-                row->itemIndex = int(m_items.size());
-                m_items.append(row);
-            }
-        }
-        m_tree.syncScrollArea();
-        if (width() == m_stackedWidth) {
-            break;
-        }
-    }
-    m_restacking = false;
-    update();
-    treeAccessibilityChanged(this);
-}
-
-void TreeView::forgetRows()
-{
-    m_stacked.clear();
-    m_items.clear();
-    m_hoveredRow = NoRow;
-    m_pressedRow = NoRow;
-    m_pressedPart = nullptr;
-    treeAccessibilityReset(this);
-}
-
-void TreeView::forgetRow(TreeRow *row)
-{
-    if (m_hoveredRow == row->record) {
-        m_hoveredRow = NoRow;
-        unsetCursor();
-    }
-    if (m_pressedRow == row->record) {
-        m_pressedRow = NoRow;
-        m_pressedPart = nullptr;
-    }
-    m_stacked.removeAll(row);
-    m_items.removeAll(row);
-    treeRowRemoved(this, row->record);
-}
-
-void TreeView::rowMoved(int from, int to)
-{
-    if (m_hoveredRow == from) {
-        m_hoveredRow = to;
-    }
-    if (m_pressedRow == from) {
-        m_pressedRow = to;
-    }
-    treeRowMoved(this, from, to);
-}
-
-TreeRow *TreeView::rowAt(const QPoint &pos) const
-{
-    const auto it = std::upper_bound(m_stacked.begin(), m_stacked.end(), pos.y(),
-                                     [](int y, const TreeRow *row) { return y < row->y(); });
-    if (it == m_stacked.begin()) {
-        return nullptr;
-    }
-    TreeRow *row = *(it - 1);
-    return pos.y() < row->y() + row->height() ? row : nullptr;
-}
-
-void TreeView::paintEvent(QPaintEvent *event)
-{
-    QPainter p(this);
-    const QRect area = event->rect();
-    p.fillRect(area, Qt::white);
-    auto it = std::upper_bound(m_stacked.begin(), m_stacked.end(), area.top(),
-                               [](int y, const TreeRow *row) { return y < row->y(); });
-    if (it != m_stacked.begin()) {
-        --it;
-    }
-    for (; it != m_stacked.end() && (*it)->y() <= area.bottom(); ++it) {
-        p.save();
-        p.translate(0, (*it)->y());
-        (*it)->paint(p);
-        p.restore();
-    }
-    if (focusMarkShown()) {
-        TreeRow *row = m_tree.row(m_tree.focusItem());
-        if (!row && !m_stacked.isEmpty()) {
-            row = m_stacked.first(); // nothing chosen yet: the keyboard starts at the top
-        }
-        if (row && row->isVisible()) {
-            const QRect text
-                = row->textArea.visible ? row->textArea.geometry : QRect(0, 0, row->width(), row->height());
-            p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(text.translated(0, row->y()).adjusted(0, 0, -1, -1));
-        }
-    }
-}
-
-void TreeView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (width() != m_stackedWidth) {
-        restackAll();
-    }
-}
-
-void TreeView::mousePressEvent(QMouseEvent *event)
-{
-    m_focusMark = false;
-    TreeRow *row = rowAt(event->position().toPoint());
-    if (!row) {
-        // The empty area below the rows belongs to the scroll box (its own menu).
-        event->ignore();
-        return;
-    }
-    // A row takes its presses: they never reach the scroll box behind it.
-    event->accept();
-    RowPart *part = row->partAt(event->position().toPoint() - QPoint(0, row->y()));
-    m_pressedRow = row->record;
-    m_pressedPart = part;
-    if (part) {
-        part->mouseDown(*row, event->button(), event->globalPosition().toPoint());
-    }
-}
-
-void TreeView::mouseReleaseEvent(QMouseEvent *event)
-{
-    const int pressedRow = std::exchange(m_pressedRow, NoRow);
-    const RowPart *pressedPart = std::exchange(m_pressedPart, nullptr);
-    TreeRow *row = rowAt(event->position().toPoint());
-    if (!row && pressedRow == NoRow) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    if (!row || row->record != pressedRow || !pressedPart) {
-        return;
-    }
-    // A click is a press and a release of the left button on the same part.
-    RowPart *part = row->partAt(event->position().toPoint() - QPoint(0, row->y()));
-    if (event->button() == Qt::LeftButton && part == pressedPart) {
-        part->click(*row);
-    }
-}
-
-void TreeView::mouseMoveEvent(QMouseEvent *event)
-{
-    TreeRow *row = rowAt(event->position().toPoint());
-    hoverOver(row, row ? row->partAt(event->position().toPoint() - QPoint(0, row->y())) : nullptr);
-    event->accept();
-}
-
-void TreeView::leaveEvent(QEvent *event)
-{
-    QWidget::leaveEvent(event);
-    hoverOver(nullptr, nullptr);
-}
-
-void TreeView::hoverOver(TreeRow *row, const RowPart *part)
-{
-    // The caption lies in the text area: moving between the two keeps the hover.
-    const bool over = row && (part == &row->textArea || part == &row->caption);
-    const int hovered = over ? row->record : NoRow;
-    if (hovered == m_hoveredRow) {
-        return;
-    }
-    if (TreeRow *old = m_tree.row(m_hoveredRow)) {
-        m_hoveredRow = NoRow;
-        m_tree.rowHovered(*old, false);
-    }
-    m_hoveredRow = hovered;
-    if (over) {
-        m_tree.rowHovered(*row, true);
-    }
-}
-
-void TreeView::keyPressEvent(QKeyEvent *event)
-{
-    if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) {
-        event->ignore(); // the main window's shortcuts
-        return;
-    }
-    switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        m_focusMark = true;
-        m_tree.keyPressed(event->key());
-        update();
-        event->accept();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-    }
-}
-
-void TreeView::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    if (event->reason() != Qt::MouseFocusReason) {
-        m_focusMark = true;
-    }
-    update();
-    treeFocusMoved(this, m_tree.focusItem());
-}
-
-void TreeView::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    update();
-}
-
-// --- The tree ---
-
-BookTree::BookTree(Book &book, const Session &session, QScrollArea *themesList, TreeServices *services, QObject *parent)
+BookTree::BookTree(Book &book, const Session &session, QScrollArea *themesList, QObject *parent)
     : QObject(parent)
     , m_book(book)
     , m_session(session)
     , m_model(book.tree, TreeModel::Compute::Later)
     , m_themesList(themesList)
 {
-    setServices(services);
     m_model.setObserver(this);
     m_top = new TreeView(*this);
     if (m_themesList) {
@@ -555,7 +98,7 @@ BookTree::~BookTree()
 TreeModel &BookTree::model() const
 {
     if (!m_model.computed()) {
-        m_model.setProgramDir(m_session.bookDir);
+        m_model.setBookDir(m_session.bookDir);
         m_model.rebuild();
     }
     return m_model;
@@ -629,7 +172,7 @@ void BookTree::fillRow(TreeRow &row)
     row.kind = item.kind;
     switch (item.kind) {
     case KindItem: {
-        const QColor colour = TColor::toQColor(item.normalColor);
+        const QColor colour = StoredColour::toQColor(item.normalColor);
         const Qt::CursorShape cursor = cursorFromCode(item.cursor);
         row.picture.visible = true;
         row.picture.picture = pictureFor(item, item.state);
@@ -651,7 +194,7 @@ void BookTree::fillRow(TreeRow &row)
         break;
     case KindSeparator:
         row.line.visible = true;
-        row.line.color = TColor::toQColor(item.normalColor);
+        row.line.color = StoredColour::toQColor(item.normalColor);
         break;
     default:
         break;
@@ -728,7 +271,7 @@ TreeRow *BookTree::listRows(int container)
 void BookTree::build()
 {
     const TreeItems &items = m_book.tree;
-    m_model.setProgramDir(m_session.bookDir);
+    m_model.setBookDir(m_session.bookDir);
     m_model.rebuild(TreeModel::States::Recompute); // every list closed
     clearRows();
     m_focus = 0;
@@ -837,7 +380,7 @@ void BookTree::setRowColour(int r, std::int32_t colour)
     if (!panel) {
         return;
     }
-    const QColor c = TColor::toQColor(colour);
+    const QColor c = StoredColour::toQColor(colour);
     if (panel->textArea.color != c || panel->caption.color != c) {
         panel->textArea.color = c;
         panel->caption.color = c;
@@ -992,7 +535,7 @@ void BookTree::followTestLink(int r)
     // The test taking decides what the link opens.
     const std::int32_t link = m_book.tree[r].testLink;
     if (link != NoTestLink) {
-        m_services->openTestFromItem(link);
+        emit testLinkFollowed(link);
     }
 }
 
@@ -1001,8 +544,8 @@ void BookTree::finishSelection(int a, bool startsTests)
     currentItem = a;
     m_focus = a;
     scrollIntoView(a);
-    m_services->setNavigationHints(captionOf(model().backTarget(a)), captionOf(model().forwardTarget(a)),
-                                   captionOf(model().contentsTarget(a)));
+    emit navigationHintsChanged(captionOf(model().backTarget(a)), captionOf(model().forwardTarget(a)),
+                                captionOf(model().contentsTarget(a)));
     if (m_top) {
         m_top->update();
         treeFocusMoved(m_top, a);
@@ -1031,7 +574,7 @@ void BookTree::selectByKey(int r)
     refitSubLists();
     const ShortString &page = m_book.tree[r].page;
     if (!page.isEmpty()) {
-        m_services->showPage(pageLocation(m_session.bookDir, page.text()));
+        emit pageRequested(pageLocation(m_session.bookDir, page.text()));
     }
     // Passing over a test's item on the way down the tree starts nothing:
     // Enter or Space on it does, as a click does.
@@ -1045,7 +588,7 @@ void BookTree::click(int r)
     }
     const ShortString &page = m_book.tree[r].page;
     if (!page.isEmpty()) {
-        m_services->showPage(pageLocation(m_session.bookDir, page.text()));
+        emit pageRequested(pageLocation(m_session.bookDir, page.text()));
     }
     select(r);
 }
@@ -1082,7 +625,7 @@ void BookTree::browserSync(const QString &url)
     if (m_book.tree.isEmpty()) {
         return;
     }
-    model().setProgramDir(m_session.bookDir);
+    model().setBookDir(m_session.bookDir);
     const int target = model().syncTarget(url, currentItem);
     if (target >= 0) {
         select(target);
@@ -1310,7 +853,7 @@ void BookTree::followEdit(const TreeEdit &edit)
 
 TreeEdit BookTree::addItem(const TreeItem &source, int index, AddMode mode)
 {
-    model().setProgramDir(m_session.bookDir);
+    model().setBookDir(m_session.bookDir);
     layoutEnabled = mode == AddMode::Edit;
     const TreeEdit edit = model().add(source, index, mode);
     followEdit(edit);
@@ -1320,7 +863,7 @@ TreeEdit BookTree::addItem(const TreeItem &source, int index, AddMode mode)
 
 bool BookTree::deleteItem(int index)
 {
-    model().setProgramDir(m_session.bookDir);
+    model().setBookDir(m_session.bookDir);
     layoutEnabled = false;
     const TreeEdit edit = model().remove(index);
     followEdit(edit);
@@ -1401,7 +944,7 @@ void BookTree::recordMoved(int from, int to)
 
 void BookTree::recordsChanged()
 {
-    model().setProgramDir(m_session.bookDir);
+    model().setBookDir(m_session.bookDir);
     model().rebuild();
     const QList<int> open = openItems();
     clearRows();
@@ -1451,7 +994,7 @@ void BookTree::highlightSelection()
 void BookTree::rowMenuRequested(int r, const QPoint &globalPos)
 {
     if (m_session.authoringMode) {
-        m_services->popupTreeMenu(globalPos, r);
+        emit menuRequested(globalPos, r);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "contentbrowser.h"
 
+#include "book/treemodel.h"
+
 #include <QDir>
 #include <QEvent>
 #include <QJsonArray>
@@ -44,16 +46,10 @@ QUrl ContentBrowser::urlFromPageText(const QString &page)
     if (colon > 1 && schemes.contains(page.left(colon).toLower())) {
         return QUrl(page);
     }
-    QString path = page;
-    QString fragment;
-    const qsizetype hash = path.indexOf(QLatin1Char('#'));
-    if (hash >= 0) {
-        fragment = path.mid(hash + 1);
-        path.truncate(hash);
-    }
+    auto [path, fragment, hasFragment] = splitFragment(page);
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QUrl url = QUrl::fromLocalFile(path);
-    if (hash >= 0) {
+    if (hasFragment) {
         url.setFragment(fragment);
     }
     return url;
@@ -310,6 +306,38 @@ QMenu *WebContentBrowser::pageMenu()
 void WebContentBrowser::popupPageMenu(const QPoint &at)
 {
     pageMenu()->popup(m_view->mapToGlobal(at));
+}
+
+void PagelessBrowser::setZoomFactor(double)
+{
+}
+
+void PagelessBrowser::findText(const QString &, bool, std::function<void(int active, int count)> found)
+{
+    if (found) {
+        found(0, 0);
+    }
+}
+
+void PagelessBrowser::highlightWords(const QStringList &, std::function<void(int count)> marked)
+{
+    if (marked) {
+        marked(0);
+    }
+}
+
+void PagelessBrowser::print(QPrinter *, std::function<void(bool ok)> done)
+{
+    if (done) {
+        done(false);
+    }
+}
+
+void PagelessBrowser::printToPdf(const QString &, std::function<void(bool ok)> done)
+{
+    if (done) {
+        done(false);
+    }
 }
 
 } // namespace zorvo
