@@ -195,7 +195,7 @@ void TestTestEditor::window_menusToolBarsAndPalette()
         }
         return texts;
     };
-    QCOMPARE(items(0), QStringList({ "&New", "&Open...", "&Save", "-", "E&xit" }));
+    QCOMPARE(items(0), QStringList({ "&New", "&Open...", "&Save", "&Импорт…", "-", "E&xit" }));
     QCOMPARE(items(1), QStringList({ "Cut", "Copy", "Paste", "Delete", "Freeze" }));
     QCOMPARE(items(2), QStringList({ "Test Organizer", "Object Inspector", "Toolbars" }));
     QCOMPARE(items(3), QStringList({ "Set Password" }));

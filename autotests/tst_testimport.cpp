@@ -125,20 +125,20 @@ bool TestTestImport::start(bool editMode)
         });
     }
     Startup::Options options;
-    options.editMode = editMode;
-    options.programDir = m_dir->filePath(BookDir);
+    options.authoringMode = editMode;
+    options.bookDir = m_dir->filePath(BookDir);
     options.browserFactory = [](QWidget *parent) { return new FakeBrowser(parent); };
     if (!m_startup->run(options)) {
         return false;
     }
-    MainWindow *main = m_startup->mainForm();
+    MainWindow *main = m_startup->mainWindow();
     main->show();
     return QTest::qWaitForWindowActive(main);
 }
 
 void TestTestImport::treeMenu(const char *item)
 {
-    MainWindow *main = m_startup->mainForm();
+    MainWindow *main = m_startup->mainWindow();
     QWidget *tree = main->themesList()->viewport();
     QTest::mouseClick(tree, Qt::RightButton, {}, QPoint(20, tree->height() - 20));
     QVERIFY(menuEntry(main->treePopupMenu(), item));
@@ -184,7 +184,7 @@ void TestTestImport::importTheBank()
     answerNext<QMenu>([](QMenu *file) { typeText(file, QStringLiteral("x")); }); // "E&xit"
     QTest::keyClick(&editor, Qt::Key_F, Qt::AltModifier);
     QTRY_VERIFY(!editor.isVisible());
-    MainWindow *main = m_startup->mainForm();
+    MainWindow *main = m_startup->mainWindow();
     QTRY_VERIFY(main->isWindowModified());
     treeMenu("N4"); // "Сохранить"
     QTRY_VERIFY(!main->isWindowModified());
@@ -194,7 +194,7 @@ void TestTestImport::takeTheTest()
 {
     QVERIFY(start(false));
     QCOMPARE(m_state->tests.tests.size(), 1);
-    click(m_startup->mainForm()->control(MainControl::TestRX));
+    click(m_startup->mainWindow()->control(MainControl::TestArea));
     auto *organizer = static_cast<Organizer *>(topLevelNamed(QStringLiteral("testorganizer")));
     QTRY_VERIFY(organizer->isVisible());
     QTreeWidget *tree = organizer->tree();

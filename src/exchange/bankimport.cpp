@@ -232,7 +232,7 @@ private:
 
     ComponentRecord component(ComponentKind kind, const QRect &at) const
     {
-        ComponentRecord rec = newComponentRec(kind, at.x(), at.y(), 0, designFormFontRec());
+        ComponentRecord rec = newComponentRec(kind, at.x(), at.y(), 0, questionWindowFontRecord());
         rec.width = at.width();
         rec.height = at.height();
         rec.caption.setText(QString());

@@ -82,7 +82,7 @@ void trimOuterMargins(QTextDocument &document)
 
 QFont exchangeFont()
 {
-    return fontFromRec(designFormFontRec()).font;
+    return fontFromRec(questionWindowFontRecord()).font;
 }
 
 void setExchangeHtml(QTextDocument &document, const QString &html)
