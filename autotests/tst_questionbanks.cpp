@@ -908,6 +908,15 @@ void TestQuestionBanks::bookTool_importsAndExports()
         QVERIFY(!again.error);
         QCOMPARE(describe(again.package), describe(written));
     }
+    // From a script: the password on standard input.
+    io.askPassword = nullptr;
+    io.readLine = [] { return std::optional<QString>(QStringLiteral("учитель")); };
+    out.clear();
+    QCOMPARE(booktool::runBookTool({ QStringLiteral("export-tests"), package, QStringLiteral("-o"),
+                                     dir.filePath(QStringLiteral("script.xml")), QStringLiteral("--password-stdin") },
+                                   io),
+             int(booktool::ExitOk));
+    io.askPassword = [&](const QString &) { return std::optional<QString>(typed); };
     typed = QStringLiteral("ученик");
     err.clear();
     QCOMPARE(booktool::runBookTool({ QStringLiteral("export-tests"), package, QStringLiteral("-o"),

@@ -20,12 +20,14 @@ const QString ExportCommand = QStringLiteral("export-tests");
 const char Usage[]
     = "  zorvo-book import-tests BANK -o FILE.qzm    make a test package of a Moodle XML (.xml), GIFT (.gift)\n"
       "                                              or Aiken (.txt) question bank, one test a category\n"
-      "  zorvo-book export-tests FILE -o BANK        write the tests of a package or book as Moodle XML\n"
+      "  zorvo-book export-tests FILE -o BANK [--password-stdin]\n"
+      "                                              write the tests of a package or book as Moodle XML\n"
       "                                              (BANK.xml) or GIFT (BANK.gift, BANK.txt)";
 
 struct Arguments {
     QString input;
     QString output;
+    bool passwordStdin = false;
 };
 
 std::optional<Arguments> parse(const QStringList &arguments, const ToolIo &io)
@@ -40,6 +42,8 @@ std::optional<Arguments> parse(const QStringList &arguments, const ToolIo &io)
                 return std::nullopt;
             }
             parsed.output = arguments[++i];
+        } else if (a == QLatin1String("--password-stdin") && arguments.first() == ExportCommand) {
+            parsed.passwordStdin = true;
         } else if (a.startsWith(u'-') && a.size() > 1) {
             io.err(QStringLiteral("zorvo-book: unknown option %1").arg(a));
             return std::nullopt;
@@ -122,14 +126,21 @@ int exportTests(const Arguments &a, const ToolIo &io)
     const StoredPackage &source = stored.kind == StoredKind::Book ? stored.book.package : stored.package;
     ImportReport report;
     QuestionBank bank;
+    const PasswordPrompt prompt = a.passwordStdin
+        ? PasswordPrompt([&io](const QString &) { return io.readLine ? io.readLine() : std::nullopt; })
+        : PasswordPrompt(io.askPassword);
     try {
-        // The answer keys go out: whoever may not edit the tests may not have them.
-        if (stored.kind == StoredKind::Book) {
+        // The answer keys go out, as unpack gives them: the book's password
+        // guards them, or the tests' own when only they have one.
+        if (stored.kind == StoredKind::Book && !stored.book.settings.bookPassword.isEmpty()) {
             requirePassword(stored.book.settings.bookPassword, a.input, QStringLiteral("book"),
-                            QStringLiteral("Book password: "), io.askPassword);
+                            QStringLiteral("Book password: "), prompt);
+        } else {
+            requirePassword(source.header.packagePassword, a.input,
+                            stored.kind == StoredKind::Book ? QStringLiteral("book's test package")
+                                                            : QStringLiteral("package"),
+                            QStringLiteral("Package password: "), prompt);
         }
-        requirePassword(source.header.packagePassword, a.input, QStringLiteral("package"),
-                        QStringLiteral("Package password: "), io.askPassword);
     } catch (const InputError &e) {
         io.err(QStringLiteral("error: ") + e.message);
         return ExitBadInput;
