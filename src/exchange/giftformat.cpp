@@ -441,8 +441,8 @@ QString giftEscaped(const QString &text)
     for (const QChar c : text) {
         if (c == u'\n') {
             out += QLatin1String("\\n");
-        } else if (c == u'\r') {
-            continue;
+        } else if (c.unicode() < 0x20 && c != u'\t') {
+            continue; // a line break of another kind would end the question
         } else {
             if (QStringView(u"\\:~=#{}").contains(c)) {
                 out += u'\\';
@@ -457,7 +457,8 @@ QString writeGift(const QuestionBank &bank)
 {
     QString out;
     for (const BankCategory &c : bank.categories) {
-        const QString path = categoryPathText({ QStringLiteral("$course$"), QStringLiteral("top"), c.name });
+        QString path = categoryPathText({ QStringLiteral("$course$"), QStringLiteral("top"), c.name });
+        path.removeIf([](QChar ch) { return ch.unicode() < 0x20; }); // the path is one line
         out += QStringLiteral("// question: 0  name: Switch category to %1\n").arg(path);
         out += QStringLiteral("$CATEGORY: %1\n\n").arg(path);
         for (const BankQuestion &q : c.questions) {
@@ -468,9 +469,9 @@ QString writeGift(const QuestionBank &bank)
                             .arg(p.width())
                             .arg(p.height());
             }
-            out += QStringLiteral("// question: %1  name: %2\n")
-                       .arg(q.number)
-                       .arg(QString(q.name).replace(u'\n', u' '));
+            QString comment = q.name;
+            comment.removeIf([](QChar ch) { return ch.unicode() < 0x20; }); // a comment is one line
+            out += QStringLiteral("// question: %1  name: %2\n").arg(q.number).arg(comment);
             out += QStringLiteral("::%1::[html]%2{\n").arg(giftEscaped(q.name), giftEscaped(html));
             for (const BankChoice &choice : q.choices) {
                 const QString text = giftEscaped(htmlBody(choice.html));

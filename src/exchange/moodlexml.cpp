@@ -364,15 +364,33 @@ QString fractionText(double percent)
     return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
-void writeText(QXmlStreamWriter &w, const QString &element, const QString &html, bool cdata = true)
+// The text without the characters XML 1.0 has no place for (controls but
+// tab and line breaks, U+FFFE, U+FFFF, halves of surrogate pairs), which
+// no reader of the file would take.
+QString xmlText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += c;
+            out += text[++i];
+        } else if (!c.isSurrogate() && c != u'\uFFFE' && c != u'\uFFFF'
+                   && (c.unicode() >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r')) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void writeText(QXmlStreamWriter &w, const QString &element, const QString &html)
 {
     w.writeStartElement(element);
     w.writeAttribute(QStringLiteral("format"), QStringLiteral("html"));
     w.writeStartElement(QStringLiteral("text"));
-    if (!html.isEmpty() && cdata) {
-        w.writeCDATA(html);
-    } else {
-        w.writeCharacters(html);
+    if (!html.isEmpty()) {
+        w.writeCDATA(xmlText(html));
     }
     w.writeEndElement();
 }
@@ -398,7 +416,7 @@ void writeQuestion(QXmlStreamWriter &w, const BankQuestion &q)
     w.writeStartElement(QStringLiteral("question"));
     w.writeAttribute(QStringLiteral("type"), QStringLiteral("multichoice"));
     w.writeStartElement(QStringLiteral("name"));
-    w.writeTextElement(QStringLiteral("text"), q.name);
+    w.writeTextElement(QStringLiteral("text"), xmlText(q.name));
     w.writeEndElement();
 
     QString html = htmlBody(q.html);
@@ -440,7 +458,7 @@ void writeQuestion(QXmlStreamWriter &w, const BankQuestion &q)
         w.writeAttribute(QStringLiteral("fraction"), fractionText(c.fraction));
         w.writeAttribute(QStringLiteral("format"), QStringLiteral("html"));
         w.writeStartElement(QStringLiteral("text"));
-        w.writeCDATA(htmlBody(c.html));
+        w.writeCDATA(xmlText(htmlBody(c.html)));
         w.writeEndElement();
         writeEmptyText(w, QStringLiteral("feedback"));
         w.writeEndElement(); // answer
@@ -479,7 +497,7 @@ void writeMoodleXml(const QuestionBank &bank, QIODevice &out)
         w.writeAttribute(QStringLiteral("type"), QStringLiteral("category"));
         w.writeStartElement(QStringLiteral("category"));
         w.writeTextElement(QStringLiteral("text"),
-                           categoryPathText({ QStringLiteral("$course$"), QStringLiteral("top"), c.name }));
+                           xmlText(categoryPathText({ QStringLiteral("$course$"), QStringLiteral("top"), c.name })));
         w.writeEndElement();
         writeEmptyText(w, QStringLiteral("info"));
         w.writeTextElement(QStringLiteral("idnumber"), QString());
