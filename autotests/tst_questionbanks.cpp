@@ -199,6 +199,7 @@ private slots:
     void rightChoiceShares_useMoodlesGrades();
     void export_leavesOutWhatMoodleCannotHold();
     void export_writesWhatMoodleReads();
+    void export_keepsOutCharactersTheFilesCannotHold();
     void roundTrip_sampleTests_data();
     void roundTrip_sampleTests();
     void roundTrip_importedQuestions_data();
@@ -731,6 +732,28 @@ void TestQuestionBanks::export_writesWhatMoodleReads()
     QCOMPARE(types,
              QStringList({ QStringLiteral("category"), QStringLiteral("multichoice"), QStringLiteral("multichoice"),
                            QStringLiteral("multichoice"), QStringLiteral("multichoice") }));
+}
+
+void TestQuestionBanks::export_keepsOutCharactersTheFilesCannotHold()
+{
+    // Names typed with control characters (a pasted line break, a stray
+    // escape) would make the XML unreadable or end a GIFT question early.
+    PackageBuilder b;
+    b.test(QStringLiteral("Тест\x01\nдва"));
+    b.question(QStringLiteral("Вопрос\nс переносом\x1b"))
+        .component(K::RadioButton, QStringLiteral("да\x02"), true)
+        .component(K::RadioButton, QStringLiteral("нет"));
+    ImportReport report;
+    const QuestionBank bank = packageToBank(b.package(), report);
+    for (const BankFormat format : { BankFormat::MoodleXml, BankFormat::Gift }) {
+        QuestionBank read;
+        const std::optional<ExchangeError> error = readQuestionBank(
+            writeQuestionBank(bank, format),
+            format == BankFormat::MoodleXml ? QStringLiteral("b.xml") : QStringLiteral("b.gift"), read, report);
+        QVERIFY2(!error, qPrintable(error ? error->text() : QString()));
+        QCOMPARE(read.questionCount(), 1);
+        QCOMPARE(read.categories[0].questions[0].choices.size(), 2);
+    }
 }
 
 void TestQuestionBanks::roundTrip_sampleTests_data()
