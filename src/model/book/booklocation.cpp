@@ -1,0 +1,44 @@
+#include "booklocation.h"
+
+#include "bookfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zorvo {
+
+namespace {
+
+QString withTrailingSeparator(const QString &dir)
+{
+    QString path = QDir::cleanPath(QDir(dir).absolutePath());
+    if (!path.endsWith(QLatin1Char('/'))) {
+        path += QLatin1Char('/');
+    }
+    return path;
+}
+
+} // namespace
+
+BookLocation locateBook(const QString &folderOrFile)
+{
+    const QFileInfo info(folderOrFile);
+    if (info.exists() && !info.isDir()) {
+        return { withTrailingSeparator(info.absolutePath()), info.fileName() };
+    }
+    return { withTrailingSeparator(folderOrFile), BookFileName };
+}
+
+QString sampleBookFolder(const QString &programDir)
+{
+    const QDir bin(programDir);
+    for (const QString &relative : { QStringLiteral("../share/zorvo/sample-book"), QStringLiteral("../sample-book") }) {
+        const QString folder = QDir::cleanPath(bin.absoluteFilePath(relative));
+        if (QFileInfo(QDir(folder).filePath(BookFileName)).isFile()) {
+            return folder;
+        }
+    }
+    return {};
+}
+
+} // namespace zorvo
