@@ -40,11 +40,9 @@ MissingBookDialog::MissingBookDialog(const QString &missingFile, const QString &
     m_text->setTextFormat(Qt::PlainText);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    // Made in their order on the screen, which Tab follows.
     m_open = new QPushButton(QStringLiteral("Открыть учебник…"), this);
     m_open->setObjectName(QStringLiteral("OpenBookButton"));
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("OkButton"));
-    m_ok->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_open);
@@ -57,6 +55,9 @@ MissingBookDialog::MissingBookDialog(const QString &missingFile, const QString &
             accept();
         });
     }
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("OkButton"));
+    m_ok->setDefault(true);
     buttons->addWidget(m_ok);
 
     auto *layout = new QGridLayout(this);
