@@ -379,30 +379,23 @@ void TestBookFile::loadReadsStraightIntoTheRecords()
 
 void TestBookFile::bookOnTheCommandLine_isAFolderOrItsFile_data()
 {
-    // Paths relative to a folder that holds book/bookconfig.ful and
-    // book/other.ful.
+    // Paths relative to a folder that holds book/bookconfig.ful,
+    // book/other.ful and an empty folder book.ful.
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("dir");
     QTest::addColumn<QString>("fileName");
-    QTest::newRow("a folder") << "book"
-                              << "book/"
-                              << "bookconfig.ful";
-    QTest::newRow("a folder with its separator") << "book/"
-                                                 << "book/"
-                                                 << "bookconfig.ful";
-    QTest::newRow("a folder by a winding way") << "book/../book/."
-                                               << "book/"
-                                               << "bookconfig.ful";
-    QTest::newRow("its book file") << "book/bookconfig.ful"
-                                   << "book/"
-                                   << "bookconfig.ful";
-    QTest::newRow("a book file of another name") << "book/other.ful"
-                                                 << "book/"
-                                                 << "other.ful";
+    const auto row = [](const char *name, const char *given, const char *dir, const char *fileName) {
+        QTest::newRow(name) << QString::fromUtf8(given) << QString::fromUtf8(dir) << QString::fromUtf8(fileName);
+    };
+    row("a folder", "book", "book/", "bookconfig.ful");
+    row("a folder with its separator", "book/", "book/", "bookconfig.ful");
+    row("a folder by a winding way", "book/../book/.", "book/", "bookconfig.ful");
+    row("its book file", "book/bookconfig.ful", "book/", "bookconfig.ful");
+    row("a book file of another name", "book/other.ful", "book/", "other.ful");
+    row("a folder named like a book file", "book.ful", "book.ful/", "bookconfig.ful");
     // Start-up then says where it looked.
-    QTest::newRow("a folder that is not there") << "gone"
-                                                << "gone/"
-                                                << "bookconfig.ful";
+    row("a folder that is not there", "gone", "gone/", "bookconfig.ful");
+    row("a book file that is not there", "gone/bookconfig.ful", "gone/", "bookconfig.ful");
 }
 
 void TestBookFile::bookOnTheCommandLine_isAFolderOrItsFile()
@@ -412,6 +405,7 @@ void TestBookFile::bookOnTheCommandLine_isAFolderOrItsFile()
     QFETCH(QString, fileName);
     QTemporaryDir root;
     QVERIFY(QDir(root.path()).mkdir(QStringLiteral("book")));
+    QVERIFY(QDir(root.path()).mkdir(QStringLiteral("book.ful")));
     for (const char *name : { "book/bookconfig.ful", "book/other.ful" }) {
         QFile file(root.filePath(QString::fromLatin1(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));

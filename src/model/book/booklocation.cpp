@@ -23,7 +23,10 @@ QString withTrailingSeparator(const QString &dir)
 BookLocation locateBook(const QString &folderOrFile)
 {
     const QFileInfo info(folderOrFile);
-    if (info.exists() && !info.isDir()) {
+    // A book file that is not there is named as one, so that start-up says
+    // it is missing rather than looking for a book inside it.
+    const bool file = info.exists() ? !info.isDir() : info.suffix().compare(u"ful", Qt::CaseInsensitive) == 0;
+    if (file) {
         return { withTrailingSeparator(info.absolutePath()), info.fileName() };
     }
     return { withTrailingSeparator(folderOrFile), BookFileName };

@@ -14,7 +14,8 @@ struct BookLocation {
 };
 
 // The book that a command line names: a folder, whose book is its
-// bookconfig.ful, or a book file itself (as a file manager hands it over).
+// bookconfig.ful, or a book file itself (as a file manager hands it over;
+// one that is not there, by its .ful).
 BookLocation locateBook(const QString &folderOrFile);
 
 // The sample book that comes with the program: installed under
