@@ -107,7 +107,8 @@ int main(int argc, char *argv[])
     }
 
     QApplication application(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral("zorvo"));
+    // The menu entry's name, by which desktops match the windows to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.zorvo.Zorvo"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("zorvo")));
     std::unique_ptr<QSettings> settings(zorvo::AuthoringPassword::openUserSettings());
     const zorvo::AuthoringPassword authoringPassword(*settings);
