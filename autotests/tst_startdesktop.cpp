@@ -117,7 +117,7 @@ void TestStartDesktop::missingBook_everyWindowComesUpInFrontWithTheKeyboard()
     AppState state;
     Startup startup(state, authoringPassword);
     Startup::Options options;
-    options.programDir = dir.path();
+    options.bookDir = dir.path();
     options.sampleBookDir = QStringLiteral(ZORVO_SAMPLE_BOOK);
 
     // Each window is checked as it comes and answered by keyboard; a
@@ -174,7 +174,7 @@ void TestStartDesktop::missingBook_everyWindowComesUpInFrontWithTheKeyboard()
     QVERIFY(!visibleWindow<MissingBookDialog>());
 
     // The reader opens on the sample book, in front and with the keyboard.
-    MainWindow *main = startup.mainForm();
+    MainWindow *main = startup.mainWindow();
     main->showOnScreen();
     QVERIFY(QTest::qWaitForWindowExposed(main));
     QTRY_VERIFY_WITH_TIMEOUT(m_display.active() == idOf(main) && main->isActiveWindow(), 10000);

@@ -114,11 +114,11 @@ int main(int argc, char *argv[])
     const zorvo::AuthoringPassword authoringPassword(*settings);
 
     zorvo::Startup::Options options;
-    options.editMode = parser.isSet(QStringLiteral("author"));
+    options.authoringMode = parser.isSet(QStringLiteral("author"));
     const zorvo::BookLocation book
         = zorvo::locateBook(parser.value(QStringLiteral("book")).isEmpty() ? QCoreApplication::applicationDirPath()
                                                                            : parser.value(QStringLiteral("book")));
-    options.programDir = book.dir;
+    options.bookDir = book.dir;
     options.bookFileName = book.fileName;
     options.sampleBookDir = zorvo::sampleBookFolder(QCoreApplication::applicationDirPath());
 
@@ -126,6 +126,6 @@ int main(int argc, char *argv[])
     if (!startup.run(options)) {
         return 1;
     }
-    startup.mainForm()->showOnScreen();
+    startup.mainWindow()->showOnScreen();
     return QApplication::exec();
 }
