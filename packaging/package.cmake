@@ -1,7 +1,7 @@
 # The Debian package: `cmake --build build --target package` makes
 # zorvo_<version>_amd64.deb in the build folder. The libraries it needs are
 # found by dpkg-shlibdeps; what the program loads at run time without
-# linking (Qt's SQL drivers, the fonts that stand in for the books' fonts)
+# linking (Qt's SQLite driver, the fonts that stand in for the books' fonts)
 # is named here.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zorvo)
@@ -23,7 +23,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, fonts-liberation, fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-psql")
 set(CPACK_STRIP_FILES ON)
 # Folders as Debian wants them, whatever the builder's umask.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

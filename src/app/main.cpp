@@ -111,7 +111,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zorvo.Zorvo"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("zorvo")));
     std::unique_ptr<QSettings> settings(zorvo::AuthoringPassword::openUserSettings());
-    const zorvo::AuthoringPassword authoringPassword(*settings);
+    zorvo::AuthoringPassword authoringPassword(*settings);
 
     zorvo::Startup::Options options;
     options.authoringMode = parser.isSet(QStringLiteral("author"));
