@@ -113,7 +113,7 @@ void TestStartDesktop::missingBook_everyWindowComesUpInFrontWithTheKeyboard()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("empty")));
     const QString emptyFolder = dir.filePath(QStringLiteral("empty"));
     QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    const AuthoringPassword authoringPassword(settings);
+    AuthoringPassword authoringPassword(settings);
     AppState state;
     Startup startup(state, authoringPassword);
     Startup::Options options;
