@@ -1,5 +1,6 @@
 #include "giftformat.h"
 
+#include "bankcollector.h"
 #include "questiontext.h"
 #include "textpictures.h"
 
@@ -113,8 +114,8 @@ struct Block {
 class GiftReader {
 public:
     GiftReader(const QString &fallbackCategory, ImportReport &report)
-        : m_fallback(fallbackCategory)
-        , m_report(report)
+        : m_report(report)
+        , m_bank(fallbackCategory, report)
     {
     }
 
@@ -125,12 +126,7 @@ public:
                 return error;
             }
         }
-        flushDescription();
-        for (BankCategory &c : m_categories) {
-            if (!c.questions.isEmpty()) {
-                bank.categories.append(std::move(c));
-            }
-        }
+        m_bank.finish(bank);
         return std::nullopt;
     }
 
@@ -171,7 +167,7 @@ private:
         if (block.text.trimmed().startsWith(QLatin1String("$CATEGORY:"))) {
             const qsizetype end = block.text.indexOf(u'\n');
             const QString first = end < 0 ? block.text : block.text.left(end);
-            startCategory(first.trimmed().mid(10).trimmed());
+            m_bank.startCategory(first.trimmed().mid(10).trimmed());
             if (end < 0) {
                 return std::nullopt;
             }
@@ -218,8 +214,7 @@ private:
         }
         const QString label = questionLabel(q);
         if (open < 0) {
-            flushDescription();
-            m_description = Description { content, q };
+            m_bank.holdDescription(content, q);
             return std::nullopt;
         }
         q.html = content.html;
@@ -235,12 +230,7 @@ private:
         if (q.choices.isEmpty()) {
             return std::nullopt; // left out, with its line in the report
         }
-        if (m_description) {
-            q.html = joinedHtml(m_description->text.html, q.html);
-            q.pictures = m_description->text.pictures + q.pictures;
-            m_description.reset();
-        }
-        current().questions.append(q);
+        m_bank.addQuestion(q);
         return std::nullopt;
     }
 
@@ -339,59 +329,12 @@ private:
         return ExchangeError { QStringLiteral("question %1: %2").arg(q.number).arg(message), q.line, 0 };
     }
 
-    BankCategory &current()
-    {
-        if (m_current < 0) {
-            startCategory(QString());
-        }
-        return m_categories[m_current];
-    }
-
-    void startCategory(const QString &path)
-    {
-        flushDescription();
-        QStringList segments = categoryPath(path);
-        if (!segments.isEmpty() && segments.first().size() > 1 && segments.first().startsWith(u'$')
-            && segments.first().endsWith(u'$')) {
-            segments.removeFirst();
-        }
-        if (!segments.isEmpty() && segments.first() == QLatin1String("top")) {
-            segments.removeFirst();
-        }
-        const QString key = segments.join(u'\n');
-        if (const auto found = m_indexes.constFind(key); found != m_indexes.constEnd()) {
-            m_current = *found;
-            return;
-        }
-        m_categories.append({ segments.isEmpty() ? m_fallback : segments.last(), {} });
-        m_current = int(m_categories.size() - 1);
-        m_indexes.insert(key, m_current);
-    }
-
-    void flushDescription()
-    {
-        if (m_description) {
-            m_report.note(QStringLiteral("%1: a description with no question after it in its category is left out")
-                              .arg(questionLabel(m_description->question)));
-            m_description.reset();
-        }
-    }
-
-    struct Description {
-        TextWithPictures text;
-        BankQuestion question;
-    };
-
     // A question without a title is named by the start of its text.
     static constexpr int UntitledNameLength = 40;
 
-    QString m_fallback;
     ImportReport &m_report;
-    QList<BankCategory> m_categories;
-    QHash<QString, int> m_indexes;
-    int m_current = -1;
+    BankCollector m_bank;
     int m_number = 0;
-    std::optional<Description> m_description;
     PictureBudget m_budget;
 };
 

@@ -1,5 +1,6 @@
 #include "moodlexml.h"
 
+#include "bankcollector.h"
 #include "questiontext.h"
 #include "textpictures.h"
 
@@ -88,17 +89,12 @@ TextFiles filesOf(const XmlNode &textElement)
     return files;
 }
 
-struct Description {
-    TextWithPictures text;
-    BankQuestion question;
-};
-
 class MoodleReader {
 public:
     MoodleReader(const QByteArray &file, const QString &fallbackCategory, ImportReport &report)
         : m_xml(file)
-        , m_fallback(fallbackCategory)
         , m_report(report)
+        , m_bank(fallbackCategory, report)
     {
         m_xml.setEntityExpansionLimit(EntityExpansionLimit);
     }
@@ -130,12 +126,7 @@ public:
         if (m_error) {
             return m_error;
         }
-        flushDescription();
-        for (BankCategory &c : m_categories) {
-            if (!c.questions.isEmpty()) {
-                bank.categories.append(std::move(c));
-            }
-        }
+        m_bank.finish(bank);
         return std::nullopt;
     }
 
@@ -202,51 +193,12 @@ private:
         return false;
     }
 
-    BankCategory &current()
-    {
-        if (m_current < 0) {
-            startCategory(QString());
-        }
-        return m_categories[m_current];
-    }
-
-    void startCategory(const QString &path)
-    {
-        flushDescription();
-        QStringList segments = categoryPath(path);
-        // "$course$/top/…": the context and its top category name no test.
-        if (!segments.isEmpty() && segments.first().size() > 1 && segments.first().startsWith(u'$')
-            && segments.first().endsWith(u'$')) {
-            segments.removeFirst();
-        }
-        if (!segments.isEmpty() && segments.first() == QLatin1String("top")) {
-            segments.removeFirst();
-        }
-        const QString key = segments.join(u'\n');
-        if (const auto found = m_categoryIndexes.constFind(key); found != m_categoryIndexes.constEnd()) {
-            m_current = *found;
-            return;
-        }
-        m_categories.append({ segments.isEmpty() ? m_fallback : segments.last(), {} });
-        m_current = int(m_categories.size() - 1);
-        m_categoryIndexes.insert(key, m_current);
-    }
-
-    void flushDescription()
-    {
-        if (m_description) {
-            m_report.note(QStringLiteral("%1: a description with no question after it in its category is left out")
-                              .arg(questionLabel(m_description->question)));
-            m_description.reset();
-        }
-    }
-
     void question(const XmlNode &q)
     {
         const QString type = q.attribute(QLatin1StringView("type"));
         if (type == QLatin1String("category")) {
             const XmlNode *path = q.textOf(QLatin1StringView("category"));
-            startCategory(path ? path->text : QString());
+            m_bank.startCategory(path ? path->text : QString());
             return;
         }
         BankQuestion bq;
@@ -282,9 +234,7 @@ private:
             return;
         }
         if (type == QLatin1String("description")) {
-            // Text on its own would score right for everyone: it goes above the next question.
-            flushDescription();
-            m_description = Description { content, bq };
+            m_bank.holdDescription(content, bq);
             return;
         }
         bq.html = content.html;
@@ -299,12 +249,7 @@ private:
         if (!readChoices(q, type == QLatin1String("truefalse"), label, bq)) {
             return;
         }
-        if (m_description) {
-            bq.html = joinedHtml(m_description->text.html, bq.html);
-            bq.pictures = m_description->text.pictures + bq.pictures;
-            m_description.reset();
-        }
-        current().questions.append(bq);
+        m_bank.addQuestion(bq);
     }
 
     bool readChoices(const XmlNode &q, bool trueFalse, const QString &label, BankQuestion &bq)
@@ -341,14 +286,10 @@ private:
     }
 
     QXmlStreamReader m_xml;
-    QString m_fallback;
     ImportReport &m_report;
     std::optional<ExchangeError> m_error;
-    QList<BankCategory> m_categories;
-    QHash<QString, int> m_categoryIndexes;
-    int m_current = -1;
+    BankCollector m_bank;
     int m_number = 0;
-    std::optional<Description> m_description;
     PictureBudget m_budget;
 };
 
