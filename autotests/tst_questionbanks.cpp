@@ -611,6 +611,7 @@ void TestQuestionBanks::export_leavesOutWhatMoodleCannotHold()
     PackageBuilder b;
     b.test(QStringLiteral("Проверка"));
     b.question(QStringLiteral("Кнопки")).component(K::Button, QStringLiteral("Далее"));
+    b.question(QStringLiteral("Один выбор")).component(K::RadioButton, QStringLiteral("да"), true);
     b.question(QStringLiteral("Без выбора"))
         .component(K::RadioButton, QStringLiteral("а"))
         .component(K::RadioButton, QStringLiteral("б"));
@@ -655,11 +656,12 @@ void TestQuestionBanks::export_leavesOutWhatMoodleCannotHold()
         QStringLiteral(
             "test 1 \"Проверка\", question 1 \"Кнопки\": left out: Moodle has no form for a question without "
             "check boxes or radio buttons"),
-        QStringLiteral("question 2 \"Без выбора\": left out: none of its radio buttons is chosen"),
-        QStringLiteral("question 3 \"Без галочек\": left out: none of its check boxes is ticked"),
-        QStringLiteral("question 4 \"Пустой ответ\": left out: choice 2 has no text"),
-        QStringLiteral("question 5 \"Три верных\": Moodle gives part of the mark for some of its 3 right choices"),
-        QStringLiteral("question 6 \"Смесь\": its radio buttons go out as check boxes"),
+        QStringLiteral("question 2 \"Один выбор\": left out: Moodle takes a question of choices only with two"),
+        QStringLiteral("question 3 \"Без выбора\": left out: none of its radio buttons is chosen"),
+        QStringLiteral("question 4 \"Без галочек\": left out: none of its check boxes is ticked"),
+        QStringLiteral("question 5 \"Пустой ответ\": left out: choice 2 has no text"),
+        QStringLiteral("question 6 \"Три верных\": Moodle gives part of the mark for some of its 3 right choices"),
+        QStringLiteral("question 7 \"Смесь\": its radio buttons go out as check boxes"),
         QStringLiteral("test 2 \"Пустой\", question 1 \"Только кнопка\": left out"),
         QStringLiteral("test 2 \"Пустой\": no question goes out"),
     };

@@ -113,6 +113,12 @@ public:
                               .arg(label));
             return std::nullopt;
         }
+        if (choices.size() < 2) {
+            // GIFT would read it back as a question with a typed answer.
+            m_report.note(
+                QStringLiteral("%1: left out: Moodle takes a question of choices only with two or more").arg(label));
+            return std::nullopt;
+        }
 
         // The text: every rich text that is no choice's, then the pictures.
         QTextDocument text;

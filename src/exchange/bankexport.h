@@ -15,8 +15,8 @@ namespace zorvo {
 // takes any answers, its right choices sharing the whole mark and each
 // wrong one taking it all away, in the shares Moodle accepts. Its text is
 // the rich text on the question that is not a choice's, its pictures those
-// on it, in reading order. A question Moodle has no form for (no check box
-// or radio button, no answer chosen, a choice without text) is left out and
+// on it, in reading order. A question Moodle has no form for (fewer than two
+// check boxes or radio buttons, no answer chosen, a choice without text) is left out and
 // named in the report; so is each one Moodle would give partial credit for.
 QuestionBank packageToBank(const TestPackage &package, ImportReport &report);
 
