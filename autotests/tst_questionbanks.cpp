@@ -199,7 +199,7 @@ private slots:
     void rightChoiceShares_useMoodlesGrades();
     void export_leavesOutWhatMoodleCannotHold();
     void export_writesWhatMoodleReads();
-    void export_keepsOutCharactersTheFilesCannotHold();
+    void export_givesBackAnyTextThroughEitherFormat();
     void roundTrip_sampleTests_data();
     void roundTrip_sampleTests();
     void roundTrip_importedQuestions_data();
@@ -535,8 +535,6 @@ void TestQuestionBanks::hostileFiles_areRefusedWithTheirPlace_data()
           "question 1: its answers' \"{\" is not closed", 1);
     plain("gift brace not opened", "bank.gift", "\n\n::A::Вопрос =да ~нет}\n", "question 1: a \"}\" closes no \"{\"",
           3);
-    plain("gift weight not a number", "bank.gift", "::A::Вопрос {~%половина%да ~нет}\n",
-          "the weight of answer 1 is not a number", 1);
     plain("gift title not closed", "bank.gift", "::A Вопрос {=да ~нет}\n", "its title has no closing \"::\"", 1);
     plain("gift text before the answers", "bank.gift", "::A::Вопрос {что-то =да ~нет}\n",
           "text stands before its first answer", 1);
@@ -632,7 +630,7 @@ void TestQuestionBanks::export_leavesOutWhatMoodleCannotHold()
     b.question(QStringLiteral("Один"))
         .component(K::RadioButton, QStringLiteral("а"))
         .component(K::RadioButton, QStringLiteral("A&&B"), true);
-    b.test(QStringLiteral("Пустой"));
+    b.test(QStringLiteral("Пустой %2")); // a name is no pattern of the report's lines
     b.question(QStringLiteral("Только кнопка")).component(K::Button, QStringLiteral("Далее"));
 
     ImportReport report;
@@ -662,8 +660,8 @@ void TestQuestionBanks::export_leavesOutWhatMoodleCannotHold()
         QStringLiteral("question 5 \"Пустой ответ\": left out: choice 2 has no text"),
         QStringLiteral("question 6 \"Три верных\": Moodle gives part of the mark for some of its 3 right choices"),
         QStringLiteral("question 7 \"Смесь\": its radio buttons go out as check boxes"),
-        QStringLiteral("test 2 \"Пустой\", question 1 \"Только кнопка\": left out"),
-        QStringLiteral("test 2 \"Пустой\": no question goes out"),
+        QStringLiteral("test 2 \"Пустой %2\", question 1 \"Только кнопка\": left out"),
+        QStringLiteral("test 2 \"Пустой %2\": no question goes out"),
     };
     QCOMPARE(report.lines().size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i) {
@@ -736,15 +734,16 @@ void TestQuestionBanks::export_writesWhatMoodleReads()
                            QStringLiteral("multichoice"), QStringLiteral("multichoice") }));
 }
 
-void TestQuestionBanks::export_keepsOutCharactersTheFilesCannotHold()
+void TestQuestionBanks::export_givesBackAnyTextThroughEitherFormat()
 {
     // Names typed with control characters (a pasted line break, a stray
-    // escape) would make the XML unreadable or end a GIFT question early.
+    // escape) would make the XML unreadable or end a GIFT question early; a
+    // choice that starts with "%" would read as GIFT's weight.
     PackageBuilder b;
     b.test(QStringLiteral("Тест\x01\nдва"));
     b.question(QStringLiteral("Вопрос\nс переносом\x1b"))
-        .component(K::RadioButton, QStringLiteral("да\x02"), true)
-        .component(K::RadioButton, QStringLiteral("нет"));
+        .component(K::RadioButton, QStringLiteral("да\x02"))
+        .component(K::RadioButton, QStringLiteral("%100% верно"), true);
     ImportReport report;
     const QuestionBank bank = packageToBank(b.package(), report);
     for (const BankFormat format : { BankFormat::MoodleXml, BankFormat::Gift }) {
@@ -754,7 +753,12 @@ void TestQuestionBanks::export_keepsOutCharactersTheFilesCannotHold()
             format == BankFormat::MoodleXml ? QStringLiteral("b.xml") : QStringLiteral("b.gift"), read, report);
         QVERIFY2(!error, qPrintable(error ? error->text() : QString()));
         QCOMPARE(read.questionCount(), 1);
-        QCOMPARE(read.categories[0].questions[0].choices.size(), 2);
+        const BankQuestion &q = read.categories[0].questions[0];
+        QVERIFY(q.single);
+        QCOMPARE(q.choices.size(), 2);
+        QCOMPARE(htmlPlainText(q.choices[1].html), QStringLiteral("%100% верно"));
+        QCOMPARE(q.choices[1].fraction, 100.0);
+        QCOMPARE(q.choices[0].fraction, 0.0);
     }
 }
 

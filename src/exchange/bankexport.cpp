@@ -84,7 +84,7 @@ public:
         if (q.name.isEmpty()) {
             q.name = QStringLiteral("Вопрос %1").arg(number);
         }
-        const QString label = QStringLiteral("%1, question %2 \"%3\"").arg(testLabel).arg(number).arg(q.name);
+        const QString label = QStringLiteral("%1, question %2 \"%3\"").arg(testLabel, QString::number(number), q.name);
         const ComponentRecords &records = stored.components;
         QList<int> order(records.size());
         std::iota(order.begin(), order.end(), 0);
@@ -156,8 +156,7 @@ public:
             if (choice.html.isEmpty()) {
                 m_report.note(QStringLiteral("%1: left out: choice %2 has no text, and Moodle drops a choice "
                                              "without one")
-                                  .arg(label)
-                                  .arg(q.choices.size() + 1));
+                                  .arg(label, QString::number(q.choices.size() + 1)));
                 return std::nullopt;
             }
             q.choices.append(choice);
@@ -180,8 +179,7 @@ public:
         const QList<double> shares = rightChoiceShares(right);
         if (shares.isEmpty()) {
             m_report.note(QStringLiteral("%1: left out: Moodle's grades cannot share the mark among %2 right choices")
-                              .arg(label)
-                              .arg(right));
+                              .arg(label, QString::number(right)));
             return std::nullopt;
         }
         for (int k = 0, nextShare = 0; k < choices.size(); ++k) {
@@ -194,8 +192,7 @@ public:
         if (right > 1) {
             m_report.note(QStringLiteral("%1: Moodle gives part of the mark for some of its %2 right choices ticked, "
                                          "where a run here gives none")
-                              .arg(label)
-                              .arg(right));
+                              .arg(label, QString::number(right)));
         }
         return q;
     }

@@ -109,7 +109,8 @@ public:
             if (!hasNoText(q.choices[i].html)) {
                 choices.append(q.choices[i]);
             } else if (q.choices[i].fraction > 0) {
-                m_report.note(QStringLiteral("%1: choice %2 has no text and is left out").arg(label).arg(i + 1));
+                m_report.note(
+                    QStringLiteral("%1: choice %2 has no text and is left out").arg(label, QString::number(i + 1)));
             }
         }
         if (choices.isEmpty()) {

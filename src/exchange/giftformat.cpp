@@ -5,6 +5,7 @@
 #include "textpictures.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -284,21 +285,17 @@ private:
             GiftText a = answers.mid(from, to - from).trimmed();
             BankChoice choice;
             choice.fraction = answers.isMarker(starts[k], u'=') ? 100 : 0;
-            if (a.isMarker(0, u'%')) {
-                const qsizetype end = a.find(u"%", 1);
-                bool ok = false;
-                const QString weight = end < 0 ? QString() : a.mid(1, end - 1).text().trimmed();
-                choice.fraction = weight.toDouble(&ok);
-                if (end < 0 || !ok || !std::isfinite(choice.fraction)) {
-                    return fail(q,
-                                QStringLiteral("the weight of answer %1 is not a number between two \"%\"").arg(k + 1));
-                }
-                a = a.mid(end + 1);
+            // "%50%" before the text is its weight; a "%" that starts no
+            // number between two is text, as Moodle reads it.
+            static const QRegularExpression weight(QStringLiteral("^%(-?[0-9]+(?:\\.[0-9]*)?)%"));
+            if (const QRegularExpressionMatch m = weight.match(a.text()); m.hasMatch() && a.isMarker(0, u'%')) {
+                choice.fraction = m.captured(1).toDouble();
+                a = a.mid(m.capturedLength());
             }
             if (const qsizetype feedback = a.find(u"#"); feedback >= 0) {
                 a = a.mid(0, feedback);
             }
-            const QString what = QStringLiteral("%1, choice %2").arg(label).arg(k + 1);
+            const QString what = QStringLiteral("%1, choice %2").arg(label, QString::number(k + 1));
             choice.html = dropPictures(asHtml(a.text().trimmed(), format), what, m_report);
             q.choices.append(choice);
         }
@@ -418,12 +415,12 @@ QString writeGift(const QuestionBank &bank)
             out += QStringLiteral("::%1::[html]%2{\n").arg(giftEscaped(q.name), giftEscaped(html));
             for (const BankChoice &choice : q.choices) {
                 const QString text = giftEscaped(htmlBody(choice.html));
-                if (q.single && choice.fraction == 100) {
-                    out += QStringLiteral("\t=%1\n").arg(text);
-                } else if (q.single && choice.fraction == 0) {
-                    out += QStringLiteral("\t~%1\n").arg(text);
+                // A text that starts with "%" goes after a weight of its own.
+                const QChar marker = q.single && choice.fraction == 100 ? u'=' : u'~';
+                if (q.single && (choice.fraction == 100 || choice.fraction == 0) && !text.startsWith(u'%')) {
+                    out += QStringLiteral("\t%1%2\n").arg(marker).arg(text);
                 } else {
-                    out += QStringLiteral("\t~%%1%%2\n").arg(fractionText(choice.fraction), text);
+                    out += QStringLiteral("\t%1%%2%%3\n").arg(marker).arg(fractionText(choice.fraction), text);
                 }
             }
             out += QStringLiteral("}\n\n");

@@ -277,7 +277,7 @@ private:
                     : word == QLatin1String("false")        ? QStringLiteral("Неверно")
                                                             : value.toHtmlEscaped();
             } else {
-                const QString what = QStringLiteral("%1, choice %2").arg(label).arg(bq.choices.size() + 1);
+                const QString what = QStringLiteral("%1, choice %2").arg(label, QString::number(bq.choices.size() + 1));
                 choice.html = dropPictures(textAsHtml(value, a.attribute(QLatin1StringView("format"))), what, m_report);
             }
             bq.choices.append(choice);

@@ -74,8 +74,7 @@ std::optional<ExchangeError> takePictures(const QString &html, const TextFiles &
         const QImage shown = pictureAtShownSize(picture, ref.width, ref.height);
         if (!budget.take(shown)) {
             return ExchangeError { QStringLiteral("%1: the pictures of the file take more than %2 MiB")
-                                       .arg(place.question)
-                                       .arg(ExchangeLimits::MaxPictureBytes >> 20),
+                                       .arg(place.question, QString::number(ExchangeLimits::MaxPictureBytes >> 20)),
                                    place.line, place.column };
         }
         out.pictures.append(shown);

@@ -157,9 +157,8 @@ int exportTests(const Arguments &a, const ToolIo &io)
     }
     const qsizetype categories = bank.categories.size();
     io.out(QStringLiteral("%1: %2 %3, %4")
-               .arg(a.output)
-               .arg(categories)
-               .arg(categories == 1 ? QStringLiteral("category") : QStringLiteral("categories"),
+               .arg(a.output, QString::number(categories),
+                    categories == 1 ? QStringLiteral("category") : QStringLiteral("categories"),
                     counted(bank.questionCount(), "question")));
     return ExitOk;
 }

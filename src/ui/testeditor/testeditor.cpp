@@ -508,8 +508,8 @@ void TestEditor::importQuestionBank()
     }
     const ImportSummary summary = appendQuestionBank(m_tests, bank, report);
     m_organizer.rebuildTree();
-    QString text
-        = QStringLiteral("%1: добавлено тестов: %2, вопросов: %3.").arg(name).arg(summary.tests).arg(summary.questions);
+    QString text = QStringLiteral("%1: добавлено тестов: %2, вопросов: %3.")
+                       .arg(name, QString::number(summary.tests), QString::number(summary.questions));
     if (!report.isEmpty()) {
         text += QStringLiteral("\nЗамечаний: %1 (подробности ниже).").arg(report.lines().size());
     }
