@@ -73,6 +73,9 @@ void click(QWidget *w, QPoint at = QPoint())
 }
 
 const QString BookDir = QStringLiteral("book");
+// The file dialog's first showing reads the folder and the toolkit's
+// settings, which under the sanitizers takes many seconds.
+constexpr int SlowWindow = 60000;
 
 } // namespace
 
@@ -87,6 +90,7 @@ private slots:
 private:
     bool start(bool editMode);
     void treeMenu(const char *item);
+    bool hasKeyboard(const QWidget *w) const;
     void importTheBank();
     void takeTheTest();
 
@@ -136,6 +140,13 @@ bool TestTestImport::start(bool editMode)
     return QTest::qWaitForWindowActive(main);
 }
 
+// The window manager has given the window the keyboard and the program
+// knows it: keys go where the author types.
+bool TestTestImport::hasKeyboard(const QWidget *w) const
+{
+    return QTest::qWaitFor([&] { return m_display.active() == idOf(w) && w->isActiveWindow(); }, 10000);
+}
+
 void TestTestImport::treeMenu(const char *item)
 {
     MainWindow *main = m_startup->mainWindow();
@@ -149,29 +160,32 @@ void TestTestImport::importTheBank()
     treeMenu("N13"); // "Редактор тестов"
     TestEditor &editor = m_startup->testEditing()->editor();
     QTRY_VERIFY(editor.isVisible());
-    // The window manager has given it the keyboard: keys go where the author types.
-    QTRY_COMPARE_WITH_TIMEOUT(m_display.active(), idOf(&editor), 10000);
-    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QVERIFY(hasKeyboard(&editor));
 
     // File, "Импорт…" by its letter, the file's name typed and Enter; the
-    // report's OK by Enter.
+    // report's OK by Enter. The item's letter runs the import, whose
+    // windows are answered as they come.
+    QMenu *file = editor.menuBar()->findChild<QMenu *>(QStringLiteral("File1"));
+    QTest::keyClick(&editor, Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(file->isVisible());
     bool chose = false;
     QString report;
-    answerNext<QMenu>([&](QMenu *file) {
-        answerNext<QFileDialog>([&](QFileDialog *dialog) {
+    answerNext<QFileDialog>(
+        [&](QFileDialog *dialog) {
             chose = true;
             auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             name->setText(m_bank);
-            answerNext<QMessageBox>([&](QMessageBox *box) {
-                report = box->text();
-                QTest::keyClick(box, Qt::Key_Return);
-            });
+            answerNext<QMessageBox>(
+                [&](QMessageBox *box) {
+                    report = box->text();
+                    QTest::keyClick(box, Qt::Key_Return);
+                },
+                SlowWindow);
             QTest::keyClick(name, Qt::Key_Return);
-        });
-        typeText(file, QStringLiteral("И"));
-    });
-    QTest::keyClick(&editor, Qt::Key_F, Qt::AltModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(!report.isEmpty(), 20000);
+        },
+        SlowWindow);
+    typeText(file, QStringLiteral("И"));
+    QTRY_VERIFY_WITH_TIMEOUT(!report.isEmpty(), 2 * SlowWindow);
     QVERIFY(chose);
     QCOMPARE(report,
              QStringLiteral("арифметика.xml: добавлено тестов: 1, вопросов: 4.\nЗамечаний: 3 (подробности ниже)."));
@@ -181,8 +195,10 @@ void TestTestImport::importTheBank()
     auto *organizer = static_cast<Organizer *>(topLevelNamed(QStringLiteral("testorganizer")));
     QCOMPARE(organizer->tree()->topLevelItem(0)->child(0)->text(0), QStringLiteral("тест 0 Арифметика"));
 
-    answerNext<QMenu>([](QMenu *file) { typeText(file, QStringLiteral("x")); }); // "E&xit"
+    QVERIFY(hasKeyboard(&editor)); // back from the report
     QTest::keyClick(&editor, Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(file->isVisible());
+    typeText(file, QStringLiteral("x")); // "E&xit"
     QTRY_VERIFY(!editor.isVisible());
     MainWindow *main = m_startup->mainWindow();
     QTRY_VERIFY(main->isWindowModified());

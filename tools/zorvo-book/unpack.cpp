@@ -246,8 +246,6 @@ void writeFolder(const QString &outputDir, const FolderFiles &files)
     partial.setAutoRemove(false);
 }
 
-// The folder written out holds every password in clear, so a file guarded
-// by one is written out only for whoever knows it.
 StoredFile readFile(const QString &file)
 {
     QString error;
@@ -260,6 +258,8 @@ StoredFile readFile(const QString &file)
 
 } // namespace
 
+// The folder written out holds every password in clear, so a file guarded
+// by one is written out only for whoever knows it.
 void requirePassword(const ShortString &password, const QString &file, const QString &what, const QString &prompt,
                      const PasswordPrompt &ask)
 {
