@@ -2,6 +2,7 @@
 // sending runs exactly once, and what happens when the server is away,
 // refuses, or dies in the middle of a send.
 
+#include "classload.h"
 #include "pgfixture.h"
 
 #include "results/delivery.h"
@@ -83,6 +84,7 @@ private slots:
     void submit_forgedRunsAreRefusedWithAReason();
     void delivery_aRefusedRunWaitsAsideWhileTheOthersGo();
     void perTaker_eachPupilSubmitsOnlyAsThemselves();
+    void load_aClassThroughARestartSendsEveryRunOnce();
 };
 
 using Forgery = std::function<void(RunRecord &)>;
@@ -603,6 +605,40 @@ void TestResultsServer::perTaker_eachPupilSubmitsOnlyAsThemselves()
     QCOMPARE(booktool::runBookTool({ QStringLiteral("results-add-takers"), db.admin.toString(), names.fileName() }, io),
              0);
     QVERIFY(out.filter(QStringLiteral("Ученик: ")).isEmpty());
+}
+
+void TestResultsServer::load_aClassThroughARestartSendsEveryRunOnce()
+{
+    ZORVO_NEED_SERVER();
+    PrivateServer server;
+    QVERIFY2(server.error.isEmpty(), qPrintable(server.error));
+    TestDatabase db(server.url);
+    QVERIFY2(db.error.isEmpty(), qPrintable(db.error));
+    constexpr int Questions = 20;
+    QCOMPARE(adminExec(db.server, db.name, { loadBookRegistration(Questions) }), QString());
+    QTemporaryDir logs;
+    // Readers on threads of their own, each with its own log and delivery;
+    // the server goes away and comes back while runs are ending and in flight.
+    ClassLoad load;
+    load.readers = 12;
+    load.runsPerReader = 6;
+    load.questions = Questions;
+    load.meanGapMs = 100;
+    load.firstRetryMs = 200;
+    load.lastRetryMs = 1000;
+    load.timeoutMs = 120000;
+    load.restart = [&] { return server.stop() && server.restart(); };
+    const ClassLoadResult result = runClassLoad(db.reader, logs.path(), load);
+    QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+    QVERIFY(result.restartBegan >= 0);
+    const int total = load.readers * load.runsPerReader;
+    QCOMPARE(result.runs.size(), total);
+    const LoadOnServer counts = countOnServer(db.admin, result.runs, Questions);
+    QVERIFY2(counts.error.isEmpty(), qPrintable(counts.error));
+    QCOMPARE(counts.runs, total);
+    QCOMPARE(counts.ofTheLoad, total);
+    QCOMPARE(counts.answers, total * Questions);
+    QCOMPARE(counts.whole, total);
 }
 
 QTEST_GUILESS_MAIN(TestResultsServer)
