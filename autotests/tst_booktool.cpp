@@ -734,6 +734,7 @@ void TestBookTool::fullDisk_isNamedAndTheOldFileStays_data()
     QTest::newRow("pack") << QStringLiteral("pack");
     QTest::newRow("pack-tests") << QStringLiteral("pack-tests");
     QTest::newRow("unpack") << QStringLiteral("unpack");
+    QTest::newRow("unpack into a new folder") << QStringLiteral("unpack-new");
 }
 
 void TestBookTool::fullDisk_isNamedAndTheOldFileStays()
@@ -760,6 +761,15 @@ void TestBookTool::fullDisk_isNamedAndTheOldFileStays()
                  .status,
              int(ExitOk));
 
+    if (command == QLatin1String("unpack-new")) {
+        // A folder that is not there yet: none is left half written.
+        const QString output = disk.filePath(QStringLiteral("new"));
+        const Run run = runTool({ QStringLiteral("unpack"), book, QStringLiteral("-o"), output });
+        QCOMPARE(run.status, int(ExitBadInput));
+        QVERIFY2(run.err.value(0).endsWith(QStringLiteral(": ") + diskFullText()), qPrintable(run.err.join(u'\n')));
+        QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        return;
+    }
     const QString output = disk.filePath(command == QLatin1String("unpack") ? QStringLiteral("out") : BookFileName);
     const QString previous
         = command == QLatin1String("unpack") ? QDir(output).filePath(QStringLiteral("book.json")) : output;
