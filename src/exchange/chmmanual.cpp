@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 
 #include <chm_lib.h>
 #include <libxml/tree.h>
@@ -276,7 +277,9 @@ private:
                 if (isElement(li, "li")) {
                     item(li, out, level, depth + 1);
                 } else if (isSitemapObject(li)) {
-                    entry(li, li, out, level, depth + 1);
+                    if (!m_taken.contains(li)) {
+                        entry(li, li, out, level, depth + 1);
+                    }
                 } else {
                     // A list straight in a list, as many help files write it,
                     // is the sub-list of the entry before it.
@@ -284,7 +287,9 @@ private:
                 }
             }
         } else if (isSitemapObject(c)) {
-            entry(c, c, out, level, depth);
+            if (!m_taken.contains(c)) {
+                entry(c, c, out, level, depth);
+            }
         } else {
             collect(c, out, level, depth);
         }
@@ -311,6 +316,7 @@ private:
             }
             return;
         }
+        m_taken.insert(object); // its item's sub-lists are read next, past it
         QString caption;
         QString local;
         for (xmlNode *p = object->children; p; p = p->next) {
@@ -370,6 +376,7 @@ private:
     QString m_contentsPath;
     const ImportLimits &m_limits;
     ImportReport &m_report;
+    QSet<const xmlNode *> m_taken;
     int m_count = 0;
     bool m_full = false;
 };

@@ -141,6 +141,7 @@ public:
         , m_count(count)
     {
         targetsOf(manual.entries, m_present);
+        m_present.insert(index);
         m_followed.insert(index);
     }
 

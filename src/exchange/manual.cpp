@@ -158,4 +158,34 @@ std::optional<QString> insidePath(const QString &name)
     return segments.join(u'/');
 }
 
+std::optional<ManualFormat> manualFormatOf(const QString &file)
+{
+    const QString name = file.toLower();
+    if (name.endsWith(QLatin1String(".chm"))) {
+        return ManualFormat::Chm;
+    }
+    if (name.endsWith(QLatin1String(".epub"))) {
+        return ManualFormat::Epub;
+    }
+    if (name.endsWith(QLatin1String(".html")) || name.endsWith(QLatin1String(".htm"))
+        || name.endsWith(QLatin1String(".xhtml"))) {
+        return ManualFormat::Html;
+    }
+    return std::nullopt;
+}
+
+Manual readManual(ManualFormat format, const QString &file, const QString &tocSelector, const ImportLimits &limits,
+                  const QString &skipFolder)
+{
+    switch (format) {
+    case ManualFormat::Chm:
+        return readChmManual(file, limits);
+    case ManualFormat::Epub:
+        return readEpubManual(file, limits);
+    case ManualFormat::Html:
+        break;
+    }
+    return readHtmlManual(file, tocSelector, limits, skipFolder);
+}
+
 } // namespace zorvo

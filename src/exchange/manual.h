@@ -99,4 +99,10 @@ Manual readEpubManual(const QString &file, const ImportLimits &limits);
 Manual readHtmlManual(const QString &indexFile, const QString &tocSelector, const ImportLimits &limits,
                       const QString &skipFolder = QString());
 
+enum class ManualFormat { Chm, Epub, Html };
+// The format a file's name suggests: .chm, .epub, .htm or .html.
+std::optional<ManualFormat> manualFormatOf(const QString &file);
+Manual readManual(ManualFormat format, const QString &file, const QString &tocSelector, const ImportLimits &limits,
+                  const QString &skipFolder = QString());
+
 } // namespace zorvo

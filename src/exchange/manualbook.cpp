@@ -187,10 +187,20 @@ void BookFolderWriter::makeFolder(const QString &relative)
             throw ManualError { full + QStringLiteral(": a symbolic link, which the import does not write through") };
         }
         if (!info.exists()) {
-            if (!QDir().mkdir(full)) {
-                throw ManualError { full + QStringLiteral(": the folder cannot be made") };
+            // The book's folder may lie in folders that are not there yet either.
+            QStringList missing { full };
+            if (p.isEmpty()) {
+                for (QFileInfo up(QFileInfo(QDir::cleanPath(full)).path()); !up.exists() && !up.isRoot();
+                     up = QFileInfo(up.path())) {
+                    missing.prepend(up.filePath());
+                }
             }
-            m_folders.append(full);
+            for (const QString &folder : std::as_const(missing)) {
+                if (!QDir().mkdir(folder)) {
+                    throw ManualError { folder + QStringLiteral(": the folder cannot be made") };
+                }
+                m_folders.append(folder);
+            }
         } else if (!info.isDir()) {
             throw ManualError { full + QStringLiteral(": a file where the import needs a folder") };
         }
@@ -683,9 +693,8 @@ TreeItems manualAsItem(const TreeItems &manual, const QString &caption)
     if (manual.isEmpty()) {
         return out;
     }
-    // The manual's root becomes the item; its top chain, behind a new
-    // container, the item's sub-list. Every other record shifts by one.
-    const auto shifted = [](std::int32_t link) { return link < 0 ? link : link + 1; };
+    // The manual's root becomes the item, in its place; its top chain,
+    // behind a new container at the end, the item's sub-list.
     QString missing;
     TreeItem item = newItemRecord(TreeItem::newRoot());
     item.kind = KindItem;
@@ -694,21 +703,17 @@ TreeItems manualAsItem(const TreeItems &manual, const QString &caption)
     item.next = -1;
     item.first = -1;
     item.state = StateLeaf;
-    out.append(item);
-    for (qsizetype i = 1; i < manual.size(); ++i) {
-        TreeItem r = manual[i];
-        r.next = shifted(r.next);
-        r.first = shifted(r.first);
-        out.append(r);
-    }
-    if (manual.first().next >= 0) {
-        TreeItem container = out[shifted(manual.first().next)];
+    out = manual;
+    out[0] = item;
+    const std::int32_t top = manual.first().next;
+    if (top > 0 && top < manual.size()) {
+        TreeItem container = manual[top];
         container.kind = KindContainer;
         container.state = StateNone;
         container.first = -1;
         container.open = 0;
-        container.next = shifted(manual.first().next);
-        out[0].first = int(out.size());
+        container.next = top;
+        out[0].first = std::int32_t(out.size());
         out[0].state = StateClosed;
         out.append(container);
     }
