@@ -93,6 +93,7 @@ private:
     bool loadBookFile();
     bool askBookPassword();
     void createAuthoringWindows();
+    void setupManualImport();
 
     AppState &m_state;
     const AuthoringPassword &m_authoringPassword;
