@@ -308,10 +308,11 @@ void Startup::setupManualImport()
     QObject::connect(m_authoring.get(), &AuthoringWindows::manualImported, m_tree.get(), [this](int item) {
         if (item == 0) {
             m_tree->build(); // a tree of its own, every list closed
+            m_tree->click(0);
         } else {
             m_tree->recordsChanged();
+            m_tree->selectByKey(item); // shown, with the lists above it open
         }
-        m_tree->click(item);
     });
 }
 
