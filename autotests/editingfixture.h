@@ -36,13 +36,13 @@ struct EditingRig {
     std::unique_ptr<QuestionWindow> form;
     std::unique_ptr<TestEditing> editing;
 
-    explicit EditingRig(const TestPackage &package = TestPackage(), const QString &programDir = QString())
+    explicit EditingRig(const TestPackage &package = TestPackage(), const QString &bookDir = QString())
     {
         // The windows stack over the ones that open them, the editor's
         // over the editor, which is modal, as in the program.
         WindowStacking::install();
         state->tests = package;
-        state->session.bookDir = programDir;
+        state->session.bookDir = bookDir;
         state->session.editingTests = true; // as the tree menu's "Редактор тестов" leaves it
         passwordWindow = std::make_unique<PasswordDialog>(state->session);
         packagePassword = std::make_unique<PackagePasswordDialog>(state->tests);

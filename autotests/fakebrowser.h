@@ -7,9 +7,9 @@
 
 // A light stand-in for the web engine: remembers what it was asked to show
 // and reports each navigation as completed on the next turn of the loop.
-class FakeBrowser : public zorvo::ContentBrowser {
+class FakeBrowser : public zorvo::PagelessBrowser {
 public:
-    using ContentBrowser::ContentBrowser;
+    using PagelessBrowser::PagelessBrowser;
 
     QList<QUrl> visited;
 

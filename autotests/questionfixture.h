@@ -66,7 +66,7 @@ inline QPoint bottomEdge(const TestComponent *c, int x = 5)
 
 inline ComponentRecord recordOfKind(ComponentKind kind, int x = 20, int y = 20)
 {
-    return newComponentRec(kind, x, y, 0, designFormFontRec());
+    return newComponentRec(kind, x, y, 0, questionWindowFontRecord());
 }
 
 } // namespace zorvo::testing

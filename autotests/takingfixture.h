@@ -28,7 +28,7 @@ namespace zorvo::testing {
 inline ComponentRecord makeComponent(ComponentKind kind, int left, int top, const QString &caption = QString(),
                                      bool checked = false, const char *action = "")
 {
-    ComponentRecord r = newComponentRec(kind, left, top, 0, designFormFontRec());
+    ComponentRecord r = newComponentRec(kind, left, top, 0, questionWindowFontRecord());
     if (!caption.isNull()) {
         r.caption.setText(caption);
     }

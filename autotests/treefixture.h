@@ -38,7 +38,7 @@ inline FontRecord fixtureFont(std::int32_t size, std::uint8_t style)
 {
     FontRecord f {};
     f.charset = 204;
-    f.color = TColor::Black;
+    f.color = StoredColour::Black;
     f.name.setText(QStringLiteral("DejaVu Sans"));
     f.size = size;
     f.style = style;
@@ -54,8 +54,8 @@ inline TreeItem fixtureRecord(const Node &node)
     r.state = StateLeaf;
     r.normalFont = fixtureFont(9, 0);
     r.hoverFont = fixtureFont(14, StyleBold | StyleUnderline);
-    r.normalColor = TColor::White;
-    r.selectedColor = TColor::fromRgb(255, 220, 120);
+    r.normalColor = StoredColour::White;
+    r.selectedColor = StoredColour::fromRgb(255, 220, 120);
     r.cursor = -21;
     return r;
 }

@@ -63,7 +63,7 @@ QWidget *focused()
 QWidget *treeSurface(Startup &startup)
 {
     BookTree *tree = startup.tree();
-    return tree->top() ? static_cast<QWidget *>(tree->top()) : startup.mainForm()->themesList()->viewport();
+    return tree->top() ? static_cast<QWidget *>(tree->top()) : startup.mainWindow()->themesList()->viewport();
 }
 
 QPoint rowCentre(Startup &startup, int record)
@@ -83,7 +83,7 @@ void rightClickTree(Startup &startup, int record)
 bool treeCommand(Startup &startup, int record, const char *name)
 {
     rightClickTree(startup, record);
-    return menuEntry(startup.mainForm()->treePopupMenu(), name);
+    return menuEntry(startup.mainWindow()->treePopupMenu(), name);
 }
 
 template<typename T> T *child(QWidget *w, const char *name)
@@ -166,7 +166,7 @@ private slots:
     void itemDialog_keepsToItsRecordThroughDeletes();
 
 private:
-    bool start(bool editMode);
+    bool start(bool authoringMode);
     void makeTheBook();
     void checkTheFile();
     void readTheBook();
@@ -197,16 +197,16 @@ void TestAuthoringDesktop::cleanup()
     m_state.reset();
 }
 
-bool TestAuthoringDesktop::start(bool editMode)
+bool TestAuthoringDesktop::start(bool authoringMode)
 {
     m_startup.reset();
     m_state = std::make_unique<AppState>();
     m_startup = std::make_unique<Startup>(*m_state, *m_authoringPassword);
     Startup::Options options;
-    options.editMode = editMode;
-    options.programDir = m_book;
+    options.authoringMode = authoringMode;
+    options.bookDir = m_book;
     options.browserFactory = [](QWidget *parent) { return new FakeBrowser(parent); };
-    if (editMode) {
+    if (authoringMode) {
         // No authoring password is set: Enter at the prompt.
         answerNext<PasswordDialog>([](PasswordDialog *form) {
             hasKeyboard(form, form->findChild<QLineEdit *>(QStringLiteral("PassEdit")));
@@ -216,7 +216,7 @@ bool TestAuthoringDesktop::start(bool editMode)
     if (!m_startup->run(options)) {
         return false;
     }
-    MainWindow *form = m_startup->mainForm();
+    MainWindow *form = m_startup->mainWindow();
     form->showMaximized();
     return QTest::qWaitForWindowActive(form);
 }
@@ -283,7 +283,7 @@ void TestAuthoringDesktop::itemDialog_keepsToItsRecordThroughDeletes()
     QTRY_VERIFY(!dialog.isVisible());
     QCOMPARE(book.tree.size(), 2);
     QCOMPARE(shownCaptions(s, book), QStringList({ "C2" }));
-    QVERIFY(s.mainForm()->isWindowModified());
+    QVERIFY(s.mainWindow()->isWindowModified());
 }
 
 void TestAuthoringDesktop::makeTheBook()
@@ -294,7 +294,7 @@ void TestAuthoringDesktop::makeTheBook()
     ItemDialog &dialog = authoring.itemDialog();
     const Book &book = m_state->book;
     QVERIFY(book.tree.isEmpty());
-    QVERIFY(!s.mainForm()->isWindowModified());
+    QVERIFY(!s.mainWindow()->isWindowModified());
 
     // "Добавить пункт" on the empty tree, then "Cancel": the book has its
     // root now, and the title says it changed.
@@ -303,7 +303,7 @@ void TestAuthoringDesktop::makeTheBook()
     QTest::mouseClick(child<QPushButton>(&dialog, "CancelButton"), Qt::LeftButton);
     QTRY_VERIFY(!dialog.isVisible());
     QCOMPARE(book.tree.size(), 1);
-    QVERIFY(s.mainForm()->isWindowModified());
+    QVERIFY(s.mainWindow()->isWindowModified());
     QVERIFY(s.authoring()->modified());
 
     // The first chapter: "Добавить пункт" on the empty tree.
@@ -314,7 +314,7 @@ void TestAuthoringDesktop::makeTheBook()
     QTRY_VERIFY(!dialog.isVisible());
     const int chapter1 = recordOf(book, QStringLiteral("Глава 1"));
     QVERIFY(chapter1 > 0);
-    QVERIFY(s.mainForm()->isWindowModified());
+    QVERIFY(s.mainWindow()->isWindowModified());
 
     // The start page: "Редактировать стартовую страницу".
     QVERIFY(treeCommand(s, chapter1, "N5"));
@@ -364,7 +364,7 @@ void TestAuthoringDesktop::makeTheBook()
 
     // A look change: the main theme picture becomes the photograph.
     QVERIFY(treeCommand(s, chapter1, "N8"));
-    LookWindow *look = s.lookForm();
+    LookWindow *look = s.lookWindow();
     QTRY_VERIFY(look->isVisible());
     QListWidget *elements = look->imageListBox();
     elements->scrollToItem(elements->item(12));
@@ -400,8 +400,8 @@ void TestAuthoringDesktop::makeTheBook()
     QVERIFY(treeCommand(s, chapter1, "N9"));
     QTRY_COMPARE(m_state->book.settings.bookName.text(), QStringLiteral("Сети"));
     QCOMPARE(m_state->book.settings.helpButtonShown, std::uint8_t(0));
-    QVERIFY(s.mainForm()->control(MainControl::HelpPic)->size().isEmpty()); // laid out again at once
-    QVERIFY(!s.mainForm()->control(MainControl::TestPic)->size().isEmpty());
+    QVERIFY(s.mainWindow()->control(MainControl::HelpPicture)->size().isEmpty()); // laid out again at once
+    QVERIFY(!s.mainWindow()->control(MainControl::TestPicture)->size().isEmpty());
     answerNext<SecurityDialog>([](SecurityDialog *security) {
         if (!hasKeyboard(security, security->passwordEdit())) {
             security->reject();
@@ -422,13 +422,13 @@ void TestAuthoringDesktop::makeTheBook()
     QCOMPARE(m_state->book.helpText, QStringLiteral("Щёлкните пункт содержания."));
 
     // "Сохранить".
-    QVERIFY(s.mainForm()->isWindowModified());
-    QCOMPARE(s.mainForm()->windowTitle(), QStringLiteral("Сети[*]"));
+    QVERIFY(s.mainWindow()->isWindowModified());
+    QCOMPARE(s.mainWindow()->windowTitle(), QStringLiteral("Сети[*]"));
     QVERIFY(treeCommand(s, chapter1, "N4"));
     QTRY_VERIFY(QFile::exists(m_book + QStringLiteral("/bookconfig.ful")));
-    QVERIFY(!s.mainForm()->isWindowModified());
+    QVERIFY(!s.mainWindow()->isWindowModified());
     // Nothing is left unsaved: the program closes without a question.
-    QVERIFY(s.mainForm()->close());
+    QVERIFY(s.mainWindow()->close());
 }
 
 void TestAuthoringDesktop::checkTheFile()
@@ -479,13 +479,13 @@ void TestAuthoringDesktop::readTheBook()
     Startup &s = *m_startup;
     const Book &book = m_state->book;
     QVERIFY(!s.authoring());
-    QCOMPARE(s.mainForm()->windowTitle(), QStringLiteral("Сети"));
-    QVERIFY(s.mainForm()->control(MainControl::HelpPic)->size().isEmpty());
+    QCOMPARE(s.mainWindow()->windowTitle(), QStringLiteral("Сети"));
+    QVERIFY(s.mainWindow()->control(MainControl::HelpPicture)->size().isEmpty());
     QCOMPARE(book.settings.bookPassword.text(), BookPassword);
     QCOMPARE(book.helpText, QStringLiteral("Щёлкните пункт содержания."));
     QCOMPARE(book.look.pictures[12], 0);
     QTRY_COMPARE(shownCaptions(s, book), (QStringList { QStringLiteral("Глава 1"), QStringLiteral("Глава 2") }));
-    auto *browser = static_cast<FakeBrowser *>(s.mainForm()->contentBrowser());
+    auto *browser = static_cast<FakeBrowser *>(s.mainWindow()->contentBrowser());
     QTRY_VERIFY(browser->visited.contains(QUrl::fromLocalFile(m_book + QStringLiteral("/index.html"))));
 
     const int chapter1 = recordOf(book, QStringLiteral("Глава 1"));

@@ -170,7 +170,7 @@ void TestAuthoringModel::testRenumber_lowersLaterCaptionsOnly()
 
 void TestAuthoringModel::pageField_data()
 {
-    QTest::addColumn<QString>("programDir");
+    QTest::addColumn<QString>("bookDir");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("expected");
     QTest::newRow("in the folder") << "/books/net/"
@@ -198,10 +198,10 @@ void TestAuthoringModel::pageField_data()
 
 void TestAuthoringModel::pageField()
 {
-    QFETCH(QString, programDir);
+    QFETCH(QString, bookDir);
     QFETCH(QString, file);
     QFETCH(QString, expected);
-    QCOMPARE(pageFieldForFile(programDir, file), expected);
+    QCOMPARE(pageFieldForFile(bookDir, file), expected);
 }
 
 void TestAuthoringModel::unsavedChanges_followBookAndPackage()

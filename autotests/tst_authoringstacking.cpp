@@ -161,7 +161,7 @@ private:
     bool treeCommand(int record, const char *name);
     bool hasKeyboard(const QWidget *w) const;
     void openEditor();
-    void openDesignForm();
+    void openQuestionWindow();
     void openInspectorOn(ComponentKind kind);
     TestEditor &editor() const { return m_startup->testEditing()->editor(); }
     Organizer &organizer() const { return m_startup->testTaking()->organizer(); }
@@ -200,15 +200,15 @@ void TestAuthoringStacking::init()
     m_state = std::make_unique<AppState>();
     m_startup = std::make_unique<Startup>(*m_state, *m_authoringPassword);
     Startup::Options options;
-    options.editMode = true;
-    options.programDir = m_dir->path();
+    options.authoringMode = true;
+    options.bookDir = m_dir->path();
     options.browserFactory = [](QWidget *parent) { return new FakeBrowser(parent); };
     // No authoring password is set: Enter at the prompt.
     answerNext<PasswordDialog>([](PasswordDialog *form) {
         QTest::keyClick(form->findChild<QLineEdit *>(QStringLiteral("PassEdit")), Qt::Key_Return);
     });
     QVERIFY(m_startup->run(options));
-    m_main = m_startup->mainForm();
+    m_main = m_startup->mainWindow();
     m_main->showMaximized();
     QVERIFY(QTest::qWaitForWindowActive(m_main));
     QTRY_COMPARE_WITH_TIMEOUT(m_display->active(), idOf(m_main), 10000);
@@ -245,7 +245,7 @@ void TestAuthoringStacking::openEditor()
     QVERIFY(hasKeyboard(&editor()));
 }
 
-void TestAuthoringStacking::openDesignForm()
+void TestAuthoringStacking::openQuestionWindow()
 {
     openEditor();
     editor().newPackage();
@@ -254,7 +254,7 @@ void TestAuthoringStacking::openDesignForm()
 
 void TestAuthoringStacking::openInspectorOn(ComponentKind kind)
 {
-    openDesignForm();
+    openQuestionWindow();
     QuestionWindow *form = designForm();
     editor().showInspector();
     ObjectInspector &inspector = form->objectInspector();
@@ -288,7 +288,7 @@ QWidget *TestAuthoringStacking::prepare(Shown shown)
         return QTest::currentTestFailed() ? nullptr : &editor();
     case Shown::TestParameters:
     case Shown::QuestionParameters:
-        openDesignForm();
+        openQuestionWindow();
         editor().showOrganizer();
         if (QTest::currentTestFailed() || !hasKeyboard(&organizer())) {
             return nullptr;

@@ -243,14 +243,14 @@ void TestAuthoringWindows::itemDialog_add_startsFromTheItemWithDialogFontNoPageN
     QVERIFY(staging.page.isEmpty());
     QCOMPARE(staging.testLink, NoTestLink);
     QCOMPARE(staging.cursor, std::int16_t(-21));
-    QCOMPARE(staging.normalColor, TColor::White);
+    QCOMPARE(staging.normalColor, StoredColour::White);
     QCOMPARE(staging.selectedColor, std::int32_t(0xF7F7F7));
     QCOMPARE(staging.openPicture, DefaultPicture);
     QCOMPARE(staging.closedPicture, DefaultPicture);
     QCOMPARE(staging.leafPicture, DefaultPicture);
     QCOMPARE(staging.normalFont.name.text(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(staging.normalFont.size, -11);
-    QCOMPARE(staging.normalFont.color, TColor::WindowText);
+    QCOMPARE(staging.normalFont.color, StoredColour::WindowText);
     QCOMPARE(staging.normalFont.charset, std::uint8_t(1));
     QCOMPARE(staging.hoverFont.color, std::int32_t(0x800080));
     QCOMPARE(staging.hoverFont.name.text(), QStringLiteral("MS Sans Serif"));
@@ -265,8 +265,8 @@ void TestAuthoringWindows::itemDialog_edit_showsTheRecordAndOkHandsOnEveryField(
     item.openPicture = 1;
     item.closedPicture = NoPicture;
     item.leafPicture = 0;
-    item.normalColor = TColor::fromRgb(10, 20, 30);
-    item.selectedColor = TColor::system(15); // a system colour stays one
+    item.normalColor = StoredColour::fromRgb(10, 20, 30);
+    item.selectedColor = StoredColour::system(15); // a system colour stays one
     item.cursor = -4;
     item.normalFont.size = 12;
     ItemDialog dialog(m_state->book, m_state->tests, m_state->session, fakeTreeImages(), m_main.get());
@@ -297,8 +297,8 @@ void TestAuthoringWindows::itemDialog_edit_showsTheRecordAndOkHandsOnEveryField(
     QCOMPARE(staging.openPicture, 1);
     QCOMPARE(staging.closedPicture, NoPicture);
     QCOMPARE(staging.leafPicture, 0);
-    QCOMPARE(staging.normalColor, TColor::fromRgb(10, 20, 30));
-    QCOMPARE(staging.selectedColor, TColor::system(15));
+    QCOMPARE(staging.normalColor, StoredColour::fromRgb(10, 20, 30));
+    QCOMPARE(staging.selectedColor, StoredColour::system(15));
     QCOMPARE(staging.normalFont.size, 12);
     // The record itself is the tree's to change.
     QCOMPARE(m_state->book.tree[1].testLink, 1);
@@ -446,7 +446,7 @@ void TestAuthoringWindows::itemDialog_colourField_takesTheChosenColour()
     });
     field->buttonAction()->trigger();
     child<QPushButton>(&dialog, "OkButton")->click();
-    QCOMPARE(accepted[0][0].value<TreeItem>().selectedColor, TColor::fromRgb(200, 10, 20));
+    QCOMPARE(accepted[0][0].value<TreeItem>().selectedColor, StoredColour::fromRgb(200, 10, 20));
 }
 
 void TestAuthoringWindows::itemDialog_fontField_takesFaceSizeStyleAndColour()
@@ -488,7 +488,7 @@ void TestAuthoringWindows::itemDialog_fontField_takesFaceSizeStyleAndColour()
     const FontRecord font = accepted[0][0].value<TreeItem>().normalFont;
     QCOMPARE(font.size, 14);
     QCOMPARE(font.style, std::uint8_t(StyleBold));
-    QCOMPARE(font.color, TColor::fromRgb(200, 0, 0));
+    QCOMPARE(font.color, StoredColour::fromRgb(200, 0, 0));
     QCOMPARE(font.charset, std::uint8_t(1));
     QCOMPARE(font.name.text(), QStringLiteral("MS Sans Serif")); // the face as it was stored
 }
@@ -571,7 +571,7 @@ void TestAuthoringWindows::tuning_okWritesEverySettingAndTells()
     QCOMPARE(s.treeHideHintHidden.text(), QStringLiteral("Показать"));
     QCOMPARE(s.showSplash, std::uint8_t(0));
     QCOMPARE(s.closeButtonShown, std::uint8_t(1));
-    QCOMPARE(s.navButtonsColor, TColor::fromRgb(0, 128, 0));
+    QCOMPARE(s.navButtonsColor, StoredColour::fromRgb(0, 128, 0));
     QCOMPARE(s.navButtonsHint.text().size(), 83); // its line break kept
 }
 

@@ -143,7 +143,7 @@ BookBuilder richBook()
     Book &book = b.book();
     book.settings.bookName.setText(QStringLiteral("Сети")); // over the longer default: stale bytes follow
     book.settings.showSplash = 0;
-    book.settings.navButtonsColor = TColor::BtnFace;
+    book.settings.navButtonsColor = StoredColour::BtnFace;
     book.look.pictures[4] = 1;
     book.look.pictures[9] = NoPicture;
     book.tree[1].openPicture = 0;
@@ -221,7 +221,7 @@ QByteArray unnamedValuesBook()
     book.tree[3].state = 5;
     book.tree[3].open = 3;
     book.tree[4].normalColor = 0x1FFFFFFF;
-    book.tree[4].selectedColor = TColor::system(25);
+    book.tree[4].selectedColor = StoredColour::system(25);
     book.tree[4].cursor = -1;
     book.tree[5].kind = 7;
     book.look.pictures[0] = 12;
@@ -498,7 +498,7 @@ void TestBookTool::packGivesTheProgramsDefaults()
     QCOMPARE(item.leafPicture, DefaultPicture);
     QCOMPARE(item.normalFont.name.text(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(item.normalFont.size, 8);
-    QCOMPARE(item.normalFont.color, TColor::WindowText);
+    QCOMPARE(item.normalFont.color, StoredColour::WindowText);
     QCOMPARE(item.hoverFont.color, 0x800080);
     QCOMPARE(book.tree[2].kind, int(KindContainer));
     QCOMPARE(book.tree[2].next, 3);
@@ -520,8 +520,8 @@ void TestBookTool::packGivesTheProgramsDefaults()
     QCOMPARE(c[1].controlIndex, -1);
     QCOMPARE(c[2].caption.text(), QString());
     QCOMPARE(c[2].height, 23);
-    QCOMPARE(c[2].font.color, TColor::White);
-    QCOMPARE(c[2].hoverFont.color, TColor::WindowText);
+    QCOMPARE(c[2].font.color, StoredColour::White);
+    QCOMPARE(c[2].hoverFont.color, StoredColour::WindowText);
     QCOMPARE(c[3].caption.text(), QStringLiteral("-1"));
 }
 

@@ -25,27 +25,31 @@ using namespace zorvo::testing;
 
 namespace {
 
-// Records what the tree asks of the other windows.
-struct FakeServices : TreeServices {
+// Records what the tree asks of the other windows through its signals.
+struct TreeRequests {
     QStringList pages;
     QList<QStringList> hints;
     QList<int> testsOpened;
     QList<std::pair<QPoint, int>> menus;
     FakeBrowser *browser = nullptr;
 
-    void showPage(const QString &path) override
+    void listen(BookTree &tree)
     {
-        pages.append(path);
-        if (browser) {
-            browser->showPage(path);
-        }
+        QObject::connect(&tree, &BookTree::pageRequested, [this](const QString &path) {
+            pages.append(path);
+            if (browser) {
+                browser->showPage(path);
+            }
+        });
+        QObject::connect(&tree, &BookTree::navigationHintsChanged,
+                         [this](const QString &back, const QString &forward, const QString &contents) {
+                             hints.append({ back, forward, contents });
+                         });
+        QObject::connect(&tree, &BookTree::testLinkFollowed, [this](int testLink) { testsOpened.append(testLink); });
+        QObject::connect(&tree, &BookTree::menuRequested, [this](const QPoint &globalPos, int tag) {
+            menus.append({ globalPos, tag });
+        });
     }
-    void setNavigationHints(const QString &back, const QString &forward, const QString &contents) override
-    {
-        hints.append({ back, forward, contents });
-    }
-    void openTestFromItem(int testLink) override { testsOpened.append(testLink); }
-    void popupTreeMenu(const QPoint &globalPos, int tag) override { menus.append({ globalPos, tag }); }
 };
 
 // The scroll box of the tree; it counts the presses that reach it, on which
@@ -123,7 +127,7 @@ private:
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<RecordingScrollArea> m_area;
     std::unique_ptr<BookTree> m_tree;
-    FakeServices m_services;
+    TreeRequests m_services;
 };
 
 void TestBookTree::init()
@@ -140,7 +144,7 @@ void TestBookTree::init()
     record("C").closedPicture = 0;
     record("C").openPicture = NoPicture;
     record("B").leafPicture = 5;
-    record("sepEnd").normalColor = TColor::fromRgb(200, 0, 0);
+    record("sepEnd").normalColor = StoredColour::fromRgb(200, 0, 0);
     resetTestPackage(m_state->tests);
 
     // The scroll box as the main window sets up ThemesList.
@@ -149,8 +153,9 @@ void TestBookTree::init()
     m_area->setWidgetResizable(true);
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_area->resize(240, 600);
-    m_services = FakeServices();
-    m_tree = std::make_unique<BookTree>(m_state->book, m_state->session, m_area.get(), &m_services);
+    m_services = TreeRequests();
+    m_tree = std::make_unique<BookTree>(m_state->book, m_state->session, m_area.get());
+    m_services.listen(*m_tree);
 }
 
 void TestBookTree::cleanup()
@@ -689,7 +694,7 @@ void TestBookTree::authoring_firstItemOfAnEmptyBook()
     // white, default pictures, no page and no test.
     const TreeItem &item = m_state->book.tree[1];
     QCOMPARE(item.cursor, std::int16_t(-21));
-    QCOMPARE(item.normalColor, TColor::White);
+    QCOMPARE(item.normalColor, StoredColour::White);
     QCOMPARE(item.selectedColor, 0xF7F7F7);
     QCOMPARE(item.leafPicture, DefaultPicture);
     QCOMPARE(item.testLink, NoTestLink);
@@ -805,7 +810,8 @@ void TestBookTree::keyboard_tabReachesTheTreeWithAFocusMark()
     auto *layout = new QVBoxLayout(&window);
     layout->addWidget(before);
     layout->addWidget(area);
-    BookTree tree(m_state->book, m_state->session, area, &m_services);
+    BookTree tree(m_state->book, m_state->session, area);
+    m_services.listen(tree);
     tree.build();
     window.resize(240, 400);
     window.show();
@@ -894,7 +900,7 @@ void TestBookTree::openState_forTheOtherWindows()
     QVERIFY(isHighlighted("A1") && isHighlighted("A"));
     const int b = at("B");
     record("B").caption.setText(QStringLiteral("B renamed"));
-    m_state->book.tree[b].normalColor = TColor::fromRgb(10, 20, 30);
+    m_state->book.tree[b].normalColor = StoredColour::fromRgb(10, 20, 30);
     QSignalSpy changed(m_tree.get(), &BookTree::bookChanged);
     m_tree->refreshRows();
     QCOMPARE(changed.size(), 1);

@@ -30,7 +30,7 @@ struct LinkedWindow {
 
     int add(K kind, const QString &caption)
     {
-        ComponentRecord rec = newComponentRec(kind, 0, 0, links.controlCount(kind), designFormFontRec());
+        ComponentRecord rec = newComponentRec(kind, 0, 0, links.controlCount(kind), questionWindowFontRecord());
         rec.caption.setText(caption);
         const int i = links.appendRecord(rec);
         owned.push_back(std::make_unique<FakeControl>());
@@ -49,7 +49,7 @@ struct LinkedWindow {
 
 ComponentRecord recordOf(K kind)
 {
-    return newComponentRec(kind, 10, 20, 0, designFormFontRec());
+    return newComponentRec(kind, 10, 20, 0, questionWindowFontRecord());
 }
 
 } // namespace
@@ -98,19 +98,19 @@ void TestComponentModel::newComponent_defaultsPerKind_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("color");
-    const int text = TColor::WindowText;
+    const int text = StoredColour::WindowText;
     QTest::newRow("button") << K::Button << QStringLiteral("Кнопка 2") << 75 << 25 << text;
     QTest::newRow("check box") << K::CheckBox << QStringLiteral("Чек бокс 2") << 97 << 17 << text;
     QTest::newRow("radio") << K::RadioButton << QStringLiteral("Радио кнопка 2") << 113 << 17 << text;
-    QTest::newRow("edit") << K::Edit << QString() << 185 << 89 << TColor::White;
-    QTest::newRow("label") << K::Label << QString() << 100 << 23 << TColor::White;
+    QTest::newRow("edit") << K::Edit << QString() << 185 << 89 << StoredColour::White;
+    QTest::newRow("label") << K::Label << QString() << 100 << 23 << StoredColour::White;
     QTest::newRow("image") << K::Image << QStringLiteral("-1") << 75 << 25 << text;
 }
 
 void TestComponentModel::newComponent_defaultsPerKind()
 {
     QFETCH(K, kind);
-    const ComponentRecord rec = newComponentRec(kind, 40, 60, 2, designFormFontRec());
+    const ComponentRecord rec = newComponentRec(kind, 40, 60, 2, questionWindowFontRecord());
     QCOMPARE(rec.kind(), kind);
     QTEST(rec.caption.text(), "caption");
     QTEST(int(rec.width), "width");
@@ -118,7 +118,7 @@ void TestComponentModel::newComponent_defaultsPerKind()
     QTEST(int(rec.font.color), "color");
     QCOMPARE(rec.left, 40);
     QCOMPARE(rec.top, 60);
-    QCOMPARE(rec.hoverFont.color, TColor::WindowText);
+    QCOMPARE(rec.hoverFont.color, StoredColour::WindowText);
     QCOMPARE(rec.font.name.text(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(rec.font.size, 8);
     QCOMPARE(rec.cursor, std::int16_t(0));
@@ -559,7 +559,7 @@ void TestComponentModel::inspector_loadAndApplyRoundTripUnchanged()
     rec.cursor = -14;
     rec.checked = 1;
     rec.font.style = StyleBold | StyleUnderline;
-    rec.hoverFont.color = TColor::fromRgb(255, 0, 0);
+    rec.hoverFont.color = StoredColour::fromRgb(255, 0, 0);
     ComponentRecord after = rec;
     applyInspectorFields(loadInspectorFields(rec, 0), after);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(&after), sizeof after),

@@ -277,7 +277,7 @@ void TestComponents::hoverFont_neverReachesTheRecord()
     for (TestComponent *target : { c, label }) {
         ComponentRecord r = w.rec(target);
         r.hoverFont.style = StyleBold;
-        r.hoverFont.color = TColor::fromRgb(255, 0, 0);
+        r.hoverFont.color = StoredColour::fromRgb(255, 0, 0);
         w.form->applyComponentRecord(target->recordIndex, r);
     }
     QVERIFY(w.show());

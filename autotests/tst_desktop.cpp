@@ -135,9 +135,9 @@ void TestDesktop::init()
     m_state = std::make_unique<AppState>();
     m_startup = std::make_unique<Startup>(*m_state, *m_authoring);
     Startup::Options options;
-    options.programDir = QStringLiteral(ZORVO_SAMPLE_BOOK);
+    options.bookDir = QStringLiteral(ZORVO_SAMPLE_BOOK);
     QVERIFY(m_startup->run(options));
-    m_main = m_startup->mainForm();
+    m_main = m_startup->mainWindow();
     m_main->showOnScreen();
     QVERIFY(QTest::qWaitForWindowExposed(m_main));
     QTRY_VERIFY_WITH_TIMEOUT(m_display->stacking().contains(idOf(m_main)), 10000);
@@ -236,7 +236,7 @@ void TestDesktop::navigationButtons_floatAboveAndShowTheirHints()
     QVERIFY(m_display->hasState(idOf(navi), "_NET_WM_STATE_ABOVE"));
     QTest::qWait(300);
     QCOMPARE(m_display->active(), idOf(m_main));
-    RxLabel *back = navi->backButton();
+    ButtonArea *back = navi->backButton();
     QCursor::setPos(back->mapToGlobal(back->rect().center()));
     QTest::mouseMove(back, back->rect().center());
     QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);

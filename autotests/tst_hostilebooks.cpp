@@ -51,7 +51,7 @@ QByteArray claimedBitmap(qint32 width, qint32 height)
 
 FontRecord font(std::int32_t size)
 {
-    FontRecord f = designFormFontRec();
+    FontRecord f = questionWindowFontRecord();
     f.size = size;
     return f;
 }
@@ -70,8 +70,8 @@ BookBuilder soundBook()
     for (TreeItem &r : b.book().tree) {
         r.normalFont = font(9);
         r.hoverFont = font(10);
-        r.normalColor = TColor::White;
-        r.selectedColor = TColor::fromRgb(255, 220, 120);
+        r.normalColor = StoredColour::White;
+        r.selectedColor = StoredColour::fromRgb(255, 220, 120);
         r.cursor = -21;
     }
     b.book().tree[1].testLink = 0;

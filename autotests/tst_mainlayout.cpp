@@ -66,29 +66,29 @@ void TestMainLayout::defaultLook_placesEveryPiece_data()
     row(C::TopDownLine, { 2, 63, 994, 3 });
     row(C::TopRightLine, { 996, 0, 0, 66 });
     row(C::TopAddTop, { 996, 0, 26, 18 });
-    row(C::TopAddmidle, { 996, 18, 26, 48 });
+    row(C::TopAddMiddle, { 996, 18, 26, 48 });
     row(C::TopAddDown, { 996, 48, 26, 18 });
     row(C::ThemeImage, { 7, 5, 157, 56 });
-    row(C::FonImage, { 164, 5, 832, 56 });
-    row(C::TopHidePic, { 999, 20, 22, 22 });
-    row(C::ClosePic, { 971, 20, 23, 22 });
-    row(C::MinPic, { 948, 20, 23, 22 });
-    row(C::HelpPic, { 925, 20, 23, 22 });
-    row(C::TestPic, { 902, 20, 23, 22 });
-    row(C::TestRX, { 902, 20, 23, 22 });
+    row(C::BackgroundImage, { 164, 5, 832, 56 });
+    row(C::TopHidePicture, { 999, 20, 22, 22 });
+    row(C::ClosePicture, { 971, 20, 23, 22 });
+    row(C::MinimizePicture, { 948, 20, 23, 22 });
+    row(C::HelpPicture, { 925, 20, 23, 22 });
+    row(C::TestPicture, { 902, 20, 23, 22 });
+    row(C::TestArea, { 902, 20, 23, 22 });
     row(C::TreePanel, { 0, 70, 237, 698 });
     row(C::TreeTopLine, { 2, 0, 207, 3 });
     row(C::TreeLeftLine, { 2, 0, 3, 696 });
     row(C::TreeDownLine, { 2, 693, 207, 3 });
     row(C::TreeAddTop, { 209, 0, 26, 18 });
     row(C::TreeAddCont, { 209, 18, 26, 158 });
-    row(C::TreeAddMidle, { 209, 176, 26, 502 });
+    row(C::TreeAddMiddle, { 209, 176, 26, 502 });
     row(C::TreeAddDown, { 209, 678, 26, 18 });
-    row(C::KelName, { 53, 676, 151, 12 });
+    row(C::BookNameLabel, { 53, 676, 151, 12 });
     row(C::BookImage, { 72, 590, 132, 81 });
     row(C::ThemesList, { 7, 8, 200, 577 });
-    row(C::TreeHidePic, { 212, 656, 22, 22 });
-    row(C::TreeHideRx, { 212, 656, 22, 22 });
+    row(C::TreeHidePicture, { 212, 656, 22, 22 });
+    row(C::TreeHideArea, { 212, 656, 22, 22 });
     row(C::BrowserTopLine, { 237, 70, 785, 3 });
     row(C::BrowserLeftLine, { 237, 70, 3, 696 });
     row(C::BrowserDownLine, { 237, 763, 785, 3 });
@@ -117,18 +117,18 @@ void TestMainLayout::hiddenButtons_closeUp()
     MainLayout layout = defaultLook({ 1024, 768 });
     layout.minimizeButtonShown = false;
     layout.positionTopPanelExecute();
-    QCOMPARE(layout[C::MinPic], (Box { 971, 20, 0, 0 }));
-    QCOMPARE(layout[C::MinRX], (Box { 971, 20, 0, 0 }));
-    QCOMPARE(layout[C::HelpPic].right(), layout[C::ClosePic].left);
-    QCOMPARE(layout[C::TestPic].right(), layout[C::HelpPic].left);
+    QCOMPARE(layout[C::MinimizePicture], (Box { 971, 20, 0, 0 }));
+    QCOMPARE(layout[C::MinimizeArea], (Box { 971, 20, 0, 0 }));
+    QCOMPARE(layout[C::HelpPicture].right(), layout[C::ClosePicture].left);
+    QCOMPARE(layout[C::TestPicture].right(), layout[C::HelpPicture].left);
 
     layout.helpButtonShown = false;
     layout.testButtonShown = false;
     layout.positionTopPanelExecute();
-    QCOMPARE(layout[C::TestPic], (Box { 971, 20, 0, 0 }));
+    QCOMPARE(layout[C::TestPicture], (Box { 971, 20, 0, 0 }));
     layout.minimizeButtonShown = true;
     layout.positionTopPanelExecute();
-    QCOMPARE(layout[C::MinPic], (Box { 948, 20, 23, 22 }));
+    QCOMPARE(layout[C::MinimizePicture], (Box { 948, 20, 23, 22 }));
 }
 
 void TestMainLayout::emptyPictures_stillLayOut()
@@ -148,7 +148,7 @@ void TestMainLayout::largerThemePicture_growsTheTopPanel()
     layout.setPicture(C::ThemeImage, { 300, 100 });
     layout.positionControlsExecute();
     QCOMPARE(layout[C::TopPanel].height, 3 + 100 + 3 + 4 + 2);
-    QCOMPARE(layout[C::FonImage], (Box { 307, 5, 996 - 307, 100 }));
+    QCOMPARE(layout[C::BackgroundImage], (Box { 307, 5, 996 - 307, 100 }));
     QCOMPARE(layout[C::TreePanel].top, 2 + 112);
     QCOMPARE(layout[C::BrowserTopLine].top, 2 + 112);
 }

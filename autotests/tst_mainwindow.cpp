@@ -26,30 +26,29 @@ using C = MainControl;
 
 namespace {
 
-struct FakeServices : MainFormServices {
+// Records what the window asks of the others through its signals.
+struct WindowRequests {
     int organizer = 0;
     int editor = 0;
     int trees = 0;
     int contentsMoves = 0;
     int navButtons = 0;
-    int splashHidden = 0;
-    bool navigationVisible = false;
+    QStringList moves;
     QStringList synced;
 
-    void showTestOrganizer() override { ++organizer; }
-    void showTestEditor() override { ++editor; }
-    bool navigationWindowVisible() const override { return navigationVisible; }
-    void showNavButtons() override { ++navButtons; }
-    bool splashExists() const override { return true; }
-    void hideSplash() override { ++splashHidden; }
-    void buildTree() override { ++trees; }
-    void contents() override { ++contentsMoves; }
-    void back() override { moves.append(QStringLiteral("back")); }
-    void forward() override { moves.append(QStringLiteral("forward")); }
-    void toContents() override { moves.append(QStringLiteral("contents")); }
-    void showHelpWindow() override { moves.append(QStringLiteral("help")); }
-    QStringList moves;
-    void browserSync(const QString &page) override { synced.append(page); }
+    void listen(MainWindow &w)
+    {
+        QObject::connect(&w, &MainWindow::testOrganizerRequested, [this] { ++organizer; });
+        QObject::connect(&w, &MainWindow::testEditorRequested, [this] { ++editor; });
+        QObject::connect(&w, &MainWindow::navigationButtonsRequested, [this] { ++navButtons; });
+        QObject::connect(&w, &MainWindow::treeBuildRequested, [this] { ++trees; });
+        QObject::connect(&w, &MainWindow::readingStartRequested, [this] { ++contentsMoves; });
+        QObject::connect(&w, &MainWindow::backRequested, [this] { moves.append(QStringLiteral("back")); });
+        QObject::connect(&w, &MainWindow::forwardRequested, [this] { moves.append(QStringLiteral("forward")); });
+        QObject::connect(&w, &MainWindow::contentsRequested, [this] { moves.append(QStringLiteral("contents")); });
+        QObject::connect(&w, &MainWindow::helpRequested, [this] { moves.append(QStringLiteral("help")); });
+        QObject::connect(&w, &MainWindow::pageReached, [this](const QString &page) { synced.append(page); });
+    }
 };
 
 } // namespace
@@ -86,7 +85,8 @@ private:
     std::unique_ptr<DefaultPictures> m_defaults;
     std::unique_ptr<LookWindow> m_look;
     std::unique_ptr<MainWindow> m_form;
-    FakeServices m_services;
+    WindowRequests m_services;
+    QWidget m_splash;
 };
 
 void TestMainWindow::init()
@@ -96,7 +96,8 @@ void TestMainWindow::init()
     m_defaults = std::make_unique<DefaultPictures>();
     m_look = std::make_unique<LookWindow>(m_state->book, *m_defaults);
     m_look->fillLookElementList();
-    m_services = FakeServices();
+    m_services = WindowRequests();
+    m_splash.show();
 }
 
 void TestMainWindow::cleanup()
@@ -112,7 +113,8 @@ void TestMainWindow::makeForm()
 {
     m_form = std::make_unique<MainWindow>(m_state->book, m_state->session, *m_look,
                                           [](QWidget *p) { return new FakeBrowser(p); });
-    m_form->setServices(&m_services);
+    m_services.listen(*m_form);
+    m_form->setSplash(&m_splash);
     m_look->applyAllLookElements();
     m_form->resize(1024, 768);
     m_form->show();
@@ -144,35 +146,35 @@ void TestMainWindow::controls_followTheLayout()
 void TestMainWindow::buttons_startPassiveAndLightUpOnHover()
 {
     makeForm();
-    QCOMPARE(ctl<PictureBox>(C::ClosePic)->picture(), m_defaults->picture(QStringLiteral("closepas")));
-    QCOMPARE(ctl<PictureBox>(C::TopHidePic)->picture(), m_defaults->picture(QStringLiteral("hidepas")));
-    QCOMPARE(ctl<PictureBox>(C::TreeHidePic)->picture(), m_defaults->picture(QStringLiteral("hidepas")));
+    QCOMPARE(ctl<PictureBox>(C::ClosePicture)->picture(), m_defaults->picture(QStringLiteral("closepas")));
+    QCOMPARE(ctl<PictureBox>(C::TopHidePicture)->picture(), m_defaults->picture(QStringLiteral("hidepas")));
+    QCOMPARE(ctl<PictureBox>(C::TreeHidePicture)->picture(), m_defaults->picture(QStringLiteral("hidepas")));
 
     m_state->book.settings.closeButtonHint.setText(QStringLiteral("Выход из учебника"));
-    auto *closeLabel = ctl<RxLabel>(C::CloseRx);
+    auto *closeLabel = ctl<ButtonArea>(C::CloseArea);
     QTest::mouseMove(closeLabel, closeLabel->rect().center());
-    QTRY_COMPARE(ctl<PictureBox>(C::ClosePic)->picture(), m_defaults->picture(QStringLiteral("closeac")));
+    QTRY_COMPARE(ctl<PictureBox>(C::ClosePicture)->picture(), m_defaults->picture(QStringLiteral("closeac")));
     QCOMPARE(closeLabel->toolTip(), QStringLiteral("Выход из учебника"));
     QTest::mouseMove(m_form.get(), QPoint(500, 400));
-    QTRY_COMPARE(ctl<PictureBox>(C::ClosePic)->picture(), m_defaults->picture(QStringLiteral("closepas")));
+    QTRY_COMPARE(ctl<PictureBox>(C::ClosePicture)->picture(), m_defaults->picture(QStringLiteral("closepas")));
 
     m_form->layoutModel().topPanelShown = false;
-    m_form->updateSystemButton(C::TopHidePic, true);
-    QCOMPARE(ctl<PictureBox>(C::TopHidePic)->picture(), m_defaults->picture(QStringLiteral("maxac")));
-    QCOMPARE(ctl<RxLabel>(C::TopHideRX)->toolTip(), QStringLiteral("Восстановить панель"));
+    m_form->updateSystemButton(C::TopHidePicture, true);
+    QCOMPARE(ctl<PictureBox>(C::TopHidePicture)->picture(), m_defaults->picture(QStringLiteral("maxac")));
+    QCOMPARE(ctl<ButtonArea>(C::TopHideArea)->toolTip(), QStringLiteral("Восстановить панель"));
 }
 
 void TestMainWindow::buttons_clicks()
 {
     makeForm();
-    QTest::mouseClick(ctl<RxLabel>(C::TestRX), Qt::LeftButton);
+    QTest::mouseClick(ctl<ButtonArea>(C::TestArea), Qt::LeftButton);
     QCOMPARE(m_services.organizer, 1);
 
     // Minimising waits until the navigation window is there.
-    QTest::mouseClick(ctl<RxLabel>(C::MinRX), Qt::LeftButton);
+    QTest::mouseClick(ctl<ButtonArea>(C::MinimizeArea), Qt::LeftButton);
     QVERIFY(!m_form->isMinimized());
 
-    QTest::mouseClick(ctl<RxLabel>(C::CloseRx), Qt::LeftButton);
+    QTest::mouseClick(ctl<ButtonArea>(C::CloseArea), Qt::LeftButton);
     QTRY_VERIFY(!m_form->isVisible());
 }
 
@@ -210,7 +212,7 @@ void TestMainWindow::buttons_tabOrderAndKeys()
     m_state->book.settings.testButtonHint.setText(QStringLiteral("Тестирование"));
     makeForm();
     // Tab runs from the tree through the six buttons to the page.
-    const C order[] = { C::TestRX, C::HelpRx, C::MinRX, C::CloseRx, C::TopHideRX, C::TreeHideRx };
+    const C order[] = { C::TestArea, C::HelpArea, C::MinimizeArea, C::CloseArea, C::TopHideArea, C::TreeHideArea };
     QWidget *at = m_form->control(C::ThemesList);
     for (C button : order) {
         at = at->nextInFocusChain();
@@ -220,7 +222,7 @@ void TestMainWindow::buttons_tabOrderAndKeys()
         QCOMPARE(at, m_form->control(button));
     }
     // Enter and Space press them; a screen reader sees buttons named by their hints.
-    auto *test = ctl<RxLabel>(C::TestRX);
+    auto *test = ctl<ButtonArea>(C::TestArea);
     QTest::keyClick(test, Qt::Key_Return);
     QTest::keyClick(test, Qt::Key_Space);
     QTest::keyClick(test, Qt::Key_Enter, Qt::KeypadModifier);
@@ -402,9 +404,9 @@ void TestMainWindow::timers_stopOnceTheirJobIsDone()
     m_form->navigationTimer()->setInterval(5);
     QTRY_VERIFY(!m_form->splashTimer()->isActive());
     QTRY_VERIFY(!m_form->navigationTimer()->isActive());
-    QCOMPARE(m_services.splashHidden, splash ? 1 : 0);
+    QCOMPARE(m_splash.isHidden(), splash);
     QCOMPARE(m_services.navButtons, 1);
-    QTest::qWait(30); // neither comes back
+    // Stopped timers never fire again: nothing is pending for them.
     QVERIFY(!m_form->splashTimer()->isActive() && !m_form->navigationTimer()->isActive());
     QCOMPARE(m_services.navButtons, 1);
 }

@@ -132,7 +132,7 @@ void TestNavigationWindows::makeNavi()
 void TestNavigationWindows::face_recolour_data()
 {
     QTest::addColumn<QColor>("colour");
-    QTest::newRow("default grey") << TColor::toQColor(TColor::Gray);
+    QTest::newRow("default grey") << StoredColour::toQColor(StoredColour::Gray);
     QTest::newRow("dark red") << QColor(0x90, 0x10, 0x20);
     QTest::newRow("pure white") << QColor(Qt::white);
 }
@@ -196,7 +196,7 @@ void TestNavigationWindows::navi_controlsAndFace()
     QCOMPARE(m_navi->size(), QSize(104, 65));
 
     const struct {
-        RxLabel *label;
+        ButtonArea *label;
         const char *name;
         QRect geometry;
         QString hint;
@@ -213,7 +213,7 @@ void TestNavigationWindows::navi_controlsAndFace()
     }
 
     // The face is the picture in the settings' colour, painted at the top-left.
-    const QImage expected = recolouredFace(fixtureFace(), TColor::toQColor(TColor::Gray));
+    const QImage expected = recolouredFace(fixtureFace(), StoredColour::toQColor(StoredColour::Gray));
     QCOMPARE(m_navi->faceBitmap(), expected);
     m_navi->showNavButtons(QRect(0, 0, 800, 600));
     QVERIFY(QTest::qWaitForWindowExposed(m_navi.get()));
@@ -230,7 +230,7 @@ void TestNavigationWindows::navi_firstPlaceThenDraggedPlaceKept()
     QCOMPARE(m_navi->width(), 36);
     QCOMPARE(m_navi->height(), 65);
     QCOMPARE(m_navi->pos(), QPoint(100 + 800 - 36 - 40, 50 + 600 - 65 - 10));
-    QCOMPARE(m_navi->mask(), faceRegion(recolouredFace(fixtureFace(), TColor::toQColor(TColor::Gray))));
+    QCOMPARE(m_navi->mask(), faceRegion(recolouredFace(fixtureFace(), StoredColour::toQColor(StoredColour::Gray))));
 
     // A press on a button clicks it and does not drag.
     const QPoint start = m_navi->pos();
@@ -256,7 +256,7 @@ void TestNavigationWindows::navi_firstPlaceThenDraggedPlaceKept()
 
 void TestNavigationWindows::navi_whiteFaceGivesNoRegion()
 {
-    m_state->book.settings.navButtonsColor = TColor::White;
+    m_state->book.settings.navButtonsColor = StoredColour::White;
     makeNavi();
     m_navi->showNavButtons(QRect(0, 0, 800, 600));
     QVERIFY(m_navi->mask().isEmpty());
@@ -286,7 +286,7 @@ void TestNavigationWindows::navi_buttons()
     QSignalSpy backs(m_navi.get(), &NavigationWindow::backRequested);
     QSignalSpy forwards(m_navi.get(), &NavigationWindow::forwardRequested);
     QSignalSpy contentses(m_navi.get(), &NavigationWindow::contentsRequested);
-    auto *label = m_navi->findChild<RxLabel *>(button);
+    auto *label = m_navi->findChild<ButtonArea *>(button);
     QVERIFY(label);
     QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(3, 3));
     QCOMPARE(backs.count(), back);
@@ -382,7 +382,7 @@ void TestNavigationWindows::navi_recolourKeepsTheShape()
     makeNavi();
     m_navi->showNavButtons(QRect(0, 0, 800, 600));
     const QRegion shape = m_navi->mask();
-    m_state->book.settings.navButtonsColor = TColor::fromRgb(0x20, 0x60, 0xA0);
+    m_state->book.settings.navButtonsColor = StoredColour::fromRgb(0x20, 0x60, 0xA0);
     m_navi->recolourNavigationFace();
     QCOMPARE(m_navi->faceBitmap(), recolouredFace(fixtureFace(), QColor(0x20, 0x60, 0xA0)));
     QCOMPARE(m_navi->mask(), shape);

@@ -391,7 +391,7 @@ void TestObjectInspector::fontRow_dialogConfirmsOrCancels()
         QCOMPARE(changed.style, std::uint8_t(0));
         return;
     }
-    QCOMPARE(changed.color, TColor::fromRgb(255, 0, 0));
+    QCOMPARE(changed.color, StoredColour::fromRgb(255, 0, 0));
     QCOMPARE(changed.style, std::uint8_t(StyleBold));
     QCOMPARE(changed.name.text(), QStringLiteral("MS Sans Serif")); // the face was kept
     QCOMPARE(changed.charset, before.font.charset);

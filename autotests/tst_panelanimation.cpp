@@ -101,21 +101,21 @@ void TestPanelAnimation::hidingTheTopPanel_takesTheTreeAndShowingBringsItBack()
     const MainLayout &layout = m_form->layoutModel();
     const QImage restorePassive = m_state->book.pictures.picture(m_state->book.look.pictures[39]);
 
-    click(C::TopHideRX);
+    click(C::TopHideArea);
     settle();
     QVERIFY(!layout.topPanelShown);
     QVERIFY(!layout.treeShown);
     QVERIFY(!layout.treeHiddenByUser);
-    QCOMPARE(box(C::TopPanel).left, -box(C::TopAddmidle).left);
-    QCOMPARE(m_form->control(C::TopPanel)->x(), -box(C::TopAddmidle).left);
+    QCOMPARE(box(C::TopPanel).left, -box(C::TopAddMiddle).left);
+    QCOMPARE(m_form->control(C::TopPanel)->x(), -box(C::TopAddMiddle).left);
     QCOMPARE(box(C::TreePanel).left, -box(C::TreeAddCont).left);
-    QCOMPARE(picture(C::TopHidePic)->picture(), restorePassive);
+    QCOMPARE(picture(C::TopHidePicture)->picture(), restorePassive);
     // The browser takes the room: up to the top and left to the tree's strip.
     QCOMPARE(box(C::BrowserTopLine).top, box(C::TopPanel).top);
     QCOMPARE(box(C::BrowserTopLine).left, box(C::TreePanel).right());
     QVERIFY(m_form->contentBrowser()->isVisible());
 
-    click(C::TopHideRX);
+    click(C::TopHideArea);
     settle();
     QVERIFY(layout.topPanelShown);
     QVERIFY(layout.treeShown);
@@ -127,21 +127,21 @@ void TestPanelAnimation::hidingTheTopPanel_takesTheTreeAndShowingBringsItBack()
 void TestPanelAnimation::treeHiddenByItsButton_staysHidden()
 {
     const MainLayout &layout = m_form->layoutModel();
-    click(C::TreeHideRx);
+    click(C::TreeHideArea);
     settle();
     QVERIFY(!layout.treeShown);
     QVERIFY(layout.treeHiddenByUser);
     QCOMPARE(box(C::BrowserTopLine).left, box(C::TreePanel).right());
 
-    click(C::TopHideRX);
+    click(C::TopHideArea);
     settle();
-    click(C::TopHideRX);
+    click(C::TopHideArea);
     settle();
     QVERIFY(layout.topPanelShown);
     QVERIFY(!layout.treeShown);
     QCOMPARE(box(C::TreePanel).left, -box(C::TreeAddCont).left);
 
-    click(C::TreeHideRx);
+    click(C::TreeHideArea);
     settle();
     QVERIFY(layout.treeShown);
     QVERIFY(!layout.treeHiddenByUser);
@@ -151,10 +151,10 @@ void TestPanelAnimation::treeHiddenByItsButton_staysHidden()
 void TestPanelAnimation::treeButton_whileTopPanelHidden_slidesTopPanelInFirst()
 {
     const MainLayout &layout = m_form->layoutModel();
-    click(C::TopHideRX);
+    click(C::TopHideArea);
     settle();
     QVERIFY(!layout.treeShown);
-    click(C::TreeHideRx);
+    click(C::TreeHideArea);
     settle();
     QVERIFY(layout.topPanelShown);
     QVERIFY(layout.treeShown);
@@ -165,12 +165,12 @@ void TestPanelAnimation::treeButton_whileTopPanelHidden_slidesTopPanelInFirst()
 void TestPanelAnimation::resizeWhileHidden_putsThePanelBackButTheButtonStillShows()
 {
     const MainLayout &layout = m_form->layoutModel();
-    click(C::TreeHideRx);
+    click(C::TreeHideArea);
     settle();
     m_form->resize(1100, 800);
     QTRY_COMPARE(box(C::TreePanel).left, 0);
     QVERIFY(!layout.treeShown);
-    click(C::TreeHideRx);
+    click(C::TreeHideArea);
     settle();
     QVERIFY(layout.treeShown);
     QCOMPARE(box(C::TreePanel).left, 0);
@@ -179,7 +179,7 @@ void TestPanelAnimation::resizeWhileHidden_putsThePanelBackButTheButtonStillShow
 void TestPanelAnimation::closingDuringASlide_isSafe()
 {
     m_form->panelAnimation().setPauseScale(1.0);
-    click(C::TopHideRX);
+    click(C::TopHideArea);
     QTest::qWait(30);
     QVERIFY(m_form->panelAnimation().isRunning());
     m_form.reset(); // waits for the workers, which stop at their next step

@@ -50,7 +50,7 @@ int componentChildren(const QWidget *form)
     return n;
 }
 
-struct FakeEditor : DesignFormEditor {
+struct FakeEditor : QuestionWindowHost {
     std::optional<ComponentKind> paletteKind;
     std::optional<QPoint> dock;
     std::optional<ComponentKind> takePaletteKind() override { return std::exchange(paletteKind, std::nullopt); }
@@ -381,9 +381,9 @@ void TestQuestionWindow::label_whiteBackgroundRule_data()
     QTest::addColumn<bool>("editing");
     QTest::addColumn<int>("color");
     QTest::addColumn<QColor>("shown");
-    QTest::newRow("white in the editor") << true << TColor::White << QColor(Qt::white);
-    QTest::newRow("white in a test") << false << TColor::White << QColor(0xC0, 0xC0, 0xC0);
-    QTest::newRow("yellow in a test") << false << TColor::fromRgb(255, 255, 0) << QColor(Qt::yellow);
+    QTest::newRow("white in the editor") << true << StoredColour::White << QColor(Qt::white);
+    QTest::newRow("white in a test") << false << StoredColour::White << QColor(0xC0, 0xC0, 0xC0);
+    QTest::newRow("yellow in a test") << false << StoredColour::fromRgb(255, 255, 0) << QColor(Qt::yellow);
 }
 
 void TestQuestionWindow::label_whiteBackgroundRule()

@@ -43,18 +43,18 @@ struct Reader {
     Startup startup { state, authoring };
     bool ok = false;
 
-    Reader(const QString &dir, const QString &book, bool editMode = false)
+    Reader(const QString &dir, const QString &book, bool authoringMode = false)
         : passwords(dir + QStringLiteral("/passwords.ini"), QSettings::IniFormat)
     {
         Startup::Options options;
-        options.programDir = book;
-        options.editMode = editMode;
+        options.bookDir = book;
+        options.authoringMode = authoringMode;
         options.browserFactory = [](QWidget *parent) { return new FakeBrowser(parent); };
         ok = startup.run(options);
         if (ok) {
-            startup.mainForm()->resize(1000, 700);
-            startup.mainForm()->show();
-            ok = QTest::qWaitForWindowExposed(startup.mainForm());
+            startup.mainWindow()->resize(1000, 700);
+            startup.mainWindow()->show();
+            ok = QTest::qWaitForWindowExposed(startup.mainWindow());
         }
     }
     ~Reader()
@@ -66,7 +66,7 @@ struct Reader {
 
     ReaderTools &tools() { return *startup.readerTools(); }
     BookTree &tree() { return *startup.tree(); }
-    FakeBrowser &browser() { return *static_cast<FakeBrowser *>(startup.mainForm()->contentBrowser()); }
+    FakeBrowser &browser() { return *static_cast<FakeBrowser *>(startup.mainWindow()->contentBrowser()); }
 };
 
 } // namespace
@@ -142,7 +142,7 @@ void TestReaderTools::resumeAndZoomSurviveARestart()
         QVERIFY(reader.state.book.tree[4].open);
         QCOMPARE(reader.tools().zoom(), 1.5);
         QCOMPARE(reader.tools().treeWidth(), 260);
-        QCOMPARE(reader.startup.mainForm()->layoutModel()[MainControl::ThemesList].width, 260);
+        QCOMPARE(reader.startup.mainWindow()->layoutModel()[MainControl::ThemesList].width, 260);
         QVERIFY(reader.browser().visited.last().toLocalFile().endsWith(QStringLiteral("ch2-1-1.html")));
         // A list the reader closed stays closed.
         reader.tree().click(4);
@@ -186,7 +186,7 @@ void TestReaderTools::treeWidthFollowsTheDragAndStaysInBounds()
 {
     Reader reader(m_dir->path(), bookDir());
     QVERIFY(reader.ok);
-    MainWindow &form = *reader.startup.mainForm();
+    MainWindow &form = *reader.startup.mainWindow();
     auto *handle = form.findChild<QWidget *>(QStringLiteral("TreeWidthHandle"));
     QVERIFY(handle);
     QTRY_VERIFY(handle->isVisible());
@@ -219,11 +219,11 @@ void TestReaderTools::filterShowsItemsAndChoosingSelects()
     QVERIFY(reader.ok);
     SearchField *field = reader.tools().searchField();
     SearchResults *results = reader.tools().results();
-    QTest::keyClick(reader.startup.mainForm(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(reader.startup.mainWindow(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_VERIFY(field->hasFocus());
     typeText(field, QStringLiteral("/маршр"));
     QTRY_VERIFY(results->isVisible());
-    QCOMPARE(results->geometry(), reader.startup.mainForm()->control(MainControl::ThemesList)->geometry());
+    QCOMPARE(results->geometry(), reader.startup.mainWindow()->control(MainControl::ThemesList)->geometry());
     QCOMPARE(results->count(), 3); // the count, then two items
     // Each caption with the letters typed marked in it.
     const QString start { QChar(search::MatchStart) };
@@ -280,7 +280,7 @@ void TestReaderTools::settingsStayWithTheUser()
     }
     Reader reader(m_dir->path(), bookDir());
     QCOMPARE(reader.tools().zoom(), MaxZoom);
-    QVERIFY(reader.startup.mainForm()->width() - reader.startup.mainForm()->control(MainControl::TreePanel)->width()
+    QVERIFY(reader.startup.mainWindow()->width() - reader.startup.mainWindow()->control(MainControl::TreePanel)->width()
             >= 300);
 }
 
@@ -326,7 +326,7 @@ void TestReaderTools::tabReachesTheSearchFieldAndItsResults()
 {
     Reader reader(m_dir->path(), bookDir());
     QVERIFY(reader.ok);
-    MainWindow &form = *reader.startup.mainForm();
+    MainWindow &form = *reader.startup.mainWindow();
     SearchField *field = reader.tools().searchField();
     SearchResults *results = reader.tools().results();
     QWidget *tree = form.themesList()->widget(); // the tree's view, in its scroll box

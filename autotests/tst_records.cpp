@@ -111,9 +111,9 @@ void TestRecords::color_encoding_data()
     QTest::newRow("red is the low byte") << qint32(0x0000FF) << QColor(255, 0, 0) << qint32(0x0000FF);
     QTest::newRow("blue is the high byte") << qint32(0xFF0000) << QColor(0, 0, 255) << qint32(0xFF0000);
     QTest::newRow("grey") << qint32(0x808080) << QColor(128, 128, 128) << qint32(0x808080);
-    QTest::newRow("window text") << TColor::WindowText << QColor(0, 0, 0) << qint32(0);
-    QTest::newRow("button face") << TColor::BtnFace << QColor(192, 192, 192) << qint32(0xC0C0C0);
-    QTest::newRow("tooltip background") << TColor::system(24) << QColor(0xFF, 0xFF, 0xE1) << qint32(0xE1FFFF);
+    QTest::newRow("window text") << StoredColour::WindowText << QColor(0, 0, 0) << qint32(0);
+    QTest::newRow("button face") << StoredColour::BtnFace << QColor(192, 192, 192) << qint32(0xC0C0C0);
+    QTest::newRow("tooltip background") << StoredColour::system(24) << QColor(0xFF, 0xFF, 0xE1) << qint32(0xE1FFFF);
 }
 
 void TestRecords::color_encoding()
@@ -121,8 +121,8 @@ void TestRecords::color_encoding()
     QFETCH(qint32, stored);
     QFETCH(QColor, color);
     QFETCH(qint32, storedBack);
-    QCOMPARE(TColor::toQColor(stored), color);
-    QCOMPARE(TColor::fromQColor(color), storedBack);
+    QCOMPARE(StoredColour::toQColor(stored), color);
+    QCOMPARE(StoredColour::fromQColor(color), storedBack);
 }
 
 void TestRecords::font_recordRoundTrip()

@@ -15,7 +15,7 @@ namespace {
 
 ComponentRecord component(ComponentKind kind, int left, int top, bool checked = false)
 {
-    ComponentRecord r = newComponentRec(kind, left, top, 0, designFormFontRec());
+    ComponentRecord r = newComponentRec(kind, left, top, 0, questionWindowFontRecord());
     r.checked = checked ? 1 : 0;
     return r;
 }

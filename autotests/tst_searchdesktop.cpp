@@ -56,11 +56,11 @@ struct Reader {
     bool start()
     {
         Startup::Options options;
-        options.programDir = QStringLiteral(ZORVO_SAMPLE_BOOK);
+        options.bookDir = QStringLiteral(ZORVO_SAMPLE_BOOK);
         if (!startup.run(options)) {
             return false;
         }
-        form = startup.mainForm();
+        form = startup.mainWindow();
         form->showMaximized();
         view = form->contentBrowser()->findChild<QWebEngineView *>();
         const auto pageShown = [this] {

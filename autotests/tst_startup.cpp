@@ -110,7 +110,7 @@ private slots:
     void authoringMode_treeMenuAddsAndDeletes();
 
 private:
-    bool start(bool editMode);
+    bool start(bool authoringMode);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QSettings> m_settings;
@@ -138,11 +138,11 @@ void TestStartup::cleanup()
     m_dir.reset();
 }
 
-bool TestStartup::start(bool editMode)
+bool TestStartup::start(bool authoringMode)
 {
     Startup::Options options;
-    options.editMode = editMode;
-    options.programDir = m_dir->path() + QStringLiteral("/book");
+    options.authoringMode = authoringMode;
+    options.bookDir = m_dir->path() + QStringLiteral("/book");
     options.browserFactory = [](QWidget *parent) { return new FakeBrowser(parent); };
     return m_startup->run(options);
 }
@@ -160,7 +160,7 @@ void TestStartup::readingMode_missingBook_saysWhereAndStops()
     QCOMPARE(box.text,
              QStringLiteral("Не найден конфигурационный файл ") + m_dir->path()
                  + QStringLiteral("/book/bookconfig.ful"));
-    QVERIFY(!m_startup->mainForm());
+    QVERIFY(!m_startup->mainWindow());
     QVERIFY(QDir(m_dir->path() + QStringLiteral("/book")).isEmpty());
 }
 
@@ -179,8 +179,8 @@ void TestStartup::readingMode_opensBookWithPasswordWithoutPrompt()
     QVERIFY(!prompt.seen);
     QVERIFY(m_state->book.loaded);
     QCOMPARE(m_state->book.tree.size(), 2);
-    QVERIFY(m_startup->mainForm());
-    QCOMPARE(m_startup->mainForm()->windowTitle(), QStringLiteral("Электронный учебник"));
+    QVERIFY(m_startup->mainWindow());
+    QCOMPARE(m_startup->mainWindow()->windowTitle(), QStringLiteral("Электронный учебник"));
     QVERIFY(!m_state->session.authoringMode);
     QVERIFY(!m_state->session.editingTests);
 }
@@ -198,7 +198,7 @@ void TestStartup::readingMode_asksForTheStartPageFirst()
     QVERIFY(start(false));
     // The page is on its way before the window is shown and the tree built;
     // the book reads with every list closed.
-    auto *browser = static_cast<FakeBrowser *>(m_startup->mainForm()->contentBrowser());
+    auto *browser = static_cast<FakeBrowser *>(m_startup->mainWindow()->contentBrowser());
     const QUrl startPage = QUrl::fromLocalFile(m_dir->path() + QStringLiteral("/book/start.html"));
     QCOMPARE(browser->visited, QList<QUrl> { startPage });
     QVERIFY(!m_startup->tree()->row(1));
@@ -206,7 +206,7 @@ void TestStartup::readingMode_asksForTheStartPageFirst()
 
     // Showing the window builds the tree and selects the start page's item,
     // without loading the page a second time.
-    m_startup->mainForm()->show();
+    m_startup->mainWindow()->show();
     QVERIFY(m_startup->tree()->row(1));
     QCOMPARE(m_startup->tree()->currentItem, 0);
     QCOMPARE(browser->visited, QList<QUrl> { startPage });
@@ -217,7 +217,7 @@ void TestStartup::authoringMode_treeMenuAddsAndDeletes()
     Prompt prompt;
     answerPassword(&prompt);
     QVERIFY(start(true));
-    MainWindow *form = m_startup->mainForm();
+    MainWindow *form = m_startup->mainWindow();
     form->show();
     const auto command = [&](const char *name, int tag) {
         form->popupTreeMenu(QPoint(10, 10), tag);
@@ -355,9 +355,9 @@ void TestStartup::authoringMode_passwords()
         QCOMPARE(box.text, QStringLiteral("Ошибочный пароль!"));
         QCOMPARE(box.caption, QStringLiteral("Error"));
         QCOMPARE(box.icon, QMessageBox::Critical);
-        QVERIFY(!m_startup->mainForm());
+        QVERIFY(!m_startup->mainWindow());
     } else {
-        QVERIFY(m_startup->mainForm());
+        QVERIFY(m_startup->mainWindow());
         QTest::qWait(250);
         QVERIFY(!box.seen);
     }
@@ -502,8 +502,8 @@ void TestStartup::savingOntoAFullDisk_saysSoAndKeepsTheBook()
     const QByteArray before = file.readAll();
 
     Startup::Options options;
-    options.editMode = true;
-    options.programDir = disk.path();
+    options.authoringMode = true;
+    options.bookDir = disk.path();
     options.browserFactory = [](QWidget *parent) { return new FakeBrowser(parent); };
     Prompt prompt;
     answerPassword(&prompt);
@@ -513,7 +513,7 @@ void TestStartup::savingOntoAFullDisk_saysSoAndKeepsTheBook()
     m_state->book.pictures.append(checkerPicture(300, 300, 0xFF000000, 0xFFFFFFFF));
     SeenBox box;
     answerNextBox(&box);
-    m_startup->mainForm()->treePopupMenu()->findChild<QAction *>(QStringLiteral("N4"))->trigger();
+    m_startup->mainWindow()->treePopupMenu()->findChild<QAction *>(QStringLiteral("N4"))->trigger();
     QVERIFY(box.seen);
     QCOMPARE(box.caption, QStringLiteral("Error"));
     QCOMPARE(box.icon, QMessageBox::Critical);
@@ -659,12 +659,12 @@ void TestStartup::testButtonTakesTests_testEditorEditsThem()
     b.root(QStringLiteral("start.html")).item(QStringLiteral("Глава"), QStringLiteral("ch.html"));
     QVERIFY(saveBook(b.book(), b.package(), m_dir->filePath(QStringLiteral("book/bookconfig.ful"))));
     QVERIFY(start(false));
-    MainWindow *form = m_startup->mainForm();
+    MainWindow *form = m_startup->mainWindow();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
 
     m_state->session.editingTests = true;
-    QTest::mouseClick(form->control(MainControl::TestRX), Qt::LeftButton);
+    QTest::mouseClick(form->control(MainControl::TestArea), Qt::LeftButton);
     QVERIFY(!m_state->session.editingTests);
     QWidget *organizer = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets()) {

@@ -171,7 +171,7 @@ private slots:
     void teacherMakesATest_studentTakesIt();
 
 private:
-    bool start(bool editMode);
+    bool start(bool authoringMode);
     void openEditorFromTheTreeMenu();
     void checkEditorWindowsStayAboveIt();
     void addTest();
@@ -218,32 +218,32 @@ void TestTestAuthoring::cleanup()
     cancelPendingAnswers();
 }
 
-bool TestTestAuthoring::start(bool editMode)
+bool TestTestAuthoring::start(bool authoringMode)
 {
     m_startup.reset();
     m_state = std::make_unique<AppState>();
     m_startup = std::make_unique<Startup>(*m_state, *m_authoring);
-    if (editMode) {
+    if (authoringMode) {
         // No authoring password is set: Enter on the empty field.
         answerNext<PasswordDialog>([](PasswordDialog *w) {
             QTest::keyClick(w->findChild<QLineEdit *>(QStringLiteral("PassEdit")), Qt::Key_Return);
         });
     }
     Startup::Options options;
-    options.editMode = editMode;
-    options.programDir = m_dir->filePath(BookDir);
+    options.authoringMode = authoringMode;
+    options.bookDir = m_dir->filePath(BookDir);
     options.browserFactory = [](QWidget *parent) { return new FakeBrowser(parent); };
     if (!m_startup->run(options)) {
         return false;
     }
-    MainWindow *main = m_startup->mainForm();
+    MainWindow *main = m_startup->mainWindow();
     main->show();
     return QTest::qWaitForWindowActive(main);
 }
 
 void TestTestAuthoring::openEditorFromTheTreeMenu()
 {
-    MainWindow *main = m_startup->mainForm();
+    MainWindow *main = m_startup->mainWindow();
     QWidget *tree = main->themesList()->viewport();
     QTest::mouseClick(tree, Qt::RightButton, {}, QPoint(20, tree->height() - 20));
     QMenu *menu = main->treePopupMenu();
@@ -272,7 +272,7 @@ void TestTestAuthoring::checkEditorWindowsStayAboveIt()
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QTRY_COMPARE(transientFor(w), editor.winId());
     }
-    QTRY_COMPARE(transientFor(&editor), m_startup->mainForm()->winId());
+    QTRY_COMPARE(transientFor(&editor), m_startup->mainWindow()->winId());
     // The question window docks under the editor, and follows it.
     const auto docked = [&] { return QPoint(editor.frameGeometry().left(), editor.frameGeometry().bottom() + 1); };
     QTRY_COMPARE(form->frameGeometry().topLeft(), docked());
@@ -284,7 +284,7 @@ void TestTestAuthoring::checkEditorWindowsStayAboveIt()
     // windows over the editor; the one shown last has the keyboard.
     QTRY_VERIFY([&] {
         const QList<WId> order = stacking();
-        const qsizetype main = order.indexOf(m_startup->mainForm()->winId());
+        const qsizetype main = order.indexOf(m_startup->mainWindow()->winId());
         const qsizetype ed = order.indexOf(editor.winId());
         return main >= 0 && ed > main && order.indexOf(form->winId()) > ed && order.indexOf(organizer->winId()) > ed
             && order.indexOf(inspector.winId()) > ed;
@@ -484,7 +484,7 @@ void TestTestAuthoring::saveReopenAndClose()
 void TestTestAuthoring::saveTheBook()
 {
     // The package is not in the book file yet: the title says so.
-    MainWindow *main = m_startup->mainForm();
+    MainWindow *main = m_startup->mainWindow();
     QTRY_VERIFY(main->isWindowModified());
     const QByteArray before = bookFileBytes();
 
@@ -532,7 +532,7 @@ void TestTestAuthoring::takeTheTest()
 {
     QVERIFY(start(false));
     QCOMPARE(writeTestPackage(m_state->tests), m_madePackage);
-    click(m_startup->mainForm()->control(MainControl::TestRX));
+    click(m_startup->mainWindow()->control(MainControl::TestArea));
     auto *organizer = static_cast<Organizer *>(topLevelNamed(QStringLiteral("testorganizer")));
     QTRY_VERIFY(organizer->isVisible());
     QTreeWidget *tree = organizer->tree();

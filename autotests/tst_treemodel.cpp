@@ -180,14 +180,13 @@ QString mismatchOfPages(const TreeModel &model, const TreeItems &items)
         const QString page = items[r].page.text();
         pages << page;
         if (items[r].kind != KindContainer && !page.isEmpty()) {
-            showing[normalisedPage(pageLocation(model.programDir(), page)).path] << r;
+            showing[normalisedPage(pageLocation(model.bookDir(), page)).path] << r;
         }
     }
     pages.removeDuplicates();
     for (const QString &page : std::as_const(pages)) {
-        const QList<int> scanned = page.isEmpty()
-            ? QList<int> {}
-            : showing.value(normalisedPage(pageLocation(model.programDir(), page)).path);
+        const QList<int> scanned
+            = page.isEmpty() ? QList<int> {} : showing.value(normalisedPage(pageLocation(model.bookDir(), page)).path);
         if (model.itemsShowingPage(page) != scanned) {
             return QStringLiteral("the items showing %1").arg(page);
         }
@@ -326,7 +325,7 @@ void TestTreeModel::lookups_equalTheScans()
     qInfo("seed %u", seed);
     TreeItems items = randomTree({ "", records, maxChildren, deepPercent, bigList }, seed);
     TreeModel model(items);
-    model.setProgramDir(Dir);
+    model.setBookDir(Dir);
     COMPARE_WITH_SCAN(model, items);
 
     // Adds and deletes anywhere; after each the lookups still equal the scans.
@@ -540,7 +539,7 @@ void TestTreeModel::operations()
     const TreeItems original = namedTree(tree);
     TreeItems items = original;
     TreeModel model(items);
-    model.setProgramDir(Dir);
+    model.setBookDir(Dir);
     model.itemsShowingPage(QStringLiteral("a.html")); // the page map is kept from here on
     COMPARE_WITH_SCAN(model, items);
     Recorder recorder;
@@ -761,7 +760,7 @@ void TestTreeModel::syncTarget()
             { QStringLiteral("Outside"), QStringLiteral("/elsewhere/X.html"), KindItem, {} },
         });
     TreeModel model(items);
-    model.setProgramDir(Dir);
+    model.setBookDir(Dir);
     QVERIFY(indexOf(items, QStringLiteral("Ring")) < indexOf(items, QStringLiteral("Ch1")));
     QVERIFY(indexOf(items, QStringLiteral("[Top]")) < indexOf(items, QStringLiteral("Sub")));
     QCOMPARE(items[indexOf(items, QStringLiteral("[Top]"))].page.text(), QStringLiteral("sub.html"));

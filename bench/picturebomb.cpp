@@ -67,9 +67,9 @@ long long statusBytes(const char *field)
 }
 
 // Pages are not what is measured: a browser pane that shows nothing.
-class NoBrowser : public ContentBrowser {
+class NoBrowser : public PagelessBrowser {
 public:
-    using ContentBrowser::ContentBrowser;
+    using PagelessBrowser::PagelessBrowser;
 
 protected:
     void navigate(const QUrl &) override { }
@@ -84,12 +84,12 @@ int openBook(int argc, char **argv, const QString &dir)
     const AuthoringPassword password(settings);
     Startup startup(zorvo::app(), password);
     Startup::Options options;
-    options.programDir = dir;
+    options.bookDir = dir;
     options.browserFactory = [](QWidget *parent) { return new NoBrowser(parent); };
     if (!startup.run(options)) {
         die(QStringLiteral("the start-up stopped"));
     }
-    MainWindow *form = startup.mainForm();
+    MainWindow *form = startup.mainWindow();
     form->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     form->showMaximized();
     // The window is laid out, the tree built and everything drawn.

@@ -61,7 +61,8 @@ ComponentRecords buildQuestion(TestPackage &package)
     }
     for (int k = 0; k < 6; ++k) {
         for (int n = 0; n < PerKind; ++n) {
-            ComponentRecord rec = newComponentRec(ComponentKind(k), 10 + 70 * n, 10 + 60 * k, n, designFormFontRec());
+            ComponentRecord rec
+                = newComponentRec(ComponentKind(k), 10 + 70 * n, 10 + 60 * k, n, questionWindowFontRecord());
             rec.hint.setText(QStringLiteral("Подсказка %1").arg(n));
             if (k == int(ComponentKind::Edit) || k == int(ComponentKind::Label)) {
                 package.rtfDocuments.append(paragraph(int(package.rtfDocuments.size())));
@@ -106,7 +107,7 @@ void buildDirect(QWidget &window, const TestPackage &package, const ComponentRec
             box->setFont(font.font);
             readRtf(package.rtfDocuments.at(rec.caption.text().toInt()), *box->document());
             QPalette p = box->palette();
-            p.setColor(QPalette::Base, TColor::toQColor(rec.font.color));
+            p.setColor(QPalette::Base, StoredColour::toQColor(rec.font.color));
             box->setPalette(p);
             w = box;
             break;

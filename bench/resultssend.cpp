@@ -28,7 +28,7 @@ using namespace zorvo;
 namespace {
 
 constexpr int Runs = 1000;
-constexpr int Questions = 20;
+constexpr int QuestionCount = 20;
 constexpr double TargetMs = 50.0;
 
 QString cluster(const QString &command, const QString &dir)
@@ -73,14 +73,14 @@ RunRecord makeRun(int n)
     r.machine = QStringLiteral("class-pc");
     r.started = QDateTime::currentDateTimeUtc().addSecs(-600);
     r.ended = QDateTime::currentDateTimeUtc();
-    for (int p = 0; p < Questions; ++p) {
+    for (int p = 0; p < QuestionCount; ++p) {
         const int score = (n + p) % 3 ? 1 : 0;
-        r.answers.append({ p, (p * 7 + n) % Questions, QStringLiteral("вопрос %1").arg(p), QStringLiteral("0110"),
+        r.answers.append({ p, (p * 7 + n) % QuestionCount, QStringLiteral("вопрос %1").arg(p), QStringLiteral("0110"),
                            score ? QStringLiteral("0110") : QStringLiteral("1000"), score });
         r.total += score;
     }
-    r.maximum = Questions;
-    r.percent = int(std::nearbyint(100.0 * r.total / Questions));
+    r.maximum = QuestionCount;
+    r.percent = int(std::nearbyint(100.0 * r.total / QuestionCount));
     return r;
 }
 
@@ -164,10 +164,10 @@ int main(int argc, char **argv)
             std::sort(sorted.begin(), sorted.end());
             const double p95 = sorted[std::size_t(std::ceil(0.95 * double(sorted.size()))) - 1] * 1e3;
             std::printf("sent      %lld runs, %lld answers on the server (%d runs of %d questions)\n",
-                        static_cast<long long>(runs), static_cast<long long>(answers), Runs, Questions);
+                        static_cast<long long>(runs), static_cast<long long>(answers), Runs, QuestionCount);
             bench::printTimes("send", times);
             std::printf("p95       %9.3f ms from a run's end to its commit (target %.0f ms)\n", p95, TargetMs);
-            if (runs != Runs || answers != qint64(Runs) * Questions) {
+            if (runs != Runs || answers != qint64(Runs) * QuestionCount) {
                 std::fprintf(stderr, "results-send: the server holds other counts than were sent\n");
                 status = 1;
             }

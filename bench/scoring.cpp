@@ -15,7 +15,7 @@ using namespace zorvo;
 
 namespace {
 
-constexpr int Questions = 2000;
+constexpr int QuestionCount = 2000;
 constexpr int ComponentsPerQuestion = 20;
 
 // Mostly check boxes and radio buttons, as answer-heavy questions are.
@@ -42,9 +42,9 @@ int main(int argc, char **argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
 
-    QList<ComponentRecords> stored(Questions), live(Questions);
+    QList<ComponentRecords> stored(QuestionCount), live(QuestionCount);
     std::uint32_t noise = 0x9E3779B9u;
-    for (int q = 0; q < Questions; ++q) {
+    for (int q = 0; q < QuestionCount; ++q) {
         for (int i = 0; i < ComponentsPerQuestion; ++i) {
             ComponentRecord r {};
             r.setKind(Layout[i]);
@@ -59,20 +59,20 @@ int main(int argc, char **argv)
         }
     }
 
-    QList<ChoiceStates> answers(Questions);
-    QList<bool> correct(Questions);
-    std::vector<std::uint8_t> plainAnswers(std::size_t(Questions) * ComponentsPerQuestion);
-    std::vector<std::uint8_t> plainCorrect(Questions);
+    QList<ChoiceStates> answers(QuestionCount);
+    QList<bool> correct(QuestionCount);
+    std::vector<std::uint8_t> plainAnswers(std::size_t(QuestionCount) * ComponentsPerQuestion);
+    std::vector<std::uint8_t> plainCorrect(QuestionCount);
 
     const auto scoreRun = [&](std::uint32_t seed) {
-        const QuestionOrder order = buildQuestionOrder(Questions, true, seed);
-        for (int p = 0; p < Questions; ++p) {
+        const QuestionOrder order = buildQuestionOrder(QuestionCount, true, seed);
+        for (int p = 0; p < QuestionCount; ++p) {
             const int q = order[p];
             correct[p] = scoreQuestion(stored[q], live[q], answers[q]);
         }
     };
     const auto plainLoop = [&] {
-        for (int q = 0; q < Questions; ++q) {
+        for (int q = 0; q < QuestionCount; ++q) {
             const ComponentRecord *s = stored[q].constData();
             const ComponentRecord *l = live[q].constData();
             std::uint8_t *a = plainAnswers.data() + std::size_t(q) * ComponentsPerQuestion;
@@ -96,19 +96,19 @@ int main(int argc, char **argv)
         scoreTimes.push_back(bench::secondsOf([&] { scoreRun(std::uint32_t(r) * 7919u + 1u); }));
         // The order alone, to tell its share from the scoring's.
         orderTimes.push_back(bench::secondsOf([&] {
-            const QuestionOrder order = buildQuestionOrder(Questions, true, std::uint32_t(r) + 3u);
+            const QuestionOrder order = buildQuestionOrder(QuestionCount, true, std::uint32_t(r) + 3u);
             noise += std::uint32_t(order[0]);
         }));
     }
 
     // Keeps both results observable, and shows they agree.
     int scored = 0, plain = 0;
-    for (int p = 0; p < Questions; ++p) {
+    for (int p = 0; p < QuestionCount; ++p) {
         scored += correct[p];
         plain += plainCorrect[p];
     }
 
-    std::printf("test      %d questions of %d components; %d and %d correct\n", Questions, ComponentsPerQuestion,
+    std::printf("test      %d questions of %d components; %d and %d correct\n", QuestionCount, ComponentsPerQuestion,
                 scored, plain);
     bench::printTimes("plain", plainTimes);
     bench::printTimes("order", orderTimes);

@@ -37,11 +37,11 @@ int runReader(QApplication &app, const QString &dir, bool quitWhenLoaded)
     const zorvo::AuthoringPassword authoringPassword(settings);
     zorvo::Startup startup(zorvo::app(), authoringPassword);
     zorvo::Startup::Options options;
-    options.programDir = dir;
+    options.bookDir = dir;
     if (!startup.run(options)) {
         return 1;
     }
-    zorvo::MainWindow *form = startup.mainForm();
+    zorvo::MainWindow *form = startup.mainWindow();
     if (quitWhenLoaded) {
         QObject::connect(form->contentBrowser(), &zorvo::ContentBrowser::navigationComplete, &app,
                          [] { QCoreApplication::exit(0); });

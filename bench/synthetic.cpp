@@ -170,10 +170,10 @@ TreeItem treeItem(std::int32_t kind)
     if (kind == KindContainer) {
         return item;
     }
-    item.normalFont = fontRec("Tahoma", 10, TColor::Black);
-    item.hoverFont = fontRec("Tahoma", 10, TColor::fromRgb(0, 0, 255), StyleUnderline);
-    item.normalColor = TColor::WindowText;
-    item.selectedColor = TColor::fromRgb(0, 0, 128);
+    item.normalFont = fontRec("Tahoma", 10, StoredColour::Black);
+    item.hoverFont = fontRec("Tahoma", 10, StoredColour::fromRgb(0, 0, 255), StyleUnderline);
+    item.normalColor = StoredColour::WindowText;
+    item.selectedColor = StoredColour::fromRgb(0, 0, 128);
     return item;
 }
 
@@ -288,7 +288,7 @@ ComponentRecord component(ComponentKind kind, int left, int top, int width, int 
     c.top = top;
     c.width = width;
     c.height = height;
-    c.font = fontRec("Arial", 10, TColor::Black);
+    c.font = fontRec("Arial", 10, StoredColour::Black);
     c.hoverFont = c.font;
     c.controlIndex = -1;
     return c;
@@ -360,7 +360,7 @@ void buildPackage(TestPackage &package, const SyntheticSize &size, Random &rng)
                 case Text: {
                     // The question itself, a rich-text string.
                     c = component(ComponentKind::Label, 16, 16, question.formWidth - 32, 72);
-                    c.font.color = TColor::BtnFace; // background of the rich text
+                    c.font.color = StoredColour::BtnFace; // background of the rich text
                     c.caption.setText(QString::number(package.rtfDocuments.size()));
                     QString text = QStringLiteral("%1. Какие из приведённых утверждений о величине «%2» верны? ")
                                        .arg(questionNo)
@@ -377,7 +377,7 @@ void buildPackage(TestPackage &package, const SyntheticSize &size, Random &rng)
                     break;
                 case Answer:
                     c = component(ComponentKind::Edit, 16, answerTop, 400, 48);
-                    c.font.color = TColor::White;
+                    c.font.color = StoredColour::White;
                     c.caption.setText(QString::number(package.rtfDocuments.size()));
                     package.rtfDocuments.append(rtfDocument(QStringLiteral("Запишите формулу для %1:").arg(term)));
                     break;
@@ -401,7 +401,7 @@ void buildPackage(TestPackage &package, const SyntheticSize &size, Random &rng)
                     c.caption.setText(QStringLiteral("%1) величина %2").arg(choiceNo).arg(rng.pick(AnswerPhrases)));
                     c.hint.setText(multiple ? QStringLiteral("Можно выбрать несколько вариантов")
                                             : QStringLiteral("Выберите один вариант"));
-                    c.hoverFont.color = TColor::fromRgb(0, 0, 192);
+                    c.hoverFont.color = StoredColour::fromRgb(0, 0, 192);
                     c.checked = multiple ? std::uint8_t(rng.chance(30)) : std::uint8_t(choiceNo == 1 + questionNo % 4);
                     break;
                 }
@@ -474,8 +474,8 @@ TreeItems makeBigTree(int records, int bigSections, int subSections)
     auto treeItem = [](std::int32_t kind) {
         TreeItem item = zorvo::treeItem(kind);
         if (kind != KindContainer) {
-            item.normalColor = TColor::White;
-            item.selectedColor = TColor::fromRgb(214, 228, 248);
+            item.normalColor = StoredColour::White;
+            item.selectedColor = StoredColour::fromRgb(214, 228, 248);
         }
         return item;
     };

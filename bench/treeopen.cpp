@@ -46,9 +46,9 @@ void settle()
     }
 }
 
-class StandInBrowser : public ContentBrowser {
+class StandInBrowser : public PagelessBrowser {
 public:
-    using ContentBrowser::ContentBrowser;
+    using PagelessBrowser::PagelessBrowser;
 
 protected:
     void navigate(const QUrl &url) override
@@ -57,7 +57,7 @@ protected:
     }
 };
 
-struct TreeSide : TreeServices {
+struct TreeSide {
     AppState state;
     QScrollArea area;
     StandInBrowser browser;
@@ -73,7 +73,8 @@ struct TreeSide : TreeServices {
         area.setWidgetResizable(true);
         area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         area.resize(WindowSize);
-        tree = std::make_unique<BookTree>(state.book, state.session, &area, this);
+        tree = std::make_unique<BookTree>(state.book, state.session, &area);
+        QObject::connect(tree.get(), &BookTree::pageRequested, &browser, &StandInBrowser::showPage);
         QObject::connect(&browser, &ContentBrowser::navigationComplete, tree.get(), &BookTree::browserSync);
         tree->build();
         area.show();
@@ -83,7 +84,6 @@ struct TreeSide : TreeServices {
             lastSection = x;
         }
     }
-    void showPage(const QString &path) override { browser.showPage(path); }
 
     double open()
     {

@@ -36,9 +36,9 @@ constexpr int MaxShownQuestions = 12;
 constexpr qint64 DecodedBudget = qint64(160) << 20;
 
 // Pages are never loaded: a browser pane that shows nothing.
-class NoBrowser : public ContentBrowser {
+class NoBrowser : public PagelessBrowser {
 public:
-    using ContentBrowser::ContentBrowser;
+    using PagelessBrowser::PagelessBrowser;
 
 protected:
     void navigate(const QUrl &) override { }

@@ -38,7 +38,7 @@ ComponentRecord component(ComponentKind kind, const QString &caption, int top)
     rec.width = 160;
     rec.font.name.setText(QStringLiteral("Arial"));
     rec.font.size = 10;
-    rec.font.color = TColor::Black;
+    rec.font.color = StoredColour::Black;
     rec.hoverFont = rec.font;
     rec.controlIndex = -1;
     return rec;

@@ -102,14 +102,14 @@ int main(int argc, char *argv[])
     const zorvo::AuthoringPassword authoringPassword(*settings);
 
     zorvo::Startup::Options options;
-    options.editMode = parser.isSet(QStringLiteral("author"));
-    options.programDir = parser.isSet(QStringLiteral("book")) ? parser.value(QStringLiteral("book"))
-                                                              : QCoreApplication::applicationDirPath();
+    options.authoringMode = parser.isSet(QStringLiteral("author"));
+    options.bookDir = parser.isSet(QStringLiteral("book")) ? parser.value(QStringLiteral("book"))
+                                                           : QCoreApplication::applicationDirPath();
 
     zorvo::Startup startup(zorvo::app(), authoringPassword);
     if (!startup.run(options)) {
         return 1;
     }
-    startup.mainForm()->showOnScreen();
+    startup.mainWindow()->showOnScreen();
     return QApplication::exec();
 }

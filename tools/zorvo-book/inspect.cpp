@@ -284,7 +284,7 @@ bool knownCursor(std::int16_t code)
 // a warning, not a fault of the file.
 void colourWarning(std::int32_t colour, const QString &where, QStringList &warnings)
 {
-    if (!TColor::isKnown(colour)) {
+    if (!StoredColour::isKnown(colour)) {
         warnings << where
                 + QStringLiteral(": colour %1 is neither a colour nor a known system colour").arg(hex(colour));
     }

@@ -269,12 +269,12 @@ std::int32_t colorFromJson(const JsonObject &object, QStringView key, const QJso
         if (text.size() == 7 && text.startsWith(QLatin1Char('#'))) {
             const uint rgb = text.mid(1).toUInt(&ok, 16);
             if (ok) {
-                return TColor::fromRgb(int(rgb >> 16), int(rgb >> 8), int(rgb));
+                return StoredColour::fromRgb(int(rgb >> 16), int(rgb >> 8), int(rgb));
             }
         } else if (text.startsWith(QLatin1String("system:"))) {
             const uint index = text.mid(7).toUInt(&ok, 10);
             if (ok && index <= 0xFF) {
-                return TColor::system(int(index));
+                return StoredColour::system(int(index));
             }
         } else if (text.startsWith(QLatin1String("0x")) && text.size() <= 10) {
             const uint stored = text.mid(2).toUInt(&ok, 16);
@@ -284,7 +284,7 @@ std::int32_t colorFromJson(const JsonObject &object, QStringView key, const QJso
         } else {
             for (std::size_t i = 0; i < SystemColorNames.size(); ++i) {
                 if (*SystemColorNames[i] && text == QLatin1String(SystemColorNames[i])) {
-                    return TColor::system(int(i));
+                    return StoredColour::system(int(i));
                 }
             }
         }

@@ -142,7 +142,7 @@ const FontRecord &dialogFont()
     static const FontRecord font = [] {
         FontRecord f;
         f.charset = 1;
-        f.color = TColor::WindowText;
+        f.color = StoredColour::WindowText;
         f.name = ShortString::fromText(QStringLiteral("MS Sans Serif"));
         f.size = 8;
         f.style = 0;
@@ -362,9 +362,9 @@ TreeItem defaultItem()
         item.state = StateLeaf;
         item.normalFont = dialogFont();
         item.hoverFont = dialogFont();
-        item.hoverFont.color = TColor::fromRgb(0x80, 0x00, 0x80);
-        item.normalColor = TColor::White;
-        item.selectedColor = TColor::fromRgb(0xF7, 0xF7, 0xF7);
+        item.hoverFont.color = StoredColour::fromRgb(0x80, 0x00, 0x80);
+        item.normalColor = StoredColour::White;
+        item.selectedColor = StoredColour::fromRgb(0xF7, 0xF7, 0xF7);
         item.cursor = -21;
         item.testLink = NoTestLink;
         return item;
@@ -431,7 +431,7 @@ ComponentRecord defaultComponent(ComponentKind kind, int sameKindBefore)
             c.font = dialogFont();
             c.hoverFont = dialogFont();
             if (hasRichText(ComponentKind(k))) {
-                c.font.color = TColor::White;
+                c.font.color = StoredColour::White;
             }
             c.controlIndex = -1;
         }

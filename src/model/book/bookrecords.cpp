@@ -37,7 +37,7 @@ void setSettingsDefaults(BookSettings &s)
     s.treeHideButtonShown = 1;
     s.treeHideHintOpen.setText(hideHint);
     s.treeHideHintHidden.setText(restoreHint);
-    s.navButtonsColor = TColor::Gray;
+    s.navButtonsColor = StoredColour::Gray;
     s.navButtonsHint.setText(
         QStringLiteral("Нажмите и держите левую кнопку мыши,\rчтобы передвинуть кнопки навигации по учебнику"));
     s.showSplash = 1;

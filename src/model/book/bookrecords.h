@@ -31,7 +31,7 @@ constexpr std::int32_t NoTestLink = -2;
 constexpr std::int32_t AllTestsLink = -1;
 
 struct TreeItem {
-    ShortString page {}; // relative to the program's directory; empty = no page
+    ShortString page {}; // relative to the book's folder; empty = no page
     ShortString caption {};
     ShortString helpCopy {}; // root only: the first 255 characters of the help text
     std::int32_t next {};

@@ -5,10 +5,10 @@
 
 namespace zorvo {
 
-QString pageFieldForFile(const QString &programDir, const QString &file)
+QString pageFieldForFile(const QString &bookDir, const QString &file)
 {
     const QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
-    QString dir = QDir::cleanPath(QDir(programDir).absolutePath());
+    QString dir = QDir::cleanPath(QDir(bookDir).absolutePath());
     if (!dir.endsWith(QLatin1Char('/'))) {
         dir += QLatin1Char('/');
     }

@@ -8,6 +8,6 @@ namespace zorvo {
 // relative to the book's folder when the file lies in it or below it, with
 // "/" between the folders; otherwise the file's full path, which the reader
 // then opens as it stands.
-QString pageFieldForFile(const QString &programDir, const QString &file);
+QString pageFieldForFile(const QString &bookDir, const QString &file);
 
 } // namespace zorvo

@@ -68,9 +68,9 @@ PageKey normalisedPage(const QString &page)
     return { path.toCaseFolded(), percentDecoded(fragment).toCaseFolded() };
 }
 
-QString pageLocation(const QString &programDir, const QString &page)
+QString pageLocation(const QString &bookDir, const QString &page)
 {
-    return QDir::isAbsolutePath(page) ? page : programDir + page;
+    return QDir::isAbsolutePath(page) ? page : bookDir + page;
 }
 
 TreeItem newItemRecord(const TreeItem &from)
@@ -83,14 +83,14 @@ TreeItem newItemRecord(const TreeItem &from)
     staging.leafPicture = DefaultPicture;
     staging.testLink = NoTestLink;
     if (staging.normalColor == 0) {
-        staging.normalColor = TColor::White;
+        staging.normalColor = StoredColour::White;
     }
     if (staging.selectedColor == 0) {
         staging.selectedColor = 0xF7F7F7;
     }
     FontRecord font {};
     font.charset = 1; // the default charset
-    font.color = TColor::WindowText;
+    font.color = StoredColour::WindowText;
     font.name.setText(QStringLiteral("MS Sans Serif"));
     font.size = -11; // pixels
     staging.normalFont = font;
@@ -365,10 +365,10 @@ int TreeModel::contentsTarget(int r) const
 
 // --- Pages ---
 
-void TreeModel::setProgramDir(const QString &dir)
+void TreeModel::setBookDir(const QString &dir)
 {
-    if (dir != m_programDir) {
-        m_programDir = dir;
+    if (dir != m_bookDir) {
+        m_bookDir = dir;
         pagesChanged();
     }
 }
@@ -382,7 +382,7 @@ void TreeModel::pagesChanged()
 
 QString TreeModel::pageKeyOf(int r) const
 {
-    return normalisedPage(pageLocation(m_programDir, m_items[r].page.text())).path;
+    return normalisedPage(pageLocation(m_bookDir, m_items[r].page.text())).path;
 }
 
 void TreeModel::ensurePages() const
@@ -468,7 +468,7 @@ QList<int> TreeModel::itemsShowingPage(const QString &page) const
 {
     ensurePages();
     QList<int> records;
-    const QString key = normalisedPage(pageLocation(m_programDir, page)).path;
+    const QString key = normalisedPage(pageLocation(m_bookDir, page)).path;
     for (int x = m_pageHead.value(key, -1); x >= 0; x = m_pageNext[x]) {
         records.append(x);
     }
@@ -477,11 +477,11 @@ QList<int> TreeModel::itemsShowingPage(const QString &page) const
 
 int TreeModel::syncTarget(const QString &url, int current) const
 {
-    const PageKey link = normalisedPage(pageLocation(m_programDir, url));
+    const PageKey link = normalisedPage(pageLocation(m_bookDir, url));
     if (valid(current) && m_items[current].kind != KindContainer) {
         // The current item's own page, fragment and all: no need of the map
         // (the start page, a page shown by a click).
-        const PageKey shown = normalisedPage(pageLocation(m_programDir, m_items[current].page.text()));
+        const PageKey shown = normalisedPage(pageLocation(m_bookDir, m_items[current].page.text()));
         if (shown.path == link.path && shown.fragment == link.fragment) {
             return -1;
         }
@@ -538,7 +538,9 @@ TreeEdit TreeModel::edit(const TreeItem &source, int i)
     item.leafPicture = source.leafPicture;
     item.testLink = source.testLink;
     addToPages(i);
-    m_observer->recordEdited(i);
+    if (m_observer) {
+        m_observer->recordEdited(i);
+    }
     TreeEdit result;
     result.done = true;
     result.select = i;
@@ -631,7 +633,9 @@ TreeEdit TreeModel::addNew(const TreeItem &source, int p, AddMode mode)
 
     if (!after) {
         m_items[p].state = StateOpen;
-        m_observer->stateChanged(p, false);
+        if (m_observer) {
+            m_observer->stateChanged(p, false);
+        }
         m_items[p].first = n;
         m_parent[n] = p;
         m_chain[n] = m_chain[p];
@@ -647,7 +651,9 @@ TreeEdit TreeModel::addNew(const TreeItem &source, int p, AddMode mode)
         }
         addToPages(n);
     }
-    m_observer->recordAdded(n);
+    if (m_observer) {
+        m_observer->recordAdded(n);
+    }
 
     if (!after) {
         // The real sub-item follows the new list's container.
@@ -737,17 +743,23 @@ TreeEdit TreeModel::remove(int a)
             parent.first = -1;
             parent.state = StateLeaf;
             parent.open = 0;
-            m_observer->stateChanged(p, true);
+            if (m_observer) {
+                m_observer->stateChanged(p, true);
+            }
         }
     }
     removeFromPages(a);
     removeFromOrder(a);
-    m_observer->recordRemoved(a);
+    if (m_observer) {
+        m_observer->recordRemoved(a);
+    }
 
     const int last = count() - 1;
     if (a != last) {
         moveRecord(last, a);
-        m_observer->recordMoved(last, a);
+        if (m_observer) {
+            m_observer->recordMoved(last, a);
+        }
         if (p == last) {
             p = a;
         }

@@ -25,9 +25,9 @@ struct PageKey {
 };
 PageKey normalisedPage(const QString &page);
 
-// The full path of an item's page: the program's directory followed by the
+// The full path of an item's page: the book's folder followed by the
 // page, or the page as it stands when it is an absolute path already.
-QString pageLocation(const QString &programDir, const QString &page);
+QString pageLocation(const QString &bookDir, const QString &page);
 
 // What an operation did to the records, in the order it did it, told to the
 // rows that show them.
@@ -36,26 +36,18 @@ public:
     virtual ~TreeObserver() = default;
     // Record n was appended and linked in: a new item, or the container of a
     // new sub-list.
-    virtual void recordAdded(int n) { Q_UNUSED(n) }
+    virtual void recordAdded(int n) = 0;
     // Record r took the edited caption, page, fonts, colours, cursor,
     // pictures and test link.
-    virtual void recordEdited(int r) { Q_UNUSED(r) }
+    virtual void recordEdited(int r) = 0;
     // Record r has a new state: its picture is drawn again, over a white
     // blank of the old one when blankFirst.
-    virtual void stateChanged(int r, bool blankFirst)
-    {
-        Q_UNUSED(r)
-        Q_UNUSED(blankFirst)
-    }
+    virtual void stateChanged(int r, bool blankFirst) = 0;
     // Record a was unlinked and leaves the array; the last record moves into
     // its slot next (recordMoved), unless a was the last.
-    virtual void recordRemoved(int a) { Q_UNUSED(a) }
+    virtual void recordRemoved(int a) = 0;
     // The last record moved from slot `from` into slot `to`.
-    virtual void recordMoved(int from, int to)
-    {
-        Q_UNUSED(from)
-        Q_UNUSED(to)
-    }
+    virtual void recordMoved(int from, int to) = 0;
 };
 
 // How an operation wants the tree to look afterwards.
@@ -119,10 +111,10 @@ public:
     int displayedAt(int position) const { return m_order[position]; }
 
     // The page map. Relative pages are taken from this directory.
-    void setProgramDir(const QString &dir);
+    void setBookDir(const QString &dir);
     // Pages were written into records directly: the map is made again when next asked.
     void pagesChanged();
-    QString programDir() const { return m_programDir; }
+    QString bookDir() const { return m_bookDir; }
     // The records, not containers, whose page is this one (a page text or a
     // completed navigation's), in index order.
     QList<int> itemsShowingPage(const QString &page) const;
@@ -134,7 +126,7 @@ public:
 
     // The operations of the authoring menu. The observer hears of every
     // change to the records as it happens.
-    void setObserver(TreeObserver *observer) { m_observer = observer ? observer : &m_noObserver; }
+    void setObserver(TreeObserver *observer) { m_observer = observer; }
     // The root record an empty book starts with; nothing when it has one.
     void createRoot();
     // Add(source, index, mode): a new item after record index, a new
@@ -164,8 +156,7 @@ private:
     void removeFromPages(int r);
 
     TreeItems &m_items;
-    TreeObserver m_noObserver;
-    TreeObserver *m_observer = &m_noObserver;
+    TreeObserver *m_observer = nullptr; // none: the operations tell no one
     bool m_computed = false;
 
     QList<int> m_previous; // the record whose next is r (the first such, by index)
@@ -174,7 +165,7 @@ private:
     QList<int> m_position; // in m_order, or -1
     QList<int> m_order; // the records of the display order (no containers)
 
-    QString m_programDir;
+    QString m_bookDir;
     // Built on the first question about pages; the operations keep it.
     mutable bool m_pagesBuilt = false;
     mutable QHash<QString, int> m_pageHead; // normalised page -> first record showing it

@@ -25,11 +25,11 @@ const ComponentKindTraits &kindTraits(ComponentKind kind)
     return Traits[std::size_t(kind)];
 }
 
-FontRecord designFormFontRec()
+FontRecord questionWindowFontRecord()
 {
     FontRecord font;
     font.charset = 1;
-    font.color = TColor::WindowText;
+    font.color = StoredColour::WindowText;
     font.name.setText(windowFontFamily());
     font.size = 8;
     font.style = 0;
@@ -54,7 +54,7 @@ ComponentRecord newComponentRec(ComponentKind kind, int x, int y, int sameKindCo
     rec.width = traits.defaultWidth;
     rec.font = windowFont;
     if (traits.richText) {
-        rec.font.color = TColor::White; // the rich-text kinds' background
+        rec.font.color = StoredColour::White; // the rich-text kinds' background
     }
     rec.hoverFont = windowFont;
     rec.action.setText(QString());

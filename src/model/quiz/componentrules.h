@@ -39,7 +39,7 @@ constexpr std::int16_t VSplitCursor = -15;
 
 // The question window's font, which placed components take: windowFontFamily(),
 // 8 points (11 pixels at 96 dots per inch), default charset, window text.
-FontRecord designFormFontRec();
+FontRecord questionWindowFontRecord();
 
 // The record of a component placed at x, y; sameKindCount is the number of
 // controls of its kind already on the window and numbers the caption.

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace zorvo::TColor {
+namespace zorvo::StoredColour {
 
 namespace {
 
@@ -65,4 +65,4 @@ std::int32_t fromQColor(const QColor &color)
     return fromRgb(rgb.red(), rgb.green(), rgb.blue());
 }
 
-} // namespace zorvo::TColor
+} // namespace zorvo::StoredColour

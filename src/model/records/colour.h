@@ -10,7 +10,7 @@ namespace zorvo {
 // byte), or a system colour with 0x80 in the top byte and the system colour's
 // number in the low byte (0x80000008 is the window text colour). Every
 // conversion between stored colours and QColor goes through here.
-namespace TColor {
+namespace StoredColour {
 
 constexpr std::int32_t SystemFlag = std::int32_t(0x80000000u);
 
@@ -43,5 +43,5 @@ QColor toQColor(std::int32_t value);
 bool isKnown(std::int32_t value);
 std::int32_t fromQColor(const QColor &color);
 
-} // namespace TColor
+} // namespace StoredColour
 } // namespace zorvo

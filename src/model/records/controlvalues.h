@@ -9,7 +9,7 @@
 // else, so a damaged or hostile file shows something sane and no arithmetic
 // on its numbers overflows. Each kind also says whether a value needed it:
 // `zorvo-book check` reports those values. Colours are brought into range by
-// TColor::toQColor (colour.h), indexes by the lists they index.
+// StoredColour::toQColor (colour.h), indexes by the lists they index.
 
 namespace zorvo {
 

@@ -13,7 +13,7 @@ ControlFont fontFromRec(const FontRecord &rec)
 {
     ControlFont f;
     f.charset = rec.charset;
-    f.color = TColor::toQColor(rec.color);
+    f.color = StoredColour::toQColor(rec.color);
     f.font.setFamily(rec.name.text());
     const FontSize size = fontSizeFromRec(rec.size);
     if (size.unit == FontSize::Points) {
@@ -32,7 +32,7 @@ FontRecord fontToRec(const ControlFont &font)
 {
     FontRecord rec;
     rec.charset = font.charset;
-    rec.color = TColor::fromQColor(font.color);
+    rec.color = StoredColour::fromQColor(font.color);
     rec.name.setText(font.font.family());
     rec.size = font.font.pointSize() > 0 ? font.font.pointSize() : -font.font.pixelSize();
     rec.style

@@ -51,7 +51,7 @@ void FontColourDialog::setFontRec(const FontRecord &font)
     }
     m_chooser->setCurrentFont(shown);
     m_colorValue = font.color;
-    m_color->setColor(TColor::toQColor(m_colorValue));
+    m_color->setColor(StoredColour::toQColor(m_colorValue));
 }
 
 FontRecord FontColourDialog::fontRec() const
@@ -86,8 +86,8 @@ void FontColourDialog::chooseColor()
     QColorDialog *colors = colorDialog();
     colors->setCurrentColor(m_color->color());
     if (colors->exec() == QDialog::Accepted && colors->currentColor() != m_color->color()) {
-        m_colorValue = TColor::fromQColor(colors->currentColor());
-        m_color->setColor(TColor::toQColor(m_colorValue));
+        m_colorValue = StoredColour::fromQColor(colors->currentColor());
+        m_color->setColor(StoredColour::toQColor(m_colorValue));
     }
 }
 

@@ -39,7 +39,7 @@ FontRecord dialogFontRec()
 {
     FontRecord font {};
     font.charset = 1;
-    font.color = TColor::WindowText;
+    font.color = StoredColour::WindowText;
     font.name.setText(windowFontFamily());
     font.size = -WindowFontPixels;
     return font;
@@ -285,7 +285,7 @@ void ItemDialog::prepare()
     refreshPreview();
 
     if (m_staging.normalColor == 0) {
-        m_staging.normalColor = TColor::White;
+        m_staging.normalColor = StoredColour::White;
     }
     if (m_staging.selectedColor == 0) {
         m_staging.selectedColor = DefaultSelectedColor;
@@ -302,8 +302,8 @@ void ItemDialog::prepare()
     }
     m_normalColor = m_staging.normalColor;
     m_selectedColor = m_staging.selectedColor;
-    m_pasColor->setColor(TColor::toQColor(m_normalColor));
-    m_acColor->setColor(TColor::toQColor(m_selectedColor));
+    m_pasColor->setColor(StoredColour::toQColor(m_normalColor));
+    m_acColor->setColor(StoredColour::toQColor(m_selectedColor));
 
     fillCursorList();
     if (m_staging.cursor == 0) {
@@ -423,9 +423,9 @@ void ItemDialog::chooseColor(ButtonEdit *field, std::int32_t &value)
     if (colors->exec() == QDialog::Accepted) {
         // A colour left as it was keeps its stored value (a system colour stays one).
         if (colors->currentColor() != field->color()) {
-            value = TColor::fromQColor(colors->currentColor());
+            value = StoredColour::fromQColor(colors->currentColor());
         }
-        field->setColor(TColor::toQColor(value));
+        field->setColor(StoredColour::toQColor(value));
     }
 }
 

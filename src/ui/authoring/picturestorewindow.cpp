@@ -188,7 +188,7 @@ QLabel *hiddenPicture(const char *name, const QImage &picture, QWidget *parent)
 
 } // namespace
 
-PictureStoreWindow::PictureStoreWindow(PictureStore &store, const QString &programDir, const ButtonPlaces &buttons,
+PictureStoreWindow::PictureStoreWindow(PictureStore &store, const QString &bookDir, const ButtonPlaces &buttons,
                                        QWidget *parent)
     : QDialog(parent, Qt::Tool)
     , m_store(store)
@@ -199,8 +199,8 @@ PictureStoreWindow::PictureStoreWindow(PictureStore &store, const QString &progr
     resize(BaseClientSize);
     setMinimumSize(BaseClientSize);
     setupControls(buttons);
-    m_openFolder = programDir;
-    m_saveFolder = programDir;
+    m_openFolder = bookDir;
+    m_saveFolder = bookDir;
 }
 
 PictureStoreWindow::~PictureStoreWindow() = default;
@@ -473,8 +473,8 @@ void PictureStoreWindow::storeReset()
     m_sizeLabel->clear();
 }
 
-BookPictureStoreWindow::BookPictureStoreWindow(Book &book, const QString &programDir, QWidget *parent)
-    : PictureStoreWindow(book.pictures, programDir, { { 8, 200, 43, 25 }, { 56, 200, 46, 25 }, { 106, 200, 45, 25 } },
+BookPictureStoreWindow::BookPictureStoreWindow(Book &book, const QString &bookDir, QWidget *parent)
+    : PictureStoreWindow(book.pictures, bookDir, { { 8, 200, 43, 25 }, { 56, 200, 46, 25 }, { 106, 200, 45, 25 } },
                          parent)
     , m_book(book)
 {
@@ -508,8 +508,8 @@ void BookPictureStoreWindow::renumberAfterDelete(int d)
     }
 }
 
-TestPictureStoreWindow::TestPictureStoreWindow(TestPackage &tests, const QString &programDir, QWidget *parent)
-    : PictureStoreWindow(tests.pictures, programDir, { { 9, 200, 46, 25 }, { 59, 200, 42, 25 }, { 104, 200, 48, 25 } },
+TestPictureStoreWindow::TestPictureStoreWindow(TestPackage &tests, const QString &bookDir, QWidget *parent)
+    : PictureStoreWindow(tests.pictures, bookDir, { { 9, 200, 46, 25 }, { 59, 200, 42, 25 }, { 104, 200, 48, 25 } },
                          parent)
     , m_tests(tests)
 {

@@ -68,7 +68,7 @@ protected:
     struct ButtonPlaces {
         QRect load, save, remove;
     };
-    PictureStoreWindow(PictureStore &store, const QString &programDir, const ButtonPlaces &buttons, QWidget *parent);
+    PictureStoreWindow(PictureStore &store, const QString &bookDir, const ButtonPlaces &buttons, QWidget *parent);
 
     // Opens modally on a picture; returns whether "OK" closed it.
     bool openOn(int index, bool clearSizeLabel);
@@ -115,7 +115,7 @@ class BookPictureStoreWindow : public PictureStoreWindow {
     Q_OBJECT
 
 public:
-    BookPictureStoreWindow(Book &book, const QString &programDir, QWidget *parent = nullptr);
+    BookPictureStoreWindow(Book &book, const QString &bookDir, QWidget *parent = nullptr);
 
     // The item dialog whose working pictures count (while it adds an item)
     // and are renumbered (always).
@@ -143,7 +143,7 @@ class TestPictureStoreWindow : public PictureStoreWindow {
     Q_OBJECT
 
 public:
-    TestPictureStoreWindow(TestPackage &tests, const QString &programDir, QWidget *parent = nullptr);
+    TestPictureStoreWindow(TestPackage &tests, const QString &bookDir, QWidget *parent = nullptr);
 
     // The question window, whose picture components count as well.
     void setQuestionWindow(QuestionWindow *form) { m_questionWindow = form; }

@@ -150,7 +150,7 @@ void TuningDialog::readSettings()
     m_treeOpenHint->setText(s.treeHideHintOpen.text());
     m_treeCloseHint->setText(s.treeHideHintHidden.text());
     m_navColor = s.navButtonsColor;
-    m_butColor->setColor(TColor::toQColor(m_navColor));
+    m_butColor->setColor(StoredColour::toQColor(m_navColor));
     m_butHint->setText(s.navButtonsHint.text()); // its line break (CR) stays in the text
     m_splashCheck->setChecked(s.showSplash);
 }
@@ -195,9 +195,9 @@ void TuningDialog::chooseColor()
     colors->setCurrentColor(m_butColor->color());
     if (colors->exec() == QDialog::Accepted) {
         if (colors->currentColor() != m_butColor->color()) {
-            m_navColor = TColor::fromQColor(colors->currentColor());
+            m_navColor = StoredColour::fromQColor(colors->currentColor());
         }
-        m_butColor->setColor(TColor::toQColor(m_navColor));
+        m_butColor->setColor(StoredColour::toQColor(m_navColor));
     }
 }
 

@@ -32,28 +32,28 @@ struct NamedColor {
     std::int32_t value;
 };
 constexpr std::array<NamedColor, 16> StandardColors = { {
-    { "Черный", TColor::fromRgb(0, 0, 0) },
-    { "Темно-бордовый", TColor::fromRgb(128, 0, 0) },
-    { "Зеленый", TColor::fromRgb(0, 128, 0) },
-    { "Оливковый", TColor::fromRgb(128, 128, 0) },
-    { "Темно-синий", TColor::fromRgb(0, 0, 128) },
-    { "Фиолетовый", TColor::fromRgb(128, 0, 128) },
-    { "Сине-зеленый", TColor::fromRgb(0, 128, 128) },
-    { "Серый", TColor::fromRgb(128, 128, 128) },
-    { "Серебряный", TColor::fromRgb(192, 192, 192) },
-    { "Красный", TColor::fromRgb(255, 0, 0) },
-    { "Лайм", TColor::fromRgb(0, 255, 0) },
-    { "Желтый", TColor::fromRgb(255, 255, 0) },
-    { "Синий", TColor::fromRgb(0, 0, 255) },
-    { "Фуксия", TColor::fromRgb(255, 0, 255) },
-    { "Морская волна", TColor::fromRgb(0, 255, 255) },
-    { "Белый", TColor::fromRgb(255, 255, 255) },
+    { "Черный", StoredColour::fromRgb(0, 0, 0) },
+    { "Темно-бордовый", StoredColour::fromRgb(128, 0, 0) },
+    { "Зеленый", StoredColour::fromRgb(0, 128, 0) },
+    { "Оливковый", StoredColour::fromRgb(128, 128, 0) },
+    { "Темно-синий", StoredColour::fromRgb(0, 0, 128) },
+    { "Фиолетовый", StoredColour::fromRgb(128, 0, 128) },
+    { "Сине-зеленый", StoredColour::fromRgb(0, 128, 128) },
+    { "Серый", StoredColour::fromRgb(128, 128, 128) },
+    { "Серебряный", StoredColour::fromRgb(192, 192, 192) },
+    { "Красный", StoredColour::fromRgb(255, 0, 0) },
+    { "Лайм", StoredColour::fromRgb(0, 255, 0) },
+    { "Желтый", StoredColour::fromRgb(255, 255, 0) },
+    { "Синий", StoredColour::fromRgb(0, 0, 255) },
+    { "Фуксия", StoredColour::fromRgb(255, 0, 255) },
+    { "Морская волна", StoredColour::fromRgb(0, 255, 255) },
+    { "Белый", StoredColour::fromRgb(255, 255, 255) },
 } };
 
 QIcon swatch(std::int32_t value)
 {
     QPixmap p(12, 12);
-    p.fill(TColor::toQColor(value));
+    p.fill(StoredColour::toQColor(value));
     QPainter painter(&p);
     painter.setPen(Qt::black);
     painter.drawRect(0, 0, 11, 11);

@@ -328,7 +328,7 @@ void Organizer::treeClicked()
     // A test's node, while editing, leaves the question's components on the
     // window; every other node replaces or removes them.
     if (depth != 2) {
-        if (QTreeWidgetItem *shown = currentQuestionNode(); shown && !m_leaveRule->mayLeaveQuestion()) {
+        if (QTreeWidgetItem *shown = currentQuestionNode(); shown && !mayLeaveQuestion()) {
             m_tree->setCurrentItem(shown);
             return;
         }
@@ -368,7 +368,7 @@ void Organizer::startLinkedTest()
 
 void Organizer::closeEvent(QCloseEvent *event)
 {
-    const bool refused = !m_session.editingTests && m_closeRule->runWindowsShown();
+    const bool refused = !m_session.editingTests && m_closeRule && m_closeRule->runWindowsShown();
     emit closing();
     if (refused) {
         event->ignore();

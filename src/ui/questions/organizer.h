@@ -32,21 +32,22 @@ enum class OrganizerCommand {
 };
 
 // What the organizer asks before it closes while tests are taken: the close
-// is refused while the windows of a run or of its results are shown.
+// is refused while the windows of a run or of its results are shown. Without
+// a rule it closes.
 class OrganizerCloseRule {
 public:
     virtual ~OrganizerCloseRule() = default;
-    virtual bool runWindowsShown() const { return false; }
+    virtual bool runWindowsShown() const = 0;
 };
 
 // What the organizer asks, while tests are edited, before a click on its tree
 // takes the question window off the question it shows (to another question,
 // to the same one shown anew, or to none). Returning false stays on that
-// question, its node selected again.
+// question, its node selected again. Without a rule it leaves.
 class QuestionLeaveRule {
 public:
     virtual ~QuestionLeaveRule() = default;
-    virtual bool mayLeaveQuestion() { return true; }
+    virtual bool mayLeaveQuestion() = 0;
 };
 
 // The organizer's tree: a click anywhere on it reports, whatever it hit.
@@ -100,11 +101,11 @@ public:
     Organizer(TestPackage &tests, const Session &session, QWidget *parent = nullptr);
     ~Organizer() override;
 
-    void setCloseRule(OrganizerCloseRule *rule) { m_closeRule = rule ? rule : &m_noCloseRule; }
-    void setQuestionLeaveRule(QuestionLeaveRule *rule) { m_leaveRule = rule ? rule : &m_noLeaveRule; }
+    void setCloseRule(OrganizerCloseRule *rule) { m_closeRule = rule; }
+    void setQuestionLeaveRule(QuestionLeaveRule *rule) { m_leaveRule = rule; }
     // Whether the question window may leave the question it shows (the rule
     // may ask the author first).
-    bool mayLeaveQuestion() { return m_leaveRule->mayLeaveQuestion(); }
+    bool mayLeaveQuestion() { return !m_leaveRule || m_leaveRule->mayLeaveQuestion(); }
 
     // Shown modal to the whole application while tests are taken: it stays
     // modal while hidden during a run, until it is closed.
@@ -163,10 +164,8 @@ private:
 
     TestPackage &m_tests;
     const Session &m_session;
-    OrganizerCloseRule m_noCloseRule;
-    OrganizerCloseRule *m_closeRule = &m_noCloseRule;
-    QuestionLeaveRule m_noLeaveRule;
-    QuestionLeaveRule *m_leaveRule = &m_noLeaveRule;
+    OrganizerCloseRule *m_closeRule = nullptr;
+    QuestionLeaveRule *m_leaveRule = nullptr;
     QMenuBar *m_menuBar = nullptr;
     QMenu *m_fileMenu = nullptr;
     QMenu *m_helpMenu = nullptr;

@@ -26,7 +26,7 @@ QuestionWindow::QuestionWindow(const TestPackage &tests, const Session &session,
     , m_tests(tests)
     , m_session(session)
     , m_run(run)
-    , m_windowFont(designFormFontRec())
+    , m_windowFont(questionWindowFontRecord())
     , m_defaultPicture(drawDefaultPicture())
 {
     setObjectName(QStringLiteral("designform"));
@@ -34,7 +34,7 @@ QuestionWindow::QuestionWindow(const TestPackage &tests, const Session &session,
     move(197, 86);
     resize(423, 332);
     QPalette p = palette();
-    p.setColor(QPalette::Window, TColor::toQColor(TColor::BtnFace));
+    p.setColor(QPalette::Window, StoredColour::toQColor(StoredColour::BtnFace));
     setPalette(p);
     setAutoFillBackground(true);
     setFont(windowFont());
@@ -197,10 +197,10 @@ QColor QuestionWindow::richBackground(ComponentKind kind, const ComponentRecord 
 {
     // A white label takes the window's colour during a test: it reads as text
     // on the window rather than as a box.
-    if (kind == ComponentKind::Label && !editing() && record.font.color == TColor::White) {
+    if (kind == ComponentKind::Label && !editing() && record.font.color == StoredColour::White) {
         return windowColor();
     }
-    return TColor::toQColor(record.font.color);
+    return StoredColour::toQColor(record.font.color);
 }
 
 void QuestionWindow::readComponentRecord(int i, TestComponent *control)
@@ -345,7 +345,7 @@ void QuestionWindow::popupComponentMenu(int recIndex, const QPoint &globalPos)
 void QuestionWindow::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
-    if (const std::optional<ComponentKind> kind = m_editor->takePaletteKind()) {
+    if (const std::optional<ComponentKind> kind = m_editor ? m_editor->takePaletteKind() : std::nullopt) {
         const QPoint p = event->position().toPoint();
         placeNewComponent(*kind, p.x(), p.y());
     }
@@ -358,7 +358,7 @@ void QuestionWindow::keyPressEvent(QKeyEvent *event)
     // component then takes the focus, to be moved with Ctrl and the arrows.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && event->modifiers() == Qt::NoModifier) {
-        if (const std::optional<ComponentKind> kind = m_editor->takePaletteKind()) {
+        if (const std::optional<ComponentKind> kind = m_editor ? m_editor->takePaletteKind() : std::nullopt) {
             QPoint p = mapFromGlobal(QCursor::pos());
             if (!rect().contains(p)) {
                 p = QPoint(8, 8);
@@ -388,7 +388,7 @@ void QuestionWindow::showRewrittenRtf(int n)
 void QuestionWindow::closeEvent(QCloseEvent *event)
 {
     // While editing the window stays; it is hidden when the editor closes.
-    if (editing() || !m_closeRule->questionWindowCloseRequested()) {
+    if (editing() || (m_closeRule && !m_closeRule->questionWindowCloseRequested())) {
         event->ignore();
         return;
     }
@@ -464,7 +464,7 @@ void QuestionWindow::dockToEditor()
     if (!editing()) {
         return;
     }
-    if (const auto pos = m_editor->dockPosition(); pos && *pos != this->pos()) {
+    if (const auto pos = m_editor ? m_editor->dockPosition() : std::nullopt; pos && *pos != this->pos()) {
         move(*pos);
     }
 }

@@ -26,24 +26,24 @@ struct TestRun;
 class ObjectInspector;
 
 // What the question window asks of the test editor while questions are
-// designed. The editor fills it in; until then nothing is placed or docked.
-class DesignFormEditor {
+// designed. Without one nothing is placed or docked.
+class QuestionWindowHost {
 public:
-    virtual ~DesignFormEditor() = default;
+    virtual ~QuestionWindowHost() = default;
     // The kind of the palette button that is down, which the editor then
     // releases; none when no button is down.
-    virtual std::optional<ComponentKind> takePaletteKind() { return std::nullopt; }
+    virtual std::optional<ComponentKind> takePaletteKind() = 0;
     // Where the window goes to stay docked under the editor, or none.
-    virtual std::optional<QPoint> dockPosition() const { return std::nullopt; }
+    virtual std::optional<QPoint> dockPosition() const = 0;
 };
 
 // What the question window asks before it closes while tests are taken (its
 // close box, a "Quit" button, the organizer's close). Returning false keeps
-// it open.
+// it open; without a rule it closes.
 class QuestionCloseRule {
 public:
     virtual ~QuestionCloseRule() = default;
-    virtual bool questionWindowCloseRequested() { return true; }
+    virtual bool questionWindowCloseRequested() = 0;
 };
 
 // The question window: one question at a time, as records in liveComponents
@@ -60,8 +60,8 @@ public:
 
     // Tests are being edited rather than taken.
     bool editing() const;
-    void setCloseRule(QuestionCloseRule *rule) { m_closeRule = rule ? rule : &m_noCloseRule; }
-    void setEditor(DesignFormEditor *editor) { m_editor = editor ? editor : &m_noEditor; }
+    void setCloseRule(QuestionCloseRule *rule) { m_closeRule = rule; }
+    void setEditor(QuestionWindowHost *editor) { m_editor = editor; }
     // The inspector that every change of a component refreshes; it lives
     // as long as the window.
     ObjectInspector &objectInspector() const { return *m_inspector; }
@@ -185,10 +185,8 @@ private:
     const TestPackage &m_tests;
     const Session &m_session;
     const TestRun &m_run;
-    QuestionCloseRule m_noCloseRule;
-    QuestionCloseRule *m_closeRule = &m_noCloseRule;
-    DesignFormEditor m_noEditor;
-    DesignFormEditor *m_editor = &m_noEditor;
+    QuestionCloseRule *m_closeRule = nullptr;
+    QuestionWindowHost *m_editor = nullptr;
     ComponentLinks m_links;
     ComponentRecords m_transferred; // the components as the last park or restore left them
     ComponentEditState m_editState;

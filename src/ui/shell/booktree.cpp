@@ -525,14 +525,13 @@ void TreeView::focusOutEvent(QFocusEvent *event)
 
 // --- The tree ---
 
-BookTree::BookTree(Book &book, const Session &session, QScrollArea *themesList, TreeServices *services, QObject *parent)
+BookTree::BookTree(Book &book, const Session &session, QScrollArea *themesList, QObject *parent)
     : QObject(parent)
     , m_book(book)
     , m_session(session)
     , m_model(book.tree, TreeModel::Compute::Later)
     , m_themesList(themesList)
 {
-    setServices(services);
     m_model.setObserver(this);
     m_top = new TreeView(*this);
     if (m_themesList) {
@@ -555,7 +554,7 @@ BookTree::~BookTree()
 TreeModel &BookTree::model() const
 {
     if (!m_model.computed()) {
-        m_model.setProgramDir(m_session.bookDir);
+        m_model.setBookDir(m_session.bookDir);
         m_model.rebuild();
     }
     return m_model;
@@ -629,7 +628,7 @@ void BookTree::fillRow(TreeRow &row)
     row.kind = item.kind;
     switch (item.kind) {
     case KindItem: {
-        const QColor colour = TColor::toQColor(item.normalColor);
+        const QColor colour = StoredColour::toQColor(item.normalColor);
         const Qt::CursorShape cursor = cursorFromCode(item.cursor);
         row.picture.visible = true;
         row.picture.picture = pictureFor(item, item.state);
@@ -651,7 +650,7 @@ void BookTree::fillRow(TreeRow &row)
         break;
     case KindSeparator:
         row.line.visible = true;
-        row.line.color = TColor::toQColor(item.normalColor);
+        row.line.color = StoredColour::toQColor(item.normalColor);
         break;
     default:
         break;
@@ -728,7 +727,7 @@ TreeRow *BookTree::listRows(int container)
 void BookTree::build()
 {
     const TreeItems &items = m_book.tree;
-    m_model.setProgramDir(m_session.bookDir);
+    m_model.setBookDir(m_session.bookDir);
     m_model.rebuild(TreeModel::States::Recompute); // every list closed
     clearRows();
     m_focus = 0;
@@ -837,7 +836,7 @@ void BookTree::setRowColour(int r, std::int32_t colour)
     if (!panel) {
         return;
     }
-    const QColor c = TColor::toQColor(colour);
+    const QColor c = StoredColour::toQColor(colour);
     if (panel->textArea.color != c || panel->caption.color != c) {
         panel->textArea.color = c;
         panel->caption.color = c;
@@ -992,7 +991,7 @@ void BookTree::followTestLink(int r)
     // The test taking decides what the link opens.
     const std::int32_t link = m_book.tree[r].testLink;
     if (link != NoTestLink) {
-        m_services->openTestFromItem(link);
+        emit testLinkFollowed(link);
     }
 }
 
@@ -1001,8 +1000,8 @@ void BookTree::finishSelection(int a, bool startsTests)
     currentItem = a;
     m_focus = a;
     scrollIntoView(a);
-    m_services->setNavigationHints(captionOf(model().backTarget(a)), captionOf(model().forwardTarget(a)),
-                                   captionOf(model().contentsTarget(a)));
+    emit navigationHintsChanged(captionOf(model().backTarget(a)), captionOf(model().forwardTarget(a)),
+                                captionOf(model().contentsTarget(a)));
     if (m_top) {
         m_top->update();
         treeFocusMoved(m_top, a);
@@ -1031,7 +1030,7 @@ void BookTree::selectByKey(int r)
     refitSubLists();
     const ShortString &page = m_book.tree[r].page;
     if (!page.isEmpty()) {
-        m_services->showPage(pageLocation(m_session.bookDir, page.text()));
+        emit pageRequested(pageLocation(m_session.bookDir, page.text()));
     }
     // Passing over a test's item on the way down the tree starts nothing:
     // Enter or Space on it does, as a click does.
@@ -1045,7 +1044,7 @@ void BookTree::click(int r)
     }
     const ShortString &page = m_book.tree[r].page;
     if (!page.isEmpty()) {
-        m_services->showPage(pageLocation(m_session.bookDir, page.text()));
+        emit pageRequested(pageLocation(m_session.bookDir, page.text()));
     }
     select(r);
 }
@@ -1082,7 +1081,7 @@ void BookTree::browserSync(const QString &url)
     if (m_book.tree.isEmpty()) {
         return;
     }
-    model().setProgramDir(m_session.bookDir);
+    model().setBookDir(m_session.bookDir);
     const int target = model().syncTarget(url, currentItem);
     if (target >= 0) {
         select(target);
@@ -1310,7 +1309,7 @@ void BookTree::followEdit(const TreeEdit &edit)
 
 TreeEdit BookTree::addItem(const TreeItem &source, int index, AddMode mode)
 {
-    model().setProgramDir(m_session.bookDir);
+    model().setBookDir(m_session.bookDir);
     layoutEnabled = mode == AddMode::Edit;
     const TreeEdit edit = model().add(source, index, mode);
     followEdit(edit);
@@ -1320,7 +1319,7 @@ TreeEdit BookTree::addItem(const TreeItem &source, int index, AddMode mode)
 
 bool BookTree::deleteItem(int index)
 {
-    model().setProgramDir(m_session.bookDir);
+    model().setBookDir(m_session.bookDir);
     layoutEnabled = false;
     const TreeEdit edit = model().remove(index);
     followEdit(edit);
@@ -1401,7 +1400,7 @@ void BookTree::recordMoved(int from, int to)
 
 void BookTree::recordsChanged()
 {
-    model().setProgramDir(m_session.bookDir);
+    model().setBookDir(m_session.bookDir);
     model().rebuild();
     const QList<int> open = openItems();
     clearRows();
@@ -1451,7 +1450,7 @@ void BookTree::highlightSelection()
 void BookTree::rowMenuRequested(int r, const QPoint &globalPos)
 {
     if (m_session.authoringMode) {
-        m_services->popupTreeMenu(globalPos, r);
+        emit menuRequested(globalPos, r);
     }
 }
 

@@ -20,32 +20,6 @@ struct Session;
 class BookTree;
 class TreeRow;
 
-// What the themes tree asks of the other windows. Every default does nothing,
-// so a tree works on its own until the program wires it in.
-class TreeServices {
-public:
-    virtual ~TreeServices() = default;
-    // Shows a page in the browser pane: the program's directory and the page.
-    virtual void showPage(const QString &path) { Q_UNUSED(path) }
-    // The captions of the items that back, forward and contents lead to;
-    // the navigation window words them with navigationHint().
-    virtual void setNavigationHints(const QString &back, const QString &forward, const QString &contents)
-    {
-        Q_UNUSED(back)
-        Q_UNUSED(forward)
-        Q_UNUSED(contents)
-    }
-    // An item with a test link was selected: -1 the whole list, n >= 0 test
-    // n; a link that names no test opens nothing.
-    virtual void openTestFromItem(int testLink) { Q_UNUSED(testLink) }
-    // The authoring menu of the tree, for the record with index tag.
-    virtual void popupTreeMenu(const QPoint &globalPos, int tag)
-    {
-        Q_UNUSED(globalPos)
-        Q_UNUSED(tag)
-    }
-};
-
 // The default state pictures, 16 x 16 on a transparent ground: 0 a
 // down-pointing triangle (closed), 1 a small square (no sub-items), 2 an
 // up-pointing triangle (open).
@@ -236,11 +210,8 @@ class BookTree : public QObject, private TreeObserver {
 public:
     // It shows the book's tree records; the session gives the mode and the
     // folder the pages lie in.
-    BookTree(Book &book, const Session &session, QScrollArea *themesList, TreeServices *services = nullptr,
-             QObject *parent = nullptr);
+    BookTree(Book &book, const Session &session, QScrollArea *themesList, QObject *parent = nullptr);
     ~BookTree() override;
-
-    void setServices(TreeServices *services) { m_services = services ? services : &m_noServices; }
 
     int currentItem = 0; // the selected record
     bool layoutEnabled = true; // false while rows are being created
@@ -324,6 +295,16 @@ public:
 signals:
     // A record was selected (by a click, the keyboard, navigation or the browser).
     void selected(int r);
+    // A page is to be shown in the browser pane, at its location as pageLocation() makes it.
+    void pageRequested(const QString &location);
+    // The captions of the items that back, forward and contents now lead to;
+    // the navigation window words them with navigationHint().
+    void navigationHintsChanged(const QString &back, const QString &forward, const QString &contents);
+    // An item with a test link was selected: -1 the whole list, n >= 0 test
+    // n; a link that names no test opens nothing.
+    void testLinkFollowed(int testLink);
+    // The authoring menu of the tree is asked for, for record r (-1 for the tree's empty area).
+    void menuRequested(const QPoint &globalPos, int r);
     // The book's tree records changed: an operation above, or a change
     // reported with recordsChanged() or refreshRows(). For the mark of
     // unsaved changes.
@@ -371,8 +352,6 @@ private:
     const Session &m_session;
     mutable TreeModel m_model;
     QScrollArea *m_themesList;
-    TreeServices m_noServices;
-    TreeServices *m_services = &m_noServices;
     QPointer<TreeView> m_top; // owned by the scroll box
     QList<TreeRow *> m_rows; // by record; nullptr while its list was never shown
     QHash<QByteArray, ControlFont> m_fonts; // the few fonts a book uses, shared by its rows

@@ -312,4 +312,36 @@ void WebContentBrowser::popupPageMenu(const QPoint &at)
     pageMenu()->popup(m_view->mapToGlobal(at));
 }
 
+void PagelessBrowser::setZoomFactor(double)
+{
+}
+
+void PagelessBrowser::findText(const QString &, bool, std::function<void(int active, int count)> found)
+{
+    if (found) {
+        found(0, 0);
+    }
+}
+
+void PagelessBrowser::highlightWords(const QStringList &, std::function<void(int count)> marked)
+{
+    if (marked) {
+        marked(0);
+    }
+}
+
+void PagelessBrowser::print(QPrinter *, std::function<void(bool ok)> done)
+{
+    if (done) {
+        done(false);
+    }
+}
+
+void PagelessBrowser::printToPdf(const QString &, std::function<void(bool ok)> done)
+{
+    if (done) {
+        done(false);
+    }
+}
+
 } // namespace zorvo

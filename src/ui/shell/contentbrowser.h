@@ -24,42 +24,16 @@ public:
     // Navigates to the page, unless it is the one still on its way.
     void showPage(const QString &page);
 
-    // The reader's tools over the page. The defaults do nothing, for
-    // stand-ins that show no page.
-    virtual void setZoomFactor(double factor) { Q_UNUSED(factor) }
+    // The reader's tools over the page.
+    virtual void setZoomFactor(double factor) = 0;
     // Finds text in the page, backwards or forwards from the last match;
     // found(active, count) follows. An empty text clears the marks.
-    virtual void findText(const QString &text, bool backward, std::function<void(int active, int count)> found)
-    {
-        Q_UNUSED(text)
-        Q_UNUSED(backward)
-        if (found) {
-            found(0, 0);
-        }
-    }
+    virtual void findText(const QString &text, bool backward, std::function<void(int active, int count)> found) = 0;
     // Marks every occurrence of these folded words in the page and scrolls to
     // the first; marked(count) follows.
-    virtual void highlightWords(const QStringList &words, std::function<void(int count)> marked)
-    {
-        Q_UNUSED(words)
-        if (marked) {
-            marked(0);
-        }
-    }
-    virtual void print(QPrinter *printer, std::function<void(bool ok)> done)
-    {
-        Q_UNUSED(printer)
-        if (done) {
-            done(false);
-        }
-    }
-    virtual void printToPdf(const QString &file, std::function<void(bool ok)> done)
-    {
-        Q_UNUSED(file)
-        if (done) {
-            done(false);
-        }
-    }
+    virtual void highlightWords(const QStringList &words, std::function<void(int count)> marked) = 0;
+    virtual void print(QPrinter *printer, std::function<void(bool ok)> done) = 0;
+    virtual void printToPdf(const QString &file, std::function<void(bool ok)> done) = 0;
 
     // A file path, optionally with "#anchor", or an address with a scheme.
     static QUrl urlFromPageText(const QString &page);
@@ -77,6 +51,20 @@ protected:
 private:
     QUrl m_loading; // asked for and not yet complete
     bool m_watching = false;
+};
+
+// A pane that draws no page, for the tests and measurements that do not look
+// at pages: it remembers nothing of them, finds and marks nothing, and its
+// prints fail.
+class PagelessBrowser : public ContentBrowser {
+public:
+    using ContentBrowser::ContentBrowser;
+
+    void setZoomFactor(double factor) override;
+    void findText(const QString &text, bool backward, std::function<void(int active, int count)> found) override;
+    void highlightWords(const QStringList &words, std::function<void(int count)> marked) override;
+    void print(QPrinter *printer, std::function<void(bool ok)> done) override;
+    void printToPdf(const QString &file, std::function<void(bool ok)> done) override;
 };
 
 // The browser pane on the web engine.

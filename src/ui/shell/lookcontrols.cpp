@@ -39,11 +39,11 @@ void PictureBox::mousePressEvent(QMouseEvent *event)
 
 namespace {
 
-// What a screen reader sees of an RxLabel: a button named by its hint,
+// What a screen reader sees of an ButtonArea: a button named by its hint,
 // pressed by its one action.
-class RxLabelAccessible : public QAccessibleWidget {
+class ButtonAreaAccessible : public QAccessibleWidget {
 public:
-    explicit RxLabelAccessible(RxLabel *label)
+    explicit ButtonAreaAccessible(ButtonArea *label)
         : QAccessibleWidget(label, QAccessible::Button)
     {
         addControllingSignal(QStringLiteral("clicked()"));
@@ -62,22 +62,22 @@ public:
     void doAction(const QString &action) override
     {
         if (action == pressAction()) {
-            static_cast<RxLabel *>(widget())->click();
+            static_cast<ButtonArea *>(widget())->click();
         }
     }
 };
 
 QAccessibleInterface *rxLabelAccessible(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("zorvo::RxLabel") && object && object->isWidgetType()) {
-        return new RxLabelAccessible(static_cast<RxLabel *>(object));
+    if (className == QLatin1String("zorvo::ButtonArea") && object && object->isWidgetType()) {
+        return new ButtonAreaAccessible(static_cast<ButtonArea *>(object));
     }
     return nullptr;
 }
 
 } // namespace
 
-RxLabel::RxLabel(QWidget *parent)
+ButtonArea::ButtonArea(QWidget *parent)
     : QWidget(parent)
 {
     static const bool factoryInstalled = [] {
@@ -90,7 +90,7 @@ RxLabel::RxLabel(QWidget *parent)
     resize(0, 0);
 }
 
-bool RxLabel::event(QEvent *event)
+bool ButtonArea::event(QEvent *event)
 {
     // A changed hint is a changed name to a screen reader.
     if (event->type() == QEvent::ToolTipChange && QAccessible::isActive()) {
@@ -100,7 +100,7 @@ bool RxLabel::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void RxLabel::paintEvent(QPaintEvent *)
+void ButtonArea::paintEvent(QPaintEvent *)
 {
     if (!hasFocus() || !m_keyboardFocus) {
         return;
@@ -112,21 +112,21 @@ void RxLabel::paintEvent(QPaintEvent *)
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-void RxLabel::focusInEvent(QFocusEvent *event)
+void ButtonArea::focusInEvent(QFocusEvent *event)
 {
     m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     update();
     QWidget::focusInEvent(event);
 }
 
-void RxLabel::focusOutEvent(QFocusEvent *event)
+void ButtonArea::focusOutEvent(QFocusEvent *event)
 {
     m_keyboardFocus = false;
     update();
     QWidget::focusOutEvent(event);
 }
 
-void RxLabel::keyPressEvent(QKeyEvent *event)
+void ButtonArea::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
@@ -143,7 +143,7 @@ void RxLabel::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void RxLabel::mouseReleaseEvent(QMouseEvent *event)
+void ButtonArea::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         emit clicked();
@@ -151,13 +151,13 @@ void RxLabel::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
-void RxLabel::enterEvent(QEnterEvent *event)
+void ButtonArea::enterEvent(QEnterEvent *event)
 {
     emit mouseEntered();
     QWidget::enterEvent(event);
 }
 
-void RxLabel::leaveEvent(QEvent *event)
+void ButtonArea::leaveEvent(QEvent *event)
 {
     emit mouseLeft();
     QWidget::leaveEvent(event);

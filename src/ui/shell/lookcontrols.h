@@ -32,11 +32,11 @@ private:
 // and the hint. It is a button to the keyboard (Tab reaches it, Enter and
 // Space press it, a dotted frame marks the focus) and to screen readers,
 // which name it by its hint.
-class RxLabel : public QWidget {
+class ButtonArea : public QWidget {
     Q_OBJECT
 
 public:
-    explicit RxLabel(QWidget *parent = nullptr);
+    explicit ButtonArea(QWidget *parent = nullptr);
 
     void click() { emit clicked(); }
 

@@ -103,13 +103,13 @@ void MainLayout::positionTopPanelExecute()
     const int h = std::max({ L[C::TopTopLeftRound].height + L[C::TopDownLeftRound].height,
                              topLine.height + theme.height + downLine.height + 4,
                              std::max(L[C::TopTopRightRound].height + L[C::TopDownRightRound].height,
-                                      addTop.height + addDown.height + L[C::MinPic].height) });
+                                      addTop.height + addDown.height + L[C::MinimizePicture].height) });
 
     L[C::TopPanel] = { 0, 2, window.width(), h + 2 };
 
     topLine.top = 0;
     topLine.left = 2;
-    topLine.width = L[C::TopPanel].width - 2 - 2 - std::max(addTop.width, L[C::MinPic].width);
+    topLine.width = L[C::TopPanel].width - 2 - 2 - std::max(addTop.width, L[C::MinimizePicture].width);
 
     L[C::TopTopLeftRound].left = topLine.left;
     L[C::TopTopLeftRound].top = topLine.top;
@@ -149,7 +149,7 @@ void MainLayout::positionTopPanelExecute()
     addDown.setBottom(leftLine.bottom());
     addDown.left = addTop.left;
 
-    Box &addMiddle = L[C::TopAddmidle];
+    Box &addMiddle = L[C::TopAddMiddle];
     addMiddle.top = addTop.bottom();
     addMiddle.left = addTop.left;
     addMiddle.height = addDown.top - addTop.top;
@@ -157,17 +157,17 @@ void MainLayout::positionTopPanelExecute()
     const int cornerRight = std::max(L[C::TopTopRightRound].width, L[C::TopDownRightRound].width);
     const int rightEdge = cornerRight > rightLine.width + 2 ? topLine.right() - cornerRight : rightLine.left;
 
-    Box &fon = L[C::FonImage];
+    Box &fon = L[C::BackgroundImage];
     fon.top = theme.top;
     fon.left = theme.right();
     fon.height = theme.height;
     fon.width = rightEdge - fon.left;
 
-    Box &hide = L[C::TopHidePic];
+    Box &hide = L[C::TopHidePicture];
     hide.top = addTop.bottom() + 2;
     hide.left = addTop.left + 3;
 
-    Box &close = L[C::ClosePic];
+    Box &close = L[C::ClosePicture];
     close.top = hide.top;
     close.left = rightLine.left - close.width - 2;
 
@@ -180,15 +180,15 @@ void MainLayout::positionTopPanelExecute()
         b.top = top;
         b.left = rightNeighbour.left - b.width;
     };
-    placeButton(C::MinPic, minimizeButtonShown, close, close.top);
-    placeButton(C::HelpPic, helpButtonShown, L[C::MinPic], L[C::MinPic].top);
-    placeButton(C::TestPic, testButtonShown, L[C::HelpPic], close.top);
+    placeButton(C::MinimizePicture, minimizeButtonShown, close, close.top);
+    placeButton(C::HelpPicture, helpButtonShown, L[C::MinimizePicture], L[C::MinimizePicture].top);
+    placeButton(C::TestPicture, testButtonShown, L[C::HelpPicture], close.top);
 
-    L[C::TopHideRX] = hide;
-    L[C::CloseRx] = close;
-    L[C::MinRX] = L[C::MinPic];
-    L[C::HelpRx] = L[C::HelpPic];
-    L[C::TestRX] = L[C::TestPic];
+    L[C::TopHideArea] = hide;
+    L[C::CloseArea] = close;
+    L[C::MinimizeArea] = L[C::MinimizePicture];
+    L[C::HelpArea] = L[C::HelpPicture];
+    L[C::TestArea] = L[C::TestPicture];
 }
 
 void MainLayout::positionTreePanelExecute()
@@ -202,7 +202,7 @@ void MainLayout::positionTreePanelExecute()
     Box &addTop = L[C::TreeAddTop];
     Box &addCont = L[C::TreeAddCont];
     Box &addDown = L[C::TreeAddDown];
-    Box &addMiddle = L[C::TreeAddMidle];
+    Box &addMiddle = L[C::TreeAddMiddle];
     Box &list = L[C::ThemesList];
 
     const int lw = std::max({ L[C::TreeTopLeftRound].width, L[C::TreeDownLeftRound].width, leftLine.width + 2 });
@@ -256,7 +256,7 @@ void MainLayout::positionTreePanelExecute()
     addMiddle.height = addDown.top - addCont.bottom();
 
     const int inset = std::max(rightLine.width + 5, L[C::TreeDownRightRound].width);
-    Box &logo = L[C::KelName];
+    Box &logo = L[C::BookNameLabel];
     logo.top = downLine.top - logo.height - 5;
     logo.left = rightLine.right() - inset - logo.width;
     Box &book = L[C::BookImage];
@@ -266,10 +266,10 @@ void MainLayout::positionTreePanelExecute()
     list.height = book.top - list.top - 5;
     list.left = lw + leftLine.left;
 
-    Box &hide = L[C::TreeHidePic];
+    Box &hide = L[C::TreeHidePicture];
     hide.top = addDown.top - hide.height;
     hide.left = addMiddle.left + 3;
-    L[C::TreeHideRx] = hide;
+    L[C::TreeHideArea] = hide;
 }
 
 void MainLayout::alignBrowserSizeExecute(BrowserAlign align)

@@ -43,19 +43,19 @@ ButtonLook buttonLook(C picture, const MainLayout &layout)
 {
     using L = LookId;
     switch (picture) {
-    case C::TopHidePic:
+    case C::TopHidePicture:
         return layout.topPanelShown
             ? ButtonLook { L::TopHideActive, L::TopHidePassive, &BookSettings::topHideHintOpen }
             : ButtonLook { L::TopRestoreActive, L::TopRestorePassive, &BookSettings::topHideHintHidden };
-    case C::ClosePic:
+    case C::ClosePicture:
         return { L::CloseActive, L::ClosePassive, &BookSettings::closeButtonHint };
-    case C::MinPic:
+    case C::MinimizePicture:
         return { L::MinimizeActive, L::MinimizePassive, &BookSettings::minimizeButtonHint };
-    case C::HelpPic:
+    case C::HelpPicture:
         return { L::HelpActive, L::HelpPassive, &BookSettings::helpButtonHint };
-    case C::TestPic:
+    case C::TestPicture:
         return { L::TestActive, L::TestPassive, &BookSettings::testButtonHint };
-    case C::TreeHidePic:
+    case C::TreeHidePicture:
     default:
         return layout.treeShown
             ? ButtonLook { L::TreeHideActive, L::TreeHidePassive, &BookSettings::treeHideHintOpen }
@@ -66,18 +66,18 @@ ButtonLook buttonLook(C picture, const MainLayout &layout)
 C labelOf(C picture)
 {
     switch (picture) {
-    case C::TopHidePic:
-        return C::TopHideRX;
-    case C::ClosePic:
-        return C::CloseRx;
-    case C::MinPic:
-        return C::MinRX;
-    case C::HelpPic:
-        return C::HelpRx;
-    case C::TestPic:
-        return C::TestRX;
+    case C::TopHidePicture:
+        return C::TopHideArea;
+    case C::ClosePicture:
+        return C::CloseArea;
+    case C::MinimizePicture:
+        return C::MinimizeArea;
+    case C::HelpPicture:
+        return C::HelpArea;
+    case C::TestPicture:
+        return C::TestArea;
     default:
-        return C::TreeHideRx;
+        return C::TreeHideArea;
     }
 }
 
@@ -192,16 +192,16 @@ void MainWindow::setupControls()
     }
     QWidget *topPanel = named(whitePanel(new QWidget(this)), C::TopPanel);
 
-    for (int c = int(C::TopTopLine); c <= int(C::TopHidePic); ++c) {
+    for (int c = int(C::TopTopLine); c <= int(C::TopHidePicture); ++c) {
         named(new PictureBox(topPanel), C(c));
     }
-    for (int c = int(C::TestRX); c <= int(C::TopHideRX); ++c) {
-        named(new RxLabel(topPanel), C(c));
+    for (int c = int(C::TestArea); c <= int(C::TopHideArea); ++c) {
+        named(new ButtonArea(topPanel), C(c));
     }
-    for (int c = int(C::TreeTopLine); c <= int(C::TreeHidePic); ++c) {
+    for (int c = int(C::TreeTopLine); c <= int(C::TreeHidePicture); ++c) {
         named(new PictureBox(treePanel), C(c));
     }
-    named(new RxLabel(treePanel), C::TreeHideRx);
+    named(new ButtonArea(treePanel), C::TreeHideArea);
 
     auto *list = new ThemesScrollArea(treePanel);
     list->setFrameShape(QFrame::NoFrame);
@@ -215,7 +215,7 @@ void MainWindow::setupControls()
     whitePanel(list->viewport());
     list->menuKey = [this] {
         if (m_session.authoringMode) {
-            m_services->treeMenuFromKeyboard();
+            emit treeMenuKeyPressed();
         }
     };
     list->rightClicked = [this](const QPoint &at) {
@@ -225,12 +225,11 @@ void MainWindow::setupControls()
     };
     m_themesList = list;
     named(list, C::ThemesList);
-    m_controls[std::size_t(C::TreeHideRx)]->raise();
+    m_controls[std::size_t(C::TreeHideArea)]->raise();
 
     static_cast<PictureBox *>(control(C::BookImage))->setCursor(Qt::PointingHandCursor);
     connect(static_cast<PictureBox *>(control(C::BookImage)), &PictureBox::clicked, this, &MainWindow::showStartPage);
-    connect(m_browser, &ContentBrowser::navigationComplete, this,
-            [this](const QString &page) { m_services->browserSync(page); });
+    connect(m_browser, &ContentBrowser::navigationComplete, this, &MainWindow::pageReached);
 }
 
 void MainWindow::setupActions()
@@ -263,7 +262,7 @@ void MainWindow::setupActions()
     connect(generalAction(QStringLiteral("PositionControls")), &QAction::triggered, this,
             &MainWindow::positionControlsExecute);
     connect(generalAction(QStringLiteral("ShowNavButtons")), &QAction::triggered, this,
-            [this] { m_services->showNavButtons(); });
+            &MainWindow::navigationButtonsRequested);
     // The commands that run the slides, and the slides themselves.
     const std::pair<const char *, const char *> runs[] = {
         { "TopPanelHideAnimation", "TopPanelHideAnimation" },
@@ -325,14 +324,14 @@ void MainWindow::setupTreeMenu()
             continue;
         }
         if (itemName == QLatin1String("N13")) {
-            connect(action, &QAction::triggered, this, [this] { m_services->showTestEditor(); });
+            connect(action, &QAction::triggered, this, &MainWindow::testEditorRequested);
         } else if (itemName == QLatin1String("N8")) {
             connect(action, &QAction::triggered, this, [this] { WindowStacking::present(&m_look); });
         } else if (itemName == QLatin1String("About1")) {
             connect(action, &QAction::triggered, this, [this] { showAboutBox(this); });
         } else {
             connect(action, &QAction::triggered, this,
-                    [this, itemName] { m_services->treeMenuCommand(itemName, m_treeMenuTag); });
+                    [this, itemName] { emit treeMenuCommandChosen(itemName, m_treeMenuTag); });
         }
     }
 }
@@ -345,25 +344,26 @@ void MainWindow::popupTreeMenu(const QPoint &globalPos, int tag)
 
 void MainWindow::setupButtons()
 {
-    const auto label = [this](C c) { return static_cast<RxLabel *>(control(c)); };
-    connect(label(C::TestRX), &RxLabel::clicked, this, [this] { m_services->showTestOrganizer(); });
-    connect(label(C::HelpRx), &RxLabel::clicked, this, [this] { m_services->showHelpWindow(); });
-    connect(label(C::MinRX), &RxLabel::clicked, this, [this] {
-        if (m_services->navigationWindowVisible()) {
+    const auto label = [this](C c) { return static_cast<ButtonArea *>(control(c)); };
+    connect(label(C::TestArea), &ButtonArea::clicked, this, &MainWindow::testOrganizerRequested);
+    connect(label(C::HelpArea), &ButtonArea::clicked, this, &MainWindow::helpRequested);
+    connect(label(C::MinimizeArea), &ButtonArea::clicked, this, [this] {
+        if (m_navigationWindow && m_navigationWindow->isVisible()) {
             showMinimized();
         }
     });
-    connect(label(C::CloseRx), &RxLabel::clicked, this, &QWidget::close);
-    connect(label(C::TopHideRX), &RxLabel::clicked, this, [this] {
+    connect(label(C::CloseArea), &ButtonArea::clicked, this, &QWidget::close);
+    connect(label(C::TopHideArea), &ButtonArea::clicked, this, [this] {
         generalAction(m_layout.topPanelShown ? QStringLiteral("HideTopPanel") : QStringLiteral("ShowTopPanel"))
             ->trigger();
     });
-    connect(label(C::TreeHideRx), &RxLabel::clicked, m_animation, &PanelAnimation::treeButtonClicked);
+    connect(label(C::TreeHideArea), &ButtonArea::clicked, m_animation, &PanelAnimation::treeButtonClicked);
 
-    for (C picture : { C::TopHidePic, C::ClosePic, C::MinPic, C::HelpPic, C::TestPic, C::TreeHidePic }) {
-        connect(label(labelOf(picture)), &RxLabel::mouseEntered, this,
+    for (C picture : { C::TopHidePicture, C::ClosePicture, C::MinimizePicture, C::HelpPicture, C::TestPicture,
+                       C::TreeHidePicture }) {
+        connect(label(labelOf(picture)), &ButtonArea::mouseEntered, this,
                 [this, picture] { updateSystemButton(picture, true); });
-        connect(label(labelOf(picture)), &RxLabel::mouseLeft, this,
+        connect(label(labelOf(picture)), &ButtonArea::mouseLeft, this,
                 [this, picture] { updateSystemButton(picture, false); });
     }
 }
@@ -378,8 +378,8 @@ void MainWindow::setupTimers()
     m_splashTimer->setInterval(4000);
     m_splashTimer->setSingleShot(true);
     connect(m_splashTimer, &QTimer::timeout, this, [this] {
-        if (m_services->splashExists() && m_book.settings.showSplash) {
-            m_services->hideSplash();
+        if (m_splash && m_book.settings.showSplash) {
+            m_splash->hide();
         }
     });
     m_navigationTimer = new QTimer(this);
@@ -424,7 +424,7 @@ void MainWindow::orderKeyboard()
     // the tree panel's button to the page, and on from the page's links.
     QList<QWidget *> order = keyboardAreas();
     QWidget *page = order.takeLast();
-    for (C label : { C::TestRX, C::HelpRx, C::MinRX, C::CloseRx, C::TopHideRX, C::TreeHideRx }) {
+    for (C label : { C::TestArea, C::HelpArea, C::MinimizeArea, C::CloseArea, C::TopHideArea, C::TreeHideArea }) {
         order << control(label);
     }
     order << page;
@@ -459,15 +459,15 @@ void MainWindow::moveToArea(int step)
 bool MainWindow::handleKey(const QKeyEvent *key, bool act)
 {
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    void (MainFormServices::*command)() = nullptr;
+    void (MainWindow::*command)() = nullptr;
     if (mods == Qt::AltModifier && key->key() == Qt::Key_Left) {
-        command = &MainFormServices::back;
+        command = &MainWindow::backRequested;
     } else if (mods == Qt::AltModifier && key->key() == Qt::Key_Right) {
-        command = &MainFormServices::forward;
+        command = &MainWindow::forwardRequested;
     } else if (mods == Qt::AltModifier && key->key() == Qt::Key_Home) {
-        command = &MainFormServices::toContents;
+        command = &MainWindow::contentsRequested;
     } else if (mods == Qt::NoModifier && key->key() == Qt::Key_F1) {
-        command = &MainFormServices::showHelpWindow;
+        command = &MainWindow::helpRequested;
     } else if (key->key() == Qt::Key_F6 && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
         if (act) {
             moveToArea(mods == Qt::ShiftModifier ? -1 : 1);
@@ -475,7 +475,7 @@ bool MainWindow::handleKey(const QKeyEvent *key, bool act)
         return true;
     }
     if (command && act) {
-        (m_services->*command)();
+        emit(this->*command)();
     }
     return command != nullptr;
 }
@@ -610,18 +610,18 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 void MainWindow::firstShow()
 {
     positionControlsExecute();
-    updateSystemButton(C::TopHidePic, false);
-    updateSystemButton(C::TreeHidePic, false);
+    updateSystemButton(C::TopHidePicture, false);
+    updateSystemButton(C::TreeHidePicture, false);
     // The other buttons keep their pictures; their hints name them to the
     // keyboard and to screen readers before any hover.
-    for (C picture : { C::ClosePic, C::MinPic, C::HelpPic, C::TestPic }) {
+    for (C picture : { C::ClosePicture, C::MinimizePicture, C::HelpPicture, C::TestPicture }) {
         control(labelOf(picture))->setToolTip((m_book.settings.*buttonLook(picture, m_layout).hint).text());
     }
     if (m_book.loaded) {
-        m_services->buildTree();
+        emit treeBuildRequested();
         showStartPage();
         if (!m_book.tree.isEmpty()) {
-            m_services->contents();
+            emit readingStartRequested();
         }
     }
     // The reader starts in the contents, the tree's view now made.

@@ -3,6 +3,7 @@
 #include "lookconfig.h"
 #include "mainlayout.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -21,36 +22,8 @@ struct Session;
 class ContentBrowser;
 class PanelAnimation;
 class PictureBox;
-class RxLabel;
+class ButtonArea;
 class LookWindow;
-
-// What the main window asks of the other windows: each is filled in by the
-// window that provides it, and does nothing until then.
-class MainFormServices {
-public:
-    virtual ~MainFormServices() = default;
-    virtual void showTestOrganizer() { }
-    virtual void showTestEditor() { }
-    virtual void showHelpWindow() { }
-    virtual bool navigationWindowVisible() const { return false; }
-    virtual void showNavButtons() { }
-    virtual bool splashExists() const { return false; }
-    virtual void hideSplash() { }
-    virtual void buildTree() { }
-    virtual void contents() { }
-    // The reading order's moves of the navigation buttons.
-    virtual void back() { }
-    virtual void forward() { }
-    virtual void toContents() { }
-    virtual void browserSync(const QString &page) { Q_UNUSED(page) }
-    virtual void treeMenuCommand(const QString &item, int tag)
-    {
-        Q_UNUSED(item)
-        Q_UNUSED(tag)
-    }
-    // The tree menu asked for from the keyboard, for the item it is on.
-    virtual void treeMenuFromKeyboard() { }
-};
 
 // The reader's main window: borderless, drawing its own frame from the look
 // pictures around the top panel, the tree panel and the browser pane.
@@ -66,7 +39,11 @@ public:
                QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    void setServices(MainFormServices *services) { m_services = services ? services : &m_noServices; }
+    // The windows whose state decides what its buttons and timers do: the
+    // minimise button works while the navigation window is shown, and the
+    // splash timer hides the splash. Either may be absent.
+    void setNavigationWindow(QWidget *window) { m_navigationWindow = window; }
+    void setSplash(QWidget *splash) { m_splash = splash; }
 
     MainLayout &layoutModel() { return m_layout; }
     QWidget *control(MainControl c) const { return m_controls[std::size_t(c)]; }
@@ -80,6 +57,26 @@ public:
 signals:
     // The Tab ring was made anew; stops other windows added go back in.
     void keyboardOrdered();
+
+    // What the window's buttons, keys and menu ask for; others carry it out.
+    void testOrganizerRequested();
+    void testEditorRequested();
+    void helpRequested();
+    void navigationButtonsRequested();
+    // The window is first shown with a book: the tree is to be built, and
+    // after the start page reading begins at the contents.
+    void treeBuildRequested();
+    void readingStartRequested();
+    // The reading order's moves (Alt+Left, Alt+Right, Alt+Home).
+    void backRequested();
+    void forwardRequested();
+    void contentsRequested();
+    // The browser pane reached a page.
+    void pageReached(const QString &page);
+    // A command of the tree menu, for the record with index tag.
+    void treeMenuCommandChosen(const QString &item, int tag);
+    // The tree menu asked for from the keyboard, for the item it is on.
+    void treeMenuKeyPressed();
 
 public:
     // An action of GeneralActions, by name.
@@ -124,8 +121,8 @@ private:
     const Book &m_book;
     const Session &m_session;
     LookWindow &m_look;
-    MainFormServices m_noServices;
-    MainFormServices *m_services = &m_noServices;
+    QPointer<QWidget> m_navigationWindow;
+    QPointer<QWidget> m_splash;
     MainLayout m_layout;
     PanelAnimation *m_animation = nullptr;
     std::array<QWidget *, MainControlCount> m_controls {};

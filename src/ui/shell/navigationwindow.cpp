@@ -95,9 +95,9 @@ NavigationWindow::NavigationWindow(const BookSettings &settings, const QImage &n
     m_back = makeButton("RxLabel1", QRect(0, 0, 41, 17), QStringLiteral("Назад"));
     m_forward = makeButton("RxLabel2", QRect(0, 16, 41, 19), QStringLiteral("Вперед"));
     m_contents = makeButton("RxLabel3", QRect(0, 32, 17, 17), QStringLiteral("К оглавлению"));
-    connect(m_back, &RxLabel::clicked, this, &NavigationWindow::backRequested);
-    connect(m_forward, &RxLabel::clicked, this, &NavigationWindow::forwardRequested);
-    connect(m_contents, &RxLabel::clicked, this, &NavigationWindow::contentsRequested);
+    connect(m_back, &ButtonArea::clicked, this, &NavigationWindow::backRequested);
+    connect(m_forward, &ButtonArea::clicked, this, &NavigationWindow::forwardRequested);
+    connect(m_contents, &ButtonArea::clicked, this, &NavigationWindow::contentsRequested);
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("RxPopupMenu1"));
@@ -113,9 +113,9 @@ NavigationWindow::NavigationWindow(const BookSettings &settings, const QImage &n
     m_face = colouredFace();
 }
 
-RxLabel *NavigationWindow::makeButton(const char *name, const QRect &geometry, const QString &hint)
+ButtonArea *NavigationWindow::makeButton(const char *name, const QRect &geometry, const QString &hint)
 {
-    auto *label = new RxLabel(this);
+    auto *label = new ButtonArea(this);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(geometry);
     label->setCursor(Qt::PointingHandCursor);
@@ -125,7 +125,7 @@ RxLabel *NavigationWindow::makeButton(const char *name, const QRect &geometry, c
 
 QImage NavigationWindow::colouredFace() const
 {
-    return recolouredFace(m_navBut, TColor::toQColor(m_settings.navButtonsColor));
+    return recolouredFace(m_navBut, StoredColour::toQColor(m_settings.navButtonsColor));
 }
 
 void NavigationWindow::showNavButtons(const QRect &mainWindowFrame)

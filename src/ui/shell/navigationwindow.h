@@ -12,7 +12,7 @@ class QMenu;
 namespace zorvo {
 
 struct BookSettings;
-class RxLabel;
+class ButtonArea;
 
 // The navigation face in the given colour: every pixel that is not pure
 // white takes the colour, white stays white. Transparent parts of the
@@ -42,9 +42,9 @@ public:
 
     const QImage &faceBitmap() const { return m_face; }
     QMenu *popupMenu() const { return m_menu; }
-    RxLabel *backButton() const { return m_back; }
-    RxLabel *forwardButton() const { return m_forward; }
-    RxLabel *contentsButton() const { return m_contents; }
+    ButtonArea *backButton() const { return m_back; }
+    ButtonArea *forwardButton() const { return m_forward; }
+    ButtonArea *contentsButton() const { return m_contents; }
 
     // Shapes the window from a freshly coloured face, places it beside the
     // main window's bottom-right corner on its first showing, and shows it.
@@ -69,14 +69,14 @@ protected:
 
 private:
     QImage colouredFace() const;
-    RxLabel *makeButton(const char *name, const QRect &geometry, const QString &hint);
+    ButtonArea *makeButton(const char *name, const QRect &geometry, const QString &hint);
 
     const BookSettings &m_settings;
     QImage m_navBut;
     QImage m_face; // FaceBitmap
-    RxLabel *m_back = nullptr;
-    RxLabel *m_forward = nullptr;
-    RxLabel *m_contents = nullptr;
+    ButtonArea *m_back = nullptr;
+    ButtonArea *m_forward = nullptr;
+    ButtonArea *m_contents = nullptr;
     QMenu *m_menu = nullptr;
     bool m_dragging = false;
     QPoint m_dragOffset; // from the window's corner to the pressed point, in screen terms

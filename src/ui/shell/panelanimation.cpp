@@ -110,7 +110,7 @@ void PanelAnimation::topPanelShowAnimation()
         }
     }
     layout.topPanelShown = true;
-    m_form.updateSystemButton(C::TopHidePic, false);
+    m_form.updateSystemButton(C::TopHidePicture, false);
     m_form.positionTopPanelExecute();
     --m_guiSlides;
 }

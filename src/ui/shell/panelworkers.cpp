@@ -34,7 +34,7 @@ void TopPanelHideWorker::run()
     using C = MainControl;
 
     int r = gui([&] { return layout[C::TopPanel].width; });
-    const int stripWidth = gui([&] { return layout[C::TopAddmidle].width; });
+    const int stripWidth = gui([&] { return layout[C::TopAddMiddle].width; });
     bool treeDone = false;
     for (int step = 1; r > stripWidth + PanelAnimation::Step && !stopping(); ++step) {
         gui([&] { m_animation.movePanel(C::TopPanel, -PanelAnimation::Step); });
@@ -56,10 +56,10 @@ void TopPanelHideWorker::run()
         }
     }
     gui([&] {
-        layout[C::TopPanel].left = -layout[C::TopAddmidle].left;
+        layout[C::TopPanel].left = -layout[C::TopAddMiddle].left;
         m_animation.movePanel(C::TopPanel, 0);
         layout.topPanelShown = false;
-        form.updateSystemButton(C::TopHidePic, false);
+        form.updateSystemButton(C::TopHidePicture, false);
         form.alignBrowserSizeExecute(BrowserAlign::FollowPanels);
     });
 }
@@ -81,7 +81,7 @@ void TreeHideWorker::run()
         layout[C::TreePanel].left = -layout[C::TreeAddCont].left;
         m_animation.movePanel(C::TreePanel, 0);
         layout.treeShown = false;
-        form.updateSystemButton(C::TreeHidePic, false);
+        form.updateSystemButton(C::TreeHidePicture, false);
         form.alignBrowserSizeExecute(BrowserAlign::FollowPanels);
     });
 }
@@ -104,7 +104,7 @@ void TreeShowWorker::run()
         x += PanelAnimation::Step;
     }
     gui([&] {
-        form.updateSystemButton(C::TreeHidePic, false);
+        form.updateSystemButton(C::TreeHidePicture, false);
         form.positionTreePanelExecute();
         layout.treeShown = true;
     });

@@ -111,7 +111,7 @@ ReaderTools::ReaderTools(AppState &state, MainWindow &form, BookTree &tree, QObj
     connect(&form, &MainWindow::keyboardOrdered, this, &ReaderTools::orderKeyboard);
     m_results->installEventFilter(this);
 
-    for (C c : { C::TopPanel, C::FonImage, C::TestPic, C::TreePanel, C::ThemesList, C::ContentBrowser }) {
+    for (C c : { C::TopPanel, C::BackgroundImage, C::TestPicture, C::TreePanel, C::ThemesList, C::ContentBrowser }) {
         form.control(c)->installEventFilter(this);
     }
     connect(m_field, &QLineEdit::textEdited, this, &ReaderTools::textEdited);
@@ -178,7 +178,7 @@ ReaderTools::ReaderTools(AppState &state, MainWindow &form, BookTree &tree, QObj
 ReaderTools::~ReaderTools()
 {
     m_results->removeEventFilter(this);
-    for (C c : { C::TopPanel, C::FonImage, C::TestPic, C::TreePanel, C::ThemesList, C::ContentBrowser }) {
+    for (C c : { C::TopPanel, C::BackgroundImage, C::TestPicture, C::TreePanel, C::ThemesList, C::ContentBrowser }) {
         if (QWidget *w = m_form.control(c)) {
             w->removeEventFilter(this);
         }
@@ -328,7 +328,7 @@ void ReaderTools::chosen(const QVariant &target)
     const bool fullText = !path.isEmpty();
     m_highlightPage.clear();
     if (fullText) {
-        m_highlightPage = QDir::cleanPath(m_state.session.bookDir + path);
+        m_highlightPage = QDir::cleanPath(pageLocation(m_state.session.bookDir, path));
         m_highlightQuery = m_field->text();
         m_wordsKnown = false;
         m_pageReady = false;
@@ -337,10 +337,10 @@ void ReaderTools::chosen(const QVariant &target)
     if (item >= 0 && item < m_state.book.tree.size()) {
         m_tree.click(item);
         if (fullText && search::bookRelativePath(m_state.book.tree[item].page.text()) != path) {
-            m_form.showPage(m_state.session.bookDir + path);
+            m_form.showPage(pageLocation(m_state.session.bookDir, path));
         }
     } else if (fullText) {
-        m_form.showPage(m_state.session.bookDir + path);
+        m_form.showPage(pageLocation(m_state.session.bookDir, path));
     }
     remember();
 }
@@ -514,9 +514,9 @@ void ReaderTools::remember()
 void ReaderTools::placeField()
 {
     const MainLayout &layout = m_form.layoutModel();
-    const Box &fon = layout[C::FonImage];
-    int right = layout[C::ClosePic].left;
-    for (C button : { C::MinPic, C::HelpPic, C::TestPic }) {
+    const Box &fon = layout[C::BackgroundImage];
+    int right = layout[C::ClosePicture].left;
+    for (C button : { C::MinimizePicture, C::HelpPicture, C::TestPicture }) {
         if (layout[button].width > 0) {
             right = std::min(right, layout[button].left);
         }
@@ -524,7 +524,7 @@ void ReaderTools::placeField()
     right -= 10;
     const int left = std::max(fon.left + 4, right - FieldWidth);
     const int width = right - left;
-    const Box &close = layout[C::ClosePic];
+    const Box &close = layout[C::ClosePicture];
     const int middle = close.height > 0 ? close.top + close.height / 2 : fon.top + fon.height / 2;
     m_field->setGeometry(left, middle - FieldHeight / 2, std::max(FieldMinWidth, width), FieldHeight);
     m_field->setFont(m_form.font());

@@ -66,78 +66,26 @@ Startup::~Startup()
     m_resultsBook.reset();
     m_classResults.reset();
     hiddenPictureCounter().setForm(nullptr);
-    if (m_lookForm) {
-        m_lookForm->setSplashTarget(nullptr);
+    if (m_lookWindow) {
+        m_lookWindow->setSplashTarget(nullptr);
     }
 }
 
 void Startup::createSplash()
 {
     m_splash = std::make_unique<SplashWindow>();
-    m_lookForm->setSplashTarget(m_splash.get());
+    m_lookWindow->setSplashTarget(m_splash.get());
     if (m_state.book.settings.showSplash) {
-        m_lookForm->applyLookElement(LookId::Splash, LookApply::WithPreview);
+        m_lookWindow->applyLookElement(LookId::Splash, LookApply::WithPreview);
         m_splash->show();
         m_splash->repaint();
     }
 }
 
-void Startup::showHelpWindow()
-{
-    HelpWindow::showHelp(m_state.book, m_mainForm.get());
-}
-
-bool Startup::navigationWindowVisible() const
-{
-    return m_navi && m_navi->isVisible();
-}
-
-void Startup::showNavButtons()
-{
-    if (m_navi && m_mainForm) {
-        m_navi->showNavButtons(m_mainForm->frameGeometry());
-    }
-}
-
-void Startup::hideSplash()
-{
-    m_splash->hide();
-}
-
-void Startup::buildTree()
-{
-    m_tree->build();
-}
-
-void Startup::contents()
+void Startup::startReading()
 {
     m_tree->contents();
     m_readerTools->resume();
-}
-
-void Startup::back()
-{
-    m_tree->back();
-}
-
-void Startup::forward()
-{
-    m_tree->forward();
-}
-
-void Startup::toContents()
-{
-    m_tree->contents();
-}
-
-void Startup::browserSync(const QString &page)
-{
-    m_tree->browserSync(page);
-}
-
-void Startup::showTestOrganizer()
-{
-    m_testTaking->showOrganizer();
 }
 
 void Startup::showTestEditor()
@@ -146,8 +94,9 @@ void Startup::showTestEditor()
     // made when the authoring menu first asks for it: a reader's start-up
     // goes without.
     if (!m_testEditing) {
-        m_testEditing = std::make_unique<TestEditing>(m_state.tests, m_state.session, *m_designForm,
-                                                      m_testTaking->organizer(), *m_testSecForm, *m_passwordForm);
+        m_testEditing
+            = std::make_unique<TestEditing>(m_state.tests, m_state.session, *m_questionWindow,
+                                            m_testTaking->organizer(), *m_packagePasswordDialog, *m_passwordDialog);
         QObject::connect(&m_testEditing->editor(), &TestEditor::hiddenPictureClick,
                          [](int n) { countHiddenPictureClick(n); });
         if (m_authoring) {
@@ -158,10 +107,10 @@ void Startup::showTestEditor()
                              [this] { m_testEditing->packageSaved(); });
         }
     }
-    m_testEditing->showEditor(m_mainForm.get());
+    m_testEditing->showEditor(m_mainWindow.get());
 }
 
-void Startup::treeMenuCommand(const QString &item, int tag)
+void Startup::runTreeMenuCommand(const QString &item, int tag)
 {
     if (m_treeCommands->run(item, tag)) {
         return; // add an item, add a sub-item, delete an item
@@ -171,86 +120,61 @@ void Startup::treeMenuCommand(const QString &item, int tag)
     }
 }
 
-void Startup::treeMenuFromKeyboard()
+void Startup::popupTreeMenuFromKeyboard()
 {
     // Beside the item with the keyboard's mark, or at the tree's corner.
     const int item = m_tree->focusItem();
-    QWidget *surface = m_tree->top() ? static_cast<QWidget *>(m_tree->top()) : m_mainForm->themesList()->viewport();
+    QWidget *surface = m_tree->top() ? static_cast<QWidget *>(m_tree->top()) : m_mainWindow->themesList()->viewport();
     const TreeRow *row = m_tree->row(item);
     const QPoint at
         = row && row->isVisible() ? QPoint(row->geometry().left() + 20, row->geometry().bottom()) : QPoint(10, 10);
-    m_mainForm->popupTreeMenu(surface->mapToGlobal(at), item);
-}
-
-void Startup::openTestFromItem(int testLink)
-{
-    m_testTaking->openTestFromItem(testLink);
-}
-
-void Startup::showPage(const QString &path)
-{
-    m_mainForm->showPage(path);
-}
-
-void Startup::setNavigationHints(const QString &back, const QString &forward, const QString &contents)
-{
-    m_navi->setNavigationHints(back, forward, contents);
-}
-
-void Startup::popupTreeMenu(const QPoint &globalPos, int tag)
-{
-    m_mainForm->popupTreeMenu(globalPos, tag);
+    m_mainWindow->popupTreeMenu(surface->mapToGlobal(at), item);
 }
 
 bool Startup::run(const Options &options)
 {
     Session &session = m_state.session;
-    session.authoringMode = options.editMode;
-    session.bookDir = withTrailingSeparator(options.programDir);
+    session.authoringMode = options.authoringMode;
+    session.bookDir = withTrailingSeparator(options.bookDir);
     installFontSubstitutions();
     WindowStacking::install();
     installWindowAccessibility();
 
     // The built-in look comes first: the configuration window draws on it.
     m_defaultLook = std::make_unique<DefaultPictures>();
-    m_lookForm = std::make_unique<LookWindow>(m_state.book, *m_defaultLook);
-    m_passwordForm = std::make_unique<PasswordDialog>(session);
+    m_lookWindow = std::make_unique<LookWindow>(m_state.book, *m_defaultLook);
+    m_passwordDialog = std::make_unique<PasswordDialog>(session);
 
     m_state.book.look.count = 0;
-    m_lookForm->fillLookElementList();
+    m_lookWindow->fillLookElementList();
     setSettingsDefaults(m_state.book.settings);
     resetTestPackage(m_state.tests);
 
     session.bookFileName = BookFileName;
 
     if (!askAuthoringPassword() || !loadBookFile() || !askBookPassword()) {
-        m_passwordForm.reset();
-        m_lookForm.reset();
+        m_passwordDialog.reset();
+        m_lookWindow.reset();
         m_defaultLook.reset();
         return false;
     }
 
     createSplash();
-    m_navi
+    m_navigationWindow
         = std::make_unique<NavigationWindow>(m_state.book.settings, m_defaultLook->picture(QStringLiteral("NavBut")));
 
-    m_mainForm = std::make_unique<MainWindow>(m_state.book, session, *m_lookForm, options.browserFactory);
-    m_mainForm->setServices(this);
-    WindowStacking::install().setMainWindow(m_mainForm.get());
+    m_mainWindow = std::make_unique<MainWindow>(m_state.book, session, *m_lookWindow, options.browserFactory);
+    WindowStacking::install().setMainWindow(m_mainWindow.get());
     if (m_state.book.loaded) {
-        m_mainForm->showStartPage(); // the page loads while the rest is made
+        m_mainWindow->showStartPage(); // the page loads while the rest is made
     }
-    m_tree = std::make_unique<BookTree>(m_state.book, session, m_mainForm->themesList(),
-                                        static_cast<TreeServices *>(this));
-    m_treeCommands = std::make_unique<TreeCommands>(*m_tree, m_mainForm.get());
-    QObject::connect(m_navi.get(), &NavigationWindow::backRequested, m_tree.get(), &BookTree::back);
-    QObject::connect(m_navi.get(), &NavigationWindow::forwardRequested, m_tree.get(), &BookTree::forward);
-    QObject::connect(m_navi.get(), &NavigationWindow::contentsRequested, m_tree.get(), &BookTree::contents);
+    m_tree = std::make_unique<BookTree>(m_state.book, session, m_mainWindow->themesList());
+    m_treeCommands = std::make_unique<TreeCommands>(*m_tree, m_mainWindow.get());
     m_hiddenPicture = std::make_unique<HiddenPictureWindow>();
     hiddenPictureCounter().setForm(m_hiddenPicture.get());
-    m_testSecForm = std::make_unique<PackagePasswordDialog>(m_state.tests);
-    m_lookForm->applyAllLookElements();
-    m_readerTools = std::make_unique<ReaderTools>(m_state, *m_mainForm, *m_tree);
+    m_packagePasswordDialog = std::make_unique<PackagePasswordDialog>(m_state.tests);
+    m_lookWindow->applyAllLookElements();
+    m_readerTools = std::make_unique<ReaderTools>(m_state, *m_mainWindow, *m_tree);
 
     m_state.run.analysisMode = false;
     session.editingTests = false;
@@ -258,26 +182,61 @@ bool Startup::run(const Options &options)
     // The organizer, the analysis navigator and the test password window;
     // then the question window with its inspector; the run and the results last.
     m_testTaking = std::make_unique<TestTaking>(m_state.tests, m_state.run, session);
-    m_designForm = std::make_unique<QuestionWindow>(m_state.tests, session, m_state.run);
-    m_testTaking->attachQuestionWindow(*m_designForm);
+    m_questionWindow = std::make_unique<QuestionWindow>(m_state.tests, session, m_state.run);
+    m_testTaking->attachQuestionWindow(*m_questionWindow);
     setupClassResults(options);
     if (session.authoringMode) {
         createAuthoringWindows();
     }
+    connectWindows();
     return true;
+}
+
+void Startup::connectWindows()
+{
+    MainWindow *main = m_mainWindow.get();
+    BookTree *tree = m_tree.get();
+    NavigationWindow *navigation = m_navigationWindow.get();
+    main->setNavigationWindow(navigation);
+    main->setSplash(m_splash.get());
+
+    QObject::connect(main, &MainWindow::treeBuildRequested, tree, &BookTree::build);
+    QObject::connect(main, &MainWindow::readingStartRequested, tree, [this] { startReading(); });
+    QObject::connect(main, &MainWindow::backRequested, tree, &BookTree::back);
+    QObject::connect(main, &MainWindow::forwardRequested, tree, &BookTree::forward);
+    QObject::connect(main, &MainWindow::contentsRequested, tree, &BookTree::contents);
+    QObject::connect(main, &MainWindow::pageReached, tree, &BookTree::browserSync);
+    QObject::connect(main, &MainWindow::helpRequested, main,
+                     [this] { HelpWindow::showHelp(m_state.book, m_mainWindow.get()); });
+    QObject::connect(main, &MainWindow::navigationButtonsRequested, navigation,
+                     [this] { m_navigationWindow->showNavButtons(m_mainWindow->frameGeometry()); });
+    QObject::connect(main, &MainWindow::testOrganizerRequested, m_testTaking.get(), &TestTaking::showOrganizer);
+    QObject::connect(main, &MainWindow::testEditorRequested, main, [this] { showTestEditor(); });
+    QObject::connect(main, &MainWindow::treeMenuCommandChosen, main,
+                     [this](const QString &item, int tag) { runTreeMenuCommand(item, tag); });
+    QObject::connect(main, &MainWindow::treeMenuKeyPressed, main, [this] { popupTreeMenuFromKeyboard(); });
+
+    QObject::connect(tree, &BookTree::pageRequested, main, &MainWindow::showPage);
+    QObject::connect(tree, &BookTree::navigationHintsChanged, navigation, &NavigationWindow::setNavigationHints);
+    QObject::connect(tree, &BookTree::menuRequested, main, &MainWindow::popupTreeMenu);
+    QObject::connect(tree, &BookTree::testLinkFollowed, m_testTaking.get(), &TestTaking::openTestFromItem);
+
+    QObject::connect(navigation, &NavigationWindow::backRequested, tree, &BookTree::back);
+    QObject::connect(navigation, &NavigationWindow::forwardRequested, tree, &BookTree::forward);
+    QObject::connect(navigation, &NavigationWindow::contentsRequested, tree, &BookTree::contents);
 }
 
 void Startup::createAuthoringWindows()
 {
-    m_authoring = std::make_unique<AuthoringWindows>(m_state, m_mainForm.get(), treeImageList());
-    m_authoring->testPictures().setQuestionWindow(m_designForm.get());
-    m_designForm->setDefaultPicture(m_authoring->testPictures().defaultImage());
-    m_lookForm->setPictureChooser(
+    m_authoring = std::make_unique<AuthoringWindows>(m_state, m_mainWindow.get(), treeImageList());
+    m_authoring->testPictures().setQuestionWindow(m_questionWindow.get());
+    m_questionWindow->setDefaultPicture(m_authoring->testPictures().defaultImage());
+    m_lookWindow->setPictureChooser(
         [this](int current, const QString &mode) { return m_authoring->chooseLookPicture(current, mode); });
-    QObject::connect(m_lookForm.get(), &LookWindow::lookChanged, m_authoring.get(), &AuthoringWindows::bookChanged);
-    QObject::connect(m_authoring.get(), &AuthoringWindows::settingsChanged, m_mainForm.get(), [this] {
-        m_mainForm->positionControlsExecute();
-        m_navi->recolourNavigationFace();
+    QObject::connect(m_lookWindow.get(), &LookWindow::lookChanged, m_authoring.get(), &AuthoringWindows::bookChanged);
+    QObject::connect(m_authoring.get(), &AuthoringWindows::settingsChanged, m_mainWindow.get(), [this] {
+        m_mainWindow->positionControlsExecute();
+        m_navigationWindow->recolourNavigationFace();
     });
 
     // The item dialog adds and edits through the tree, whose rows follow.
@@ -324,7 +283,7 @@ void Startup::setupClassResults(const Options &options)
                            &m_testTaking->organizer());
     m_classResults->start(m_resultsLogPath);
     if (m_state.session.authoringMode) {
-        QMenu *menu = m_mainForm->treePopupMenu();
+        QMenu *menu = m_mainWindow->treePopupMenu();
         QAction *before = menu->findChild<QAction *>(QStringLiteral("N12"));
         auto *action = new QAction(QStringLiteral("Результаты"), menu);
         action->setObjectName(QStringLiteral("ResultsItem"));
@@ -353,7 +312,7 @@ bool Startup::askAuthoringPassword()
         return true;
     }
     const QString entered
-        = m_passwordForm->askText(QStringLiteral("Введите пожалуйста пароль на вход в систему"), true);
+        = m_passwordDialog->askText(QStringLiteral("Введите пожалуйста пароль на вход в систему"), true);
     if (!m_authoringPassword.matches(entered)) {
         showErrorBox(WrongPasswordMessage);
         return false;
@@ -389,7 +348,7 @@ bool Startup::loadBookFile()
     case BookLoadResult::Empty:
         break;
     }
-    m_lookForm->fillLookElementList();
+    m_lookWindow->fillLookElementList();
     return true;
 }
 
@@ -400,7 +359,7 @@ bool Startup::askBookPassword()
     if (session.bookPasswordAtStart.isEmpty() || !session.authoringMode) {
         return true;
     }
-    const ShortString entered = m_passwordForm->ask(QStringLiteral("Введите пожалуйста пароль к файлу"), false);
+    const ShortString entered = m_passwordDialog->ask(QStringLiteral("Введите пожалуйста пароль к файлу"), false);
     if (!(entered == session.bookPasswordAtStart)) {
         showErrorBox(WrongPasswordMessage);
         return false;

@@ -31,11 +31,11 @@ class TreeCommands;
 // Start-up: fixes the mode, creates the windows in their order, sets the
 // defaults, reads the book and asks for the passwords the mode requires.
 // The windows it creates live as long as it does.
-class Startup : private MainFormServices, private TreeServices {
+class Startup {
 public:
     struct Options {
-        bool editMode = false;
-        QString programDir; // with or without a trailing separator
+        bool authoringMode = false;
+        QString bookDir; // with or without a trailing separator
         MainWindow::BrowserFactory browserFactory; // the web engine when empty
         QString resultsLogPath; // the user's data folder when empty
     };
@@ -48,9 +48,9 @@ public:
     // exists and nothing was written.
     bool run(const Options &options);
 
-    PasswordDialog *passwordForm() const { return m_passwordForm.get(); }
-    LookWindow *lookForm() const { return m_lookForm.get(); }
-    MainWindow *mainForm() const { return m_mainForm.get(); }
+    PasswordDialog *passwordDialog() const { return m_passwordDialog.get(); }
+    LookWindow *lookWindow() const { return m_lookWindow.get(); }
+    MainWindow *mainWindow() const { return m_mainWindow.get(); }
     TestTaking *testTaking() const { return m_testTaking.get(); }
     ReaderTools *readerTools() const { return m_readerTools.get(); }
     BookTree *tree() const { return m_tree.get(); }
@@ -64,28 +64,12 @@ public:
     ResultsBookWindow *showResultsBook();
 
 private:
-    // What the main window asks of the others.
-    void showHelpWindow() override;
-    bool navigationWindowVisible() const override;
-    void showNavButtons() override;
-    bool splashExists() const override { return m_splash != nullptr; }
-    void hideSplash() override;
-    void buildTree() override;
-    void contents() override;
-    void back() override;
-    void forward() override;
-    void toContents() override;
-    void browserSync(const QString &page) override;
-    void showTestOrganizer() override;
-    void treeMenuCommand(const QString &item, int tag) override;
-    void treeMenuFromKeyboard() override;
-    void showTestEditor() override;
-
-    // What the tree asks of the others.
-    void showPage(const QString &path) override;
-    void setNavigationHints(const QString &back, const QString &forward, const QString &contents) override;
-    void popupTreeMenu(const QPoint &globalPos, int tag) override;
-    void openTestFromItem(int testLink) override;
+    // Wires the windows' signals to the windows that answer them, once all exist.
+    void connectWindows();
+    void showTestEditor();
+    void runTreeMenuCommand(const QString &item, int tag);
+    void popupTreeMenuFromKeyboard();
+    void startReading();
 
     void createSplash();
     void setupClassResults(const Options &options);
@@ -98,18 +82,18 @@ private:
     AppState &m_state;
     const AuthoringPassword &m_authoringPassword;
     std::unique_ptr<DefaultPictures> m_defaultLook;
-    std::unique_ptr<LookWindow> m_lookForm;
-    std::unique_ptr<PasswordDialog> m_passwordForm;
+    std::unique_ptr<LookWindow> m_lookWindow;
+    std::unique_ptr<PasswordDialog> m_passwordDialog;
     std::unique_ptr<SplashWindow> m_splash;
-    std::unique_ptr<NavigationWindow> m_navi;
-    std::unique_ptr<MainWindow> m_mainForm;
+    std::unique_ptr<NavigationWindow> m_navigationWindow;
+    std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<BookTree> m_tree;
     std::unique_ptr<TreeCommands> m_treeCommands;
     std::unique_ptr<ReaderTools> m_readerTools;
     std::unique_ptr<HiddenPictureWindow> m_hiddenPicture;
-    std::unique_ptr<PackagePasswordDialog> m_testSecForm;
+    std::unique_ptr<PackagePasswordDialog> m_packagePasswordDialog;
     std::unique_ptr<TestTaking> m_testTaking;
-    std::unique_ptr<QuestionWindow> m_designForm;
+    std::unique_ptr<QuestionWindow> m_questionWindow;
     std::unique_ptr<AuthoringWindows> m_authoring;
     std::unique_ptr<TestEditing> m_testEditing;
     std::unique_ptr<ClassResults> m_classResults;

@@ -160,7 +160,7 @@ StringEditor::StringEditor(QList<RtfDocument> &rtfStrings, QWidget *parent)
     m_memo->setObjectName(QStringLiteral("MemoEditor"));
     // The font that components take, so the text looks as it will on the
     // question window.
-    m_memo->setFont(fontFromRec(designFormFontRec()).font);
+    m_memo->setFont(fontFromRec(questionWindowFontRecord()).font);
     m_memo->setTabChangesFocus(true); // Tab leads on to "Ok"; tables are walked with the arrows
     auto *groupLayout = new QVBoxLayout(m_group);
     groupLayout->setContentsMargins(3, 8, 3, 3);

@@ -29,7 +29,7 @@ class Organizer;
 // the organizer in which tests and questions are chosen and the object
 // inspector; it places the palette's component where the author clicks on
 // the question window, and keeps that window docked under itself.
-class TestEditor : public QWidget, public DesignFormEditor {
+class TestEditor : public QWidget, public QuestionWindowHost {
     Q_OBJECT
 
 public:
