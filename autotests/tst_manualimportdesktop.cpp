@@ -193,8 +193,8 @@ bool TestManualImportDesktop::start(const QString &bookDir, bool editMode)
     m_state = std::make_unique<AppState>();
     m_startup = std::make_unique<Startup>(*m_state, *m_authoringPassword);
     Startup::Options options;
-    options.editMode = editMode;
-    options.programDir = bookDir;
+    options.authoringMode = editMode;
+    options.bookDir = bookDir;
     if (editMode) {
         options.browserFactory = [](QWidget *parent) { return new FakeBrowser(parent); };
         answerNext<PasswordDialog>([](PasswordDialog *form) {
@@ -204,13 +204,13 @@ bool TestManualImportDesktop::start(const QString &bookDir, bool editMode)
     if (!m_startup->run(options)) {
         return false;
     }
-    m_startup->mainForm()->showMaximized();
-    return QTest::qWaitForWindowActive(m_startup->mainForm());
+    m_startup->mainWindow()->showMaximized();
+    return QTest::qWaitForWindowActive(m_startup->mainWindow());
 }
 
 QString TestManualImportDesktop::comesUpOnTop(QWidget *w)
 {
-    MainWindow *main = m_startup->mainForm();
+    MainWindow *main = m_startup->mainWindow();
     QString wrong;
     const auto check = [&] {
         if (!QTest::qWaitForWindowExposed(w, 100)) {
@@ -244,7 +244,7 @@ bool TestManualImportDesktop::openImportByKeyboard()
         return false;
     }
     QTest::keyClick(tree, Qt::Key_F10, Qt::ShiftModifier);
-    QMenu *menu = m_startup->mainForm()->treePopupMenu();
+    QMenu *menu = m_startup->mainWindow()->treePopupMenu();
     if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) {
         return false;
     }
@@ -308,7 +308,7 @@ void TestManualImportDesktop::author_importsManualsByKeyboard()
     QCOMPARE(m_state->book.settings.bookName.text(), QStringLiteral("Manual"));
     QVERIFY(QFileInfo::exists(book + QStringLiteral("/sub/two.html")));
     QVERIFY(authoring.modified());
-    QTRY_VERIFY(m_startup->mainForm()->isActiveWindow()); // the keyboard came back
+    QTRY_VERIFY(m_startup->mainWindow()->isActiveWindow()); // the keyboard came back
 
     // Into the book with items, under "Two": the question's default adds.
     const int two = 1 + 1 + 1 + 1; // root, One, its container, Part
@@ -384,7 +384,7 @@ void TestManualImportDesktop::reader_followsLinksBetweenImportedPages()
 
     QVERIFY(start(book, false));
     BookTree &tree = *m_startup->tree();
-    QWebEngineView *view = m_startup->mainForm()->contentBrowser()->findChild<QWebEngineView *>();
+    QWebEngineView *view = m_startup->mainWindow()->contentBrowser()->findChild<QWebEngineView *>();
     QVERIFY(view);
     const auto script = [view](const QString &source) {
         auto answer = std::make_shared<std::optional<QVariant>>();

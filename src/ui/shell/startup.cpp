@@ -258,12 +258,12 @@ void Startup::createAuthoringWindows()
 void Startup::setupManualImport()
 {
     // "Импорт…" after "Сохранить": a manual's files come in with its tree.
-    QMenu *menu = m_mainForm->treePopupMenu();
+    QMenu *menu = m_mainWindow->treePopupMenu();
     auto *action = new QAction(QStringLiteral("Импорт…"), menu);
     action->setObjectName(QStringLiteral("ImportItem"));
     menu->insertAction(menu->findChild<QAction *>(QStringLiteral("N11")), action);
     QObject::connect(action, &QAction::triggered, menu,
-                     [this] { m_authoring->run(QStringLiteral("ImportItem"), m_mainForm->treePopupTag()); });
+                     [this] { m_authoring->run(QStringLiteral("ImportItem"), m_mainWindow->treePopupTag()); });
     QObject::connect(m_authoring.get(), &AuthoringWindows::manualImported, m_tree.get(), [this](int item) {
         if (item == 0) {
             m_tree->build(); // a tree of its own, every list closed
