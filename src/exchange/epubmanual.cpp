@@ -223,7 +223,7 @@ QString captionOfPage(const QByteArray &bytes, const QString &path)
 Manual readEpubManual(const QString &file, const ImportLimits &limits)
 {
     int error = 0;
-    zip_t *zip = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_t *zip = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &error);
     if (!zip) {
         if (error == ZIP_ER_NOENT || error == ZIP_ER_OPEN || error == ZIP_ER_READ) {
             throw ManualError { file + QStringLiteral(": cannot be read") };

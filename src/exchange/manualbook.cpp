@@ -8,11 +8,18 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringEncoder>
 #include <QUrl>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <future>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zorvo {
 
@@ -208,48 +215,82 @@ void BookFolderWriter::makeFolder(const QString &relative)
     }
 }
 
+namespace {
+
+// Writes the whole buffer to a descriptor opened for it, and closes it;
+// the error's text, or empty.
+QString writeAndClose(int fd, const QByteArray &bytes)
+{
+    QString error;
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0 && error.isEmpty()) {
+        const ssize_t n = ::write(fd, data, std::size_t(left));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            error = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : EIO));
+            break;
+        }
+        data += n;
+        left -= n;
+    }
+    if (::close(fd) != 0 && error.isEmpty()) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    return error;
+}
+
+} // namespace
+
 void BookFolderWriter::write(const QString &path, const QByteArray &bytes)
 {
     makeFolder(folderOf(path));
     const QString full = m_folder + path;
-    const QFileInfo info(full);
-    QString target = full;
-    const bool replacing = info.exists() || info.isSymLink();
-    if (replacing) {
+    // A new file is made only where none is, in one step that also finds
+    // one there (or a link, which is not written through); that one is
+    // written beside and replaced at the commit.
+    const QByteArray name = QFile::encodeName(full);
+    int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        m_created.append(full);
+    } else if (errno == EEXIST) {
+        const QFileInfo info(full);
         if (info.isDir() && !info.isSymLink()) {
             throw ManualError { full + QStringLiteral(": a folder where the import writes a file") };
         }
-        target = m_folder + folderOf(path) + QStringLiteral(".") + info.fileName() + QStringLiteral(".importing");
-    }
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw ManualError { full + QStringLiteral(": ") + file.errorString() };
-    }
-    if (replacing) {
-        m_replacing.append({ target, full });
+        const QString beside = m_folder + folderOf(path) + u'.' + info.fileName() + QStringLiteral(".importing");
+        fd = ::open(QFile::encodeName(beside).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            throw ManualError { beside + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)) };
+        }
+        m_replacing.append({ beside, full });
     } else {
-        m_created.append(full);
+        throw ManualError { full + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)) };
     }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        throw ManualError { full + QStringLiteral(": ") + file.errorString() };
-    }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        throw ManualError { full + QStringLiteral(": ") + file.errorString() };
+    if (const QString error = writeAndClose(fd, bytes); !error.isEmpty()) {
+        throw ManualError { full + QStringLiteral(": ") + error };
     }
 }
 
 void BookFolderWriter::commit()
 {
+    QStringList failed;
     for (const auto &[temporary, full] : std::as_const(m_replacing)) {
         // rename() puts the new file in the old one's place in one step, and
         // replaces a link rather than the file it points at.
         if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(full).constData()) != 0) {
             QFile::remove(temporary);
+            failed << full;
         }
     }
     m_replacing.clear();
     m_done = true;
+    if (!failed.isEmpty()) {
+        throw ManualError { QStringLiteral("these files could not be replaced and keep what they held: ")
+                            + failed.join(QStringLiteral(", ")) };
+    }
 }
 
 void BookFolderWriter::rollBack()
@@ -445,6 +486,7 @@ void ManualImport::place()
     int shortNames = 0;
     m_placed.clear();
     m_anyMoved = false;
+    m_movedNames.clear();
     for (const QString &p : std::as_const(m_paths)) {
         const QStringList segments = p.split(u'/');
         QString oldPrefix;
@@ -478,6 +520,14 @@ void ManualImport::place()
         }
         if (placed != m_subfolder + p) {
             m_anyMoved = true;
+            // What a link to it holds, as text and percent-encoded: pages
+            // that hold none of these need no reading.
+            const QString name = file.isEmpty() ? p : file;
+            m_movedNames.insert(name.toUtf8());
+            m_movedNames.insert(QUrl::toPercentEncoding(name));
+            if (QStringEncoder local(m_manual.pageCharset.constData()); local.isValid()) {
+                m_movedNames.insert(local.encode(name));
+            }
             m_manual.report.note(QStringLiteral("%1: renamed %2").arg(p, placed.mid(m_subfolder.size())));
         }
         m_placed.insert(p, placed);
@@ -489,6 +539,13 @@ QByteArray ManualImport::rewritten(const QString &path, const QByteArray &bytes)
     const bool page = isPageFile(path);
     if (!page && !isStyleFile(path)) {
         return bytes;
+    }
+    if (m_placed.value(path) == m_subfolder + path) {
+        // A file that stays where it was changes only where it names one that moved.
+        if (std::none_of(m_movedNames.cbegin(), m_movedNames.cend(),
+                         [&](const QByteArray &name) { return bytes.contains(name); })) {
+            return bytes;
+        }
     }
     QByteArray charset = manualhtml::declaredCharset(bytes);
     if (charset.isEmpty()) {
@@ -651,6 +708,18 @@ void ManualImport::makeTree()
 
 void ManualImport::run(const ImportLimits &limits)
 {
+    // The files are unpacked here and written on a thread of their own, a
+    // batch at a time: making thousands of small files costs the system
+    // as much as unpacking them.
+    constexpr qsizetype BatchFiles = 256;
+    constexpr qsizetype BatchBytes = 8 << 20;
+    using Batch = QList<std::pair<QString, QByteArray>>;
+    std::future<void> writing;
+    const auto waitForWriting = [&] {
+        if (writing.valid()) {
+            writing.get();
+        }
+    };
     try {
         m_paths = m_manual.files->paths();
         if (m_paths.size() > limits.maxFiles) {
@@ -661,6 +730,18 @@ void ManualImport::run(const ImportLimits &limits)
         resolveTargets();
         place();
         qint64 total = 0;
+        Batch batch;
+        qsizetype batchBytes = 0;
+        const auto handOver = [&] {
+            waitForWriting();
+            writing = std::async(std::launch::async, [this, files = std::move(batch)] {
+                for (const auto &[path, bytes] : files) {
+                    m_writer->write(path, bytes);
+                }
+            });
+            batch = Batch();
+            batchBytes = 0;
+        };
         for (const QString &p : std::as_const(m_paths)) {
             QByteArray bytes = m_manual.files->read(p, limits.maxFileBytes);
             total += bytes.size();
@@ -671,10 +752,21 @@ void ManualImport::run(const ImportLimits &limits)
             if (m_anyMoved) {
                 bytes = rewritten(p, bytes);
             }
-            m_writer->write(m_placed.value(p), bytes);
+            batchBytes += bytes.size();
+            batch.append({ m_placed.value(p), std::move(bytes) });
+            if (batch.size() >= BatchFiles || batchBytes >= BatchBytes) {
+                handOver();
+            }
         }
+        handOver();
         makeTree();
+        waitForWriting();
     } catch (const ManualError &) {
+        // The writer finishes (or fails) its batch before it is undone.
+        try {
+            waitForWriting();
+        } catch (const ManualError &) {
+        }
         m_writer->rollBack();
         throw;
     }

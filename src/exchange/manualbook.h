@@ -4,6 +4,7 @@
 #include "manual.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,8 @@ public:
 
     // `path` is relative to the folder, with "/" between its folders.
     void write(const QString &path, const QByteArray &bytes);
+    // Puts every file written beside another in its place; a file that
+    // cannot be is named in the ManualError thrown once all were tried.
     void commit();
     void rollBack();
 
@@ -76,6 +79,8 @@ private:
     QHash<QString, QString> m_byFoldedPath; // case-folded path -> path, for links that differ in case
     QHash<QString, QString> m_placed; // path in the manual -> path in the book's folder (subfolder included)
     bool m_anyMoved = false;
+    QSet<QByteArray> m_movedNames; // the names of the files that moved, as links may write them
+
     TreeItems m_tree;
     int m_items = 0;
 };

@@ -145,6 +145,7 @@ bool ManualImportCommand::importFile(const QString &file, int tag)
             const QString subfolder = freeManualFolder(manual, bookDir, QFileInfo(file).completeBaseName());
             ManualImport import(manual, bookDir, subfolder);
             import.run(limits);
+            import.commit();
             title = import.title();
             items = import.itemCount();
             lines = import.report().lines();
@@ -158,7 +159,6 @@ bool ManualImportCommand::importFile(const QString &file, int tag)
                 const QString caption = title.isEmpty() ? QFileInfo(file).completeBaseName() : title;
                 item = addManualItem(tree, tag, manualAsItem(import.tree(), caption));
             }
-            import.commit();
         } catch (const ManualError &e) {
             QApplication::restoreOverrideCursor();
             showErrorBox(e.message, m_window);
