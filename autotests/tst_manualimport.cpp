@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QtEndian>
 
 using namespace zorvo;
 using namespace zorvo::booktool;
@@ -105,6 +106,7 @@ private slots:
     void epub_navigationBecomesTheTree();
     void refused_writesNothing_data();
     void refused_writesNothing();
+    void zipEntryInflatingPastWhatItDeclares_isRefused();
     void pathsTheRecordsCannotHold_areRenamedAndLinksFollow();
     void longCaptions_areCutAtACharacterWithAnEllipsis();
     void reimport_replacesTheFilesOfTheLastOne();
@@ -483,6 +485,47 @@ void TestManualImport::refused_writesNothing()
     QVERIFY(!again.error.isEmpty());
     QCOMPARE(filesUnder(bookDir), QStringList { QStringLiteral("OEBPS/p.xhtml") });
     QCOMPARE(readFile(bookDir + QStringLiteral("/OEBPS/p.xhtml")), QByteArray("mine"));
+}
+
+void TestManualImport::zipEntryInflatingPastWhatItDeclares_isRefused()
+{
+    QTemporaryDir dir;
+    FileList entries = epubFrame()
+        + FileList { { QStringLiteral("OEBPS/content.opf"),
+                       "<package><manifest><item id=\"p\" href=\"p.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                       "</manifest><spine toc=\"ncx\"><itemref idref=\"p\"/></spine></package>" },
+                     { QStringLiteral("OEBPS/p.xhtml"),
+                       "<html><body><nav><ol><li><a href=\"p.xhtml\">P</a></li></ol></nav></body></html>" },
+                     { QStringLiteral("OEBPS/zeros.bin"), QByteArray(1 << 20, '\0') } };
+    // The package names the page as its navigation too, so the import reaches the files.
+    entries[2].second.replace("<item id", "<item properties=\"nav\" id");
+    const QString epub = dir.filePath(QStringLiteral("lying.epub"));
+    QVERIFY(writeZip(epub, entries));
+    // Both headers of the last entry say it inflates to 100 bytes.
+    QFile file(epub);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const QByteArray name = "OEBPS/zeros.bin";
+    const auto patch = [&](const QByteArray &signature, int nameAt, int sizeAt) {
+        for (qsizetype at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 4)) {
+            if (bytes.mid(at + nameAt, name.size()) == name) {
+                qToLittleEndian<quint32>(100, bytes.data() + at + sizeAt);
+                return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY(patch(QByteArrayLiteral("PK\x03\x04"), 30, 22));
+    QVERIFY(patch(QByteArrayLiteral("PK\x01\x02"), 46, 24));
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+
+    const QString bookDir = dir.filePath(QStringLiteral("book"));
+    const Imported imported = importInto(ManualFormat::Epub, epub, bookDir);
+    QVERIFY2(imported.error.contains(QStringLiteral("zeros.bin: inflates past the 100 bytes it declares")),
+             qPrintable(imported.error));
+    QVERIFY(!QFileInfo::exists(bookDir));
 }
 
 void TestManualImport::pathsTheRecordsCannotHold_areRenamedAndLinksFollow()
