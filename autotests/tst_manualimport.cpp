@@ -14,6 +14,7 @@
 #include "exchange/manualbook.h"
 #include "quiz/testrecords.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -110,6 +111,7 @@ private slots:
     void pathsTheRecordsCannotHold_areRenamedAndLinksFollow();
     void longCaptions_areCutAtACharacterWithAnEllipsis();
     void reimport_replacesTheFilesOfTheLastOne();
+    void intoTheManualsOwnFolder_leavesItsFilesAsTheyAre();
     void manualUnderAnItem_joinsItsList_data();
     void manualUnderAnItem_joinsItsList();
     void commandLine_printsTheItemsAndRefusesBadUse();
@@ -628,6 +630,22 @@ void TestManualImport::reimport_replacesTheFilesOfTheLastOne()
     QCOMPARE(outline(again.book.tree), QStringLiteral("Second a.html\n"));
     QCOMPARE(readFile(bookDir + QStringLiteral("/a.html")), page("Second"));
     QCOMPARE(filesUnder(bookDir),
+             (QStringList { QStringLiteral("a.html"), BookFileName, QStringLiteral("index.html") }));
+}
+
+void TestManualImport::intoTheManualsOwnFolder_leavesItsFilesAsTheyAre()
+{
+    QTemporaryDir dir;
+    writeManualFiles(dir.path(),
+                     { { QStringLiteral("index.html"), page("<ul id=\"toc\"><li><a href=\"a.html\">A</a></li></ul>") },
+                       { QStringLiteral("a.html"), page("A") } });
+    const QDateTime written = QFileInfo(dir.filePath(QStringLiteral("a.html"))).lastModified();
+    QFile::setPermissions(dir.filePath(QStringLiteral("a.html")), QFileDevice::ReadOwner); // not to be written
+    const Imported imported = importInto(ManualFormat::Html, dir.filePath(QStringLiteral("index.html")), dir.path());
+    QVERIFY2(imported.error.isEmpty(), qPrintable(imported.error));
+    QCOMPARE(outline(imported.book.tree), QStringLiteral("A a.html\n"));
+    QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("a.html"))).lastModified(), written);
+    QCOMPARE(filesUnder(dir.path()),
              (QStringList { QStringLiteral("a.html"), BookFileName, QStringLiteral("index.html") }));
 }
 

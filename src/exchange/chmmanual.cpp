@@ -135,6 +135,7 @@ public:
     Q_DISABLE_COPY_MOVE(ChmFiles)
 
     QStringList paths() const override { return m_order; }
+    QString fileOnDisk(const QString &) const override { return {}; }
 
     QByteArray read(const QString &path, qint64 limit) override
     {

@@ -74,6 +74,7 @@ public:
     Q_DISABLE_COPY_MOVE(ZipFiles)
 
     QStringList paths() const override { return m_order; }
+    QString fileOnDisk(const QString &) const override { return {}; }
     bool has(const QString &path) const { return m_entries.contains(path); }
 
     QByteArray read(const QString &path, qint64 limit) override

@@ -23,8 +23,11 @@ public:
     FolderFiles(const QString &folder, const QString &skipFolder, const ImportLimits &limits, ImportReport &report)
         : m_folder(QDir::cleanPath(folder) + u'/')
     {
-        const QString skip
+        QString skip
             = skipFolder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(skipFolder).absoluteFilePath()) + u'/';
+        if (skip == m_folder) {
+            skip.clear(); // the book is made in the manual's own folder
+        }
         QDirIterator it(m_folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString full = it.next();
@@ -61,6 +64,7 @@ public:
     }
 
     QStringList paths() const override { return m_order; }
+    QString fileOnDisk(const QString &path) const override { return m_folder + path; }
     bool has(const QString &path) const { return m_known.contains(path); }
 
     QByteArray read(const QString &path, qint64 limit) override

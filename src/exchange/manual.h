@@ -51,6 +51,9 @@ public:
     // The file's bytes. A file larger than the limit, or one that is not
     // what its container says, refuses the import.
     virtual QByteArray read(const QString &path, qint64 limit) = 0;
+    // The file's own path on disk, for a manual whose files lie in a
+    // folder; empty for one packed in a container.
+    virtual QString fileOnDisk(const QString &path) const = 0;
 };
 
 struct Manual {

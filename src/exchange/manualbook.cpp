@@ -395,6 +395,7 @@ QString freeManualFolder(const Manual &manual, const QString &bookDir, const QSt
 ManualImport::ManualImport(Manual &manual, const QString &bookDir, const QString &subfolder)
     : m_manual(manual)
     , m_subfolder(subfolder)
+    , m_bookDir(QDir::cleanPath(QDir(bookDir).absolutePath()) + u'/')
     , m_writer(std::make_unique<BookFolderWriter>(bookDir))
 {
 }
@@ -743,6 +744,13 @@ void ManualImport::run(const ImportLimits &limits)
             batchBytes = 0;
         };
         for (const QString &p : std::as_const(m_paths)) {
+            // A manual already in the book's folder keeps its files that stay as they are.
+            const QString onDisk = m_manual.files->fileOnDisk(p);
+            const bool inPlace
+                = !onDisk.isEmpty() && QFileInfo(onDisk).absoluteFilePath() == m_bookDir + m_placed.value(p);
+            if (inPlace && !m_anyMoved) {
+                continue;
+            }
             QByteArray bytes = m_manual.files->read(p, limits.maxFileBytes);
             total += bytes.size();
             if (total > limits.maxTotalBytes) {
@@ -750,7 +758,11 @@ void ManualImport::run(const ImportLimits &limits)
                                         .arg(limits.maxTotalBytes) };
             }
             if (m_anyMoved) {
-                bytes = rewritten(p, bytes);
+                QByteArray changed = rewritten(p, bytes);
+                if (inPlace && changed == bytes) {
+                    continue;
+                }
+                bytes = std::move(changed);
             }
             batchBytes += bytes.size();
             batch.append({ m_placed.value(p), std::move(bytes) });

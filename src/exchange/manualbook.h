@@ -74,6 +74,7 @@ private:
 
     Manual &m_manual;
     QString m_subfolder;
+    QString m_bookDir; // absolute, with a trailing "/"
     std::unique_ptr<BookFolderWriter> m_writer;
     QStringList m_paths; // the files to copy
     QHash<QString, QString> m_byFoldedPath; // case-folded path -> path, for links that differ in case

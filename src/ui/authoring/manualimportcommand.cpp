@@ -3,6 +3,7 @@
 #include "book/bookrecords.h"
 #include "book/session.h"
 #include "exchange/manualbook.h"
+#include "records/shortstring.h"
 #include "widgets/messageboxes.h"
 
 #include <QAbstractButton>
@@ -138,11 +139,21 @@ bool ManualImportCommand::importFile(const QString &file, int tag)
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
+            const QString manualFolder = QDir::cleanPath(QFileInfo(file).absolutePath()) + u'/';
+            const QString book = QDir::cleanPath(QDir(bookDir).absolutePath()) + u'/';
             // A book that lies inside the manual's folder is not copied into itself.
-            const QString manualFolder = QFileInfo(file).absolutePath() + u'/';
-            const QString skip = bookDir.startsWith(manualFolder) && bookDir != manualFolder ? bookDir : QString();
+            const QString skip = book.startsWith(manualFolder) && book != manualFolder ? book : QString();
             Manual manual = readManual(*format, file, QString(), limits, skip);
-            const QString subfolder = freeManualFolder(manual, bookDir, QFileInfo(file).completeBaseName());
+            // An HTML manual in the book's folder stays where it is; any other
+            // comes in beside the book's files, in a folder of its own where
+            // one of its files would replace one of them.
+            QString subfolder = manualFolder.mid(book.size());
+            const bool holdable = fromCp1251(toCp1251(subfolder)) == subfolder && !subfolder.contains(u'#')
+                && !subfolder.contains(u'?');
+            const bool inPlace = *format == ManualFormat::Html && manualFolder.startsWith(book) && holdable;
+            if (!inPlace) {
+                subfolder = freeManualFolder(manual, bookDir, QFileInfo(file).completeBaseName());
+            }
             ManualImport import(manual, bookDir, subfolder);
             import.run(limits);
             import.commit();
