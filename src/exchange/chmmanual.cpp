@@ -13,6 +13,7 @@
 #include <chm_lib.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace zorvo {
@@ -110,6 +111,11 @@ public:
     {
         QList<chmUnitInfo> listed;
         chm_enumerate(m_chm, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, &ChmFiles::collect, &listed);
+        // In the order they lie in the file, so that each compressed block
+        // is unpacked once rather than again for every name that comes back to it.
+        std::stable_sort(listed.begin(), listed.end(), [](const chmUnitInfo &a, const chmUnitInfo &b) {
+            return a.space != b.space ? a.space < b.space : a.start < b.start;
+        });
         for (const chmUnitInfo &unit : std::as_const(listed)) {
             QString name = QString::fromUtf8(unit.path);
             if (name.startsWith(u'/')) {
