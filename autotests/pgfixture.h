@@ -9,9 +9,6 @@
 #include "results/senders.h"
 
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -41,22 +38,22 @@ inline QString adminExec(const QUrl &server, const QString &db, const QStringLis
     QUrl url = server;
     url.setPath(QLatin1Char('/') + db);
     QString error;
-    const QString connection = openServer(url, error);
-    if (connection.isEmpty()) {
+    const std::unique_ptr<ServerConnection> connection = connectServer(url, error);
+    if (!connection) {
         return error;
     }
-    {
-        QSqlQuery q(QSqlDatabase::database(connection, false));
-        for (const QString &s : statements) {
-            if (!q.exec(s)) {
-                error = s + QStringLiteral(": ") + q.lastError().text();
-                break;
-            }
+    for (const QString &s : statements) {
+        const ServerResult r = connection->exec(s);
+        if (!r.ok) {
+            return s + QStringLiteral(": ") + r.message;
         }
     }
-    closeServer(connection);
-    return error;
+    return {};
 }
+
+// The book the sample runs come from, registered by every test database.
+inline const QString SampleBook = QStringLiteral("Сети");
+inline const QString SampleBookHash = QString(64, QLatin1Char('a'));
 
 struct TestDatabase {
     QUrl server; // the administrator's, database "postgres"
@@ -90,6 +87,9 @@ struct TestDatabase {
                   QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'r,e:a@d/er' IN ROLE zorvo_submit").arg(readerName),
                   QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'teach' IN ROLE zorvo_review").arg(teacherName) });
         }
+        if (error.isEmpty() && withTables) {
+            error = registerSampleBook();
+        }
         reader = admin;
         reader.setUserName(readerName);
         reader.setPassword(QStringLiteral("r,e:a@d/er"));
@@ -105,20 +105,26 @@ struct TestDatabase {
                     QStringLiteral("DROP ROLE IF EXISTS %1").arg(teacher.userName()) });
     }
 
+    // Registered long ago, so the sample runs of any date go in: tests of
+    // 20, 20, 3 and no questions.
+    QString registerSampleBook() const
+    {
+        return adminExec(server, name,
+                         { QStringLiteral("INSERT INTO zorvo.books (book_name, package_hash, question_counts, "
+                                          "registered_at) VALUES ('%1', '%2', '{20,20,3,0}', '2020-01-01Z')")
+                               .arg(SampleBook, SampleBookHash) });
+    }
+
     // One number from the database, read as the administrator.
     qint64 count(const QString &sql) const
     {
         QString error;
-        const QString connection = openServer(admin, error);
-        qint64 n = -1;
-        {
-            QSqlQuery q(QSqlDatabase::database(connection, false));
-            if (q.exec(sql) && q.next()) {
-                n = q.value(0).toLongLong();
-            }
+        const std::unique_ptr<ServerConnection> connection = connectServer(admin, error);
+        if (!connection) {
+            return -1;
         }
-        closeServer(connection);
-        return n;
+        const ServerResult r = connection->exec(sql);
+        return r.ok && !r.rows.isEmpty() ? r.rows.first().value(0).toLongLong() : -1;
     }
 };
 

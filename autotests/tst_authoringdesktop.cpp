@@ -440,8 +440,9 @@ void TestAuthoringDesktop::checkTheFile()
     QVERIFY2(report.trimmed().endsWith("OK"), report.constData());
 
     const QString source = m_dir->filePath(QStringLiteral("source"));
-    const QByteArray unpacked = runTool({ QStringLiteral("unpack"), file, QStringLiteral("-o"), source },
-                                        BookPassword.toUtf8() + '\n', &status);
+    const QByteArray unpacked
+        = runTool({ QStringLiteral("unpack"), file, QStringLiteral("-o"), source, QStringLiteral("--password-stdin") },
+                  BookPassword.toUtf8() + '\n', &status);
     QVERIFY2(status == 0, unpacked.constData());
     QFile manifestFile(source + QStringLiteral("/book.json"));
     QVERIFY(manifestFile.open(QIODevice::ReadOnly));

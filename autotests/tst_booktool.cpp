@@ -22,6 +22,8 @@
 #include <cstring>
 #include <optional>
 
+#include <sys/stat.h>
+
 using namespace zorvo;
 using namespace zorvo::booktool;
 using namespace zorvo::testing;
@@ -348,6 +350,8 @@ class TestBookTool : public QObject {
     Q_OBJECT
 
 private slots:
+    void hostileTargetsAndInputs_areRefusedAndLeftAsTheyAre_data();
+    void hostileTargetsAndInputs_areRefusedAndLeftAsTheyAre();
     void rawLayoutsCoverTheirRecords();
     void bookRoundTrip_data();
     void bookRoundTrip();
@@ -679,15 +683,30 @@ void TestBookTool::bookPasswordIsAskedForBeforeAnyPasswordIsWritten()
     for (const std::optional<QString> &wrong : { std::optional<QString>(), std::optional(QStringLiteral("Книга")) }) {
         const Run run = runTool(unpack, wrong);
         QCOMPARE(run.status, int(ExitBadInput));
-        QCOMPARE(run.err,
-                 QStringList(wrong
-                                 ? QStringLiteral("error: %1: wrong book password").arg(file)
-                                 : QStringLiteral("error: %1: the book has a password and none was given").arg(file)));
+        QCOMPARE(run.err.size(), 1);
+        QVERIFY2(run.err.first().startsWith(
+                     wrong ? QStringLiteral("error: %1: wrong book password").arg(file)
+                           : QStringLiteral("error: %1: the book has a password and none was given").arg(file)),
+                 qPrintable(run.err.first()));
         QVERIFY(!QFile::exists(output));
     }
     QCOMPARE(runTool(unpack, QStringLiteral("книга")).status, int(ExitOk));
     const QByteArray manifest = readAll(QDir(output).filePath(QStringLiteral("book.json")));
     QVERIFY(manifest.contains(QStringLiteral("книга").toUtf8()));
+
+    // A book whose tests alone have a password asks for theirs: the folder
+    // would hold their right answers.
+    BookBuilder tests = richBook();
+    tests.package().header.packagePassword.setText(QStringLiteral("пакет"));
+    QVERIFY(writeAll(file, tests.bytes()));
+    const QString guarded = dir.filePath(QStringLiteral("guarded"));
+    const QStringList unpackTests = { QStringLiteral("unpack"), file, QStringLiteral("-o"), guarded };
+    const Run refused = runTool(unpackTests, QStringLiteral("книга"));
+    QCOMPARE(refused.status, int(ExitBadInput));
+    QVERIFY2(refused.err.value(0).contains(QStringLiteral("wrong book's test package password")),
+             qPrintable(refused.err.value(0)));
+    QVERIFY(!QFile::exists(guarded));
+    QCOMPARE(runTool(unpackTests, QStringLiteral("пакет")).status, int(ExitOk));
 
     // A book without a password unpacks without a question.
     QVERIFY(writeAll(file, richBook().bytes()));
@@ -899,10 +918,14 @@ void TestBookTool::binaryExitCodes()
     package.header.packagePassword.setText(QStringLiteral("секрет"));
     const QString qzm = dir.filePath(QStringLiteral("tests.qzm"));
     QVERIFY(writeAll(qzm, writeTestPackage(package)));
-    const QStringList unpack
-        = { QStringLiteral("unpack-tests"), qzm, QStringLiteral("-o"), dir.filePath(QStringLiteral("out")) };
+    const QStringList unpack = { QStringLiteral("unpack-tests"), qzm, QStringLiteral("-o"),
+                                 dir.filePath(QStringLiteral("out")), QStringLiteral("--password-stdin") };
     QCOMPARE(run(unpack, "неверный\n").first, 2);
     QCOMPARE(run(unpack, "секрет\n").first, 0);
+    // Without a terminal and without --password-stdin nothing is read, and nothing written.
+    const auto [refused, why] = run(unpack.mid(0, 4), "секрет\n");
+    QCOMPARE(refused, 2);
+    QVERIFY2(why.contains(QStringLiteral("--password-stdin")), qPrintable(why));
     QCOMPARE(run({ QStringLiteral("check"), qzm }).first, 0);
     QCOMPARE(run({ QStringLiteral("frobnicate") }).first, 2);
 }
@@ -910,9 +933,7 @@ void TestBookTool::binaryExitCodes()
 void TestBookTool::sampleBookPacksCleanAndRoundTrips()
 {
     const QDir sample(QStringLiteral(ZORVO_SAMPLE_DIR));
-    if (!sample.exists(QStringLiteral("book.json"))) {
-        QSKIP("the sample book has no manifest yet");
-    }
+    QVERIFY(sample.exists(QStringLiteral("book.json")));
     QTemporaryDir dir;
     const QString file = dir.filePath(BookFileName);
     const Run pack = runTool({ QStringLiteral("pack"), sample.path(), QStringLiteral("-o"), file });
@@ -935,6 +956,74 @@ void TestBookTool::sampleBookPacksCleanAndRoundTrips()
     QCOMPARE(loadBookBytes(book, package, bytes), BookLoadResult::Loaded);
     QVERIFY(!book.tree.isEmpty());
     QCOMPARE(repacked(bytes, false), bytes);
+}
+
+void TestBookTool::hostileTargetsAndInputs_areRefusedAndLeftAsTheyAre_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("target"); // "SRC" the source folder, "FIFO" a named pipe made here
+    QTest::addColumn<QString>("said");
+    QTest::newRow("info of /dev/zero") << "info"
+                                       << "/dev/zero"
+                                       << "not a regular file";
+    QTest::newRow("check of a FIFO") << "check"
+                                     << "FIFO"
+                                     << "not a regular file";
+    QTest::newRow("pack onto /dev/full") << "pack"
+                                         << "/dev/full"
+                                         << "not a regular file";
+    QTest::newRow("pack onto a FIFO") << "pack"
+                                      << "FIFO"
+                                      << "not a regular file";
+    QTest::newRow("pack onto its own manifest") << "pack"
+                                                << "SRC/book.json"
+                                                << "one of the inputs";
+    QTest::newRow("pack-tests onto its own manifest") << "pack-tests"
+                                                      << "SRC/tests.json"
+                                                      << "one of the inputs";
+    QTest::newRow("a test name with U+0000") << "pack-nul"
+                                             << "out.ful"
+                                             << "control characters are refused";
+}
+
+void TestBookTool::hostileTargetsAndInputs_areRefusedAndLeftAsTheyAre()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, target);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const QString src = dir.filePath(QStringLiteral("src"));
+    const QByteArray manifest = command == QLatin1String("pack-nul")
+        ? QByteArray(R"({ "tests": { "tests": [ { "name": "Тест\u0000" } ] } })")
+        : QByteArray(R"({ "tests": { "tests": [ { "name": "Тест" } ] } })");
+    QVERIFY(writeAll(src + QStringLiteral("/book.json"), manifest));
+    QVERIFY(writeAll(src + QStringLiteral("/tests.json"), R"({ "tests": [ { "name": "Тест" } ] })"));
+    QString path = target;
+    path.replace(QStringLiteral("SRC"), src);
+    if (target == QLatin1String("FIFO")) {
+        path = dir.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (!target.startsWith(QLatin1Char('/')) && !target.startsWith(QLatin1String("SRC"))) {
+        path = dir.filePath(target);
+    }
+    const QByteArray before = QFileInfo(path).isFile() ? readAll(path) : QByteArray();
+    QStringList arguments;
+    if (command == QLatin1String("info") || command == QLatin1String("check")) {
+        arguments = { command, path };
+    } else {
+        arguments = { command == QLatin1String("pack-nul") ? QStringLiteral("pack") : command, src,
+                      QStringLiteral("-o"), path };
+    }
+    const Run run = runTool(arguments);
+    QCOMPARE(run.status, int(ExitBadInput));
+    QVERIFY2(run.err.join(QLatin1Char('\n')).contains(said), qPrintable(run.err.join(QLatin1Char('\n'))));
+    if (target == QLatin1String("FIFO")) {
+        QVERIFY(!QFileInfo(path).isFile()); // still the pipe
+    } else if (QFileInfo(path).isFile()) {
+        QCOMPARE(readAll(path), before);
+    } else {
+        QVERIFY(!QFileInfo::exists(path) || !QFileInfo(path).isFile());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBookTool)

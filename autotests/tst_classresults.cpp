@@ -12,6 +12,8 @@
 
 #include "quiz/componentrules.h"
 
+#include "smalldisk.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -27,6 +29,7 @@
 #include <QTest>
 
 using namespace zorvo;
+using zorvo::testing::SmallDisk;
 
 namespace {
 
@@ -78,12 +81,17 @@ private slots:
 
     void log_keepsEveryRunWholeInWalMode();
     void log_damagedDatabaseIsMovedAsideAndAFreshOneStarted();
+    void log_faultsOfTheDiskKeepTheLogAndTheRuns_data();
+    void log_faultsOfTheDiskKeepTheLogAndTheRuns();
+    void log_movedAsideLogThatReadsIsTakenBack();
     void delivery_localOnlySchedulesNothing();
     void delivery_sharedFolderGetsOneFilePerRun();
 
     void csv_quotingRoundTrip_data();
     void csv_quotingRoundTrip();
     void csv_survivesLibreOfficeCalc();
+    void csv_formulasAreNeutralisedUnlessRaw_data();
+    void csv_formulasAreNeutralisedUnlessRaw();
 
     void sheets_shareOfRightAnswersPerQuestion();
     void sheets_takerSheetNeverShowsTheKey();
@@ -344,6 +352,118 @@ void TestClassResults::log_damagedDatabaseIsMovedAsideAndAFreshOneStarted()
     QCOMPARE(log.runs().size(), 1);
 }
 
+void TestClassResults::log_faultsOfTheDiskKeepTheLogAndTheRuns_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("said");
+    // SQLite's own words for a full disk vary with where it finds it out.
+    QTest::newRow("full disk") << "full"
+                               << "results.sqlite";
+    QTest::newRow("read-only folder") << "read-only"
+                                      << "журнал";
+    QTest::newRow("a log of a newer version") << "newer"
+                                              << "более новой версией";
+}
+
+void TestClassResults::log_faultsOfTheDiskKeepTheLogAndTheRuns()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, said);
+    SmallDisk disk(2 * 1024 * 1024);
+    if (!disk.isMounted()) {
+        QSKIP(qPrintable(disk.whyNot()));
+    }
+    const QString path = disk.filePath(QStringLiteral("zorvo/results.sqlite"));
+    const RunRecord before = sampleRun(QStringLiteral("Аня"));
+    {
+        ResultsLog log(path);
+        QVERIFY(log.open());
+        QVERIFY(log.add(before, QString()));
+        if (fault == QLatin1String("newer")) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version=99")));
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("newer"));
+    for (const char *mode : { "", "-wal", "-shm" }) {
+        const QString file = path + QLatin1String(mode);
+        if (QFileInfo::exists(file)) {
+            QCOMPARE(int(QFileInfo(file).permissions() & 0x0777), int(QFileDevice::ReadUser | QFileDevice::WriteUser));
+        }
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (fault == QLatin1String("full")) {
+        QVERIFY(disk.fill());
+    } else if (fault == QLatin1String("read-only")) {
+        QCOMPARE(QProcess::execute(QStringLiteral("chattr"), { QStringLiteral("+i"), folder, path }), 0);
+    }
+    const RunRecord during = sampleRun(QStringLiteral("Борис"));
+    {
+        ResultsLog log(path);
+        log.open(); // may read; writes fail
+        ResultsDelivery delivery(log, ResultsDestination {});
+        delivery.setRetryDelays(60000, 60000);
+        QSignalSpy problems(&delivery, &ResultsDelivery::problem);
+        QVERIFY(!delivery.record(during));
+        QCOMPARE(problems.size(), 1);
+        const QString message = problems.first().first().toString();
+        QVERIFY2(message.contains(said, Qt::CaseInsensitive), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("в памяти")), qPrintable(message));
+        QCOMPARE(delivery.unwrittenRuns(), QList<RunRecord> { during });
+        // The log stays where it was, nothing moved aside.
+        QVERIFY(QDir(folder).entryList(QDir::Files).contains(QFileInfo(path).fileName()));
+        QVERIFY(QDir(folder).entryList({ QStringLiteral("*damaged*") }).isEmpty());
+
+        // Once the disk takes writes again, the run kept in memory is written.
+        if (fault == QLatin1String("full")) {
+            QVERIFY(QFile::remove(disk.filePath(QStringLiteral("filler"))));
+        } else if (fault == QLatin1String("read-only")) {
+            QCOMPARE(QProcess::execute(QStringLiteral("chattr"), { QStringLiteral("-i"), folder, path }), 0);
+        } else {
+            QVERIFY(!delivery.writePending()); // a newer log is never written by this one
+            return;
+        }
+        QVERIFY2(delivery.writePending(), qPrintable(log.message()));
+        QVERIFY(delivery.unwrittenRuns().isEmpty());
+    }
+    ResultsLog log(path);
+    QVERIFY(log.open());
+    QCOMPARE(log.runs(), (QList<RunRecord> { before, during }));
+}
+
+void TestClassResults::log_movedAsideLogThatReadsIsTakenBack()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("results.sqlite"));
+    const QString earlier = dir.filePath(QStringLiteral("results-damaged-20260101-090000.sqlite"));
+    const RunRecord waiting = sampleRun(QStringLiteral("Аня"));
+    const RunRecord sent = sampleRun(QStringLiteral("Борис"));
+    {
+        ResultsLog log(earlier);
+        QVERIFY(log.open());
+        QVERIFY(log.add(waiting, QStringLiteral("dest")));
+        QVERIFY(log.add(sent, QStringLiteral("dest")));
+        QVERIFY(log.markSent(sent.runId));
+    }
+    ResultsLog log(path);
+    QVERIFY(log.open());
+    QCOMPARE(log.takenBack(), 2);
+    QVERIFY2(log.message().contains(QStringLiteral("возвращены")), qPrintable(log.message()));
+    QCOMPARE(log.unsent(QStringLiteral("dest")), QList<RunRecord> { waiting });
+    QCOMPARE(log.runs().size(), 2);
+    QVERIFY(!QFileInfo::exists(earlier));
+    const QString kept = dir.filePath(QStringLiteral("results-taken-back-20260101-090000.sqlite"));
+    QVERIFY(QFileInfo::exists(kept));
+    QCOMPARE(int(QFileInfo(kept).permissions() & 0x0777), int(QFileDevice::ReadUser | QFileDevice::WriteUser));
+    // Taken back once only.
+    ResultsLog again(dir.filePath(QStringLiteral("other.sqlite")));
+    QVERIFY(log.open());
+    QCOMPARE(log.takenBack(), 0);
+}
+
 void TestClassResults::delivery_localOnlySchedulesNothing()
 {
     QTemporaryDir dir;
@@ -423,11 +543,45 @@ void TestClassResults::csv_quotingRoundTrip()
     QCOMPARE(table[1][2], runs.first().testName);
 }
 
+void TestClassResults::csv_formulasAreNeutralisedUnlessRaw_data()
+{
+    QTest::addColumn<QString>("taker");
+    QTest::addColumn<bool>("neutralised");
+    QTest::newRow("equals") << "=HYPERLINK(\"http://x\",\"a\")" << true;
+    QTest::newRow("plus") << "+1+1" << true;
+    QTest::newRow("minus") << "-2+3" << true;
+    QTest::newRow("at") << "@SUM(A1:A9)" << true;
+    QTest::newRow("tab") << "\t=1" << true;
+    QTest::newRow("carriage return") << "\r=1" << true;
+    QTest::newRow("inside, not first") << "Аня=1" << false;
+    QTest::newRow("blank first") << " =1" << false;
+}
+
+void TestClassResults::csv_formulasAreNeutralisedUnlessRaw()
+{
+    QFETCH(QString, taker);
+    QFETCH(bool, neutralised);
+    RunRecord run = sampleRun(taker);
+    run.testName = taker;
+    const QList<QStringList> safe = parseCsv(runsToCsv({ run }));
+    QCOMPARE(safe.size(), 2);
+    QCOMPARE(safe.first(), runColumnTitles());
+    const QString expected = neutralised ? QLatin1Char('\'') + taker : taker;
+    QCOMPARE(safe[1][0], expected);
+    QCOMPARE(safe[1][2], expected);
+    QCOMPARE(safe[1][5], QString::number(run.total)); // numbers stay numbers
+    const QList<QStringList> raw = parseCsv(runsToCsv({ run }, CsvFields::Raw));
+    QCOMPARE(raw[1][0], taker);
+    QCOMPARE(raw[1][2], taker);
+}
+
 void TestClassResults::csv_survivesLibreOfficeCalc()
 {
+    // LibreOffice may be here with Writer alone, which cannot load a CSV file:
+    // the spreadsheet is what the check needs.
     const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty()) {
-        QSKIP("LibreOffice is not installed here");
+    if (office.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("localc")).isEmpty()) {
+        QSKIP("LibreOffice Calc is not installed here");
     }
     QTemporaryDir dir;
     const QList<RunRecord> runs

@@ -12,6 +12,7 @@
 #include "booktool.h"
 #include "commands.h"
 #include "questions/questionwindow.h"
+#include "records/controlvalues.h"
 #include "records/picturestore.h"
 #include "shell/booktree.h"
 #include "shell/defaultlook.h"
@@ -187,6 +188,7 @@ private slots:
     void hostileValues_showSomethingSaneAndAreReported_data();
     void hostileValues_showSomethingSaneAndAreReported();
     void overLimitPicture_showsEmptyEverywhere();
+    void hugeComponent_isShownWithinTheWindowAndKeptInItsRecord();
 };
 
 void TestHostileBooks::hostileValues_showSomethingSaneAndAreReported_data()
@@ -249,6 +251,14 @@ void TestHostileBooks::hostileValues_showSomethingSaneAndAreReported_data()
     }) << QStringLiteral("time %1 s out of range").arg(Min)
                                          << true;
 
+    QTest::newRow("test name with U+0000")
+        << question([](Test &t, Question &) { t.name.setRawText(QByteArray("Te\0st", 5)); })
+        << QStringLiteral("test 0 name: control characters") << true;
+    QTest::newRow("button caption with an escape")
+        << component(ComponentKind::Button, [](ComponentRecord &c) { c.caption.setRawText("\x1b[2J"); })
+        << QStringLiteral("caption: control characters") << true;
+    QTest::newRow("tree caption with a bell") << tree(1, [](TreeItem &r) { r.caption.setRawText("Гл\x07ава"); })
+                                              << QStringLiteral("caption: control characters") << true;
     QTest::newRow("tree colour") << tree(1, [](TreeItem &r) { r.normalColor = 0x7F123456; })
                                  << QStringLiteral("colour 0x7f123456") << true;
     QTest::newRow("tree selected colour, unknown system colour")
@@ -372,6 +382,48 @@ void TestHostileBooks::overLimitPicture_showsEmptyEverywhere()
         QCOMPARE(image->size(), QSize(0, 0));
     }
     QCOMPARE(PictureStore::decodedBytes(), decoded);
+}
+
+void TestHostileBooks::hugeComponent_isShownWithinTheWindowAndKeptInItsRecord()
+{
+    AppState state;
+    state.session.editingTests = true;
+    Test test = makeTest(QStringLiteral("Тест"), { Shape::TwoBoxes });
+    ComponentRecord huge = makeComponent(ComponentKind::Button, 10, 10, QStringLiteral("Далее"));
+    huge.width = 1749251187;
+    huge.height = 1700006912;
+    huge.hint.setRawText(QByteArray("a\0b\x1b", 4));
+    test.questions[0].components.append(huge);
+    state.tests.tests = { test };
+    state.tests.currentTest = 0;
+    state.tests.currentQuestion = 0;
+    QuestionWindow form(state.tests, state.session, state.run);
+    form.parkedComponents = test.questions[0].components;
+    form.restoreComponents();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const int i = int(form.liveComponents().size()) - 1;
+    QWidget *button = form.controlOfRecord(i)->widget();
+    const int most = ControlLimits::MaxWindowExtent;
+    QCOMPARE(button->size(), QSize(most, most));
+    QCOMPARE(button->toolTip(), QStringLiteral("a\uFFFDb\uFFFD"));
+    form.grab(); // painted within the window's own budget
+
+    // Read back when it is selected, the record keeps what was stored.
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(20, 20));
+    const ComponentRecord &kept = form.liveComponents().at(i);
+    QCOMPARE(kept.width, huge.width);
+    QCOMPARE(kept.height, huge.height);
+    QCOMPARE(kept.hint.rawText(), huge.hint.rawText());
+
+    // Changed by the author, it takes what the window shows.
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Right, Qt::ControlModifier);
+    const ComponentRecord &moved = form.liveComponents().at(i);
+    QCOMPARE(moved.left, 11);
+    QCOMPARE(moved.width, most);
+    QCOMPARE(moved.height, most);
+    QCOMPARE(moved.hint.rawText(), huge.hint.rawText());
 }
 
 QTEST_MAIN(TestHostileBooks)

@@ -109,7 +109,7 @@ private:
     void makeNavi();
 
     std::unique_ptr<AppState> m_state;
-    std::unique_ptr<NavigationWindow> m_navi;
+    std::unique_ptr<NavigationWindow> m_navigation;
 };
 
 void TestNavigationWindows::init()
@@ -120,13 +120,13 @@ void TestNavigationWindows::init()
 void TestNavigationWindows::cleanup()
 {
     cancelPendingAnswers();
-    m_navi.reset();
+    m_navigation.reset();
     m_state.reset();
 }
 
 void TestNavigationWindows::makeNavi()
 {
-    m_navi = std::make_unique<NavigationWindow>(m_state->book.settings, fixtureFace());
+    m_navigation = std::make_unique<NavigationWindow>(m_state->book.settings, fixtureFace());
 }
 
 void TestNavigationWindows::face_recolour_data()
@@ -187,13 +187,13 @@ void TestNavigationWindows::faceRegion_runsPerRow()
 void TestNavigationWindows::navi_controlsAndFace()
 {
     makeNavi();
-    QCOMPARE(m_navi->objectName(), QStringLiteral("NaviForm"));
-    const Qt::WindowFlags flags = m_navi->windowFlags();
+    QCOMPARE(m_navigation->objectName(), QStringLiteral("NaviForm"));
+    const Qt::WindowFlags flags = m_navigation->windowFlags();
     QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
     QVERIFY(flags & Qt::FramelessWindowHint);
     QVERIFY(flags & Qt::WindowStaysOnTopHint);
-    QVERIFY(!m_navi->isVisible());
-    QCOMPARE(m_navi->size(), QSize(104, 65));
+    QVERIFY(!m_navigation->isVisible());
+    QCOMPARE(m_navigation->size(), QSize(104, 65));
 
     const struct {
         ButtonArea *label;
@@ -201,9 +201,9 @@ void TestNavigationWindows::navi_controlsAndFace()
         QRect geometry;
         QString hint;
     } buttons[] = {
-        { m_navi->backButton(), "RxLabel1", QRect(0, 0, 41, 17), QStringLiteral("Назад") },
-        { m_navi->forwardButton(), "RxLabel2", QRect(0, 16, 41, 19), QStringLiteral("Вперед") },
-        { m_navi->contentsButton(), "RxLabel3", QRect(0, 32, 17, 17), QStringLiteral("К оглавлению") },
+        { m_navigation->backButton(), "RxLabel1", QRect(0, 0, 41, 17), QStringLiteral("Назад") },
+        { m_navigation->forwardButton(), "RxLabel2", QRect(0, 16, 41, 19), QStringLiteral("Вперед") },
+        { m_navigation->contentsButton(), "RxLabel3", QRect(0, 32, 17, 17), QStringLiteral("К оглавлению") },
     };
     for (const auto &b : buttons) {
         QCOMPARE(b.label->objectName(), QString::fromLatin1(b.name));
@@ -214,10 +214,10 @@ void TestNavigationWindows::navi_controlsAndFace()
 
     // The face is the picture in the settings' colour, painted at the top-left.
     const QImage expected = recolouredFace(fixtureFace(), StoredColour::toQColor(StoredColour::Gray));
-    QCOMPARE(m_navi->faceBitmap(), expected);
-    m_navi->showNavButtons(QRect(0, 0, 800, 600));
-    QVERIFY(QTest::qWaitForWindowExposed(m_navi.get()));
-    const QImage painted = m_navi->grab(QRect(QPoint(0, 0), expected.size())).toImage();
+    QCOMPARE(m_navigation->faceBitmap(), expected);
+    m_navigation->showNavButtons(QRect(0, 0, 800, 600));
+    QVERIFY(QTest::qWaitForWindowExposed(m_navigation.get()));
+    const QImage painted = m_navigation->grab(QRect(QPoint(0, 0), expected.size())).toImage();
     QCOMPARE(painted.convertToFormat(QImage::Format_RGB32), expected);
 }
 
@@ -225,43 +225,44 @@ void TestNavigationWindows::navi_firstPlaceThenDraggedPlaceKept()
 {
     makeNavi();
     const QRect main(100, 50, 800, 600);
-    m_navi->showNavButtons(main);
-    QVERIFY(QTest::qWaitForWindowExposed(m_navi.get()));
-    QCOMPARE(m_navi->width(), 36);
-    QCOMPARE(m_navi->height(), 65);
-    QCOMPARE(m_navi->pos(), QPoint(100 + 800 - 36 - 40, 50 + 600 - 65 - 10));
-    QCOMPARE(m_navi->mask(), faceRegion(recolouredFace(fixtureFace(), StoredColour::toQColor(StoredColour::Gray))));
+    m_navigation->showNavButtons(main);
+    QVERIFY(QTest::qWaitForWindowExposed(m_navigation.get()));
+    QCOMPARE(m_navigation->width(), 36);
+    QCOMPARE(m_navigation->height(), 65);
+    QCOMPARE(m_navigation->pos(), QPoint(100 + 800 - 36 - 40, 50 + 600 - 65 - 10));
+    QCOMPARE(m_navigation->mask(),
+             faceRegion(recolouredFace(fixtureFace(), StoredColour::toQColor(StoredColour::Gray))));
 
     // A press on a button clicks it and does not drag.
-    const QPoint start = m_navi->pos();
-    QTest::mousePress(m_navi->forwardButton(), Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseMove(m_navi->forwardButton(), QPoint(30, 25));
-    QTest::mouseRelease(m_navi->forwardButton(), Qt::LeftButton, {}, QPoint(30, 25));
-    QCOMPARE(m_navi->pos(), start);
+    const QPoint start = m_navigation->pos();
+    QTest::mousePress(m_navigation->forwardButton(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(m_navigation->forwardButton(), QPoint(30, 25));
+    QTest::mouseRelease(m_navigation->forwardButton(), Qt::LeftButton, {}, QPoint(30, 25));
+    QCOMPARE(m_navigation->pos(), start);
 
     // The face drags the window; the points are the window's own, so each
     // move is taken from where the window went before.
-    QTest::mousePress(m_navi.get(), Qt::LeftButton, {}, FreeFacePoint);
-    QTest::mouseMove(m_navi.get(), FreeFacePoint + QPoint(-200, -120));
-    QCOMPARE(m_navi->pos(), start + QPoint(-200, -120));
-    QTest::mouseMove(m_navi.get(), FreeFacePoint + QPoint(-50, -10));
-    QTest::mouseRelease(m_navi.get(), Qt::LeftButton, {}, FreeFacePoint);
-    QCOMPARE(m_navi->pos(), start + QPoint(-250, -130));
+    QTest::mousePress(m_navigation.get(), Qt::LeftButton, {}, FreeFacePoint);
+    QTest::mouseMove(m_navigation.get(), FreeFacePoint + QPoint(-200, -120));
+    QCOMPARE(m_navigation->pos(), start + QPoint(-200, -120));
+    QTest::mouseMove(m_navigation.get(), FreeFacePoint + QPoint(-50, -10));
+    QTest::mouseRelease(m_navigation.get(), Qt::LeftButton, {}, FreeFacePoint);
+    QCOMPARE(m_navigation->pos(), start + QPoint(-250, -130));
 
     // Once shown, the window stays where the reader put it.
-    m_navi->showNavButtons(QRect(0, 0, 1024, 768));
-    QCOMPARE(m_navi->pos(), start + QPoint(-250, -130));
-    QVERIFY(m_navi->isVisible());
+    m_navigation->showNavButtons(QRect(0, 0, 1024, 768));
+    QCOMPARE(m_navigation->pos(), start + QPoint(-250, -130));
+    QVERIFY(m_navigation->isVisible());
 }
 
 void TestNavigationWindows::navi_whiteFaceGivesNoRegion()
 {
     m_state->book.settings.navButtonsColor = StoredColour::White;
     makeNavi();
-    m_navi->showNavButtons(QRect(0, 0, 800, 600));
-    QVERIFY(m_navi->mask().isEmpty());
-    QCOMPARE(m_navi->size(), QSize(36, 65));
-    QCOMPARE(m_navi->pos(), QPoint(800 - 36 - 40, 600 - 65 - 10));
+    m_navigation->showNavButtons(QRect(0, 0, 800, 600));
+    QVERIFY(m_navigation->mask().isEmpty());
+    QCOMPARE(m_navigation->size(), QSize(36, 65));
+    QCOMPARE(m_navigation->pos(), QPoint(800 - 36 - 40, 600 - 65 - 10));
 }
 
 void TestNavigationWindows::navi_buttons_data()
@@ -282,11 +283,11 @@ void TestNavigationWindows::navi_buttons()
     QFETCH(int, forward);
     QFETCH(int, contents);
     makeNavi();
-    m_navi->showNavButtons(QRect(0, 0, 800, 600));
-    QSignalSpy backs(m_navi.get(), &NavigationWindow::backRequested);
-    QSignalSpy forwards(m_navi.get(), &NavigationWindow::forwardRequested);
-    QSignalSpy contentses(m_navi.get(), &NavigationWindow::contentsRequested);
-    auto *label = m_navi->findChild<ButtonArea *>(button);
+    m_navigation->showNavButtons(QRect(0, 0, 800, 600));
+    QSignalSpy backs(m_navigation.get(), &NavigationWindow::backRequested);
+    QSignalSpy forwards(m_navigation.get(), &NavigationWindow::forwardRequested);
+    QSignalSpy contentses(m_navigation.get(), &NavigationWindow::contentsRequested);
+    auto *label = m_navigation->findChild<ButtonArea *>(button);
     QVERIFY(label);
     QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(3, 3));
     QCOMPARE(backs.count(), back);
@@ -312,10 +313,10 @@ void TestNavigationWindows::navi_menu()
     QFETCH(int, forward);
     QFETCH(int, contents);
     makeNavi();
-    m_navi->showNavButtons(QRect(0, 0, 800, 600));
-    QVERIFY(QTest::qWaitForWindowExposed(m_navi.get()));
+    m_navigation->showNavButtons(QRect(0, 0, 800, 600));
+    QVERIFY(QTest::qWaitForWindowExposed(m_navigation.get()));
 
-    QMenu *menu = m_navi->popupMenu();
+    QMenu *menu = m_navigation->popupMenu();
     QCOMPARE(menu->objectName(), QStringLiteral("RxPopupMenu1"));
     QStringList names, captions;
     for (const QAction *a : menu->actions()) {
@@ -326,11 +327,11 @@ void TestNavigationWindows::navi_menu()
     QCOMPARE(captions,
              (QStringList { QStringLiteral("Вперед"), QStringLiteral("Назад"), QStringLiteral("Оглавление") }));
 
-    QTest::mouseClick(m_navi.get(), Qt::RightButton, {}, FreeFacePoint);
+    QTest::mouseClick(m_navigation.get(), Qt::RightButton, {}, FreeFacePoint);
     QTRY_VERIFY(menu->isVisible());
-    QSignalSpy backs(m_navi.get(), &NavigationWindow::backRequested);
-    QSignalSpy forwards(m_navi.get(), &NavigationWindow::forwardRequested);
-    QSignalSpy contentses(m_navi.get(), &NavigationWindow::contentsRequested);
+    QSignalSpy backs(m_navigation.get(), &NavigationWindow::backRequested);
+    QSignalSpy forwards(m_navigation.get(), &NavigationWindow::forwardRequested);
+    QSignalSpy contentses(m_navigation.get(), &NavigationWindow::contentsRequested);
     QAction *action = menu->findChild<QAction *>(item);
     QVERIFY(action);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
@@ -343,49 +344,50 @@ void TestNavigationWindows::navi_menu()
 void TestNavigationWindows::navi_hints()
 {
     makeNavi();
-    m_navi->setNavigationHints(QStringLiteral("Введение"), QStringLiteral("Глава 2"), QStringLiteral("Оглавление"));
-    QCOMPARE(m_navi->backButton()->toolTip(), QStringLiteral("Перейти к Введение"));
-    QCOMPARE(m_navi->forwardButton()->toolTip(), QStringLiteral("Перейти к Глава 2"));
-    QCOMPARE(m_navi->contentsButton()->toolTip(), QStringLiteral("Перейти к Оглавление"));
+    m_navigation->setNavigationHints(QStringLiteral("Введение"), QStringLiteral("Глава 2"),
+                                     QStringLiteral("Оглавление"));
+    QCOMPARE(m_navigation->backButton()->toolTip(), QStringLiteral("Перейти к Введение"));
+    QCOMPARE(m_navigation->forwardButton()->toolTip(), QStringLiteral("Перейти к Глава 2"));
+    QCOMPARE(m_navigation->contentsButton()->toolTip(), QStringLiteral("Перейти к Оглавление"));
 
     // Moving over the face shows the settings' hint, its \r a line break.
-    m_navi->showNavButtons(QRect(0, 0, 800, 600));
-    QVERIFY(QTest::qWaitForWindowExposed(m_navi.get()));
-    QVERIFY(m_navi->toolTip().isEmpty());
-    QTest::mouseMove(m_navi.get(), FreeFacePoint);
-    QTRY_COMPARE(m_navi->toolTip(),
+    m_navigation->showNavButtons(QRect(0, 0, 800, 600));
+    QVERIFY(QTest::qWaitForWindowExposed(m_navigation.get()));
+    QVERIFY(m_navigation->toolTip().isEmpty());
+    QTest::mouseMove(m_navigation.get(), FreeFacePoint);
+    QTRY_COMPARE(m_navigation->toolTip(),
                  QStringLiteral("Нажмите и держите левую кнопку мыши,\nчтобы передвинуть "
                                 "кнопки навигации по учебнику"));
     m_state->book.settings.navButtonsHint.setText(QStringLiteral("Тяните\rменя"));
-    QTest::mouseMove(m_navi.get(), FreeFacePoint + QPoint(1, 1));
-    QTRY_COMPARE(m_navi->toolTip(), QStringLiteral("Тяните\nменя"));
+    QTest::mouseMove(m_navigation.get(), FreeFacePoint + QPoint(1, 1));
+    QTRY_COMPARE(m_navigation->toolTip(), QStringLiteral("Тяните\nменя"));
 }
 
 void TestNavigationWindows::navi_closeRefused()
 {
     makeNavi();
-    m_navi->showNavButtons(QRect(0, 0, 800, 600));
-    QVERIFY(QTest::qWaitForWindowExposed(m_navi.get()));
+    m_navigation->showNavButtons(QRect(0, 0, 800, 600));
+    QVERIFY(QTest::qWaitForWindowExposed(m_navigation.get()));
     // A close request of the window system, as Alt+F4 sends.
     QCloseEvent request;
-    QCoreApplication::sendEvent(m_navi->windowHandle(), &request);
+    QCoreApplication::sendEvent(m_navigation->windowHandle(), &request);
     QVERIFY(!request.isAccepted());
-    QVERIFY(m_navi->isVisible());
+    QVERIFY(m_navigation->isVisible());
     // The buttons never keep the application from quitting.
-    QVERIFY(!m_navi->testAttribute(Qt::WA_QuitOnClose));
-    QVERIFY(m_navi->close());
-    QVERIFY(!m_navi->isVisible());
+    QVERIFY(!m_navigation->testAttribute(Qt::WA_QuitOnClose));
+    QVERIFY(m_navigation->close());
+    QVERIFY(!m_navigation->isVisible());
 }
 
 void TestNavigationWindows::navi_recolourKeepsTheShape()
 {
     makeNavi();
-    m_navi->showNavButtons(QRect(0, 0, 800, 600));
-    const QRegion shape = m_navi->mask();
+    m_navigation->showNavButtons(QRect(0, 0, 800, 600));
+    const QRegion shape = m_navigation->mask();
     m_state->book.settings.navButtonsColor = StoredColour::fromRgb(0x20, 0x60, 0xA0);
-    m_navi->recolourNavigationFace();
-    QCOMPARE(m_navi->faceBitmap(), recolouredFace(fixtureFace(), QColor(0x20, 0x60, 0xA0)));
-    QCOMPARE(m_navi->mask(), shape);
+    m_navigation->recolourNavigationFace();
+    QCOMPARE(m_navigation->faceBitmap(), recolouredFace(fixtureFace(), QColor(0x20, 0x60, 0xA0)));
+    QCOMPARE(m_navigation->mask(), shape);
 }
 
 void TestNavigationWindows::hiddenPicture_counter_data()

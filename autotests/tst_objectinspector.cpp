@@ -89,7 +89,7 @@ void TestObjectInspector::rows_tenInTheirOrderDisabledWithoutComponents()
         QCOMPARE(insp.rowEditor(Row(r))->height(), 21);
         QVERIFY(!insp.rowEditor(Row(r))->isEnabled());
     }
-    QCOMPARE(insp.compname()->count(), 0);
+    QCOMPARE(insp.componentList()->count(), 0);
 
     w.place(K::Button);
     QVERIFY(insp.leftEdit()->isEnabled());
@@ -97,7 +97,7 @@ void TestObjectInspector::rows_tenInTheirOrderDisabledWithoutComponents()
     QCOMPARE(insp.fontButton()->field()->text(), QStringLiteral("Шрифт"));
     w.form->deleteComponent(0);
     QVERIFY(!insp.leftEdit()->isEnabled());
-    QCOMPARE(insp.compname()->count(), 0);
+    QCOMPARE(insp.componentList()->count(), 0);
 }
 
 void TestObjectInspector::names_numberedPerKindInPlacementOrder()
@@ -106,7 +106,7 @@ void TestObjectInspector::names_numberedPerKindInPlacementOrder()
     w.place(K::Button);
     w.place(K::CheckBox);
     w.place(K::Button);
-    QComboBox *names = w.form->objectInspector().compname();
+    QComboBox *names = w.form->objectInspector().componentList();
     QCOMPARE(names->count(), 3);
     QCOMPARE(names->itemText(0), QStringLiteral("Кнопка № 1"));
     QCOMPARE(names->itemText(1), QStringLiteral("Чек бокс № 1"));
@@ -131,13 +131,13 @@ void TestObjectInspector::compname_choiceLoadsTheRecordAndChangesNothing()
     insp.show();
     QVERIFY(QTest::qWaitForWindowExposed(&insp));
     QCOMPARE(insp.leftEdit()->text(), QStringLiteral("51"));
-    insp.compname()->setFocus();
-    QTest::keyClick(insp.compname(), Qt::Key_Up);
-    QTest::keyClick(insp.compname(), Qt::Key_Up);
+    insp.componentList()->setFocus();
+    QTest::keyClick(insp.componentList(), Qt::Key_Up);
+    QTest::keyClick(insp.componentList(), Qt::Key_Up);
     QCOMPARE(insp.inspectedIndex(), 0);
     QCOMPARE(insp.leftEdit()->text(), QStringLiteral("11"));
     QCOMPARE(insp.captionField()->text(), QStringLiteral("Кнопка 0"));
-    QTest::keyClick(insp.compname(), Qt::Key_Down);
+    QTest::keyClick(insp.componentList(), Qt::Key_Down);
     QCOMPARE(insp.inspectedIndex(), 1);
     QCOMPARE(insp.topEdit()->text(), QStringLiteral("32"));
     for (int i = 0; i < 3; ++i) {

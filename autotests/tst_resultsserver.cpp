@@ -18,6 +18,7 @@
 #include <atomic>
 #include <barrier>
 #include <cmath>
+#include <functional>
 
 #include <unistd.h>
 
@@ -26,12 +27,12 @@ using namespace zorvo::testing;
 
 namespace {
 
-RunRecord sampleRun(const QString &taker, int questions = 20, const QString &book = QStringLiteral("Сети"))
+RunRecord sampleRun(const QString &taker, int questions = 20, const QString &book = SampleBook)
 {
     RunRecord r;
     r.runId = QUuid::createUuid();
     r.bookName = book;
-    r.bookHash = QStringLiteral("ab12");
+    r.bookHash = SampleBookHash;
     r.testNumber = 1;
     r.testName = QStringLiteral("Протоколы, \"TCP\"");
     r.taker = taker;
@@ -78,7 +79,14 @@ private slots:
     void delivery_refusalsSayWhyAndLoseNothing_data();
     void delivery_refusalsSayWhyAndLoseNothing();
     void tool_resultsAndInitOnTheServer();
+    void submit_forgedRunsAreRefusedWithAReason_data();
+    void submit_forgedRunsAreRefusedWithAReason();
+    void delivery_aRefusedRunWaitsAsideWhileTheOthersGo();
+    void perTaker_eachPupilSubmitsOnlyAsThemselves();
 };
+
+using Forgery = std::function<void(RunRecord &)>;
+Q_DECLARE_METATYPE(Forgery)
 
 void TestResultsServer::init_makesTablesAndRolesThatLimitEachSide()
 {
@@ -93,11 +101,16 @@ void TestResultsServer::init_makesTablesAndRolesThatLimitEachSide()
     QCOMPARE(reader.check(), QString());
     QVERIFY(reader.send(run).sent);
     const QString id = run.runId.toString(QUuid::WithoutBraces);
-    for (const QString &sql :
-         { QStringLiteral("SELECT count(*) FROM zorvo.runs"), QStringLiteral("UPDATE zorvo.runs SET total = 99"),
-           QStringLiteral("DELETE FROM zorvo.answers") }) {
+    const QString answerRow = QStringLiteral("('%1', 99, 0, 'q', '1', '1', 1)").arg(id);
+    for (const QString &sql : QStringList {
+             QStringLiteral("SELECT count(*) FROM zorvo.runs"), QStringLiteral("UPDATE zorvo.runs SET total = 99"),
+             QStringLiteral("DELETE FROM zorvo.answers"), QStringLiteral("TRUNCATE zorvo.runs CASCADE"),
+             QStringLiteral("COPY zorvo.runs TO STDOUT"), QStringLiteral("SELECT * FROM zorvo.books"),
+             QString(QStringLiteral("INSERT INTO zorvo.answers VALUES ") + answerRow),
+             QStringLiteral("SELECT zorvo.run_text('{}'::jsonb, 'a', 1)") }) {
         QVERIFY2(!adminExec(db.reader, db.name, { sql }).isEmpty(), qPrintable(sql));
     }
+    QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.answers")), 20);
     // The teacher reads, and adds nothing.
     const RunsRead read = readRunsFromServer(db.teacher, QString());
     QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
@@ -115,10 +128,10 @@ void TestResultsServer::send_eachRunArrivesOnceWithAllItsAnswers()
     PostgresSender sender(db.reader);
     const SendOutcome first = sender.send(run);
     QVERIFY2(first.sent, qPrintable(first.message));
-    QVERIFY(!first.duplicate);
+    // The same answer for a run that is there already: nobody learns which runs exist.
     const SendOutcome again = PostgresSender(db.reader).send(run);
     QVERIFY(again.sent);
-    QVERIFY(again.duplicate);
+    QCOMPARE(again.duplicate, first.duplicate);
     QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.runs")), 1);
     QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.answers")), 20);
 
@@ -167,15 +180,15 @@ void TestResultsServer::send_thirtyReadersAtTheSameMoment()
 
     // The same thirty again, from threads of their own at one moment: no run twice.
     std::barrier gate(Readers);
-    std::atomic<int> duplicates { 0 };
+    std::atomic<int> sent { 0 };
     QList<QThread *> threads;
     for (int i = 0; i < Readers; ++i) {
         threads << QThread::create([&, i] {
             PostgresSender sender(db.reader);
             sender.check();
             gate.arrive_and_wait();
-            if (sender.send(runs[i]).duplicate) {
-                ++duplicates;
+            if (sender.send(runs[i]).sent) {
+                ++sent;
             }
         });
         threads.last()->start();
@@ -184,7 +197,7 @@ void TestResultsServer::send_thirtyReadersAtTheSameMoment()
         QVERIFY(t->wait(60000));
         delete t;
     }
-    QCOMPARE(duplicates.load(), Readers);
+    QCOMPARE(sent.load(), Readers);
     QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.runs")), Readers);
 }
 
@@ -253,23 +266,20 @@ void TestResultsServer::delivery_serverKilledInTheMiddleLeavesNoHalfRun()
     // The answers' table held by another session: the run's row goes in,
     // its answers wait; then the server dies.
     QString error;
-    const QString holder = openServer(db.admin, error);
-    QVERIFY2(!holder.isEmpty(), qPrintable(error));
-    const auto release = qScopeGuard([&] { closeServer(holder); });
+    const std::unique_ptr<ServerConnection> holder = connectServer(db.admin, error);
+    QVERIFY2(holder, qPrintable(error));
     {
-        QSqlDatabase hold = QSqlDatabase::database(holder, false);
-        QVERIFY(hold.transaction());
-        QSqlQuery q(hold);
-        QVERIFY(q.exec(QStringLiteral("LOCK TABLE zorvo.answers IN ACCESS EXCLUSIVE MODE")));
+        QVERIFY(holder->exec(QStringLiteral("BEGIN")).ok);
+        QVERIFY(holder->exec(QStringLiteral("LOCK TABLE zorvo.answers IN ACCESS EXCLUSIVE MODE")).ok);
         QVERIFY(delivery.record(run));
-        const QString watcher = openServer(db.admin, error);
-        const auto closeWatcher = qScopeGuard([&] { closeServer(watcher); });
-        QSqlQuery watch(QSqlDatabase::database(watcher, false));
+        const std::unique_ptr<ServerConnection> watcher = connectServer(db.admin, error);
+        QVERIFY2(watcher, qPrintable(error));
         QVERIFY(QTest::qWaitFor(
             [&] {
-                return watch.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE application_name = "
-                                                 "'zorvo' AND wait_event_type = 'Lock'"))
-                    && watch.next() && watch.value(0).toInt() == 1;
+                const ServerResult r = watcher->exec(QStringLiteral(
+                    "SELECT count(*) FROM pg_stat_activity WHERE application_name = 'zorvo' AND wait_event_type = "
+                    "'Lock'"));
+                return r.ok && r.rows.value(0).value(0) == QLatin1String("1");
             },
             20000));
         QVERIFY(server.run(QStringLiteral("kill")).isEmpty() && server.error.isEmpty());
@@ -295,9 +305,9 @@ void TestResultsServer::delivery_refusalsSayWhyAndLoseNothing_data()
     QTest::newRow("no server at the address") << "nowhere"
                                               << "нет связи с сервером";
     QTest::newRow("no tables") << "no tables"
-                               << "нет таблиц результатов";
-    QTest::newRow("wrong columns") << "columns"
-                                   << "нет столбцов";
+                               << "zorvo.submit_run";
+    QTest::newRow("tables of an earlier version") << "columns"
+                                                  << "results-init";
     QTest::newRow("read-only shared folder") << "folder"
                                              << "нельзя записывать";
 }
@@ -334,7 +344,7 @@ void TestResultsServer::delivery_refusalsSayWhyAndLoseNothing()
         } else if (kind == QLatin1String("columns")) {
             QCOMPARE(adminExec(db->admin, db->name,
                                { QStringLiteral("CREATE SCHEMA zorvo"),
-                                 QStringLiteral("CREATE TABLE zorvo.runs (id int, who text)"),
+                                 QStringLiteral("CREATE TABLE zorvo.runs (run_id uuid, taker text)"),
                                  QStringLiteral("CREATE TABLE zorvo.answers (run_id uuid)"),
                                  QStringLiteral("GRANT USAGE ON SCHEMA zorvo TO zorvo_submit"),
                                  QStringLiteral("GRANT INSERT ON zorvo.runs, zorvo.answers TO zorvo_submit") }),
@@ -377,6 +387,7 @@ void TestResultsServer::delivery_refusalsSayWhyAndLoseNothing()
     if (db && kind == QLatin1String("no tables")) {
         // Once the tables are there, the kept run goes at the next start.
         QCOMPARE(initServer(db->admin), QString());
+        QCOMPARE(db->registerSampleBook(), QString());
         ResultsDelivery next(log, destination);
         next.start();
         QTRY_COMPARE_WITH_TIMEOUT(next.unsentCount(), 0, 20000);
@@ -401,6 +412,197 @@ void TestResultsServer::tool_resultsAndInitOnTheServer()
     QCOMPARE(booktool::runBookTool({ QStringLiteral("results-init"), admin.toString() }, io), 0);
     QVERIFY2(out.join(QLatin1Char('\n')).contains(QStringLiteral("ready")), qPrintable(err.join(QLatin1Char('\n'))));
     QVERIFY(!out.join(QLatin1Char('\n')).contains(password));
+}
+
+void TestResultsServer::submit_forgedRunsAreRefusedWithAReason_data()
+{
+    QTest::addColumn<Forgery>("forge");
+    QTest::addColumn<QString>("reason");
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QTest::newRow("a book the class does not use")
+        << Forgery([](RunRecord &r) { r.bookName = QStringLiteral("Чужая книга"); }) << "not one the class uses";
+    QTest::newRow("a version never registered")
+        << Forgery([](RunRecord &r) { r.bookHash = QString(64, QLatin1Char('b')); }) << "not one the class uses";
+    QTest::newRow("a total of -5") << Forgery([](RunRecord &r) { r.total = -5; }) << "total";
+    QTest::newRow("a total above the maximum") << Forgery([](RunRecord &r) { r.total = 21; }) << "total";
+    QTest::newRow("a percentage that disagrees") << Forgery([](RunRecord &r) { r.percent = 100; }) << "percentage";
+    QTest::newRow("a maximum of its own") << Forgery([](RunRecord &r) { r.maximum = 10; }) << "questions of its test";
+    QTest::newRow("an end in 2100") << Forgery([](RunRecord &r) {
+        r.ended = QDateTime(QDate(2100, 1, 1), QTime(0, 0), Qt::UTC);
+        r.started = r.ended.addSecs(-60);
+    }) << "later than now";
+    QTest::newRow("an end before the book was registered") << Forgery([](RunRecord &r) {
+        r.ended = QDateTime(QDate(2019, 6, 1), QTime(0, 0), Qt::UTC);
+        r.started = r.ended.addSecs(-60);
+    }) << "before the book was registered";
+    QTest::newRow("a start after the end")
+        << Forgery([](RunRecord &r) { r.started = r.ended.addSecs(5); }) << "starts after it ends";
+    QTest::newRow("answers added to the run") << Forgery([](RunRecord &r) {
+        r.answers.append({ 20, 0, QStringLiteral("лишний"), QStringLiteral("1"), QStringLiteral("1"), 1 });
+    }) << "questions of its test";
+    QTest::newRow("a wrong answer scored right") << Forgery([](RunRecord &r) {
+        r.answers[0].score = 1;
+        r.total += 1;
+        r.percent = int(std::nearbyint(100.0 * r.total / r.maximum));
+    }) << "score of position 0";
+    QTest::newRow("positions out of order")
+        << Forgery([](RunRecord &r) { std::swap(r.answers[0], r.answers[1]); }) << "order of their positions";
+    QTest::newRow("a test the book has not") << Forgery([](RunRecord &r) { r.testNumber = 9; }) << "no such test";
+    QTest::newRow("a time mode of its own") << Forgery([](RunRecord &r) { r.timeMode = 7; }) << "timeMode";
+    QTest::newRow("an ending of its own")
+        << Forgery([](RunRecord &r) { r.ending = QStringLiteral("won"); }) << "ending";
+    QTest::newRow("a name of 200 characters")
+        << Forgery([](RunRecord &r) { r.taker = QString(200, u'я'); }) << "taker is longer than 100";
+    QTest::newRow("a name of five million characters")
+        << Forgery([](RunRecord &r) { r.taker = QString(5'000'000, u'я'); }) << "larger than any run";
+    QTest::newRow("an answer that is no choice") << Forgery([](RunRecord &r) {
+        r.answers[1].answer = QStringLiteral("xy");
+        r.answers[1].key = QStringLiteral("xy");
+    }) << "choices of the same question";
+    Q_UNUSED(now)
+}
+
+void TestResultsServer::submit_forgedRunsAreRefusedWithAReason()
+{
+    ZORVO_NEED_SERVER();
+    QFETCH(Forgery, forge);
+    QFETCH(QString, reason);
+    TestDatabase db;
+    QVERIFY2(db.error.isEmpty(), qPrintable(db.error));
+    PostgresSender sender(db.reader);
+    const RunRecord genuine = sampleRun(QStringLiteral("Аня"));
+    QVERIFY(sender.send(genuine).sent);
+
+    RunRecord forged = sampleRun(QStringLiteral("Борис"));
+    forge(forged);
+    const SendOutcome outcome = sender.send(forged);
+    QVERIFY(!outcome.sent);
+    QCOMPARE(outcome.failure, ServerFailure::ContentRefused);
+    QVERIFY2(outcome.message.contains(reason), qPrintable(outcome.message.left(300)));
+    // The same forgery under the genuine run's id changes nothing either.
+    forged.runId = genuine.runId;
+    QVERIFY(!sender.send(forged).sent);
+    QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.runs")), 1);
+    QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.answers")), 20);
+    QCOMPARE(
+        db.count(
+            QStringLiteral("SELECT count(*) FROM zorvo.runs WHERE taker = 'Аня' AND total = %1").arg(genuine.total)),
+        1);
+    // The server's own clock, not the caller's, says when it came.
+    QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.runs WHERE received_at > now() - interval '1 "
+                                     "minute'")),
+             1);
+}
+
+void TestResultsServer::delivery_aRefusedRunWaitsAsideWhileTheOthersGo()
+{
+    ZORVO_NEED_SERVER();
+    TestDatabase db;
+    QVERIFY2(db.error.isEmpty(), qPrintable(db.error));
+    QTemporaryDir dir;
+    ResultsLog log(dir.filePath(QStringLiteral("results.sqlite")));
+    QVERIFY(log.open());
+    RunRecord first = sampleRun(QStringLiteral("Аня"));
+    RunRecord refused = sampleRun(QStringLiteral("Борис"));
+    refused.bookName = QStringLiteral("Другая книга");
+    // A test name with U+0000, which a book may carry: sent as U+FFFD.
+    RunRecord withNul = sampleRun(QStringLiteral("Вера"));
+    withNul.testName = QStringLiteral("Тест") + QChar(0) + QStringLiteral("ноль");
+    {
+        ResultsDelivery delivery(log, serverAt(db.reader));
+        delivery.setRetryDelays(60000, 60000);
+        QSignalSpy aside(&delivery, &ResultsDelivery::runSetAside);
+        QSignalSpy problems(&delivery, &ResultsDelivery::problem);
+        for (const RunRecord &r : { first, refused, withNul }) {
+            QVERIFY(delivery.record(r));
+            QVERIFY(settle(delivery));
+        }
+        QTRY_COMPARE(delivery.unsentCount(), 0);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(aside.first().first().toUuid(), refused.runId);
+        QVERIFY(!delivery.retryScheduled()); // nothing waits that a try would mend
+        QVERIFY(std::any_of(problems.begin(), problems.end(), [](const QList<QVariant> &p) {
+            return p.first().toString().contains(QStringLiteral("not one the class uses"));
+        }));
+    }
+    QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.runs")), 2);
+    QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.runs WHERE test_name = 'Тест' || chr(65533) || "
+                                     "'ноль'")),
+             1);
+    const QList<SetAsideRun> waiting = log.setAsideRuns();
+    QCOMPARE(waiting.size(), 1);
+    QCOMPARE(waiting.first().run, refused);
+    QVERIFY(waiting.first().reason.contains(QStringLiteral("not one the class uses")));
+
+    // At the next start it is tried again, in its place, and once the book
+    // is registered it goes.
+    QCOMPARE(adminExec(db.server, db.name,
+                       { QStringLiteral("INSERT INTO zorvo.books VALUES ('Другая книга', '%1', '{20,20}', "
+                                        "'2020-01-01Z')")
+                             .arg(SampleBookHash) }),
+             QString());
+    ResultsDelivery next(log, serverAt(db.reader));
+    next.start();
+    QTRY_COMPARE_WITH_TIMEOUT(next.unsentCount(), 0, 20000);
+    QVERIFY(settle(next));
+    QVERIFY(log.setAsideRuns().isEmpty());
+    QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.runs")), 3);
+}
+
+void TestResultsServer::perTaker_eachPupilSubmitsOnlyAsThemselves()
+{
+    ZORVO_NEED_SERVER();
+    TestDatabase db;
+    QVERIFY2(db.error.isEmpty(), qPrintable(db.error));
+    QTemporaryDir dir;
+    const QString tag = db.name.right(6);
+    const QString anya = QStringLiteral("Аня ") + tag;
+    const QString boris = QStringLiteral("Борис ") + tag;
+    QFile names(dir.filePath(QStringLiteral("names.txt")));
+    QVERIFY(names.open(QIODevice::WriteOnly));
+    names.write((anya + QStringLiteral("\n\n") + boris + QStringLiteral("\n") + anya).toUtf8());
+    names.close();
+    QStringList out;
+    QStringList err;
+    booktool::ToolIo io;
+    io.out = [&](const QString &line) { out << line; };
+    io.err = [&](const QString &line) { err << line; };
+    const auto dropRoles = qScopeGuard([&] {
+        adminExec(db.server, QStringLiteral("postgres"),
+                  { QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(anya),
+                    QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(boris) });
+    });
+    QCOMPARE(booktool::runBookTool({ QStringLiteral("results-add-takers"), db.admin.toString(), names.fileName() }, io),
+             0);
+    const auto passwordOf = [&](const QString &name) {
+        const qsizetype at = out.indexOf(QStringLiteral("Ученик: ") + name);
+        return at >= 0 ? out.value(at + 1).mid(QStringLiteral("Пароль: ").size()) : QString();
+    };
+    QCOMPARE(out.filter(QStringLiteral("Ученик: ")).size(), 2);
+    QVERIFY(!passwordOf(anya).isEmpty());
+
+    QUrl asAnya = db.reader;
+    asAnya.setUserName(anya);
+    asAnya.setPassword(passwordOf(anya));
+    PostgresSender sender(asAnya);
+    const SendOutcome own = sender.send(sampleRun(anya));
+    QVERIFY2(own.sent, qPrintable(own.message));
+    const SendOutcome other = sender.send(sampleRun(boris));
+    QCOMPARE(other.failure, ServerFailure::ContentRefused);
+    QVERIFY2(other.message.contains(QStringLiteral("not the one logged in")), qPrintable(other.message));
+    QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.runs WHERE login = taker")), 1);
+
+    // A wrong password is a refused login, said as such.
+    asAnya.setPassword(QStringLiteral("wrong"));
+    const SendOutcome refused = PostgresSender(asAnya).send(sampleRun(anya));
+    QCOMPARE(refused.failure, ServerFailure::LoginRefused);
+    QVERIFY2(refused.message.contains(QStringLiteral("отказал во входе")), qPrintable(refused.message));
+
+    // A second sheet leaves the logins made as they are.
+    out.clear();
+    QCOMPARE(booktool::runBookTool({ QStringLiteral("results-add-takers"), db.admin.toString(), names.fileName() }, io),
+             0);
+    QVERIFY(out.filter(QStringLiteral("Ученик: ")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestResultsServer)

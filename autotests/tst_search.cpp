@@ -693,9 +693,9 @@ void TestSearch::bookToolIndexesAndSearches()
                       page(QStringLiteral("A"), QStringLiteral("<h1>Узлы</h1><p>Сеть соединяет узлы."))));
     QStringList out;
     QStringList err;
-    const booktool::ToolIo io { [&](const QString &l) { out.append(l); },
-                                [&](const QString &l) { err.append(l); },
-                                {} };
+    const booktool::ToolIo io {
+        [&](const QString &l) { out.append(l); }, [&](const QString &l) { err.append(l); }, {}, {}
+    };
 
     QCOMPARE(booktool::runBookTool({ QStringLiteral("index"), dir.path() }, io), 0);
     QCOMPARE(out.size(), 2);

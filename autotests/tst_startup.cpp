@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPasswordDigestor>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -96,6 +97,7 @@ private slots:
     void authoringPassword_isStoredOnlyAsHash();
     void authoringPassword_hashesTheWholeText();
     void authoringPassword_refusesUnboundedRounds();
+    void authoringPassword_olderHashIsMadeAnewAtTheNextEntry();
     void userSettings_areReadableByTheUserAlone();
     void savingOntoAFullDisk_saysSoAndKeepsTheBook();
     void passwordWindow_centresAndMasks();
@@ -459,6 +461,24 @@ void TestStartup::authoringPassword_refusesUnboundedRounds()
     QVERIFY(timer.elapsed() < 2000);
     withRounds(parts[1].toLongLong());
     QVERIFY(m_authoring->matches(QStringLiteral("a")));
+}
+
+void TestStartup::authoringPassword_olderHashIsMadeAnewAtTheNextEntry()
+{
+    // A hash as an earlier version made it: 120,000 rounds.
+    const QByteArray salt = "0123456789abcdef";
+    const QByteArray old = "pbkdf2-sha256$120000$" + salt.toBase64() + '$'
+        + QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, QByteArrayLiteral("Старый"), salt, 120000, 32)
+              .toBase64();
+    m_settings->setValue(QStringLiteral("security/authoringPassword"), old);
+    QCOMPARE(m_authoring->storedIterations(), 120000);
+    QVERIFY(!m_authoring->enter(QStringLiteral("старый")));
+    QCOMPARE(m_settings->value(QStringLiteral("security/authoringPassword")).toByteArray(), old); // a miss keeps it
+    QVERIFY(m_authoring->enter(QStringLiteral("Старый")));
+    QCOMPARE(m_authoring->storedIterations(), AuthoringPassword::Iterations);
+    QVERIFY(AuthoringPassword::Iterations >= 600000);
+    QVERIFY(m_authoring->matches(QStringLiteral("Старый")));
+    QVERIFY(!m_authoring->matches(QStringLiteral("старый")));
 }
 
 void TestStartup::userSettings_areReadableByTheUserAlone()

@@ -120,7 +120,7 @@ bool sameStored(const ComponentRecord &a, const ComponentRecord &b)
 
 QString inspectedName(const EditingRig &rig)
 {
-    return rig.inspector().compname()->currentText();
+    return rig.inspector().componentList()->currentText();
 }
 
 QRect inspectedGeometry(const EditingRig &rig)
@@ -370,7 +370,7 @@ void TestTestEditor::design_dragResizeKeysAndDelete()
     QTRY_VERIFY(menu->isVisible());
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(rig.form->deleteAction()).center());
     QTRY_COMPARE(rig.form->liveComponents().size(), 0);
-    QCOMPARE(rig.inspector().compname()->count(), 0);
+    QCOMPARE(rig.inspector().componentList()->count(), 0);
     QVERIFY(!rig.inspector().leftEdit()->isEnabled());
 }
 

@@ -105,7 +105,7 @@ void TestTestLists::dialogs_layoutKeysAndTabOrder()
     QCOMPARE(t.passwordEdit()->echoMode(), QLineEdit::Password);
     QCOMPARE(t.findChild<QGroupBox *>(QStringLiteral("GroupBox2"))->title(), QStringLiteral("Время теста, сек"));
     QCOMPARE(t.timeModeGroup()->title(), QStringLiteral("Общее время теста определяется"));
-    QCOMPARE(t.factorItem(2)->text(), QStringLiteral("неограничено "));
+    QCOMPARE(t.timeModeButton(2)->text(), QStringLiteral("неограничено "));
     QCOMPARE(t.randomOrderBox()->text(), QStringLiteral("случайный порядок"));
     QuestionParametersDialog &q = rig.editing->questionDialog();
     QCOMPARE(q.windowTitle(), QStringLiteral("Параметры вопроса"));
@@ -127,8 +127,8 @@ void TestTestLists::dialogs_layoutKeysAndTabOrder()
     });
     rig.press(6);
     QCOMPARE(seen,
-             QList<QWidget *>(
-                 { t.nameEdit(), t.passwordEdit(), t.timeEdit(), t.randomOrderBox(), t.factorItem(2), t.okButton() }));
+             QList<QWidget *>({ t.nameEdit(), t.passwordEdit(), t.timeEdit(), t.randomOrderBox(), t.timeModeButton(2),
+                                t.okButton() }));
     QCOMPARE(testNames(rig.tests()), QStringList({ "Клавиши" }));
 
     // Escape is "Cancel".
@@ -153,7 +153,7 @@ void TestTestLists::addTest_defaultsAndChoicesThroughTheDialog()
         QCOMPARE(d->passwordEdit()->text(), QString());
         QCOMPARE(d->timeEdit()->text(), QStringLiteral("300"));
         QVERIFY(d->randomOrderBox()->isChecked());
-        QCOMPARE(d->factorIndex(), 2);
+        QCOMPARE(d->timeModeIndex(), 2);
         QTest::mouseClick(d->okButton(), Qt::LeftButton);
     });
     QTest::mouseClick(rig.organizer().button(6), Qt::LeftButton);
@@ -175,7 +175,7 @@ void TestTestLists::addTest_defaultsAndChoicesThroughTheDialog()
         d->timeEdit()->setFocus();
         typeText(d->timeEdit(), QStringLiteral("-90"));
         QTest::mouseClick(d->randomOrderBox(), Qt::LeftButton, {}, QPoint(4, 8));
-        QTest::mouseClick(d->factorItem(0), Qt::LeftButton, {}, QPoint(4, 8));
+        QTest::mouseClick(d->timeModeButton(0), Qt::LeftButton, {}, QPoint(4, 8));
         QTest::mouseClick(d->okButton(), Qt::LeftButton);
     });
     rig.press(6);
@@ -282,10 +282,10 @@ void TestTestLists::changeTest_fiveFieldsAndTheQuestionsStay()
         QCOMPARE(d->passwordEdit()->text(), QStringLiteral("старый"));
         QCOMPARE(d->timeEdit()->text(), QStringLiteral("120"));
         QVERIFY(!d->randomOrderBox()->isChecked());
-        QCOMPARE(d->factorIndex(), 1);
+        QCOMPARE(d->timeModeIndex(), 1);
         d->nameEdit()->selectAll();
         typeText(d->nameEdit(), QStringLiteral("Третий"));
-        QTest::mouseClick(d->factorItem(2), Qt::LeftButton, {}, QPoint(4, 8));
+        QTest::mouseClick(d->timeModeButton(2), Qt::LeftButton, {}, QPoint(4, 8));
         QTest::keyClick(d->nameEdit(), Qt::Key_Return);
     });
     rig.press(5);

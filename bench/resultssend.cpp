@@ -14,8 +14,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -46,19 +44,18 @@ QString cluster(const QString &command, const QString &dir)
 bool adminExec(const QUrl &url, const QStringList &statements)
 {
     QString error;
-    const QString connection = openServer(url, error);
-    bool ok = !connection.isEmpty();
-    {
-        QSqlQuery q(QSqlDatabase::database(connection, false));
-        for (const QString &s : statements) {
-            if (ok && !q.exec(s)) {
-                std::fprintf(stderr, "%s\n", qPrintable(s));
-                ok = false;
-            }
+    const std::unique_ptr<ServerConnection> connection = connectServer(url, error);
+    if (!connection) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    for (const QString &s : statements) {
+        if (!connection->exec(s).ok) {
+            std::fprintf(stderr, "%s\n", qPrintable(s));
+            return false;
         }
     }
-    closeServer(connection);
-    return ok;
+    return true;
 }
 
 RunRecord makeRun(int n)
@@ -105,7 +102,11 @@ int main(int argc, char **argv)
         reader.setUserName(QStringLiteral("class7"));
         reader.setPassword(QStringLiteral("pupils"));
         if (!adminExec(admin, { QStringLiteral("CREATE DATABASE results") }) || !initServer(db).isEmpty()
-            || !adminExec(db, { QStringLiteral("CREATE ROLE class7 LOGIN PASSWORD 'pupils' IN ROLE zorvo_submit") })) {
+            || !adminExec(db,
+                          { QStringLiteral("CREATE ROLE class7 LOGIN PASSWORD 'pupils' IN ROLE zorvo_submit"),
+                            QStringLiteral("INSERT INTO zorvo.books VALUES ('Введение в компьютерные сети', '%1', "
+                                           "'{20,20,20,20}', '2020-01-01Z')")
+                                .arg(QString(64, QLatin1Char('a'))) })) {
             std::fprintf(stderr, "results-send: the tables could not be made\n");
             cluster(QStringLiteral("stop"), serverDir);
             return 1;
@@ -147,18 +148,16 @@ int main(int argc, char **argv)
             }));
         }
         QString error;
-        const QString connection = openServer(db, error);
         qint64 runs = -1;
         qint64 answers = -1;
-        {
-            QSqlQuery q(QSqlDatabase::database(connection, false));
-            if (q.exec(QStringLiteral("SELECT (SELECT count(*) FROM zorvo.runs), (SELECT count(*) FROM zorvo.answers)"))
-                && q.next()) {
-                runs = q.value(0).toLongLong();
-                answers = q.value(1).toLongLong();
+        if (const std::unique_ptr<ServerConnection> connection = connectServer(db, error)) {
+            const ServerResult r = connection->exec(
+                QStringLiteral("SELECT (SELECT count(*) FROM zorvo.runs), (SELECT count(*) FROM zorvo.answers)"));
+            if (r.ok && !r.rows.isEmpty()) {
+                runs = r.rows.first().value(0).toLongLong();
+                answers = r.rows.first().value(1).toLongLong();
             }
         }
-        closeServer(connection);
         if (status == 0) {
             std::vector<double> sorted = times;
             std::sort(sorted.begin(), sorted.end());

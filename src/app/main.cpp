@@ -99,7 +99,7 @@ int main(int argc, char *argv[])
 
     QApplication application(argc, argv);
     std::unique_ptr<QSettings> settings(zorvo::AuthoringPassword::openUserSettings());
-    const zorvo::AuthoringPassword authoringPassword(*settings);
+    zorvo::AuthoringPassword authoringPassword(*settings);
 
     zorvo::Startup::Options options;
     options.authoringMode = parser.isSet(QStringLiteral("author"));

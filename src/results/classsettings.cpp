@@ -145,6 +145,12 @@ ClassSettingsRead readClassSettings(const QByteArray &json, const QString &fileN
             } else {
                 read.problems << where(fileName, cleanName(key)) + QStringLiteral("должно быть true или false");
             }
+        } else if (key == QLatin1String("login")) {
+            if (value == QJsonValue(QStringLiteral("per-taker"))) {
+                s.login = ClassSettings::Login::PerTaker;
+            } else if (value != QJsonValue(QStringLiteral("shared"))) {
+                read.problems << where(fileName, key) + QStringLiteral("должен быть \"per-taker\" или \"shared\"");
+            }
         } else if (key == QLatin1String("names")) {
             if (!value.isArray()) {
                 read.problems << where(fileName, key) + QStringLiteral("должен быть списком имён");
@@ -196,6 +202,9 @@ ClassSettingsRead readClassSettings(const QByteArray &json, const QString &fileN
         } else {
             read.problems << where(fileName, cleanName(key)) + QStringLiteral("неизвестный ключ, пропущен");
         }
+    }
+    if (s.login == ClassSettings::Login::PerTaker) {
+        s.askName = true; // the name is the login
     }
     constexpr int MaxProblems = 10; // one message box, not a scroll of them
     if (read.problems.size() > MaxProblems) {

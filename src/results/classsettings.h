@@ -17,7 +17,12 @@ struct ResultsDestination {
 
 // The teacher's settings for a class, from "class.json" beside the book.
 struct ClassSettings {
+    // Shared: every reader sends with the login of the "results" address.
+    // PerTaker: each pupil logs in to the server with a login of their own,
+    // their name, and the password asked with it.
+    enum class Login { Shared, PerTaker };
     bool askName = false;
+    Login login = Login::Shared;
     QStringList names; // the takers to choose from; empty: the name is typed
     ResultsDestination results;
 };

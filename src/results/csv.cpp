@@ -2,14 +2,23 @@
 
 namespace zorvo {
 
-QByteArray csvLine(const QStringList &fields)
+QString spreadsheetSafe(const QString &field)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!field.isEmpty() && formulaStarts.contains(field.front())) {
+        return QLatin1Char('\'') + field;
+    }
+    return field;
+}
+
+QByteArray csvLine(const QStringList &fields, CsvFields kind)
 {
     QByteArray line;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i) {
             line += ',';
         }
-        const QString &f = fields.at(i);
+        const QString f = kind == CsvFields::Safe ? spreadsheetSafe(fields.at(i)) : fields.at(i);
         const bool quoted = f.contains(QLatin1Char(',')) || f.contains(QLatin1Char('"'))
             || f.contains(QLatin1Char('\n')) || f.contains(QLatin1Char('\r')) || f.startsWith(QLatin1Char(' '))
             || f.endsWith(QLatin1Char(' '));
@@ -125,11 +134,11 @@ QStringList runRow(const RunRecord &run)
              run.runId.toString(QUuid::WithoutBraces) };
 }
 
-QByteArray runsToCsv(const QList<RunRecord> &runs)
+QByteArray runsToCsv(const QList<RunRecord> &runs, CsvFields kind)
 {
-    QByteArray csv = csvLine(runColumnTitles());
+    QByteArray csv = csvLine(runColumnTitles(), kind);
     for (const RunRecord &r : runs) {
-        csv += csvLine(runRow(r));
+        csv += csvLine(runRow(r), kind);
     }
     return csv;
 }

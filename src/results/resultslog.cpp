@@ -10,12 +10,18 @@
 #include <QVariant>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zorvo {
 
 namespace {
 
-constexpr int SchemaVersion = 1;
+constexpr int SchemaVersion = 2;
 
 QString nextConnectionName()
 {
@@ -32,7 +38,7 @@ const char *const SchemaStatements[] = {
     " started TEXT NOT NULL, ended TEXT NOT NULL,"
     " time_mode INTEGER NOT NULL, ending TEXT NOT NULL,"
     " total INTEGER NOT NULL, maximum INTEGER NOT NULL, percent INTEGER NOT NULL,"
-    " destination TEXT NOT NULL, sent INTEGER NOT NULL DEFAULT 0)",
+    " destination TEXT NOT NULL, sent INTEGER NOT NULL DEFAULT 0, refusal TEXT)",
     "CREATE TABLE IF NOT EXISTS answers ("
     " run_id TEXT NOT NULL REFERENCES runs(run_id) ON DELETE CASCADE,"
     " position INTEGER NOT NULL, question INTEGER NOT NULL, question_name TEXT NOT NULL,"
@@ -44,25 +50,60 @@ const char *const SchemaStatements[] = {
 const QString RunColumns = QStringLiteral(
     "run_id, book_name, book_hash, test_number, test_name, taker, machine, started, ended, time_mode, ending, total, "
     "maximum, percent");
+const QString AnswerColumns = QStringLiteral("position, question, question_name, answer, answer_key, score");
+
+QStringList rowValues(const QSqlQuery &q, int first, int count)
+{
+    QStringList values;
+    values.reserve(count);
+    for (int i = first; i < first + count; ++i) {
+        values.append(q.value(i).toString());
+    }
+    return values;
+}
 
 RunRecord runFromRow(const QSqlQuery &q)
 {
-    RunRecord r;
-    r.runId = QUuid::fromString(q.value(0).toString());
-    r.bookName = q.value(1).toString();
-    r.bookHash = q.value(2).toString();
-    r.testNumber = q.value(3).toInt();
-    r.testName = q.value(4).toString();
-    r.taker = q.value(5).toString();
-    r.machine = q.value(6).toString();
-    r.started = fromIsoUtc(q.value(7).toString());
-    r.ended = fromIsoUtc(q.value(8).toString());
-    r.timeMode = q.value(9).toInt();
-    r.ending = q.value(10).toString();
-    r.total = q.value(11).toInt();
-    r.maximum = q.value(12).toInt();
-    r.percent = q.value(13).toInt();
-    return r;
+    return runFromColumns(rowValues(q, 0, RunColumnCount));
+}
+
+// SQLite's words for a file that is no sound database: damaged, or not one
+// at all. Every other fault (a full disk, no right to write, an error of
+// the disk) leaves the file as it is.
+bool saysDamaged(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xFF; // the primary code of an extended one
+    constexpr int Corrupt = 11;
+    constexpr int NotADatabase = 26;
+    return ok && (code == Corrupt || code == NotADatabase);
+}
+
+// The log and the files SQLite keeps beside it hold every answer key:
+// readable by their owner alone. SQLite gives its side files the mode of
+// the database.
+void keepPrivate(const QString &path)
+{
+    for (const char *side : { "", "-wal", "-shm" }) {
+        const QString file = path + QLatin1String(side);
+        if (QFileInfo::exists(file)) {
+            ::chmod(QFile::encodeName(file).constData(), 0600);
+        }
+    }
+}
+
+bool createPrivately(const QString &path, QString &error)
+{
+    if (QFileInfo::exists(path)) {
+        return true;
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return errno == EEXIST;
+    }
+    ::close(fd);
+    return true;
 }
 
 } // namespace
@@ -101,20 +142,26 @@ bool ResultsLog::open()
 {
     m_message.clear();
     m_movedAside.clear();
+    m_takenBack = 0;
     close();
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath())) {
-        m_message = QStringLiteral("Не удаётся создать папку журнала результатов ") + QFileInfo(m_path).absolutePath();
+        m_message = QStringLiteral("не удаётся создать папку журнала результатов ") + QFileInfo(m_path).absolutePath();
         return false;
     }
-    if (openAt()) {
+    const OpenFault fault = openAt();
+    if (fault == OpenFault::None) {
+        takeBackMovedAside();
         return true;
     }
-    const QString why = m_message;
     close();
-    if (!QFileInfo::exists(m_path) || !moveAside(why)) {
+    if (fault == OpenFault::Kept) {
         return false;
     }
-    if (!openAt()) {
+    const QString why = m_message;
+    if (!moveAside()) {
+        return false;
+    }
+    if (openAt() != OpenFault::None) {
         close();
         return false;
     }
@@ -123,73 +170,91 @@ bool ResultsLog::open()
     return true;
 }
 
-bool ResultsLog::openAt()
+ResultsLog::OpenFault ResultsLog::openAt()
 {
+    QString error;
+    if (!createPrivately(m_path, error)) {
+        m_message = QStringLiteral("файл не создаётся: ") + error;
+        return OpenFault::Kept;
+    }
+    keepPrivate(m_path);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(m_path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    const auto fault = [this](const QSqlError &e) {
+        m_message = e.text();
+        return saysDamaged(e) ? OpenFault::Damaged : OpenFault::Kept;
+    };
     if (!db.open()) {
-        m_message = db.lastError().text();
-        return false;
+        return fault(db.lastError());
     }
     QSqlQuery q(db);
     // A file that is not a database fails here, before anything is written.
     if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next()) {
-        m_message = q.lastError().text();
-        return false;
+        return fault(q.lastError());
     }
     if (q.value(0).toString() != QLatin1String("ok")) {
         m_message = q.value(0).toString();
-        return false;
+        return OpenFault::Damaged;
+    }
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
+        return fault(q.lastError());
+    }
+    if (q.value(0).toInt() > SchemaVersion) {
+        m_message = QStringLiteral("журнал записан более новой версией программы");
+        return OpenFault::Kept;
     }
     if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.exec(QStringLiteral("PRAGMA foreign_keys=ON"))
         || !q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"))) {
-        m_message = q.lastError().text();
-        return false;
-    }
-    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
-        m_message = q.lastError().text();
-        return false;
-    }
-    const int version = q.value(0).toInt();
-    if (version > SchemaVersion) {
-        m_message = QStringLiteral("журнал записан более новой версией программы");
-        return false;
+        return fault(q.lastError());
     }
     if (!createSchema()) {
-        return false;
+        return saysDamaged(q.lastError()) ? OpenFault::Damaged : OpenFault::Kept;
     }
+    keepPrivate(m_path);
     m_open = true;
-    return true;
+    return OpenFault::None;
 }
 
 bool ResultsLog::createSchema()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
+    const auto failed = [&] {
+        m_message = q.lastError().text();
+        return false;
+    };
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
+        return failed();
+    }
+    if (q.value(0).toInt() == SchemaVersion) {
+        // Nothing to write: a log on a full disk still opens and reads.
+        return true;
+    }
     for (const char *statement : SchemaStatements) {
         if (!q.exec(QString::fromLatin1(statement))) {
-            m_message = q.lastError().text();
-            return false;
+            return failed();
         }
     }
+    // A log of the first version: runs set aside came with the second.
+    if (!q.exec(QStringLiteral("SELECT refusal FROM runs LIMIT 0"))
+        && !q.exec(QStringLiteral("ALTER TABLE runs ADD COLUMN refusal TEXT"))) {
+        return failed();
+    }
     // The columns this version reads must all be there.
-    if (!q.exec(QStringLiteral("SELECT ") + RunColumns + QStringLiteral(", destination, sent FROM runs LIMIT 0"))
-        || !q.exec(QStringLiteral("SELECT run_id, position, question, question_name, answer, answer_key, score "
-                                  "FROM answers LIMIT 0"))) {
-        m_message = q.lastError().text();
-        return false;
+    if (!q.exec(QStringLiteral("SELECT ") + RunColumns
+                + QStringLiteral(", destination, sent, refusal FROM runs LIMIT 0"))
+        || !q.exec(QStringLiteral("SELECT run_id, ") + AnswerColumns + QStringLiteral(" FROM answers LIMIT 0"))) {
+        return failed();
     }
     if (!q.exec(QStringLiteral("PRAGMA user_version=%1").arg(SchemaVersion))) {
-        m_message = q.lastError().text();
-        return false;
+        return failed();
     }
     return true;
 }
 
-bool ResultsLog::moveAside(const QString &why)
+bool ResultsLog::moveAside()
 {
-    Q_UNUSED(why)
     const QFileInfo info(m_path);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target;
@@ -201,7 +266,7 @@ bool ResultsLog::moveAside(const QString &why)
         }
     }
     if (!QFile::rename(m_path, target)) {
-        m_message = QStringLiteral("Журнал результатов %1 повреждён и не может быть перемещён").arg(m_path);
+        m_message = QStringLiteral("журнал результатов %1 повреждён и не может быть перемещён").arg(m_path);
         return false;
     }
     for (const char *side : { "-wal", "-shm" }) {
@@ -210,11 +275,78 @@ bool ResultsLog::moveAside(const QString &why)
             QFile::rename(from, target + QLatin1String(side));
         }
     }
+    keepPrivate(target);
     m_movedAside = target;
     return true;
 }
 
-bool ResultsLog::add(const RunRecord &run, const QString &destination)
+void ResultsLog::takeBackMovedAside()
+{
+    const QFileInfo info(m_path);
+    const QString damaged = info.completeBaseName() + QStringLiteral("-damaged-");
+    QStringList files = QDir(info.absolutePath())
+                            .entryList({ damaged + QStringLiteral("*.") + info.suffix() }, QDir::Files, QDir::Name);
+    files.removeAll(QFileInfo(m_movedAside).fileName()); // just found damaged
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QStringList taken;
+    for (const QString &name : files.mid(0, MaxTakenBack)) {
+        const QString path = QDir(info.absolutePath()).filePath(name);
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("ATTACH DATABASE ? AS earlier"));
+        q.addBindValue(path);
+        if (!q.exec()) {
+            continue;
+        }
+        // Only a file that still reads whole; a damaged one stays as it is.
+        const bool sound = q.exec(QStringLiteral("PRAGMA earlier.quick_check")) && q.next()
+            && q.value(0).toString() == QLatin1String("ok")
+            && q.exec(QStringLiteral("SELECT ") + RunColumns
+                      + QStringLiteral(", destination, sent FROM earlier.runs LIMIT 0"))
+            && q.exec(QStringLiteral("SELECT run_id, ") + AnswerColumns
+                      + QStringLiteral(" FROM earlier.answers LIMIT 0"));
+        int added = 0;
+        bool moved = false;
+        if (sound && db.transaction()) {
+            const bool copied
+                = q.exec(
+                      QStringLiteral("INSERT OR IGNORE INTO runs (") + RunColumns
+                      + QStringLiteral(", destination, sent) SELECT ") + RunColumns
+                      + QStringLiteral(", destination, sent FROM earlier.runs WHERE run_id NOT IN (SELECT run_id FROM "
+                                       "main.runs)"))
+                && (added = q.numRowsAffected(), true)
+                && q.exec(QStringLiteral("INSERT OR IGNORE INTO answers (run_id, ") + AnswerColumns
+                          + QStringLiteral(") SELECT run_id, ") + AnswerColumns
+                          + QStringLiteral(" FROM earlier.answers"));
+            moved = copied && db.commit();
+            if (!moved) {
+                db.rollback();
+            }
+        }
+        q.exec(QStringLiteral("DETACH DATABASE earlier"));
+        if (!moved) {
+            continue;
+        }
+        // Renamed, so it is taken back once; kept, so nothing is lost.
+        QString done = path;
+        done.replace(damaged, info.completeBaseName() + QStringLiteral("-taken-back-"));
+        for (const char *side : { "", "-wal", "-shm" }) {
+            if (QFileInfo::exists(path + QLatin1String(side))) {
+                QFile::rename(path + QLatin1String(side), done + QLatin1String(side));
+            }
+        }
+        keepPrivate(done);
+        m_takenBack += added;
+        taken << name;
+    }
+    if (!taken.isEmpty()) {
+        const QString note = QStringLiteral("Результаты из прежних журналов (%1) возвращены в журнал: %2.")
+                                 .arg(taken.join(QStringLiteral(", ")))
+                                 .arg(m_takenBack);
+        m_message = m_message.isEmpty() ? note : m_message + QLatin1Char(' ') + note;
+    }
+}
+
+bool ResultsLog::add(const RunRecord &run, const QString &destination, bool sent)
 {
     if (!m_open) {
         return false;
@@ -226,39 +358,23 @@ bool ResultsLog::add(const RunRecord &run, const QString &destination)
     }
     QSqlQuery q(db);
     q.prepare(QStringLiteral("INSERT OR IGNORE INTO runs (") + RunColumns
-              + QStringLiteral(", destination, sent) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0)"));
-    const QVariantList values = { run.runId.toString(QUuid::WithoutBraces),
-                                  storedText(run.bookName),
-                                  storedText(run.bookHash),
-                                  run.testNumber,
-                                  storedText(run.testName),
-                                  storedText(run.taker),
-                                  storedText(run.machine),
-                                  isoUtc(run.started),
-                                  isoUtc(run.ended),
-                                  run.timeMode,
-                                  storedText(run.ending),
-                                  run.total,
-                                  run.maximum,
-                                  run.percent,
-                                  storedText(destination) };
-    for (const QVariant &v : values) {
+              + QStringLiteral(", destination, sent) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    for (const QVariant &v : runColumnValues(run)) {
         q.addBindValue(v);
     }
+    q.addBindValue(storedText(destination));
+    q.addBindValue(sent ? 1 : 0);
     bool ok = q.exec();
     QString error = ok ? QString() : q.lastError().text();
     if (ok && q.numRowsAffected() == 1) {
         QSqlQuery a(db);
-        a.prepare(QStringLiteral("INSERT INTO answers (run_id, position, question, question_name, answer, answer_key, "
-                                 "score) VALUES (?,?,?,?,?,?,?)"));
+        a.prepare(QStringLiteral("INSERT INTO answers (run_id, ") + AnswerColumns
+                  + QStringLiteral(") VALUES (?,?,?,?,?,?,?)"));
         for (const AnswerRecord &answer : run.answers) {
             a.addBindValue(run.runId.toString(QUuid::WithoutBraces));
-            a.addBindValue(answer.position);
-            a.addBindValue(answer.question);
-            a.addBindValue(storedText(answer.questionName));
-            a.addBindValue(storedText(answer.answer));
-            a.addBindValue(storedText(answer.key));
-            a.addBindValue(answer.score);
+            for (const QVariant &v : answerColumnValues(answer)) {
+                a.addBindValue(v);
+            }
             if (!a.exec()) {
                 error = a.lastError().text();
                 ok = false;
@@ -287,8 +403,9 @@ QList<RunRecord> ResultsLog::unsent(const QString &destination, int limit) const
     }
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT ") + RunColumns
-              + QStringLiteral(" FROM runs WHERE destination = ? AND sent = 0 ORDER BY rowid LIMIT ?"));
+    q.prepare(
+        QStringLiteral("SELECT ") + RunColumns
+        + QStringLiteral(" FROM runs WHERE destination = ? AND sent = 0 AND refusal IS NULL ORDER BY rowid LIMIT ?"));
     q.addBindValue(destination);
     q.addBindValue(limit);
     if (!q.exec()) {
@@ -297,20 +414,24 @@ QList<RunRecord> ResultsLog::unsent(const QString &destination, int limit) const
     while (q.next()) {
         list.append(runFromRow(q));
     }
-    QSqlQuery a(db);
-    a.prepare(QStringLiteral("SELECT position, question, question_name, answer, answer_key, score FROM answers "
-                             "WHERE run_id = ? ORDER BY position"));
-    for (RunRecord &r : list) {
+    readAnswers(list);
+    return list;
+}
+
+void ResultsLog::readAnswers(QList<RunRecord> &runs) const
+{
+    QSqlQuery a(QSqlDatabase::database(m_connection, false));
+    a.prepare(QStringLiteral("SELECT ") + AnswerColumns
+              + QStringLiteral(" FROM answers WHERE run_id = ? ORDER BY position"));
+    for (RunRecord &r : runs) {
         a.addBindValue(r.runId.toString(QUuid::WithoutBraces));
         if (!a.exec()) {
             continue;
         }
         while (a.next()) {
-            r.answers.append({ a.value(0).toInt(), a.value(1).toInt(), a.value(2).toString(), a.value(3).toString(),
-                               a.value(4).toString(), a.value(5).toInt() });
+            r.answers.append(answerFromColumns(rowValues(a, 0, AnswerColumnCount)));
         }
     }
-    return list;
 }
 
 int ResultsLog::unsentCount(const QString &destination) const
@@ -319,7 +440,7 @@ int ResultsLog::unsentCount(const QString &destination) const
         return 0;
     }
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("SELECT count(*) FROM runs WHERE destination = ? AND sent = 0"));
+    q.prepare(QStringLiteral("SELECT count(*) FROM runs WHERE destination = ? AND sent = 0 AND refusal IS NULL"));
     q.addBindValue(destination);
     return q.exec() && q.next() ? q.value(0).toInt() : 0;
 }
@@ -337,6 +458,67 @@ bool ResultsLog::markSent(const QUuid &runId)
         return false;
     }
     return true;
+}
+
+bool ResultsLog::setAside(const QUuid &runId, const QString &reason)
+{
+    if (!m_open) {
+        return false;
+    }
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("UPDATE runs SET refusal = ? WHERE run_id = ?"));
+    q.addBindValue(reason.isEmpty() ? QStringLiteral("refused") : reason);
+    q.addBindValue(runId.toString(QUuid::WithoutBraces));
+    if (!q.exec()) {
+        m_message = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool ResultsLog::returnSetAside(const QString &destination)
+{
+    if (!m_open) {
+        return false;
+    }
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(
+        QStringLiteral("UPDATE runs SET refusal = NULL WHERE destination = ? AND sent = 0 AND refusal IS NOT NULL"));
+    q.addBindValue(destination);
+    if (!q.exec()) {
+        m_message = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+QList<SetAsideRun> ResultsLog::setAsideRuns(const QString &destination) const
+{
+    QList<SetAsideRun> aside;
+    if (!m_open) {
+        return aside;
+    }
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("SELECT ") + RunColumns
+              + QStringLiteral(", destination, refusal FROM runs WHERE sent = 0 AND refusal IS NOT NULL")
+              + (destination.isNull() ? QString() : QStringLiteral(" AND destination = ?"))
+              + QStringLiteral(" ORDER BY rowid"));
+    if (!destination.isNull()) {
+        q.addBindValue(destination);
+    }
+    if (!q.exec()) {
+        return aside;
+    }
+    QList<RunRecord> runs;
+    while (q.next()) {
+        runs.append(runFromRow(q));
+        aside.append({ {}, q.value(RunColumnCount).toString(), q.value(RunColumnCount + 1).toString() });
+    }
+    readAnswers(runs);
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        aside[i].run = runs.at(i);
+    }
+    return aside;
 }
 
 QList<RunRecord> ResultsLog::runs(const QString &bookName) const
@@ -364,13 +546,12 @@ QList<RunRecord> ResultsLog::runs(const QString &bookName) const
     }
     QSqlQuery a(db);
     a.setForwardOnly(true);
-    if (a.exec(QStringLiteral("SELECT run_id, position, question, question_name, answer, answer_key, score FROM "
-                              "answers ORDER BY run_id, position"))) {
+    if (a.exec(QStringLiteral("SELECT run_id, ") + AnswerColumns
+               + QStringLiteral(" FROM answers ORDER BY run_id, position"))) {
         while (a.next()) {
             const auto it = index.constFind(a.value(0).toString());
             if (it != index.cend()) {
-                list[*it].answers.append({ a.value(1).toInt(), a.value(2).toInt(), a.value(3).toString(),
-                                           a.value(4).toString(), a.value(5).toString(), a.value(6).toInt() });
+                list[*it].answers.append(answerFromColumns(rowValues(a, 1, AnswerColumnCount)));
             }
         }
     }

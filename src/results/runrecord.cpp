@@ -1,5 +1,6 @@
 #include "runrecord.h"
 
+#include "quiz/testpackage.h"
 #include "quiz/testrun.h"
 
 #include <QCryptographicHash>
@@ -212,6 +213,70 @@ std::optional<RunRecord> runFromJson(const QJsonObject &object, QString *error)
     return r;
 }
 
+RunRecord withoutNulCharacters(RunRecord run)
+{
+    const auto clean = [](QString &text) { text.replace(QChar(0), QChar::ReplacementCharacter); };
+    for (QString *text : { &run.bookName, &run.bookHash, &run.testName, &run.taker, &run.machine, &run.ending }) {
+        clean(*text);
+    }
+    for (AnswerRecord &a : run.answers) {
+        for (QString *text : { &a.questionName, &a.answer, &a.key }) {
+            clean(*text);
+        }
+    }
+    return run;
+}
+
+RunRecord runFromColumns(const QStringList &values)
+{
+    RunRecord r;
+    r.runId = QUuid::fromString(values.value(0));
+    r.bookName = storedText(values.value(1));
+    r.bookHash = storedText(values.value(2));
+    r.testNumber = values.value(3).toInt();
+    r.testName = storedText(values.value(4));
+    r.taker = storedText(values.value(5));
+    r.machine = storedText(values.value(6));
+    r.started = fromIsoUtc(values.value(7));
+    r.ended = fromIsoUtc(values.value(8));
+    r.timeMode = values.value(9).toInt();
+    r.ending = storedText(values.value(10));
+    r.total = values.value(11).toInt();
+    r.maximum = values.value(12).toInt();
+    r.percent = values.value(13).toInt();
+    return r;
+}
+
+QVariantList runColumnValues(const RunRecord &run)
+{
+    return { run.runId.toString(QUuid::WithoutBraces),
+             storedText(run.bookName),
+             storedText(run.bookHash),
+             run.testNumber,
+             storedText(run.testName),
+             storedText(run.taker),
+             storedText(run.machine),
+             isoUtc(run.started),
+             isoUtc(run.ended),
+             run.timeMode,
+             storedText(run.ending),
+             run.total,
+             run.maximum,
+             run.percent };
+}
+
+AnswerRecord answerFromColumns(const QStringList &values)
+{
+    return { values.value(0).toInt(),     values.value(1).toInt(),     storedText(values.value(2)),
+             storedText(values.value(3)), storedText(values.value(4)), values.value(5).toInt() };
+}
+
+QVariantList answerColumnValues(const AnswerRecord &answer)
+{
+    return { answer.position,           answer.question,        storedText(answer.questionName),
+             storedText(answer.answer), storedText(answer.key), answer.score };
+}
+
 QString fileHash(const QString &path)
 {
     QFile file(path);
@@ -223,6 +288,15 @@ QString fileHash(const QString &path)
         return {};
     }
     return QString::fromLatin1(hash.result().toHex());
+}
+
+} // namespace zorvo
+
+namespace zorvo {
+
+QString packageHash(const TestPackage &package)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(writeTestPackage(package), QCryptographicHash::Sha256).toHex());
 }
 
 } // namespace zorvo

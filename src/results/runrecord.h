@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QUuid>
+#include <QVariantList>
 
 #include <optional>
 
@@ -78,6 +79,22 @@ QJsonObject runToJson(const RunRecord &run);
 // names the field.
 std::optional<RunRecord> runFromJson(const QJsonObject &object, QString *error = nullptr);
 
+// The run with every U+0000 of its texts as U+FFFD: PostgreSQL text cannot
+// hold that character, whatever carries it there.
+RunRecord withoutNulCharacters(RunRecord run);
+
+// A run's columns as the log keeps them and the server gives them back:
+// run id, book name, book hash, test number, test name, taker, machine,
+// start, end (ISO 8601), time mode, ending, total, maximum, percent.
+inline constexpr int RunColumnCount = 14;
+// The run from the texts of those columns; its answers apart.
+RunRecord runFromColumns(const QStringList &values);
+// An answer's columns: position, question, question name, answer, key, score.
+inline constexpr int AnswerColumnCount = 6;
+AnswerRecord answerFromColumns(const QStringList &values);
+QVariantList answerColumnValues(const AnswerRecord &answer);
+QVariantList runColumnValues(const RunRecord &run);
+
 // Text as the databases take it: never null, so an empty answer is "".
 inline QString storedText(const QString &text)
 {
@@ -86,5 +103,8 @@ inline QString storedText(const QString &text)
 
 // SHA-256 of the file's bytes in hex; empty when it cannot be read.
 QString fileHash(const QString &path);
+// SHA-256 in hex of the test package as the book file stores it: what names
+// the version of a book's tests, to the server that registers the book.
+QString packageHash(const TestPackage &package);
 
 } // namespace zorvo

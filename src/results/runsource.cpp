@@ -8,10 +8,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QMap>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QVariant>
 
 #include <cmath>
 
@@ -21,88 +17,53 @@ namespace {
 
 constexpr qint64 MaxRunFileBytes = 4 * 1024 * 1024;
 
-QString errorOf(const QSqlQuery &q)
-{
-    return maskSecrets(q.lastError().text());
-}
-
 } // namespace
 
 RunsRead readRunsFromServer(const QUrl &url, const QString &bookName)
 {
     RunsRead read;
-    const QString connection = openServer(url, read.error);
-    if (connection.isEmpty()) {
+    const std::unique_ptr<ServerConnection> connection = connectServer(url, read.error);
+    if (!connection) {
         return read;
     }
-    {
-        QSqlDatabase db = QSqlDatabase::database(connection, false);
-        read.error = checkServerSchema(connection);
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        const QString where = bookName.isNull() ? QString() : QStringLiteral(" WHERE book_name = ?");
-        if (read.error.isEmpty()) {
-            q.prepare(
-                QStringLiteral("SELECT run_id::text, book_name, book_hash, test_number, test_name, taker, machine, "
-                               "to_char(started_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), "
-                               "to_char(ended_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), "
-                               "time_mode, ending, total, maximum, percent FROM zorvo.runs")
-                + where + QStringLiteral(" ORDER BY started_at, run_id"));
-            if (!bookName.isNull()) {
-                q.addBindValue(bookName);
-            }
-            if (!q.exec()) {
-                read.error = QStringLiteral("таблица zorvo.runs не читается: ") + errorOf(q);
-            }
-        }
-        QHash<QString, qsizetype> index;
-        while (read.error.isEmpty() && q.next()) {
-            RunRecord r;
-            r.runId = QUuid::fromString(q.value(0).toString());
-            r.bookName = q.value(1).toString();
-            r.bookHash = q.value(2).toString();
-            r.testNumber = q.value(3).toInt();
-            r.testName = q.value(4).toString();
-            r.taker = q.value(5).toString();
-            r.machine = q.value(6).toString();
-            r.started = fromIsoUtc(q.value(7).toString());
-            r.ended = fromIsoUtc(q.value(8).toString());
-            r.timeMode = q.value(9).toInt();
-            r.ending = q.value(10).toString();
-            r.total = q.value(11).toInt();
-            r.maximum = q.value(12).toInt();
-            r.percent = q.value(13).toInt();
-            index.insert(r.runId.toString(QUuid::WithoutBraces), read.runs.size());
-            read.runs.append(r);
-        }
-        if (read.error.isEmpty()) {
-            QSqlQuery a(db);
-            a.setForwardOnly(true);
-            a.prepare(QStringLiteral("SELECT a.run_id::text, a.position, a.question, a.question_name, a.answer, "
-                                     "a.answer_key, a.score FROM zorvo.answers a")
-                      + (bookName.isNull() ? QString()
-                                           : QStringLiteral(" JOIN zorvo.runs r ON r.run_id = a.run_id "
-                                                            "WHERE r.book_name = ?"))
-                      + QStringLiteral(" ORDER BY a.run_id, a.position"));
-            if (!bookName.isNull()) {
-                a.addBindValue(bookName);
-            }
-            if (!a.exec()) {
-                read.error = QStringLiteral("таблица zorvo.answers не читается: ") + errorOf(a);
-            }
-            while (read.error.isEmpty() && a.next()) {
-                const auto it = index.constFind(a.value(0).toString());
-                if (it != index.cend()) {
-                    read.runs[*it].answers.append({ a.value(1).toInt(), a.value(2).toInt(), a.value(3).toString(),
-                                                    a.value(4).toString(), a.value(5).toString(), a.value(6).toInt() });
-                }
-            }
-        }
-        if (!read.error.isEmpty()) {
-            read.runs.clear();
+    read.error = checkServerSchema(*connection);
+    if (!read.error.isEmpty()) {
+        return read;
+    }
+    const QString where = bookName.isNull() ? QString() : QStringLiteral(" WHERE r.book_name = $1");
+    const QStringList parameters = bookName.isNull() ? QStringList() : QStringList { bookName };
+    const ServerResult runs = connection->exec(
+        QStringLiteral("SELECT r.run_id::text, r.book_name, r.book_hash, r.test_number, r.test_name, r.taker, "
+                       "r.machine, to_char(r.started_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), "
+                       "to_char(r.ended_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), "
+                       "r.time_mode, r.ending, r.total, r.maximum, r.percent FROM zorvo.runs r")
+            + where + QStringLiteral(" ORDER BY r.started_at, r.run_id"),
+        parameters);
+    if (!runs.ok) {
+        read.error = QStringLiteral("таблица zorvo.runs не читается: ") + runs.message;
+        return read;
+    }
+    QHash<QString, qsizetype> index;
+    for (const QStringList &row : runs.rows) {
+        index.insert(row.value(0), read.runs.size());
+        read.runs.append(runFromColumns(row));
+    }
+    const ServerResult answers = connection->exec(
+        QStringLiteral("SELECT a.run_id::text, a.position, a.question, a.question_name, a.answer, a.answer_key, "
+                       "a.score FROM zorvo.answers a JOIN zorvo.runs r ON r.run_id = a.run_id")
+            + where + QStringLiteral(" ORDER BY a.run_id, a.position"),
+        parameters);
+    if (!answers.ok) {
+        read.error = QStringLiteral("таблица zorvo.answers не читается: ") + answers.message;
+        read.runs.clear();
+        return read;
+    }
+    for (const QStringList &row : answers.rows) {
+        const auto it = index.constFind(row.value(0));
+        if (it != index.cend()) {
+            read.runs[*it].answers.append(answerFromColumns(row.mid(1)));
         }
     }
-    closeServer(connection);
     return read;
 }
 
@@ -194,26 +155,35 @@ QString initServer(const QUrl &adminUrl)
         return QStringLiteral("the schema is missing from the program");
     }
     QString error;
-    const QString connection = openServer(adminUrl, error);
-    if (connection.isEmpty()) {
+    const std::unique_ptr<ServerConnection> connection = connectServer(adminUrl, error);
+    if (!connection) {
         return error;
     }
-    {
-        QSqlDatabase db = QSqlDatabase::database(connection, false);
-        QSqlQuery q(db);
-        if (!db.transaction()) {
-            error = maskSecrets(db.lastError().text());
-        } else if (!q.exec(sql)) {
-            error = errorOf(q);
-            db.rollback();
-        } else if (!db.commit()) {
-            error = maskSecrets(db.lastError().text());
-        } else {
-            error = checkServerSchema(connection);
-        }
+    // One transaction: the script is whole on the server, or not there.
+    const ServerResult r = connection->exec(QStringLiteral("BEGIN;\n") + sql + QStringLiteral("\nCOMMIT;"));
+    if (!r.ok) {
+        connection->exec(QStringLiteral("ROLLBACK"));
+        return r.message;
     }
-    closeServer(connection);
-    return error;
+    return checkServerSchema(*connection);
+}
+
+QString registerBook(const QUrl &adminUrl, const BookVersion &book)
+{
+    QString error;
+    const std::unique_ptr<ServerConnection> connection = connectServer(adminUrl, error);
+    if (!connection) {
+        return error;
+    }
+    QStringList counts;
+    for (const int n : book.questionCounts) {
+        counts << QString::number(n);
+    }
+    const ServerResult r = connection->exec(
+        QStringLiteral("INSERT INTO zorvo.books (book_name, package_hash, question_counts) "
+                       "VALUES ($1, $2, $3::integer[]) ON CONFLICT DO NOTHING"),
+        { book.name, book.packageHash, QLatin1Char('{') + counts.join(QLatin1Char(',')) + QLatin1Char('}') });
+    return r.ok ? QString() : r.message;
 }
 
 QList<RunRecord> filterRuns(const QList<RunRecord> &runs, int testNumber, const QString &takerContains)

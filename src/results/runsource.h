@@ -30,6 +30,16 @@ QString serverSchemaSql();
 // Runs it with an administrator's address; empty on success, else why not.
 QString initServer(const QUrl &adminUrl);
 
+// A version of a book whose runs the server takes: its name, the hash of its
+// test package (packageHash) and the number of questions of each test.
+struct BookVersion {
+    QString name;
+    QString packageHash;
+    QList<int> questionCounts;
+};
+// Registers it, beside the versions there already; empty on success.
+QString registerBook(const QUrl &adminUrl, const BookVersion &book);
+
 // Only runs of one test (testNumber >= 0) and whose taker contains the text.
 QList<RunRecord> filterRuns(const QList<RunRecord> &runs, int testNumber, const QString &takerContains);
 

@@ -5,108 +5,90 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QSet>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QVariant>
-
-#include <atomic>
 
 namespace zorvo {
 
 namespace {
 
-constexpr int ConnectTimeoutSeconds = 5;
-// A statement kept waiting this long (a lock held on the server) gives up,
-// and the run stays unsent, rather than holding the sender for ever.
-constexpr int StatementTimeoutMs = 30000;
-// Rows of answers per INSERT; well under the server's limit of parameters.
-constexpr int AnswersPerStatement = 500;
-
-QString nextConnectionName()
-{
-    static std::atomic<int> counter { 0 };
-    return QStringLiteral("zorvo-results-server-%1").arg(++counter);
-}
-
-QString serverError(const QSqlError &error)
-{
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty()) {
-        text = error.text().trimmed();
-    }
-    return maskSecrets(text);
-}
+const QString SubmitFunction = QStringLiteral("zorvo.submit_run(text)");
 
 const QStringList RunsColumns
     = { QStringLiteral("run_id"),      QStringLiteral("book_name"),  QStringLiteral("book_hash"),
         QStringLiteral("test_number"), QStringLiteral("test_name"),  QStringLiteral("taker"),
         QStringLiteral("machine"),     QStringLiteral("started_at"), QStringLiteral("ended_at"),
         QStringLiteral("time_mode"),   QStringLiteral("ending"),     QStringLiteral("total"),
-        QStringLiteral("maximum"),     QStringLiteral("percent") };
+        QStringLiteral("maximum"),     QStringLiteral("percent"),    QStringLiteral("login") };
 const QStringList AnswersColumns
     = { QStringLiteral("run_id"),        QStringLiteral("position"), QStringLiteral("question"),
         QStringLiteral("question_name"), QStringLiteral("answer"),   QStringLiteral("answer_key"),
         QStringLiteral("score") };
 
+const QString InitHint = QStringLiteral("их создаёт администратор командой zorvo-book results-init");
+
 } // namespace
 
-QString openServer(const QUrl &url, QString &error)
+QString serverProblem(ServerFailure failure, const QUrl &url, const QString &detail)
 {
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
-        error = QStringLiteral("нет драйвера PostgreSQL для Qt (пакет libqt6sql6-psql)");
-        return {};
+    const QString where = maskedUrl(url);
+    const QString why = maskSecrets(detail);
+    switch (failure) {
+    case ServerFailure::Unreachable:
+        return QStringLiteral("нет связи с сервером %1: %2").arg(where, why);
+    case ServerFailure::LoginRefused:
+        return QStringLiteral("сервер %1 отказал во входе: %2. Исправьте имя и пароль в class.json (или адрес учителя)")
+            .arg(where, why);
+    case ServerFailure::ContentRefused:
+        return QStringLiteral("сервер %1 не принял результат: %2").arg(where, why);
+    case ServerFailure::NotReady:
+    case ServerFailure::None:
+        break;
     }
-    const QString name = nextConnectionName();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(url.host());
-        db.setPort(url.port(5432));
-        db.setDatabaseName(url.path().mid(1));
-        db.setUserName(url.userName());
-        db.setPassword(url.password());
-        db.setConnectOptions(
-            QStringLiteral("connect_timeout=%1;application_name=zorvo;options='-c statement_timeout=%2'")
-                .arg(ConnectTimeoutSeconds)
-                .arg(StatementTimeoutMs));
-        if (db.open()) {
-            return name;
-        }
-        error = QStringLiteral("нет связи с сервером %1: %2").arg(maskedUrl(url), serverError(db.lastError()));
+    return QStringLiteral("сервер %1 не готов принимать результаты: %2").arg(where, why);
+}
+
+std::unique_ptr<ServerConnection> connectServer(const QUrl &url, QString &error)
+{
+    auto connection = std::make_unique<ServerConnection>();
+    if (!connection->open(url)) {
+        error = serverProblem(connection->failure(), url, connection->error());
+        return nullptr;
     }
-    QSqlDatabase::removeDatabase(name);
+    return connection;
+}
+
+QString checkSubmitAccess(ServerConnection &connection)
+{
+    const ServerResult r = connection.exec(QStringLiteral("SELECT to_regprocedure($1) IS NOT NULL AND "
+                                                          "has_function_privilege($1, 'EXECUTE')"),
+                                           { SubmitFunction });
+    if (!r.ok) {
+        return QStringLiteral("сервер не ответил на проверку: ") + r.message;
+    }
+    if (r.rows.value(0).value(0) != QLatin1String("t")) {
+        return QStringLiteral("на сервере нет функции приёма результатов zorvo.submit_run (или её нельзя вызывать "
+                              "этому пользователю); ")
+            + InitHint;
+    }
     return {};
 }
 
-void closeServer(const QString &connection)
+QString checkServerSchema(ServerConnection &connection)
 {
-    if (connection.isEmpty() || !QSqlDatabase::contains(connection)) {
-        return;
-    }
-    {
-        QSqlDatabase db = QSqlDatabase::database(connection, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-}
-
-QString checkServerSchema(const QString &connection)
-{
-    QSqlQuery q(QSqlDatabase::database(connection, false));
     // Lists only the columns this role may use: enough, as it needs them all.
-    if (!q.exec(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
-                               "WHERE table_schema = 'zorvo' AND table_name IN ('runs', 'answers')"))) {
-        return QStringLiteral("сервер не ответил на проверку таблиц: ") + serverError(q.lastError());
+    const ServerResult r
+        = connection.exec(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
+                                         "WHERE table_schema = 'zorvo' AND table_name IN ('runs', 'answers')"));
+    if (!r.ok) {
+        return QStringLiteral("сервер не ответил на проверку таблиц: ") + r.message;
     }
     QSet<QString> runs;
     QSet<QString> answers;
-    while (q.next()) {
-        (q.value(0).toString() == QLatin1String("runs") ? runs : answers).insert(q.value(1).toString());
+    for (const QStringList &row : r.rows) {
+        (row.value(0) == QLatin1String("runs") ? runs : answers).insert(row.value(1));
     }
     if (runs.isEmpty() && answers.isEmpty()) {
-        return QStringLiteral("на сервере нет таблиц результатов zorvo.runs и zorvo.answers (или к ним нет доступа); "
-                              "их создаёт администратор командой zorvo-book results-init");
+        return QStringLiteral("на сервере нет таблиц результатов zorvo.runs и zorvo.answers (или к ним нет доступа); ")
+            + InitHint;
     }
     const auto missing = [](const QStringList &wanted, const QSet<QString> &have) {
         QStringList list;
@@ -128,7 +110,7 @@ QString checkServerSchema(const QString &connection)
             parts << QStringLiteral("в zorvo.answers нет столбцов ") + missingAnswers.join(QStringLiteral(", "));
         }
         return QStringLiteral("таблицы результатов на сервере не такие, как нужно: ") + parts.join(QStringLiteral("; "))
-            + QStringLiteral(" (zorvo-book results-init создаёт их заново в пустой базе)");
+            + QStringLiteral(" (zorvo-book results-init приводит их в порядок)");
     }
     return {};
 }
@@ -138,38 +120,28 @@ PostgresSender::PostgresSender(QUrl url)
 {
 }
 
-PostgresSender::~PostgresSender()
-{
-    disconnect();
-}
-
-void PostgresSender::disconnect()
-{
-    closeServer(m_connection);
-    m_connection.clear();
-    m_checked = false;
-}
+PostgresSender::~PostgresSender() = default;
 
 bool PostgresSender::connect(QString &error)
 {
-    if (!m_connection.isEmpty()) {
-        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        if (db.isOpen()) {
-            return true;
-        }
-        disconnect();
+    if (m_connection && m_connection->isOpen()) {
+        return true;
     }
-    m_connection = openServer(m_url, error);
-    m_unreachable = m_connection.isEmpty();
-    if (m_unreachable) {
+    m_connection = std::make_unique<ServerConnection>();
+    if (!m_connection->open(m_url)) {
+        m_failure = m_connection->failure();
+        error = serverProblem(m_failure, m_url, m_connection->error());
+        m_connection.reset();
         return false;
     }
-    error = checkServerSchema(m_connection);
-    if (!error.isEmpty()) {
-        disconnect();
+    const QString problem = checkSubmitAccess(*m_connection);
+    if (!problem.isEmpty()) {
+        m_failure = ServerFailure::NotReady;
+        error = serverProblem(m_failure, m_url, problem);
+        m_connection.reset();
         return false;
     }
-    m_checked = true;
+    m_failure = ServerFailure::None;
     return true;
 }
 
@@ -182,77 +154,36 @@ QString PostgresSender::check()
 
 SendOutcome PostgresSender::send(const RunRecord &run)
 {
-    SendOutcome outcome = insert(run);
-    if (!outcome.sent && !m_connection.isEmpty()) {
+    const bool wasOpen = m_connection != nullptr;
+    SendOutcome outcome = submit(run);
+    if (!outcome.sent && wasOpen && outcome.failure == ServerFailure::Unreachable) {
         // A connection the server dropped since the last run: once more on a new one.
-        disconnect();
-        outcome = insert(run);
+        m_connection.reset();
+        outcome = submit(run);
     }
-    if (!outcome.sent) {
-        disconnect();
+    if (!outcome.sent && outcome.failure != ServerFailure::ContentRefused) {
+        m_connection.reset();
     }
+    m_failure = outcome.failure;
     return outcome;
 }
 
-SendOutcome PostgresSender::insert(const RunRecord &run)
+SendOutcome PostgresSender::submit(const RunRecord &run)
 {
     SendOutcome outcome;
-    QString error;
-    if (!connect(error)) {
-        outcome.message = error;
+    if (!connect(outcome.message)) {
+        outcome.failure = m_failure;
         return outcome;
     }
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    const auto failed = [&](const QSqlError &e) {
-        outcome.message = QStringLiteral("сервер %1 не принял результат: %2").arg(maskedUrl(m_url), serverError(e));
-        db.rollback();
+    // The whole run in one call: the function checks it and stores it, with
+    // its answers, in one transaction of its own.
+    const QByteArray json = QJsonDocument(runToJson(withoutNulCharacters(run))).toJson(QJsonDocument::Compact);
+    const ServerResult r
+        = m_connection->exec(QStringLiteral("SELECT zorvo.submit_run($1)"), { QString::fromUtf8(json) });
+    if (!r.ok) {
+        outcome.failure = r.failure;
+        outcome.message = serverProblem(r.failure, m_url, r.message);
         return outcome;
-    };
-    if (!db.transaction()) {
-        return failed(db.lastError());
-    }
-    const QString id = run.runId.toString(QUuid::WithoutBraces);
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO zorvo.runs (") + RunsColumns.join(QStringLiteral(", "))
-              + QStringLiteral(") VALUES (?::uuid, ?, ?, ?, ?, ?, ?, ?::timestamptz, ?::timestamptz, ?, ?, ?, ?, ?) "
-                               "ON CONFLICT DO NOTHING"));
-    for (const QVariant &v :
-         { QVariant(id), QVariant(storedText(run.bookName)), QVariant(storedText(run.bookHash)),
-           QVariant(run.testNumber), QVariant(storedText(run.testName)), QVariant(storedText(run.taker)),
-           QVariant(storedText(run.machine)), QVariant(isoUtc(run.started)), QVariant(isoUtc(run.ended)),
-           QVariant(run.timeMode), QVariant(storedText(run.ending)), QVariant(run.total), QVariant(run.maximum),
-           QVariant(run.percent) }) {
-        q.addBindValue(v);
-    }
-    if (!q.exec()) {
-        return failed(q.lastError());
-    }
-    outcome.duplicate = q.numRowsAffected() == 0;
-    for (qsizetype from = 0; !outcome.duplicate && from < run.answers.size(); from += AnswersPerStatement) {
-        const qsizetype count = std::min<qsizetype>(AnswersPerStatement, run.answers.size() - from);
-        QString sql = QStringLiteral("INSERT INTO zorvo.answers (") + AnswersColumns.join(QStringLiteral(", "))
-            + QStringLiteral(") VALUES ");
-        for (qsizetype i = 0; i < count; ++i) {
-            sql += (i ? QStringLiteral(", ") : QString()) + QStringLiteral("(?::uuid, ?, ?, ?, ?, ?, ?)");
-        }
-        QSqlQuery a(db);
-        a.prepare(sql);
-        for (qsizetype i = from; i < from + count; ++i) {
-            const AnswerRecord &answer = run.answers.at(i);
-            a.addBindValue(id);
-            a.addBindValue(answer.position);
-            a.addBindValue(answer.question);
-            a.addBindValue(storedText(answer.questionName));
-            a.addBindValue(storedText(answer.answer));
-            a.addBindValue(storedText(answer.key));
-            a.addBindValue(answer.score);
-        }
-        if (!a.exec()) {
-            return failed(a.lastError());
-        }
-    }
-    if (!db.commit()) {
-        return failed(db.lastError());
     }
     outcome.sent = true;
     return outcome;
@@ -279,6 +210,12 @@ SendOutcome FolderSender::send(const RunRecord &run)
 {
     SendOutcome outcome;
     outcome.message = check();
+    // A folder not there is a share not mounted now; one that cannot be
+    // written waits for its rights to be given.
+    m_failure = outcome.message.isEmpty() ? ServerFailure::None
+        : QFileInfo(m_folder).isDir()     ? ServerFailure::NotReady
+                                          : ServerFailure::Unreachable;
+    outcome.failure = m_failure;
     if (!outcome.message.isEmpty()) {
         return outcome;
     }
@@ -292,20 +229,17 @@ SendOutcome FolderSender::send(const RunRecord &run)
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) {
         outcome.message = QStringLiteral("результат не записан в папку %1: %2").arg(m_folder, file.errorString());
+        outcome.failure = m_failure = ServerFailure::Unreachable;
         return outcome;
     }
     file.write(QJsonDocument(runToJson(run)).toJson(QJsonDocument::Indented));
     if (!file.commit()) {
         outcome.message = QStringLiteral("результат не записан в папку %1: %2").arg(m_folder, file.errorString());
+        outcome.failure = m_failure = ServerFailure::Unreachable;
         return outcome;
     }
     outcome.sent = true;
     return outcome;
-}
-
-bool FolderSender::unreachable() const
-{
-    return !QFileInfo(m_folder).isDir();
 }
 
 std::unique_ptr<RunSender> makeSender(const ResultsDestination &destination)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "classsettings.h"
+#include "pgconnection.h"
 #include "runrecord.h"
 
 #include <QString>
@@ -13,7 +14,8 @@ namespace zorvo {
 // What became of one run sent to the class's destination.
 struct SendOutcome {
     bool sent = false; // it is there now (also when it was there before)
-    bool duplicate = false; // it was there before
+    bool duplicate = false; // it was there before, when the destination can tell
+    ServerFailure failure = ServerFailure::None; // why not, by kind
     QString message; // why not, for the taker or teacher; no secrets in it
 };
 
@@ -22,16 +24,15 @@ struct SendOutcome {
 class RunSender {
 public:
     virtual ~RunSender() = default;
-    // Empty when the destination can take runs; else what is wrong.
+    // Empty when the destination can take runs; else what is wrong, and
+    // lastFailure() says of which kind.
     virtual QString check() = 0;
     virtual SendOutcome send(const RunRecord &run) = 0;
-    // The last failure was not reaching the destination at all (no server
-    // answering, a shared folder not there), rather than being refused.
-    virtual bool unreachable() const { return false; }
+    virtual ServerFailure lastFailure() const = 0;
 };
 
-// The runs of a PostgreSQL server's zorvo.runs and zorvo.answers: a run and
-// its answers in one transaction, a run already there left as it is.
+// A class's PostgreSQL server: each run goes whole, with its answers, to
+// zorvo.submit_run, which checks it and stores it once.
 class PostgresSender : public RunSender {
 public:
     explicit PostgresSender(QUrl url);
@@ -39,17 +40,15 @@ public:
 
     QString check() override;
     SendOutcome send(const RunRecord &run) override;
-    bool unreachable() const override { return m_unreachable; }
+    ServerFailure lastFailure() const override { return m_failure; }
 
 private:
     bool connect(QString &error);
-    void disconnect();
-    SendOutcome insert(const RunRecord &run);
+    SendOutcome submit(const RunRecord &run);
 
     QUrl m_url;
-    QString m_connection;
-    bool m_checked = false;
-    bool m_unreachable = false;
+    std::unique_ptr<ServerConnection> m_connection;
+    ServerFailure m_failure = ServerFailure::None;
 };
 
 // One JSON file per run, <run id>.json, written under a temporary name and
@@ -60,10 +59,11 @@ public:
 
     QString check() override;
     SendOutcome send(const RunRecord &run) override;
-    bool unreachable() const override;
+    ServerFailure lastFailure() const override { return m_failure; }
 
 private:
     QString m_folder;
+    ServerFailure m_failure = ServerFailure::None;
 };
 
 // The sender for a destination; null for the local log alone.
@@ -73,13 +73,19 @@ std::unique_ptr<RunSender> makeSender(const ResultsDestination &destination);
 // its password, or the folder.
 QString destinationKey(const ResultsDestination &destination);
 
-// A connection to the server in url, made in the calling thread: the name
-// to use with QSqlDatabase::database(), or empty with the reason in error.
-QString openServer(const QUrl &url, QString &error);
-void closeServer(const QString &connection);
+// What the taker or teacher is told of a failure to reach or use the
+// server at url: which of the kinds it was, and what to do about it.
+QString serverProblem(ServerFailure failure, const QUrl &url, const QString &detail);
 
-// What is wrong with the tables on the server; empty when they are as this
-// program writes them.
-QString checkServerSchema(const QString &connection);
+// The connection the server's tables are read and made with; null with the
+// reason in error.
+std::unique_ptr<ServerConnection> connectServer(const QUrl &url, QString &error);
+
+// What keeps the role of the connection from sending runs: empty when the
+// server has the results function and the role may call it.
+QString checkSubmitAccess(ServerConnection &connection);
+// What is wrong with the tables for a reader of them; empty when they are
+// as this program writes them.
+QString checkServerSchema(ServerConnection &connection);
 
 } // namespace zorvo

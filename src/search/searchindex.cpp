@@ -393,16 +393,73 @@ int SearchIndex::pageCount()
     return exec(q, QStringLiteral("SELECT count(*) FROM pages")) && q.next() ? q.value(0).toInt() : 0;
 }
 
-SearchIndex::UpdateResult SearchIndex::update(const QList<BookPage> &treePages, const Progress &progress,
-                                              const std::atomic<bool> *cancel)
-{
-    UpdateResult result;
-    if (!isOpen()) {
-        result.ok = false;
-        return result;
+// One bringing up to date of the index: what it holds is read, the pages
+// to look at are queued (the tree's first, then those they link to), each
+// is kept, read again or found gone, and the transaction is committed as it
+// goes so that searches see the pages done so far.
+class SearchIndex::Updater {
+public:
+    Updater(SearchIndex &index, const SearchIndex::Progress &progress, const std::atomic<bool> *cancel)
+        : m_index(index)
+        , m_db(QSqlDatabase::database(index.m_connection))
+        , m_progress(progress)
+        , m_cancel(cancel)
+    {
+        m_readers.setMaxThreadCount(readerThreads());
+        m_readers.setThreadPriority(QThread::currentThread()->priority());
     }
-    QSqlDatabase db = QSqlDatabase::database(m_connection);
 
+    UpdateResult run(const QList<BookPage> &treePages)
+    {
+        if (!readStored()) {
+            m_result.ok = false;
+            return m_result;
+        }
+        queueTreePages(treePages);
+        prepareStatements();
+        bool inTransaction = m_db.transaction();
+        QElapsedTimer sinceCommit;
+        sinceCommit.start();
+        bool ok = true;
+        while (ok) {
+            if (cancelled()) {
+                m_result.cancelled = true;
+                break;
+            }
+            if (m_progress) {
+                m_progress(m_done, int(m_queue.size()));
+            }
+            lookAhead();
+            if (m_reading.empty()) {
+                // Every page looked at, or stopped while looking: then the
+                // pages not looked at are not taken for gone.
+                m_result.cancelled = m_next < m_queue.size();
+                break;
+            }
+            ok = storeNext();
+            if (ok && inTransaction && sinceCommit.hasExpired(CommitEveryMs)) {
+                ok = m_db.commit();
+                inTransaction = ok && m_db.transaction();
+                sinceCommit.restart();
+            }
+        }
+        m_readers.clear(); // pages not begun are not read when stopping early
+        m_readers.waitForDone();
+        if (ok && !m_result.cancelled) {
+            ok = removeGone();
+        }
+        if (inTransaction) {
+            ok = (ok ? m_db.commit() : m_db.rollback()) && ok;
+        }
+        if (m_progress && ok) {
+            m_progress(int(m_queue.size()), int(m_queue.size()));
+        }
+        m_result.ok = ok;
+        return m_result;
+    }
+
+private:
+    // A page as the index holds it.
     struct Stored {
         qint64 id;
         qint64 size;
@@ -411,65 +468,13 @@ SearchIndex::UpdateResult SearchIndex::update(const QList<BookPage> &treePages, 
         bool named;
         QStringList links;
     };
-    QHash<QString, Stored> stored;
-    {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!exec(q, QStringLiteral("SELECT id, path, size, mtime, caption, named, links FROM pages"))) {
-            fail(q.lastError().text());
-            result.ok = false;
-            return result;
-        }
-        while (q.next()) {
-            const QString links = q.value(6).toString();
-            stored.insert(q.value(1).toString(),
-                          { q.value(0).toLongLong(), q.value(2).toLongLong(), q.value(3).toLongLong(),
-                            q.value(4).toString(), q.value(5).toBool(),
-                            links.isEmpty() ? QStringList() : links.split(QLatin1Char('\n')) });
-        }
-    }
-
+    // A page to look at.
     struct Pending {
         QString path;
         QString caption; // the tree's captions, one a line; empty for a linked page
         bool named;
     };
-    QList<Pending> queue;
-    QSet<QString> seen;
-    for (const BookPage &page : treePages) {
-        if (!seen.contains(page.path) && isIndexable(page.path)) {
-            seen.insert(page.path);
-            queue.append({ page.path, page.captions.join(QLatin1Char('\n')), true });
-        }
-    }
-    // Links are kept as paths inside the folder, made from the linking page.
-    const auto follow = [&](const QStringList &links) {
-        for (const QString &path : links) {
-            if (!seen.contains(path) && seen.size() < MaxPages) {
-                seen.insert(path);
-                queue.append({ path, QString(), false });
-            }
-        }
-    };
-
-    QSqlQuery insertPage(db);
-    insertPage.prepare(QStringLiteral("INSERT INTO pages(path, size, mtime, caption, named, links) "
-                                      "VALUES(?, ?, ?, ?, ?, ?)"));
-    QSqlQuery insertContent(db);
-    insertContent.prepare(QStringLiteral("INSERT INTO content(rowid, caption, body) VALUES(?, ?, ?)"));
-    QSqlQuery deletePage(db);
-    deletePage.prepare(QStringLiteral("DELETE FROM pages WHERE id = ?"));
-    QSqlQuery deleteContent(db);
-    deleteContent.prepare(QStringLiteral("DELETE FROM content WHERE rowid = ?"));
-
-    const auto removeStored = [&](qint64 id) {
-        deleteContent.addBindValue(id);
-        deletePage.addBindValue(id);
-        return deleteContent.exec() && deletePage.exec();
-    };
-
-    // Pages are read and taken apart on other threads while this one stores
-    // the pages before them, a few pages ahead and in the queue's order.
+    // A page being read on another thread.
     struct Reading {
         Pending page;
         qint64 size;
@@ -477,114 +482,176 @@ SearchIndex::UpdateResult SearchIndex::update(const QList<BookPage> &treePages, 
         qint64 oldId; // 0: the page is new
         std::future<ReadPage> read;
     };
-    std::deque<Reading> reading;
-    qint64 bytesReading = 0;
-    QThreadPool readers;
-    readers.setMaxThreadCount(readerThreads());
-    readers.setThreadPriority(QThread::currentThread()->priority());
 
-    QSet<QString> kept;
-    bool inTransaction = db.transaction();
-    QElapsedTimer sinceCommit;
-    sinceCommit.start();
-    bool ok = true;
-    int done = 0;
-    qsizetype next = 0; // the first page of the queue not looked at yet
-    while (ok) {
-        if (cancel && cancel->load()) {
-            result.cancelled = true;
-            break;
+    bool cancelled() const { return m_cancel && m_cancel->load(); }
+
+    bool readStored()
+    {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!exec(q, QStringLiteral("SELECT id, path, size, mtime, caption, named, links FROM pages"))) {
+            return m_index.fail(q.lastError().text());
         }
-        if (progress) {
-            progress(done, int(queue.size()));
+        while (q.next()) {
+            const QString links = q.value(6).toString();
+            m_stored.insert(q.value(1).toString(),
+                            { q.value(0).toLongLong(), q.value(2).toLongLong(), q.value(3).toLongLong(),
+                              q.value(4).toString(), q.value(5).toBool(),
+                              links.isEmpty() ? QStringList() : links.split(QLatin1Char('\n')) });
         }
-        while (next < queue.size() && reading.size() < MaxPagesAhead
-               && (reading.empty() || bytesReading < MaxBytesAhead) && !(cancel && cancel->load())) {
-            const Pending page = queue[next++];
-            const QFileInfo info(m_folder + page.path);
+        return true;
+    }
+
+    void queueTreePages(const QList<BookPage> &treePages)
+    {
+        for (const BookPage &page : treePages) {
+            if (!m_seen.contains(page.path) && isIndexable(page.path)) {
+                m_seen.insert(page.path);
+                m_queue.append({ page.path, page.captions.join(QLatin1Char('\n')), true });
+            }
+        }
+    }
+
+    // Links are kept as paths inside the folder, made from the linking page.
+    void follow(const QStringList &links)
+    {
+        for (const QString &path : links) {
+            if (!m_seen.contains(path) && m_seen.size() < MaxPages) {
+                m_seen.insert(path);
+                m_queue.append({ path, QString(), false });
+            }
+        }
+    }
+
+    void prepareStatements()
+    {
+        m_insertPage = QSqlQuery(m_db);
+        m_insertPage.prepare(QStringLiteral("INSERT INTO pages(path, size, mtime, caption, named, links) "
+                                            "VALUES(?, ?, ?, ?, ?, ?)"));
+        m_insertContent = QSqlQuery(m_db);
+        m_insertContent.prepare(QStringLiteral("INSERT INTO content(rowid, caption, body) VALUES(?, ?, ?)"));
+        m_deletePage = QSqlQuery(m_db);
+        m_deletePage.prepare(QStringLiteral("DELETE FROM pages WHERE id = ?"));
+        m_deleteContent = QSqlQuery(m_db);
+        m_deleteContent.prepare(QStringLiteral("DELETE FROM content WHERE rowid = ?"));
+    }
+
+    bool removeStored(qint64 id)
+    {
+        m_deleteContent.addBindValue(id);
+        m_deletePage.addBindValue(id);
+        return m_deleteContent.exec() && m_deletePage.exec();
+    }
+
+    // Pages are read and taken apart on other threads while this one stores
+    // the pages before them, a few pages ahead and in the queue's order. A
+    // page unchanged since it was stored is kept as it is.
+    void lookAhead()
+    {
+        while (m_next < m_queue.size() && m_reading.size() < MaxPagesAhead
+               && (m_reading.empty() || m_bytesReading < MaxBytesAhead) && !cancelled()) {
+            const Pending page = m_queue[m_next++];
+            const QFileInfo info(m_index.m_folder + page.path);
             const QString canonical = info.canonicalFilePath();
-            if (!info.isFile() || canonical.isEmpty() || !canonical.startsWith(m_canonicalFolder + QLatin1Char('/'))) {
-                ++done; // missing, or a link that leads out of the folder
+            if (!info.isFile() || canonical.isEmpty()
+                || !canonical.startsWith(m_index.m_canonicalFolder + QLatin1Char('/'))) {
+                ++m_done; // missing, or a link that leads out of the folder
                 continue;
             }
             const qint64 size = info.size();
             const qint64 mtime = info.lastModified().toMSecsSinceEpoch();
-            const auto old = stored.constFind(page.path);
-            if (old != stored.constEnd() && old->size == size && old->mtime == mtime && old->named == page.named
+            const auto old = m_stored.constFind(page.path);
+            if (old != m_stored.constEnd() && old->size == size && old->mtime == mtime && old->named == page.named
                 && (!page.named || old->caption == page.caption)) {
-                kept.insert(page.path);
-                ++result.unchanged;
-                ++done;
+                m_kept.insert(page.path);
+                ++m_result.unchanged;
+                ++m_done;
                 follow(old->links);
                 continue;
             }
             auto task = std::make_shared<std::packaged_task<ReadPage()>>(
                 [file = info.absoluteFilePath(), page, size] { return readPage(file, page.path, page.caption, size); });
-            reading.push_back({ page, size, mtime, old != stored.constEnd() ? old->id : 0, task->get_future() });
-            bytesReading += size;
-            readers.start([task] { (*task)(); });
+            m_reading.push_back({ page, size, mtime, old != m_stored.constEnd() ? old->id : 0, task->get_future() });
+            m_bytesReading += size;
+            m_readers.start([task] { (*task)(); });
         }
-        if (reading.empty()) {
-            // Every page looked at, or stopped while looking: then the pages
-            // not looked at are not taken for gone.
-            result.cancelled = next < queue.size();
-            break;
-        }
+    }
 
-        Reading current = std::move(reading.front());
-        reading.pop_front();
-        bytesReading -= current.size;
+    // Stores the first page read, in place of what was stored for it.
+    bool storeNext()
+    {
+        Reading current = std::move(m_reading.front());
+        m_reading.pop_front();
+        m_bytesReading -= current.size;
         const ReadPage read = current.read.get();
-        if (current.oldId != 0) {
-            ok = removeStored(current.oldId);
-        }
-        insertPage.addBindValue(current.page.path);
-        insertPage.addBindValue(current.size);
-        insertPage.addBindValue(current.mtime);
-        insertPage.addBindValue(read.caption);
-        insertPage.addBindValue(current.page.named);
-        insertPage.addBindValue(read.links.join(QLatin1Char('\n')));
-        ok = ok && insertPage.exec();
+        bool ok = current.oldId == 0 || removeStored(current.oldId);
+        m_insertPage.addBindValue(current.page.path);
+        m_insertPage.addBindValue(current.size);
+        m_insertPage.addBindValue(current.mtime);
+        m_insertPage.addBindValue(read.caption);
+        m_insertPage.addBindValue(current.page.named);
+        m_insertPage.addBindValue(read.links.join(QLatin1Char('\n')));
+        ok = ok && m_insertPage.exec();
         if (ok) {
-            insertContent.addBindValue(insertPage.lastInsertId());
-            insertContent.addBindValue(read.caption);
-            insertContent.addBindValue(read.text);
-            ok = insertContent.exec();
+            m_insertContent.addBindValue(m_insertPage.lastInsertId());
+            m_insertContent.addBindValue(read.caption);
+            m_insertContent.addBindValue(read.text);
+            ok = m_insertContent.exec();
         }
         if (!ok) {
-            fail((insertPage.lastError().isValid() ? insertPage.lastError() : insertContent.lastError()).text());
-            break;
+            return m_index.fail(
+                (m_insertPage.lastError().isValid() ? m_insertPage.lastError() : m_insertContent.lastError()).text());
         }
-        kept.insert(current.page.path);
-        ++result.indexed;
-        ++done;
+        m_kept.insert(current.page.path);
+        ++m_result.indexed;
+        ++m_done;
         follow(read.links);
-        if (inTransaction && sinceCommit.hasExpired(CommitEveryMs)) {
-            // Searches see the pages done so far.
-            ok = db.commit();
-            inTransaction = ok && db.transaction();
-            sinceCommit.restart();
-        }
+        return true;
     }
-    readers.clear(); // pages not begun are not read when stopping early
-    readers.waitForDone();
 
-    if (ok && !result.cancelled) {
-        for (auto it = stored.constBegin(); it != stored.constEnd() && ok; ++it) {
-            if (!kept.contains(it.key())) {
-                ok = removeStored(it->id);
-                ++result.removed;
+    // The pages stored before that no longer belong to the book.
+    bool removeGone()
+    {
+        for (auto it = m_stored.constBegin(); it != m_stored.constEnd(); ++it) {
+            if (!m_kept.contains(it.key())) {
+                if (!removeStored(it->id)) {
+                    return false;
+                }
+                ++m_result.removed;
             }
         }
+        return true;
     }
-    if (inTransaction) {
-        ok = (ok ? db.commit() : db.rollback()) && ok;
+
+    SearchIndex &m_index;
+    QSqlDatabase m_db;
+    const SearchIndex::Progress &m_progress;
+    const std::atomic<bool> *m_cancel;
+    UpdateResult m_result;
+    QHash<QString, Stored> m_stored;
+    QList<Pending> m_queue;
+    QSet<QString> m_seen;
+    QSet<QString> m_kept;
+    qsizetype m_next = 0; // the first page of the queue not looked at yet
+    int m_done = 0;
+    std::deque<Reading> m_reading;
+    qint64 m_bytesReading = 0;
+    QThreadPool m_readers;
+    QSqlQuery m_insertPage;
+    QSqlQuery m_insertContent;
+    QSqlQuery m_deletePage;
+    QSqlQuery m_deleteContent;
+};
+
+SearchIndex::UpdateResult SearchIndex::update(const QList<BookPage> &treePages, const Progress &progress,
+                                              const std::atomic<bool> *cancel)
+{
+    if (!isOpen()) {
+        UpdateResult result;
+        result.ok = false;
+        return result;
     }
-    if (progress && ok) {
-        progress(int(queue.size()), int(queue.size()));
-    }
-    result.ok = ok;
-    return result;
+    return Updater(*this, progress, cancel).run(treePages);
 }
 
 QList<SearchHit> SearchIndex::search(const SearchQuery &query, int limit)

@@ -98,6 +98,8 @@ public:
     int pageCount();
 
 private:
+    class Updater;
+
     bool connect();
     void disconnect();
     void removeFiles();

@@ -9,22 +9,28 @@ namespace zorvo::booktool {
 
 namespace {
 
-const char Usage[] = "usage:\n"
-                     "  zorvo-book pack SRC_DIR -o FILE             build a book file from SRC_DIR/book.json\n"
-                     "  zorvo-book unpack FILE -o DIR               write a book file out as a source folder\n"
-                     "  zorvo-book pack-tests SRC_DIR -o FILE.qzm   build a test package from SRC_DIR/tests.json\n"
-                     "  zorvo-book unpack-tests FILE.qzm -o DIR     write a test package out as a source folder\n"
-                     "  zorvo-book info FILE                        summarise a book file or a test package\n"
-                     "  zorvo-book check [--strict] FILE            list what is wrong with a book file or package;\n"
-                     "                                              --strict fails on warnings too\n"
-                     "  zorvo-book index BOOK                       bring the book's search index up to date\n"
-                     "  zorvo-book search BOOK QUERY...             print what a search finds: caption, page, snippet";
+const char Usage[]
+    = "usage:\n"
+      "  zorvo-book pack SRC_DIR -o FILE             build a book file from SRC_DIR/book.json\n"
+      "  zorvo-book unpack FILE -o DIR [--password-stdin]\n"
+      "                                              write a book file out as a source folder; asks for\n"
+      "                                              the book's password (or its tests' when only they\n"
+      "                                              have one), or reads it from standard input\n"
+      "  zorvo-book pack-tests SRC_DIR -o FILE.qzm   build a test package from SRC_DIR/tests.json\n"
+      "  zorvo-book unpack-tests FILE.qzm -o DIR [--password-stdin]\n"
+      "                                              write a test package out as a source folder\n"
+      "  zorvo-book info FILE                        summarise a book file or a test package\n"
+      "  zorvo-book check [--strict] FILE            list what is wrong with a book file or package;\n"
+      "                                              --strict fails on warnings too\n"
+      "  zorvo-book index BOOK                       bring the book's search index up to date\n"
+      "  zorvo-book search BOOK QUERY...             print what a search finds: caption, page, snippet";
 
 struct Command {
     QString name;
     QString input;
     QString output;
     bool strict = false;
+    bool passwordStdin = false;
 };
 
 std::optional<Command> parse(const QStringList &arguments, QString &error)
@@ -41,6 +47,8 @@ std::optional<Command> parse(const QStringList &arguments, QString &error)
             command.output = arguments[++i];
         } else if (a == QLatin1String("--strict")) {
             command.strict = true;
+        } else if (a == QLatin1String("--password-stdin")) {
+            command.passwordStdin = true;
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             error = QStringLiteral("unknown option %1").arg(a);
             return std::nullopt;
@@ -84,6 +92,10 @@ std::optional<Command> parse(const QStringList &arguments, QString &error)
         error = QStringLiteral("--strict belongs to check");
         return std::nullopt;
     }
+    if (command.passwordStdin && !command.name.startsWith(QLatin1String("unpack"))) {
+        error = QStringLiteral("--password-stdin belongs to unpack and unpack-tests");
+        return std::nullopt;
+    }
     return command;
 }
 
@@ -124,14 +136,17 @@ int runBookTool(const QStringList &arguments, const ToolIo &io)
     };
     try {
         const QString &name = command->name;
+        const PasswordPrompt prompt = command->passwordStdin
+            ? PasswordPrompt([&io](const QString &) { return io.readLine ? io.readLine() : std::nullopt; })
+            : PasswordPrompt(io.askPassword);
         if (name == QLatin1String("pack")) {
             packBook(command->input, command->output, warnings);
         } else if (name == QLatin1String("pack-tests")) {
             packTests(command->input, command->output, warnings);
         } else if (name == QLatin1String("unpack")) {
-            unpackBook(command->input, command->output, io.askPassword, warnings);
+            unpackBook(command->input, command->output, prompt, warnings);
         } else if (name == QLatin1String("unpack-tests")) {
-            unpackTests(command->input, command->output, io.askPassword, warnings);
+            unpackTests(command->input, command->output, prompt, warnings);
         } else if (name == QLatin1String("info")) {
             for (const QString &line : info(command->input)) {
                 io.out(line);

@@ -19,7 +19,10 @@ enum ExitStatus : int {
 struct ToolIo {
     std::function<void(const QString &line)> out;
     std::function<void(const QString &line)> err;
+    // Asks on the terminal without echo; nothing when there is no terminal.
     std::function<std::optional<QString>(const QString &prompt)> askPassword;
+    // One line of standard input, for --password-stdin; nothing at its end.
+    std::function<std::optional<QString>()> readLine;
 };
 
 // Runs one command; `arguments` leave out the program's name.

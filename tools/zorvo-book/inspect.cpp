@@ -343,17 +343,28 @@ void pictureWarnings(const QList<QByteArray> &pictures, const QString &what, QSt
     }
 }
 
+// A text the program shows with U+FFFD for each control character in it.
+void controlWarning(const ShortString &text, const QString &where, QStringList &warnings,
+                    LineBreaks lineBreaks = LineBreaks::Replace)
+{
+    if (hasControlCharacters(text.text(), lineBreaks)) {
+        warnings << where + QStringLiteral(": control characters in %1, shown as \uFFFD").arg(quoted(text));
+    }
+}
+
 void packageWarnings(const StoredPackage &package, QStringList &warnings)
 {
     for (qsizetype t = 0; t < package.tests.size(); ++t) {
         const Test &test = package.tests[t];
         const QString testName = QStringLiteral("test %1").arg(t);
+        controlWarning(test.name, testName + QStringLiteral(" name"), warnings);
         if (test.timeMode == TimeWholeTest) {
             timeWarning(test.testTime, testName, warnings);
         }
         for (qsizetype q = 0; q < test.questions.size(); ++q) {
             const Question &question = test.questions[q];
             const QString questionName = testName + QStringLiteral(" question %1").arg(q);
+            controlWarning(question.name, questionName + QStringLiteral(" name"), warnings);
             if (!windowExtentInRange(question.formWidth) || !windowExtentInRange(question.formHeight)) {
                 warnings << questionName
                         + QStringLiteral(": window %1×%2 out of range (0 to %3)")
@@ -375,6 +386,8 @@ void packageWarnings(const StoredPackage &package, QStringList &warnings)
                                   .arg(r.width)
                                   .arg(r.height);
                 }
+                controlWarning(r.caption, where + QStringLiteral(" caption"), warnings);
+                controlWarning(r.hint, where + QStringLiteral(" hint"), warnings);
                 fontWarnings(r.font, where, warnings);
                 fontWarnings(r.hoverFont, where + QStringLiteral(" hover"), warnings);
                 cursorWarning(r.cursor, where, warnings);
@@ -389,6 +402,7 @@ void treeWarnings(const TreeItems &tree, QStringList &warnings)
     for (int i = 1; i < tree.size(); ++i) { // the root's row is never shown
         const TreeItem &r = tree[i];
         const QString name = QStringLiteral("tree ") + recordName(tree, i);
+        controlWarning(r.caption, name + QStringLiteral(" caption"), warnings, LineBreaks::Keep);
         if (r.kind == KindSeparator) {
             colourWarning(r.normalColor, name, warnings);
         }

@@ -130,7 +130,9 @@ bool JsonObject::text(QStringView key, ShortString &out)
     }
     bool cut = false, substituted = false;
     out = encodeText(value, cut, substituted);
-    if (cut || substituted) {
+    // The path is built only when there is something to say of the text.
+    if (cut || substituted || hasControlCharacters(value, LineBreaks::Keep)
+        || ((value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'))) && key != u"caption")) {
         out = storedText(*m_diagnostics, pathOf(key), value);
     }
     return true;
@@ -249,6 +251,14 @@ bool JsonObject::array(QStringView key, QJsonArray &out)
 
 ShortString storedText(Diagnostics &diagnostics, const QString &path, const QString &text)
 {
+    // Control characters have no place in a name, a caption or a hint (U+0000
+    // cannot even reach the class's server); a tree caption may break lines.
+    const bool treeCaption = path.startsWith(QLatin1String("tree")) && path.endsWith(QLatin1String("caption"));
+    if (hasControlCharacters(text, treeCaption ? LineBreaks::Keep : LineBreaks::Replace)) {
+        diagnostics.fail(path,
+                         treeCaption ? QStringLiteral("control characters other than line breaks are refused")
+                                     : QStringLiteral("control characters are refused"));
+    }
     bool cut = false, substituted = false;
     const ShortString stored = encodeText(text, cut, substituted);
     if (cut) {

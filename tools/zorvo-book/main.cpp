@@ -28,13 +28,28 @@ void restoreEcho(int signal)
     std::raise(signal);
 }
 
-// Reads one line from standard input; when that is a terminal, without echo.
+std::optional<QString> readLine()
+{
+    std::string line;
+    if (!std::getline(std::cin, line)) {
+        return std::nullopt;
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
+}
+
+// Reads one line from the terminal without echo; nothing without a terminal.
 std::optional<QString> askPassword(const QString &prompt)
 {
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &savedTerminal) == 0;
+    if (!terminal) {
+        return std::nullopt;
+    }
     std::fputs(prompt.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
-    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &savedTerminal) == 0;
-    if (terminal) {
+    {
         termios quiet = savedTerminal;
         quiet.c_lflag &= ~tcflag_t(ECHO);
         std::signal(SIGINT, restoreEcho);
@@ -42,22 +57,13 @@ std::optional<QString> askPassword(const QString &prompt)
         echoOff = 1;
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
-    std::string line;
-    const bool read = bool(std::getline(std::cin, line));
-    if (terminal) {
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
-        echoOff = 0;
-        std::signal(SIGINT, SIG_DFL);
-        std::signal(SIGTERM, SIG_DFL);
-        std::fputs("\n", stderr);
-    }
-    if (!read) {
-        return std::nullopt;
-    }
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    return QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
+    const std::optional<QString> line = readLine();
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+    echoOff = 0;
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    std::fputs("\n", stderr);
+    return line;
 }
 
 void printLine(std::FILE *stream, const QString &line)
@@ -75,5 +81,6 @@ int main(int argc, char **argv)
     io.out = [](const QString &line) { printLine(stdout, line); };
     io.err = [](const QString &line) { printLine(stderr, line); };
     io.askPassword = askPassword;
+    io.readLine = readLine;
     return zorvo::booktool::runBookTool(app.arguments().mid(1), io);
 }

@@ -523,6 +523,10 @@ StoredPackage packTestsSource(const QString &sourceDir, QStringList &warnings)
 
 void packBook(const QString &sourceDir, const QString &output, QStringList &warnings)
 {
+    QString refused;
+    if (!writableTarget(output, { QDir(sourceDir).filePath(BookManifestName) }, &refused)) {
+        throw InputError { output + QStringLiteral(": ") + refused };
+    }
     QJsonObject manifest;
     const StoredBook book = packBookSource(sourceDir, warnings, manifest);
     // Freeing the parsed manifest of a large book takes a while; it is done
@@ -536,6 +540,10 @@ void packBook(const QString &sourceDir, const QString &output, QStringList &warn
 
 void packTests(const QString &sourceDir, const QString &output, QStringList &warnings)
 {
+    QString refused;
+    if (!writableTarget(output, { QDir(sourceDir).filePath(TestsManifestName) }, &refused)) {
+        throw InputError { output + QStringLiteral(": ") + refused };
+    }
     const StoredPackage package = packTestsSource(sourceDir, warnings);
     QString error;
     if (!writeFileAtomically(output, writeStoredPackage(package), &error)) {

@@ -9,11 +9,13 @@
 #include "results/csv.h"
 #include "results/resultslog.h"
 #include "results/runsource.h"
+#include "results/senders.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 
 namespace zorvo::booktool {
 
@@ -23,24 +25,50 @@ const char ResultsUsage[]
     = "  zorvo-book results BOOKDIR [--from URL|FOLDER] [--test N] [--csv|--json]\n"
       "                                              the class's runs of the book: from the server or folder\n"
       "                                              given, the folder class.json names, or this computer's log\n"
-      "  zorvo-book results-init URL                 make the results tables and roles on a PostgreSQL server\n"
-      "                                              (an administrator's postgresql://user@host:port/dbname)";
+      "  zorvo-book results-init URL [--book BOOKDIR]...\n"
+      "                                              make the results tables, roles and function on a PostgreSQL\n"
+      "                                              server (an administrator's postgresql://user@host:port/dbname)\n"
+      "                                              and register the books whose runs it takes\n"
+      "  zorvo-book results-add-takers URL NAMES.txt make a login of its own for each pupil named, one a line,\n"
+      "                                              and print the sheet of their passwords (shown this once)";
 
-// Asks for the password of an address that has none.
-bool completePassword(QUrl &url, const ToolIo &io)
+// An address of a server as PostgreSQL's clients take it: what it leaves
+// out (host, port, database, user, password) comes from PGHOST and the
+// rest, ~/.pgpass or PGSERVICE.
+std::optional<QUrl> serverUrl(const QString &text, QString &error)
 {
-    if (!url.password().isEmpty() || !io.askPassword) {
-        return true;
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != QLatin1String("postgresql") && url.scheme() != QLatin1String("postgres"))) {
+        error = QStringLiteral("not a postgresql:// address");
+        return std::nullopt;
     }
-    const std::optional<QString> typed
-        = io.askPassword(QStringLiteral("Password for %1@%2: ").arg(url.userName(), url.host()));
-    if (!typed) {
-        return false;
+    return url;
+}
+
+// Connects first, as PostgreSQL's own clients do, and asks for a password
+// only when the server asks for one and there is a terminal to type it on.
+std::unique_ptr<ServerConnection> connectAsking(QUrl &url, const ToolIo &io, QString &error)
+{
+    auto connection = std::make_unique<ServerConnection>();
+    if (connection->open(url)) {
+        return connection;
     }
-    if (!typed->isEmpty()) {
+    if (connection->neededPassword() && url.password().isEmpty()) {
+        const std::optional<QString> typed = io.askPassword
+            ? io.askPassword(QStringLiteral("Password for %1@%2: ").arg(url.userName(), url.host()))
+            : std::nullopt;
+        if (!typed) {
+            error = QStringLiteral("the server asks for a password and there is no terminal to type it on "
+                                   "(PGPASSWORD, ~/.pgpass or PGSERVICE can give it)");
+            return nullptr;
+        }
         url.setPassword(*typed);
+        if (connection->open(url)) {
+            return connection;
+        }
     }
-    return true;
+    error = serverProblem(connection->failure(), url, connection->error());
+    return nullptr;
 }
 
 QString padded(const QString &text, qsizetype width, bool right)
@@ -89,6 +117,7 @@ int resultsCommand(const QStringList &arguments, const ToolIo &io)
     QString from;
     int test = -1;
     bool csv = false;
+    bool raw = false;
     bool json = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &a = arguments[i];
@@ -107,6 +136,8 @@ int resultsCommand(const QStringList &arguments, const ToolIo &io)
             }
         } else if (a == QLatin1String("--csv")) {
             csv = true;
+        } else if (a == QLatin1String("--raw")) {
+            raw = true;
         } else if (a == QLatin1String("--json")) {
             json = true;
         } else if (a.startsWith(QLatin1Char('-'))) {
@@ -121,6 +152,10 @@ int resultsCommand(const QStringList &arguments, const ToolIo &io)
     }
     if (bookDir.isEmpty() || (csv && json)) {
         io.err(QStringLiteral("zorvo-book: results needs BOOKDIR and at most one of --csv and --json"));
+        return ExitBadInput;
+    }
+    if (raw && !csv) {
+        io.err(QStringLiteral("zorvo-book: --raw belongs to --csv"));
         return ExitBadInput;
     }
     const QString bookFile = QDir(bookDir).filePath(BookFileName);
@@ -142,13 +177,19 @@ int resultsCommand(const QStringList &arguments, const ToolIo &io)
 
     ResultsDestination source;
     if (!from.isEmpty()) {
-        source = parseDestination(from, QDir::currentPath(), &error);
+        if (const std::optional<QUrl> url
+            = from.contains(QLatin1String("://")) ? serverUrl(from, error) : std::nullopt) {
+            source.kind = ResultsDestination::PostgreSql;
+            source.url = *url;
+        } else if (error.isEmpty()) {
+            source = parseDestination(from, QDir::currentPath(), &error);
+        }
         if (!error.isEmpty()) {
             io.err(QStringLiteral("error: --from: ") + error);
             return ExitBadInput;
         }
-        if (source.kind == ResultsDestination::PostgreSql && !completePassword(source.url, io)) {
-            io.err(QStringLiteral("error: no password was typed"));
+        if (source.kind == ResultsDestination::PostgreSql && !connectAsking(source.url, io, error)) {
+            io.err(QStringLiteral("error: ") + maskSecrets(error));
             return ExitBadInput;
         }
     } else if (settings.settings.results.kind == ResultsDestination::Folder) {
@@ -163,8 +204,30 @@ int resultsCommand(const QStringList &arguments, const ToolIo &io)
         return ExitBadInput;
     }
     const QList<RunRecord> runs = filterRuns(read.runs, test, QString());
+    // Runs of this computer that the class's server refused for what they
+    // hold wait aside, whichever source was read.
+    QStringList aside;
+    if (QFileInfo::exists(ResultsLog::defaultPath())) {
+        ResultsLog log;
+        if (log.open()) {
+            for (const SetAsideRun &r : log.setAsideRuns()) {
+                aside << QStringLiteral("  %1  %2  %3 %4: %5")
+                             .arg(r.run.runId.toString(QUuid::WithoutBraces),
+                                  r.run.taker.isEmpty() ? QStringLiteral("—") : r.run.taker,
+                                  QString::number(r.run.testNumber), shownText(r.run.testName), r.reason);
+            }
+        }
+    }
+    if (!aside.isEmpty()) {
+        const QString title
+            = QStringLiteral("Runs of this computer the server did not take, waiting here (%1):").arg(aside.size());
+        (csv || json ? io.err : io.out)(title);
+        for (const QString &line : std::as_const(aside)) {
+            (csv || json ? io.err : io.out)(line);
+        }
+    }
     if (csv) {
-        const QByteArray bytes = runsToCsv(runs);
+        const QByteArray bytes = runsToCsv(runs, raw ? CsvFields::Raw : CsvFields::Safe);
         io.out(QString::fromUtf8(bytes.chopped(1))); // the line break comes with the line
     } else if (json) {
         QJsonArray list;
@@ -178,30 +241,168 @@ int resultsCommand(const QStringList &arguments, const ToolIo &io)
     return ExitOk;
 }
 
+// The version of the book in bookDir that a server registers.
+std::optional<BookVersion> bookVersion(const QString &bookDir, QString &error)
+{
+    const QString bookFile = QDir(bookDir).filePath(BookFileName);
+    AppState state;
+    if (loadBook(state.book, state.tests, bookFile, &error) != BookLoadResult::Loaded) {
+        error = QStringLiteral("%1 cannot be read%2")
+                    .arg(bookFile, error.isEmpty() ? QString() : QStringLiteral(": ") + error);
+        return std::nullopt;
+    }
+    BookVersion version;
+    version.name = state.book.settings.bookName.text();
+    version.packageHash = packageHash(state.tests);
+    for (const Test &t : std::as_const(state.tests.tests)) {
+        version.questionCounts.append(int(t.questions.size()));
+    }
+    return version;
+}
+
 int initCommand(const QStringList &arguments, const ToolIo &io)
 {
-    if (arguments.size() != 2) {
-        io.err(QStringLiteral("zorvo-book: results-init takes one postgresql:// address"));
-        return ExitBadInput;
+    QStringList books;
+    QString address;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--book") && i + 1 < arguments.size()) {
+            books << arguments[++i];
+        } else if (address.isEmpty() && !arguments[i].startsWith(QLatin1Char('-'))) {
+            address = arguments[i];
+        } else {
+            io.err(QStringLiteral("zorvo-book: results-init takes one postgresql:// address and --book BOOKDIR"));
+            return ExitBadInput;
+        }
     }
     QString error;
-    ResultsDestination d = parseDestination(arguments[1], QDir::currentPath(), &error);
-    if (!error.isEmpty() || d.kind != ResultsDestination::PostgreSql) {
-        io.err(QStringLiteral("error: not a postgresql:// address")
-               + (error.isEmpty() ? QString() : QStringLiteral(": ") + error));
+    std::optional<QUrl> url = serverUrl(address, error);
+    if (!url) {
+        io.err(QStringLiteral("error: ") + error);
         return ExitBadInput;
     }
-    if (!completePassword(d.url, io)) {
-        io.err(QStringLiteral("error: no password was typed"));
+    QList<BookVersion> versions;
+    for (const QString &book : std::as_const(books)) {
+        const std::optional<BookVersion> version = bookVersion(book, error);
+        if (!version) {
+            io.err(QStringLiteral("error: ") + error);
+            return ExitBadInput;
+        }
+        versions << *version;
+    }
+    if (!connectAsking(*url, io, error)) {
+        io.err(QStringLiteral("error: ") + maskSecrets(error));
         return ExitBadInput;
     }
-    error = initServer(d.url);
+    error = initServer(*url);
+    for (qsizetype i = 0; error.isEmpty() && i < versions.size(); ++i) {
+        error = registerBook(*url, versions[i]);
+    }
     if (!error.isEmpty()) {
         io.err(QStringLiteral("error: ") + maskSecrets(error));
         return ExitBadInput;
     }
-    io.out(QStringLiteral("The results tables and the roles zorvo_submit and zorvo_review are ready in %1.")
-               .arg(maskedUrl(d.url)));
+    io.out(QStringLiteral("The results tables, the function and the roles zorvo_submit, zorvo_taker and zorvo_review "
+                          "are ready in %1.")
+               .arg(maskedUrl(*url)));
+    for (const BookVersion &v : std::as_const(versions)) {
+        io.out(QStringLiteral("Registered \"%1\", tests %2 (package %3).")
+                   .arg(shownText(v.name), QString::number(v.questionCounts.size()), v.packageHash.left(12)));
+    }
+    return ExitOk;
+}
+
+// A password a pupil can type from a sheet: no letters that look alike.
+QString generatedPassword()
+{
+    static const QString letters = QStringLiteral("abcdefghjkmnpqrstuvwxyz23456789");
+    QString password;
+    for (int i = 0; i < 10; ++i) {
+        if (i == 5) {
+            password += QLatin1Char('-');
+        }
+        password += letters.at(int(QRandomGenerator::system()->bounded(quint32(letters.size()))));
+    }
+    return password;
+}
+
+constexpr qint64 MaxNamesFileBytes = 1024 * 1024;
+// PostgreSQL keeps a role's name in 63 bytes.
+constexpr int MaxLoginBytes = 63;
+
+int addTakersCommand(const QStringList &arguments, const ToolIo &io)
+{
+    if (arguments.size() != 3) {
+        io.err(QStringLiteral("zorvo-book: results-add-takers takes a postgresql:// address and a file of names"));
+        return ExitBadInput;
+    }
+    QString error;
+    std::optional<QUrl> url = serverUrl(arguments[1], error);
+    if (!url) {
+        io.err(QStringLiteral("error: ") + error);
+        return ExitBadInput;
+    }
+    const QFileInfo info(arguments[2]);
+    QFile file(arguments[2]);
+    if (!info.isFile() || info.size() > MaxNamesFileBytes || !file.open(QIODevice::ReadOnly)) {
+        io.err(QStringLiteral("error: %1: not a readable file of names of at most %2 KB")
+                   .arg(arguments[2])
+                   .arg(MaxNamesFileBytes / 1024));
+        return ExitBadInput;
+    }
+    QStringList names;
+    for (const QString &line : QString::fromUtf8(file.read(MaxNamesFileBytes)).split(QLatin1Char('\n'))) {
+        const QString name = cleanName(line);
+        if (name.isEmpty() || names.contains(name)) {
+            continue;
+        }
+        if (name.toUtf8().size() > MaxLoginBytes) {
+            io.err(QStringLiteral("error: \"%1\" is longer than a server's login can be (%2 bytes)")
+                       .arg(name)
+                       .arg(MaxLoginBytes));
+            return ExitBadInput;
+        }
+        names << name;
+    }
+    if (names.size() > MaxClassNames) {
+        io.err(QStringLiteral("error: more than %1 names").arg(MaxClassNames));
+        return ExitBadInput;
+    }
+    std::unique_ptr<ServerConnection> connection = connectAsking(*url, io, error);
+    if (!connection) {
+        io.err(QStringLiteral("error: ") + maskSecrets(error));
+        return ExitBadInput;
+    }
+    io.out(QStringLiteral("Логины учеников для результатов класса (каждый пароль показан только здесь)"));
+    io.out(QString());
+    const QString rule(60, QLatin1Char('-'));
+    int made = 0;
+    for (const QString &name : std::as_const(names)) {
+        const ServerResult exists
+            = connection->exec(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = $1"), { name });
+        if (!exists.ok) {
+            io.err(QStringLiteral("error: ") + exists.message);
+            return ExitBadInput;
+        }
+        if (exists.rows.value(0).value(0) != QLatin1String("0")) {
+            io.err(QStringLiteral("note: %1 has a login already, left as it is").arg(name));
+            continue;
+        }
+        const QString password = generatedPassword();
+        // The server gets the password's verifier only, quoted by the server itself.
+        const ServerResult statement = connection->exec(
+            QStringLiteral("SELECT format('CREATE ROLE %I LOGIN PASSWORD %L IN ROLE zorvo_taker', $1::text, $2::text)"),
+            { name, connection->passwordVerifier(name, password) });
+        const ServerResult created = statement.ok ? connection->exec(statement.rows.value(0).value(0)) : statement;
+        if (!created.ok) {
+            io.err(QStringLiteral("error: %1: %2").arg(name, created.message));
+            return ExitBadInput;
+        }
+        io.out(QStringLiteral("Ученик: ") + name);
+        io.out(QStringLiteral("Пароль: ") + password);
+        io.out(rule);
+        ++made;
+    }
+    io.err(QStringLiteral("%1 logins made on %2.").arg(made).arg(maskedUrl(*url)));
     return ExitOk;
 }
 
@@ -222,6 +423,9 @@ std::optional<int> runResultsCommand(const QStringList &arguments, const ToolIo 
     }
     if (arguments.first() == QLatin1String("results-init")) {
         return initCommand(arguments, io);
+    }
+    if (arguments.first() == QLatin1String("results-add-takers")) {
+        return addTakersCommand(arguments, io);
     }
     return std::nullopt;
 }

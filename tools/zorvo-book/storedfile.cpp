@@ -8,6 +8,7 @@
 #include "records/writefailure.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -256,6 +257,22 @@ StoredFile readStoredFile(const QByteArray &fileBytes)
 
 StoredFile readStoredFile(const QString &path, QString *error)
 {
+    // Only a regular file: a device or a FIFO would be read without end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        if (error) {
+            *error = QStringLiteral("not a regular file");
+        }
+        return {};
+    }
+    if (info.size() > MaxStoredFileBytes) {
+        if (error) {
+            *error = QStringLiteral("%1 bytes, more than a book file or test package can hold (%2)")
+                         .arg(info.size())
+                         .arg(MaxStoredFileBytes);
+        }
+        return {};
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error) {
@@ -349,6 +366,26 @@ bool saveStoredBook(const StoredBook &book, const QString &path, QString *error)
             *error = file.errorString();
         }
         return false;
+    }
+    return true;
+}
+
+bool writableTarget(const QString &path, const QStringList &inputs, QString *error)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        if (error) {
+            *error = QStringLiteral("not a regular file; it would be replaced by one");
+        }
+        return false;
+    }
+    for (const QString &input : inputs) {
+        if (info.exists() && QFileInfo(input).canonicalFilePath() == info.canonicalFilePath()) {
+            if (error) {
+                *error = QStringLiteral("is one of the inputs");
+            }
+            return false;
+        }
     }
     return true;
 }

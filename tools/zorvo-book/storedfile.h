@@ -52,6 +52,9 @@ struct StoredFile {
     bool packageRead = false; // the book's test block, or the package file
 };
 
+// Every length in the formats is a 32-bit count: no file of either kind is larger.
+constexpr qint64 MaxStoredFileBytes = 0x7FFFFFFF;
+
 // Tries the book format first (its check byte), then the test package.
 StoredFile readStoredFile(const QByteArray &fileBytes);
 StoredFile readStoredFile(const QString &path, QString *error);
@@ -59,6 +62,10 @@ StoredFile readStoredFile(const QString &path, QString *error);
 // Writes the book file atomically: a failure leaves an existing file whole.
 bool saveStoredBook(const StoredBook &book, const QString &path, QString *error);
 QByteArray writeStoredPackage(const StoredPackage &package);
+
+// Whether a file may be written at path: none is there, or a regular file
+// that is none of the inputs.
+bool writableTarget(const QString &path, const QStringList &inputs, QString *error);
 
 // Writes a whole file atomically: a failure leaves an existing file whole.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error);

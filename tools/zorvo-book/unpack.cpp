@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <optional>
 
@@ -187,7 +188,7 @@ QJsonObject unpackPackage(const StoredPackage &package, const QString &folder, c
     return out;
 }
 
-void writeFolder(const QString &outputDir, const FolderFiles &files)
+void writeFiles(const QString &outputDir, const FolderFiles &files)
 {
     const QDir root(outputDir);
     if (!root.mkpath(QStringLiteral("."))) {
@@ -217,6 +218,34 @@ void writeFolder(const QString &outputDir, const FolderFiles &files)
     }
 }
 
+// A new folder is written beside its place under a temporary name and takes
+// its name only when it is whole, so a full disk leaves no half folder. An
+// existing folder with files in it is written into, as before.
+void writeFolder(const QString &outputDir, const FolderFiles &files)
+{
+    const QFileInfo target(outputDir);
+    if (target.exists() && (!target.isDir() || !QDir(outputDir).isEmpty())) {
+        writeFiles(outputDir, files);
+        return;
+    }
+    const QString parent = target.absolutePath();
+    if (!QDir().mkpath(parent)) {
+        throw InputError { parent + QStringLiteral(": cannot create the folder") };
+    }
+    QTemporaryDir partial(QDir(parent).filePath(QStringLiteral(".") + target.fileName() + QStringLiteral("-XXXXXX")));
+    if (!partial.isValid()) {
+        throw InputError { parent + QStringLiteral(": ") + partial.errorString() };
+    }
+    writeFiles(partial.path(), files);
+    if (target.exists()) {
+        QDir().rmdir(outputDir);
+    }
+    if (!QDir().rename(partial.path(), target.absoluteFilePath())) {
+        throw InputError { outputDir + QStringLiteral(": the folder written cannot take its name") };
+    }
+    partial.setAutoRemove(false);
+}
+
 // The folder written out holds every password in clear, so a file guarded
 // by one is written out only for whoever knows it.
 void requirePassword(const ShortString &password, const QString &file, const QString &what, const QString &prompt,
@@ -227,7 +256,10 @@ void requirePassword(const ShortString &password, const QString &file, const QSt
     }
     const std::optional<QString> entered = ask ? ask(prompt) : std::nullopt;
     if (!entered) {
-        throw InputError { file + QStringLiteral(": the %1 has a password and none was given").arg(what) };
+        throw InputError { file
+                           + QStringLiteral(": the %1 has a password and none was given (type it on a terminal, or "
+                                            "pass it with --password-stdin)")
+                                 .arg(what) };
     }
     if (!(ShortString::fromText(*entered) == password)) {
         throw InputError { file + QStringLiteral(": wrong %1 password").arg(what) };
@@ -328,8 +360,15 @@ void unpackBook(const QString &file, const QString &outputDir, const PasswordPro
     if (stored.kind != StoredKind::Book || !stored.problems.isEmpty()) {
         throw InputError { file + QStringLiteral(": ") + stored.problems.value(0, QStringLiteral("not a book file")) };
     }
-    requirePassword(stored.book.settings.bookPassword, file, QStringLiteral("book"), QStringLiteral("Book password: "),
-                    prompt);
+    // The folder holds the tests' passwords and right answers: the book's
+    // password guards it, or the tests' own when only they have one.
+    if (!stored.book.settings.bookPassword.isEmpty()) {
+        requirePassword(stored.book.settings.bookPassword, file, QStringLiteral("book"),
+                        QStringLiteral("Book password: "), prompt);
+    } else {
+        requirePassword(stored.book.package.header.packagePassword, file, QStringLiteral("book's test package"),
+                        QStringLiteral("Test package password: "), prompt);
+    }
     writeFolder(outputDir, unpackBookFiles(stored.book, file, warnings));
 }
 

@@ -1,5 +1,6 @@
 #include "treemodel.h"
 
+#include "records/hexdigit.h"
 #include "treenavigation.h"
 
 #include <QDir>
@@ -7,20 +8,6 @@
 namespace zorvo {
 
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // "%XX" sequences as the bytes of UTF-8 text; a "%" without two hex digits
 // after it stands for itself.
@@ -33,8 +20,8 @@ QString percentDecoded(const QString &text)
     QByteArray bytes;
     bytes.reserve(utf8.size());
     for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const int high = i + 2 < utf8.size() ? hexValue(utf8[i + 1]) : -1;
-        const int low = high >= 0 ? hexValue(utf8[i + 2]) : -1;
+        const int high = i + 2 < utf8.size() ? hexDigitValue(utf8[i + 1]) : -1;
+        const int low = high >= 0 ? hexDigitValue(utf8[i + 2]) : -1;
         if (utf8[i] == '%' && low >= 0) {
             bytes.append(char(high * 16 + low));
             i += 2;
@@ -47,15 +34,18 @@ QString percentDecoded(const QString &text)
 
 } // namespace
 
+PageFragment splitFragment(const QString &page)
+{
+    const qsizetype hash = page.indexOf(QLatin1Char('#'));
+    if (hash < 0) {
+        return { page, QString(), false };
+    }
+    return { page.left(hash), page.mid(hash + 1), true };
+}
+
 PageKey normalisedPage(const QString &page)
 {
-    QString path = page;
-    QString fragment;
-    const qsizetype hash = path.indexOf(QLatin1Char('#'));
-    if (hash >= 0) {
-        fragment = path.mid(hash + 1);
-        path.truncate(hash);
-    }
+    auto [path, fragment, hasFragment] = splitFragment(page);
     const qsizetype query = path.indexOf(QLatin1Char('?'));
     if (query >= 0) {
         path.truncate(query);

@@ -25,6 +25,15 @@ struct PageKey {
 };
 PageKey normalisedPage(const QString &page);
 
+// A page's text cut at its first "#": the path before it and the fragment
+// after it (empty, and hasFragment false, when there is no "#").
+struct PageFragment {
+    QString path;
+    QString fragment;
+    bool hasFragment = false;
+};
+PageFragment splitFragment(const QString &page);
+
 // The full path of an item's page: the book's folder followed by the
 // page, or the page as it stands when it is an absolute path already.
 QString pageLocation(const QString &bookDir, const QString &page);

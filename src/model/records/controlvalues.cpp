@@ -44,14 +44,14 @@ QRect controlGeometry(std::int32_t left, std::int32_t top, std::int32_t width, s
 {
     using namespace ControlLimits;
     return { clamped(left, -MaxCoordinate, MaxCoordinate), clamped(top, -MaxCoordinate, MaxCoordinate),
-             clamped(width, 0, MaxExtent), clamped(height, 0, MaxExtent) };
+             clamped(width, 0, MaxComponentExtent), clamped(height, 0, MaxComponentExtent) };
 }
 
 bool controlGeometryInRange(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height)
 {
     using namespace ControlLimits;
     return within(left, -MaxCoordinate, MaxCoordinate) && within(top, -MaxCoordinate, MaxCoordinate)
-        && within(width, 0, MaxExtent) && within(height, 0, MaxExtent);
+        && within(width, 0, MaxComponentExtent) && within(height, 0, MaxComponentExtent);
 }
 
 int windowExtent(std::int32_t extent)

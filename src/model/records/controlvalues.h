@@ -21,6 +21,9 @@ inline constexpr int MaxCoordinate = 16384;
 inline constexpr int MaxExtent = 16384;
 // A window's width or height: its pixels are held while it is shown.
 inline constexpr int MaxWindowExtent = 4096;
+// A component's width or height: no larger than the question window that
+// holds it, so that the style never paints one through more than 64 MiB.
+inline constexpr int MaxComponentExtent = MaxWindowExtent;
 // A time limit in seconds: the clock shows minutes and seconds.
 inline constexpr int MaxSeconds = 6000 * 60 - 1;
 } // namespace ControlLimits
@@ -35,8 +38,9 @@ struct FontSize {
 FontSize fontSizeFromRec(std::int32_t size);
 bool fontSizeInRange(std::int32_t size);
 
-// A control's place and size; a size below zero is no size at all.
+// A control's size; a size below zero is no size at all.
 QSize controlSize(QSize size);
+// A component's place and size on the question window.
 QRect controlGeometry(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
 bool controlGeometryInRange(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
 

@@ -36,6 +36,34 @@ QString fromCp1251(const char *data, qsizetype size)
     return text;
 }
 
+bool isControlCharacter(QChar c, LineBreaks lineBreaks)
+{
+    const char16_t u = c.unicode();
+    if (lineBreaks == LineBreaks::Keep && (u == u'\r' || u == u'\n')) {
+        return false;
+    }
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
+
+bool hasControlCharacters(const QString &text, LineBreaks lineBreaks)
+{
+    return std::any_of(text.begin(), text.end(), [lineBreaks](QChar c) { return isControlCharacter(c, lineBreaks); });
+}
+
+QString shownText(const QString &text, LineBreaks lineBreaks)
+{
+    if (!hasControlCharacters(text, lineBreaks)) {
+        return text;
+    }
+    QString shown = text;
+    for (QChar &c : shown) {
+        if (isControlCharacter(c, lineBreaks)) {
+            c = QChar::ReplacementCharacter;
+        }
+    }
+    return shown;
+}
+
 QString ShortString::text() const
 {
     return fromCp1251(bytes.data(), length);

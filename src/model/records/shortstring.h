@@ -17,6 +17,16 @@ inline QString fromCp1251(const QByteArray &bytes)
     return fromCp1251(bytes.constData(), bytes.size());
 }
 
+// Whether a tree caption keeps the line breaks it may hold.
+enum class LineBreaks { Replace, Keep };
+
+// Control characters, which no author types and a damaged or hostile file
+// may hold, are shown as U+FFFD; a tree caption keeps its CR and LF.
+bool isControlCharacter(QChar c, LineBreaks lineBreaks = LineBreaks::Replace);
+bool hasControlCharacters(const QString &text, LineBreaks lineBreaks = LineBreaks::Replace);
+// The text as a control shows it.
+QString shownText(const QString &text, LineBreaks lineBreaks = LineBreaks::Replace);
+
 // A 256-byte record string: a length byte and up to 255 Windows-1251 bytes.
 // Storing a shorter text leaves the bytes after it as they lie: records are
 // copied and written whole, so those bytes travel with the file unchanged.

@@ -6,6 +6,7 @@
 // list item carries as text wait until the paragraph says whether it is a
 // list item.
 
+#include "records/hexdigit.h"
 #include "rtfshared.h"
 
 #include <QColor>
@@ -68,20 +69,6 @@ bool isLetter(char c)
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // ---------------------------------------------------------------------------
@@ -704,8 +691,8 @@ private:
         if (c == '\'') {
             int value = 0;
             int digits = 0;
-            while (digits < 2 && m_pos < m_size && hexValue(m_data[m_pos]) >= 0) {
-                value = value * 16 + hexValue(m_data[m_pos++]);
+            while (digits < 2 && m_pos < m_size && hexDigitValue(m_data[m_pos]) >= 0) {
+                value = value * 16 + hexDigitValue(m_data[m_pos++]);
                 ++digits;
             }
             if (!consumeFallback() && digits > 0) {

@@ -35,7 +35,7 @@ constexpr std::int16_t HandPointCursor = -21;
 
 // The dialog's own font as a stored font: "MS Sans Serif", 11 pixels, the
 // default charset, the window-text colour, no style.
-FontRecord dialogFontRec()
+FontRecord dialogFontRecord()
 {
     FontRecord font {};
     font.charset = 1;
@@ -103,42 +103,45 @@ void ItemDialog::setupControls()
     m_testCombo->setAccessibleName(QStringLiteral("связь с встроенным тестом"));
 
     QGroupBox *restGroup = groupBox("GroupBox1", QStringLiteral("Параметры покоя"), { 272, 16, 137, 113 }, this);
-    m_pasColor = new ButtonEdit(QStringLiteral("Цвет пункта"), restGroup);
-    m_pasColor->setObjectName(QStringLiteral("PasColorEdit"));
-    m_pasColor->setGeometry(8, 20, 120, 21);
-    m_pasColor->setAccessibleName(QStringLiteral("Цвет пункта в покое"));
-    m_pasFont = new ButtonEdit(QStringLiteral("Шрифт"), restGroup);
-    m_pasFont->setObjectName(QStringLiteral("PasFontEdit"));
-    m_pasFont->setGeometry(8, 50, 120, 21);
-    m_pasFont->setAccessibleName(QStringLiteral("Шрифт в покое"));
+    m_normalColourField = new ButtonEdit(QStringLiteral("Цвет пункта"), restGroup);
+    m_normalColourField->setObjectName(QStringLiteral("PasColorEdit"));
+    m_normalColourField->setGeometry(8, 20, 120, 21);
+    m_normalColourField->setAccessibleName(QStringLiteral("Цвет пункта в покое"));
+    m_normalFontField = new ButtonEdit(QStringLiteral("Шрифт"), restGroup);
+    m_normalFontField->setObjectName(QStringLiteral("PasFontEdit"));
+    m_normalFontField->setGeometry(8, 50, 120, 21);
+    m_normalFontField->setAccessibleName(QStringLiteral("Шрифт в покое"));
 
     QGroupBox *activeGroup = groupBox("GroupBox2", QStringLiteral("Активные параметры"), { 272, 136, 137, 113 }, this);
-    m_acColor = new ButtonEdit(QStringLiteral("Цвет пункта"), activeGroup);
-    m_acColor->setObjectName(QStringLiteral("AcColorEdit"));
-    m_acColor->setGeometry(8, 20, 120, 21);
-    m_acColor->setAccessibleName(QStringLiteral("Цвет выбранного пункта"));
-    m_acFont = new ButtonEdit(QStringLiteral("Шрифт"), activeGroup);
-    m_acFont->setObjectName(QStringLiteral("AcFontEdit"));
-    m_acFont->setGeometry(8, 50, 120, 21);
-    m_acFont->setAccessibleName(QStringLiteral("Шрифт под указателем"));
+    m_selectedColourField = new ButtonEdit(QStringLiteral("Цвет пункта"), activeGroup);
+    m_selectedColourField->setObjectName(QStringLiteral("AcColorEdit"));
+    m_selectedColourField->setGeometry(8, 20, 120, 21);
+    m_selectedColourField->setAccessibleName(QStringLiteral("Цвет выбранного пункта"));
+    m_hoverFontField = new ButtonEdit(QStringLiteral("Шрифт"), activeGroup);
+    m_hoverFontField->setObjectName(QStringLiteral("AcFontEdit"));
+    m_hoverFontField->setGeometry(8, 50, 120, 21);
+    m_hoverFontField->setAccessibleName(QStringLiteral("Шрифт под указателем"));
     m_cursorEdit = new QComboBox(activeGroup);
     m_cursorEdit->setObjectName(QStringLiteral("CursorEdit"));
     m_cursorEdit->setGeometry(8, 80, 120, 21);
     m_cursorEdit->setAccessibleName(QStringLiteral("Указатель мыши"));
 
-    connect(m_pasColor, &ButtonEdit::buttonClicked, this, [this] { chooseColor(m_pasColor, m_normalColor); });
-    connect(m_acColor, &ButtonEdit::buttonClicked, this, [this] { chooseColor(m_acColor, m_selectedColor); });
-    connect(m_pasFont, &ButtonEdit::buttonClicked, this, [this] { chooseFont(m_pasFont, m_normalFont); });
-    connect(m_acFont, &ButtonEdit::buttonClicked, this, [this] { chooseFont(m_acFont, m_hoverFont); });
+    connect(m_normalColourField, &ButtonEdit::buttonClicked, this,
+            [this] { chooseColor(m_normalColourField, m_normalColor); });
+    connect(m_selectedColourField, &ButtonEdit::buttonClicked, this,
+            [this] { chooseColor(m_selectedColourField, m_selectedColor); });
+    connect(m_normalFontField, &ButtonEdit::buttonClicked, this,
+            [this] { chooseFont(m_normalFontField, m_normalFont); });
+    connect(m_hoverFontField, &ButtonEdit::buttonClicked, this, [this] { chooseFont(m_hoverFontField, m_hoverFont); });
 
     QGroupBox *pictureGroup = groupBox("GroupBox7", QStringLiteral("Указатели/Состояния"), { 416, 16, 137, 233 }, this);
-    m_imageCombo = new QComboBox(pictureGroup);
-    m_imageCombo->setObjectName(QStringLiteral("ImageComboBox"));
-    m_imageCombo->setGeometry(8, 24, 121, 21);
-    m_imageCombo->addItems(
+    m_pictureList = new QComboBox(pictureGroup);
+    m_pictureList->setObjectName(QStringLiteral("ImageComboBox"));
+    m_pictureList->setGeometry(8, 24, 121, 21);
+    m_pictureList->addItems(
         { QStringLiteral("пункт открыт"), QStringLiteral("пункт закрыт"), QStringLiteral("подпунктов нет") });
-    m_imageCombo->setAccessibleName(QStringLiteral("Состояние"));
-    connect(m_imageCombo, &QComboBox::currentIndexChanged, this, &ItemDialog::refreshPreview);
+    m_pictureList->setAccessibleName(QStringLiteral("Состояние"));
+    connect(m_pictureList, &QComboBox::currentIndexChanged, this, &ItemDialog::refreshPreview);
 
     m_preview = new PictureView(pictureGroup);
     m_preview->setObjectName(QStringLiteral("PreviewScrollBox"));
@@ -224,8 +227,18 @@ void ItemDialog::setupPictureMenu()
 
 void ItemDialog::setupTabOrder()
 {
-    const QList<QWidget *> order = { m_textMemo, m_urlEdit,    m_testCombo,  m_pasColor, m_pasFont, m_acColor,
-                                     m_acFont,   m_cursorEdit, m_imageCombo, m_preview,  m_ok,      m_cancel };
+    const QList<QWidget *> order = { m_textMemo,
+                                     m_urlEdit,
+                                     m_testCombo,
+                                     m_normalColourField,
+                                     m_normalFontField,
+                                     m_selectedColourField,
+                                     m_hoverFontField,
+                                     m_cursorEdit,
+                                     m_pictureList,
+                                     m_preview,
+                                     m_ok,
+                                     m_cancel };
     for (qsizetype i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
@@ -281,7 +294,7 @@ void ItemDialog::prepare()
         m_working = { DefaultPicture, DefaultPicture, DefaultPicture };
     }
 
-    m_imageCombo->setCurrentIndex(OpenedPicture);
+    m_pictureList->setCurrentIndex(OpenedPicture);
     refreshPreview();
 
     if (m_staging.normalColor == 0) {
@@ -292,18 +305,18 @@ void ItemDialog::prepare()
     }
 
     if (m_mode == EditItemMode) {
-        setFontField(m_pasFont, m_normalFont, m_book.tree[m_tag].normalFont);
-        setFontField(m_acFont, m_hoverFont, m_book.tree[m_tag].hoverFont);
+        setFontField(m_normalFontField, m_normalFont, m_book.tree[m_tag].normalFont);
+        setFontField(m_hoverFontField, m_hoverFont, m_book.tree[m_tag].hoverFont);
     } else {
-        FontRecord font = dialogFontRec();
-        setFontField(m_pasFont, m_normalFont, font);
+        FontRecord font = dialogFontRecord();
+        setFontField(m_normalFontField, m_normalFont, font);
         font.color = HoverFontColor;
-        setFontField(m_acFont, m_hoverFont, font);
+        setFontField(m_hoverFontField, m_hoverFont, font);
     }
     m_normalColor = m_staging.normalColor;
     m_selectedColor = m_staging.selectedColor;
-    m_pasColor->setColor(StoredColour::toQColor(m_normalColor));
-    m_acColor->setColor(StoredColour::toQColor(m_selectedColor));
+    m_normalColourField->setColor(StoredColour::toQColor(m_normalColor));
+    m_selectedColourField->setColor(StoredColour::toQColor(m_selectedColor));
 
     fillCursorList();
     if (m_staging.cursor == 0) {
@@ -340,12 +353,12 @@ void ItemDialog::fillCursorList()
 
 int ItemDialog::selectedState() const
 {
-    return std::max(0, m_imageCombo->currentIndex());
+    return std::max(0, m_pictureList->currentIndex());
 }
 
 void ItemDialog::setSelectedState(int state)
 {
-    m_imageCombo->setCurrentIndex(state);
+    m_pictureList->setCurrentIndex(state);
 }
 
 void ItemDialog::recordDeleted(int a)

@@ -128,12 +128,12 @@ private:
     QPlainTextEdit *m_textMemo = nullptr;
     ButtonEdit *m_urlEdit = nullptr;
     QComboBox *m_testCombo = nullptr;
-    ButtonEdit *m_pasColor = nullptr;
-    ButtonEdit *m_pasFont = nullptr;
-    ButtonEdit *m_acColor = nullptr;
-    ButtonEdit *m_acFont = nullptr;
+    ButtonEdit *m_normalColourField = nullptr;
+    ButtonEdit *m_normalFontField = nullptr;
+    ButtonEdit *m_selectedColourField = nullptr;
+    ButtonEdit *m_hoverFontField = nullptr;
     QComboBox *m_cursorEdit = nullptr;
-    QComboBox *m_imageCombo = nullptr;
+    QComboBox *m_pictureList = nullptr;
     PictureView *m_preview = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;

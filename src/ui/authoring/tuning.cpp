@@ -56,13 +56,13 @@ void TuningDialog::setupControls()
     m_bookName->setAccessibleName(QStringLiteral("Название учебника"));
 
     QGroupBox *navigator = groupBox(QStringLiteral("Навигатор"), { 16, 80, 193, 97 }, this);
-    m_butColor = named(new ButtonEdit(QStringLiteral("Цвет"), navigator), "ButColorEdit", { 8, 20, 177, 21 });
-    m_butColor->setAccessibleName(QStringLiteral("Цвет кнопок навигации"));
-    connect(m_butColor, &ButtonEdit::buttonClicked, this, &TuningDialog::chooseColor);
+    m_navigationColour = named(new ButtonEdit(QStringLiteral("Цвет"), navigator), "ButColorEdit", { 8, 20, 177, 21 });
+    m_navigationColour->setAccessibleName(QStringLiteral("Цвет кнопок навигации"));
+    connect(m_navigationColour, &ButtonEdit::buttonClicked, this, &TuningDialog::chooseColor);
     auto *hintLabel = new QLabel(QStringLiteral("Подсказка"), navigator);
     hintLabel->setGeometry(8, 46, 177, 16);
-    m_butHint = named(new QLineEdit(navigator), "ButHint", { 8, 64, 177, 21 });
-    hintLabel->setBuddy(m_butHint);
+    m_navigationHint = named(new QLineEdit(navigator), "ButHint", { 8, 64, 177, 21 });
+    hintLabel->setBuddy(m_navigationHint);
 
     QGroupBox *splash = groupBox(QStringLiteral("Сплэш заставка"), { 16, 185, 193, 72 }, this);
     m_splashCheck
@@ -116,9 +116,9 @@ void TuningDialog::setupControls()
 
     // Down the left column, then down the right one, then the buttons.
     const QList<QWidget *> order
-        = { m_bookName,     m_butColor,     m_butHint,       m_splashCheck, m_minCheck, m_closeEdit,
-            m_minEdit,      m_helpCheck,    m_helpEdit,      m_testCheck,   m_testEdit, m_topOpenHint,
-            m_topCloseHint, m_treeOpenHint, m_treeCloseHint, m_ok,          m_cancel };
+        = { m_bookName,     m_navigationColour, m_navigationHint, m_splashCheck, m_minCheck, m_closeEdit,
+            m_minEdit,      m_helpCheck,        m_helpEdit,       m_testCheck,   m_testEdit, m_topOpenHint,
+            m_topCloseHint, m_treeOpenHint,     m_treeCloseHint,  m_ok,          m_cancel };
     for (qsizetype i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
@@ -150,8 +150,8 @@ void TuningDialog::readSettings()
     m_treeOpenHint->setText(s.treeHideHintOpen.text());
     m_treeCloseHint->setText(s.treeHideHintHidden.text());
     m_navColor = s.navButtonsColor;
-    m_butColor->setColor(StoredColour::toQColor(m_navColor));
-    m_butHint->setText(s.navButtonsHint.text()); // its line break (CR) stays in the text
+    m_navigationColour->setColor(StoredColour::toQColor(m_navColor));
+    m_navigationHint->setText(s.navButtonsHint.text()); // its line break (CR) stays in the text
     m_splashCheck->setChecked(s.showSplash);
 }
 
@@ -174,7 +174,7 @@ void TuningDialog::writeSettings()
     s.treeHideHintOpen.setText(m_treeOpenHint->text());
     s.treeHideHintHidden.setText(m_treeCloseHint->text());
     s.navButtonsColor = m_navColor;
-    s.navButtonsHint.setText(m_butHint->text());
+    s.navButtonsHint.setText(m_navigationHint->text());
     s.showSplash = m_splashCheck->isChecked();
 }
 
@@ -192,12 +192,12 @@ QColorDialog *TuningDialog::colorDialog()
 void TuningDialog::chooseColor()
 {
     QColorDialog *colors = colorDialog();
-    colors->setCurrentColor(m_butColor->color());
+    colors->setCurrentColor(m_navigationColour->color());
     if (colors->exec() == QDialog::Accepted) {
-        if (colors->currentColor() != m_butColor->color()) {
+        if (colors->currentColor() != m_navigationColour->color()) {
             m_navColor = StoredColour::fromQColor(colors->currentColor());
         }
-        m_butColor->setColor(StoredColour::toQColor(m_navColor));
+        m_navigationColour->setColor(StoredColour::toQColor(m_navColor));
     }
 }
 

@@ -54,8 +54,8 @@ private:
     QCheckBox *m_leftCheck = nullptr;
     QLineEdit *m_treeOpenHint = nullptr;
     QLineEdit *m_treeCloseHint = nullptr;
-    ButtonEdit *m_butColor = nullptr;
-    QLineEdit *m_butHint = nullptr;
+    ButtonEdit *m_navigationColour = nullptr;
+    QLineEdit *m_navigationHint = nullptr;
     QCheckBox *m_splashCheck = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;

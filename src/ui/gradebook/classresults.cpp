@@ -8,6 +8,7 @@
 #include "quiz/runsequence.h"
 #include "results/delivery.h"
 #include "results/resultslog.h"
+#include "results/senders.h"
 #include "results/sheets.h"
 #include "testrun/analysis.h"
 #include "testrun/results.h"
@@ -15,6 +16,7 @@
 #include "widgets/messageboxes.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QTimer>
@@ -72,7 +74,9 @@ bool ClassResults::openLog()
         return true;
     }
     if (!m_log->open()) {
-        show(QStringLiteral("Журнал результатов %1 не открывается: %2").arg(m_log->path(), m_log->message()));
+        show(QStringLiteral("Журнал результатов %1 не открывается: %2. Он оставлен как есть; результаты тестов "
+                            "хранятся в памяти программы, пока журнал не откроется.")
+                 .arg(m_log->path(), m_log->message()));
         return false;
     }
     if (!m_log->message().isEmpty()) {
@@ -107,12 +111,19 @@ bool ClassResults::askName()
     if (!m_nameWindow) {
         m_nameWindow = std::make_unique<TakerNameWindow>(m_nameOwner);
     }
+    const bool ownLogin = m_settings.login == ClassSettings::Login::PerTaker;
     m_nameWindow->setNames(m_settings.names, m_taker);
+    m_nameWindow->setAskPassword(ownLogin);
     const std::optional<QString> name = m_nameWindow->ask();
     if (!name) {
         return false;
     }
     m_taker = *name;
+    if (ownLogin && m_delivery) {
+        // Kept in memory only: a password in the log would let the next
+        // pupil at this computer send as this one.
+        m_delivery->setLogin(m_taker, m_nameWindow->password());
+    }
     // The window system gives the focus back to the window under the name
     // window once it is gone: the run's first question comes up over it.
     QTimer::singleShot(0, this, [this] {
@@ -138,15 +149,9 @@ void ClassResults::runEnded()
     if (!m_started.isValid()) {
         return; // no run of this object's seeing
     }
-    if (m_bookHash.isNull()) {
-        m_bookHash = fileHash(m_state.session.bookFilePath());
-        if (m_bookHash.isNull()) {
-            m_bookHash = QStringLiteral("");
-        }
-    }
     RunContext context;
     context.bookName = m_state.book.settings.bookName.text();
-    context.bookHash = m_bookHash;
+    context.bookHash = packageHash(m_state.tests); // the version of the tests, as the server registers it
     context.taker = m_settings.askName ? m_taker : QString();
     context.machine = QSysInfo::machineHostName();
     context.started = std::exchange(m_started, QDateTime());
@@ -168,6 +173,67 @@ void ClassResults::runEnded()
         m_delivery->record(*m_last);
     }
     emit runRecorded(*m_last);
+}
+
+void ClassResults::watchClose(QWidget *mainWindow)
+{
+    m_mainWindow = mainWindow;
+    if (mainWindow) {
+        mainWindow->installEventFilter(this);
+    }
+}
+
+bool ClassResults::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_mainWindow && event->type() == QEvent::Close && !mayClose(m_mainWindow)) {
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool ClassResults::mayClose(QWidget *window)
+{
+    if (!m_delivery || m_delivery->writePending()) {
+        return true;
+    }
+    const qsizetype count = m_delivery->unwrittenRuns().size();
+    const QString text = QStringLiteral("Результаты прохождений (%1) не записаны на этом компьютере: %2.\n"
+                                        "Сохранить их в папку, прежде чем закрыть программу?")
+                             .arg(count)
+                             .arg(m_log->message());
+    for (;;) {
+        switch (askSaveUnwritten(text, window)) {
+        case SaveChangesAnswer::Discard:
+            return true;
+        case SaveChangesAnswer::Cancel:
+            return false;
+        case SaveChangesAnswer::Save:
+            break;
+        }
+        const QString folder = QFileDialog::getExistingDirectory(window, QStringLiteral("Папка для результатов"));
+        if (folder.isEmpty()) {
+            continue;
+        }
+        QString error;
+        if (saveUnwritten(folder, error)) {
+            return true;
+        }
+        showErrorBox(QStringLiteral("Результаты не сохранены в папку %1: %2").arg(folder, error), window);
+    }
+}
+
+bool ClassResults::saveUnwritten(const QString &folder, QString &error)
+{
+    FolderSender sender(folder);
+    for (const RunRecord &run : m_delivery->unwrittenRuns()) {
+        const SendOutcome outcome = sender.send(run);
+        if (!outcome.sent) {
+            error = outcome.message;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool ClassResults::questionsMayShow()

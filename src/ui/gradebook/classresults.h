@@ -54,6 +54,15 @@ public:
     QString takerName() const { return m_taker; }
     const std::optional<RunRecord> &lastRun() const { return m_last; }
 
+    // Watches the main window's close: with runs the log could not take,
+    // closing says so and offers to save them into a folder first.
+    void watchClose(QWidget *mainWindow);
+    // False when the taker chose to stay; the runs are then still kept.
+    bool mayClose(QWidget *window);
+    // Writes every run kept in memory into folder, one JSON file each, as a
+    // shared results folder holds them; false with the reason in error.
+    bool saveUnwritten(const QString &folder, QString &error);
+
     // The taker's sheet of the last run; the per-question lines only when
     // the test's password is given (or it has none).
     void printSheet();
@@ -61,6 +70,9 @@ public:
 
 signals:
     void runRecorded(const RunRecord &run);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool openLog();
@@ -76,6 +88,7 @@ private:
     std::unique_ptr<ResultsDelivery> m_delivery;
     std::unique_ptr<TakerNameWindow> m_nameWindow;
     QPointer<QWidget> m_nameOwner;
+    QPointer<QWidget> m_mainWindow;
     RunSequence *m_run = nullptr;
     TestRunner *m_runner = nullptr;
     QPointer<ResultsWindow> m_results;

@@ -1,5 +1,6 @@
 #include "takername.h"
 
+#include "records/shortstring.h"
 #include "results/classsettings.h"
 #include "widgets/messageboxes.h"
 
@@ -36,6 +37,17 @@ TakerNameWindow::TakerNameWindow(QWidget *parent)
     prompt->setBuddy(m_name);
     layout->addWidget(m_name);
 
+    m_passwordLabel = new QLabel(QStringLiteral("&Пароль:"), this);
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("PasswordEdit"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setMaxLength(ShortString::MaxLength);
+    m_passwordLabel->setBuddy(m_password);
+    layout->addWidget(m_passwordLabel);
+    layout->addWidget(m_password);
+    m_passwordLabel->hide();
+    m_password->hide();
+
     m_hint = new QLabel(this);
     m_hint->setObjectName(QStringLiteral("HintLabel"));
     QPalette p = m_hint->palette();
@@ -62,12 +74,30 @@ void TakerNameWindow::setNames(const QStringList &names, const QString &last)
     m_hint->hide();
 }
 
+void TakerNameWindow::setAskPassword(bool ask)
+{
+    m_passwordLabel->setVisible(ask);
+    m_password->setVisible(ask);
+    m_password->clear();
+}
+
+QString TakerNameWindow::password() const
+{
+    return !m_password->isHidden() ? m_password->text() : QString();
+}
+
 void TakerNameWindow::accept()
 {
     if (cleanName(m_name->currentText()).isEmpty()) {
         m_hint->setText(QStringLiteral("Без имени тест не начнётся."));
         m_hint->show();
         m_name->setFocus();
+        return;
+    }
+    if (!m_password->isHidden() && m_password->text().isEmpty()) {
+        m_hint->setText(QStringLiteral("Введите свой пароль."));
+        m_hint->show();
+        m_password->setFocus();
         return;
     }
     QDialog::accept();

@@ -7,6 +7,7 @@
 class QComboBox;
 class QDialogButtonBox;
 class QLabel;
+class QLineEdit;
 
 namespace zorvo {
 
@@ -20,6 +21,10 @@ public:
 
     // The names to offer and the one to start with.
     void setNames(const QStringList &names, const QString &last);
+    // Asks the taker's own password too: the pupil's login to the server.
+    void setAskPassword(bool ask);
+    QString password() const;
+    QLineEdit *passwordEdit() const { return m_password; }
     // Shows the window modally; the cleaned name, or nothing when cancelled.
     std::optional<QString> ask();
 
@@ -31,6 +36,8 @@ public:
 
 private:
     QComboBox *m_name = nullptr;
+    QLabel *m_passwordLabel = nullptr;
+    QLineEdit *m_password = nullptr;
     QLabel *m_hint = nullptr;
     QDialogButtonBox *m_buttons = nullptr;
 };

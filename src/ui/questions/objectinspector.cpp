@@ -223,14 +223,14 @@ ObjectInspector::ObjectInspector(const QList<RtfDocument> &rtfStrings, QuestionW
     move(530, 106);
     resize(199, 305);
 
-    auto *panel1 = new QWidget(this);
-    panel1->setObjectName(QStringLiteral("Panel1"));
-    panel1->setGeometry(0, 0, 199, 21);
-    m_compname = new QComboBox(panel1);
-    m_compname->setObjectName(QStringLiteral("compname"));
-    m_compname->setEditable(false);
-    m_compname->setGeometry(0, 0, 192, 21);
-    connect(m_compname, &QComboBox::activated, this, &ObjectInspector::compnameChange);
+    auto *topPanel = new QWidget(this);
+    topPanel->setObjectName(QStringLiteral("Panel1"));
+    topPanel->setGeometry(0, 0, 199, 21);
+    m_componentList = new QComboBox(topPanel);
+    m_componentList->setObjectName(QStringLiteral("compname"));
+    m_componentList->setEditable(false);
+    m_componentList->setGeometry(0, 0, 192, 21);
+    connect(m_componentList, &QComboBox::activated, this, &ObjectInspector::componentChosen);
 
     m_pages = new QTabWidget(this);
     m_pages->setGeometry(0, 21, 199, 305 - 21);
@@ -319,23 +319,23 @@ void ObjectInspector::fillComponentNames(int recIndex, const ComponentRecords &l
     // The items are brought to the list's names in place: a question's
     // components are added one by one, and each addition refreshes this.
     const int n = int(list.size());
-    while (m_compname->count() > n) {
-        m_compname->removeItem(m_compname->count() - 1);
+    while (m_componentList->count() > n) {
+        m_componentList->removeItem(m_componentList->count() - 1);
     }
     for (int k = 0; k < n; ++k) {
         const QString name = componentListName(list.at(k));
-        if (k < m_compname->count()) {
-            if (m_compname->itemText(k) != name) {
-                m_compname->setItemText(k, name);
+        if (k < m_componentList->count()) {
+            if (m_componentList->itemText(k) != name) {
+                m_componentList->setItemText(k, name);
             }
         } else {
-            m_compname->addItem(name);
+            m_componentList->addItem(name);
         }
     }
-    m_compname->setCurrentIndex(recIndex >= 0 && recIndex < n ? recIndex : -1);
+    m_componentList->setCurrentIndex(recIndex >= 0 && recIndex < n ? recIndex : -1);
 }
 
-void ObjectInspector::compnameChange(int index)
+void ObjectInspector::componentChosen(int index)
 {
     m_inspectedIndex = index;
     if (index >= 0) {

@@ -179,7 +179,7 @@ public:
     const ComponentRecord *inspectedRecord() const;
     int rtfCount() const;
 
-    QComboBox *compname() const { return m_compname; }
+    QComboBox *componentList() const { return m_componentList; }
     QTabWidget *pages() const { return m_pages; }
     InspectorFontDialog *fontDialog() const { return m_fontDialog; }
     // The rows exist from the first inspectComponent on.
@@ -203,7 +203,7 @@ public:
 
 private:
     void createRows();
-    void compnameChange(int index);
+    void componentChosen(int index);
 
     const QList<RtfDocument> &m_rtfStrings;
     QuestionWindow &m_form;
@@ -214,7 +214,7 @@ private:
     bool m_live = false;
     bool m_rowsCreated = false;
 
-    QComboBox *m_compname = nullptr;
+    QComboBox *m_componentList = nullptr;
     QTabWidget *m_pages = nullptr;
     QWidget *m_propertyName = nullptr;
     QWidget *m_propertyValue = nullptr;

@@ -166,10 +166,12 @@ int QuestionWindow::createControl(const ComponentRecord &record, int recIndex)
     const ComponentKindTraits &traits = c->traits();
 
     c->setBounds({ record.left, record.top, record.width, record.height });
-    if (traits.captionText || kind == ComponentKind::Image) {
-        c->setCaptionText(record.caption.text());
+    if (traits.captionText) {
+        c->setCaptionText(shownText(record.caption.text()));
+    } else if (kind == ComponentKind::Image) {
+        c->setCaptionText(record.caption.text()); // the picture's number
     }
-    c->setHintText(record.hint.text());
+    c->setHintText(shownText(record.hint.text()));
     c->setCursorCode(record.cursor);
     c->setComponentFont(record.font);
 
@@ -210,22 +212,32 @@ void QuestionWindow::readComponentRecord(int i, TestComponent *control)
         return;
     }
     ComponentRecord &r = live[i];
+    // What the control shows is read back only where it differs from what
+    // the record shows: a value brought into range, or a character shown
+    // for one it cannot show, stays in the record as it was stored.
     const ComponentBounds b = control->bounds();
-    r.left = b.left;
-    r.top = b.top;
-    r.width = b.width;
-    r.height = b.height;
+    if (QRect(b.left, b.top, b.width, b.height) != controlGeometry(r.left, r.top, r.width, r.height)) {
+        r.left = b.left;
+        r.top = b.top;
+        r.width = b.width;
+        r.height = b.height;
+    }
+    const auto readText = [](ShortString &stored, const QString &shown) {
+        if (shown != shownText(stored.text())) {
+            stored.setText(shown);
+        }
+    };
     r.cursor = control->cursorCode();
-    r.hint.setText(control->hintText());
+    readText(r.hint, control->hintText());
     r.font = control->componentFont();
     switch (r.kind()) {
     case ComponentKind::Button:
     case ComponentKind::Image:
-        r.caption.setText(control->captionText());
+        readText(r.caption, control->captionText());
         break;
     case ComponentKind::CheckBox:
     case ComponentKind::RadioButton:
-        r.caption.setText(control->captionText());
+        readText(r.caption, control->captionText());
         r.checked = control->checkState() ? 1 : 0;
         if (r.kind() == ComponentKind::RadioButton && r.checked) {
             clearOtherRadioChecks(live, i);
@@ -251,7 +263,7 @@ void QuestionWindow::applyComponentRecord(int i, ComponentRecord record)
         case ComponentKind::Button:
         case ComponentKind::CheckBox:
         case ComponentKind::RadioButton:
-            c->setCaptionText(record.caption.text());
+            c->setCaptionText(shownText(record.caption.text()));
             c->setComponentFont(record.font);
             if (c->traits().checkable) {
                 c->setCheckState(record.checked != 0);
@@ -274,7 +286,7 @@ void QuestionWindow::applyComponentRecord(int i, ComponentRecord record)
     if (c) {
         c->setBounds({ record.left, record.top, record.width, record.height });
         c->setCursorCode(record.cursor);
-        c->setHintText(record.hint.text());
+        c->setHintText(shownText(record.hint.text()));
     }
 }
 

@@ -18,7 +18,6 @@ namespace {
 
 const QString SettingKey = QStringLiteral("security/authoringPassword");
 const QByteArray Scheme = QByteArrayLiteral("pbkdf2-sha256");
-constexpr int Iterations = 120000;
 constexpr int KeyLength = 32;
 constexpr int SaltLength = 16;
 
@@ -85,6 +84,25 @@ bool AuthoringPassword::matches(const QString &entered) const
     const QByteArray salt = QByteArray::fromBase64(parts[2]);
     const QByteArray expected = QByteArray::fromBase64(parts[3]);
     return constantTimeEqual(derive(entered.toUtf8(), salt, iterations), expected);
+}
+
+int AuthoringPassword::storedIterations() const
+{
+    const QList<QByteArray> parts = m_settings.value(SettingKey).toByteArray().split('$');
+    bool ok = false;
+    const int iterations = parts.size() == 4 && parts[0] == Scheme ? parts[1].toInt(&ok) : 0;
+    return ok && iterations > 0 && iterations <= MaxIterations ? iterations : 0;
+}
+
+bool AuthoringPassword::enter(const QString &entered)
+{
+    if (!matches(entered)) {
+        return false;
+    }
+    if (isSet() && storedIterations() < Iterations) {
+        set(entered);
+    }
+    return true;
 }
 
 void AuthoringPassword::set(const QString &password)

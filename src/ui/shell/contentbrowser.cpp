@@ -1,5 +1,7 @@
 #include "contentbrowser.h"
 
+#include "book/treemodel.h"
+
 #include <QDir>
 #include <QEvent>
 #include <QJsonArray>
@@ -44,16 +46,10 @@ QUrl ContentBrowser::urlFromPageText(const QString &page)
     if (colon > 1 && schemes.contains(page.left(colon).toLower())) {
         return QUrl(page);
     }
-    QString path = page;
-    QString fragment;
-    const qsizetype hash = path.indexOf(QLatin1Char('#'));
-    if (hash >= 0) {
-        fragment = path.mid(hash + 1);
-        path.truncate(hash);
-    }
+    auto [path, fragment, hasFragment] = splitFragment(page);
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QUrl url = QUrl::fromLocalFile(path);
-    if (hash >= 0) {
+    if (hasFragment) {
         url.setFragment(fragment);
     }
     return url;

@@ -67,7 +67,7 @@ public:
     }
 };
 
-QAccessibleInterface *rxLabelAccessible(const QString &className, QObject *object)
+QAccessibleInterface *buttonAreaAccessible(const QString &className, QObject *object)
 {
     if (className == QLatin1String("zorvo::ButtonArea") && object && object->isWidgetType()) {
         return new ButtonAreaAccessible(static_cast<ButtonArea *>(object));
@@ -81,7 +81,7 @@ ButtonArea::ButtonArea(QWidget *parent)
     : QWidget(parent)
 {
     static const bool factoryInstalled = [] {
-        QAccessible::installFactory(rxLabelAccessible);
+        QAccessible::installFactory(buttonAreaAccessible);
         return true;
     }();
     Q_UNUSED(factoryInstalled)

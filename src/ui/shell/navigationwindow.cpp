@@ -77,7 +77,7 @@ QPoint navigationFirstPlace(const QRect &mainWindowFrame, const QSize &window)
 NavigationWindow::NavigationWindow(const BookSettings &settings, const QImage &navBut, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
     , m_settings(settings)
-    , m_navBut(navBut)
+    , m_builtInFace(navBut)
 {
     setObjectName(QStringLiteral("NaviForm"));
     // The buttons go away with the application; they never keep it running.
@@ -125,7 +125,7 @@ ButtonArea *NavigationWindow::makeButton(const char *name, const QRect &geometry
 
 QImage NavigationWindow::colouredFace() const
 {
-    return recolouredFace(m_navBut, StoredColour::toQColor(m_settings.navButtonsColor));
+    return recolouredFace(m_builtInFace, StoredColour::toQColor(m_settings.navButtonsColor));
 }
 
 void NavigationWindow::showNavButtons(const QRect &mainWindowFrame)

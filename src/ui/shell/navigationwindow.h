@@ -72,7 +72,7 @@ private:
     ButtonArea *makeButton(const char *name, const QRect &geometry, const QString &hint);
 
     const BookSettings &m_settings;
-    QImage m_navBut;
+    QImage m_builtInFace;
     QImage m_face; // FaceBitmap
     ButtonArea *m_back = nullptr;
     ButtonArea *m_forward = nullptr;

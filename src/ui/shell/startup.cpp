@@ -55,7 +55,7 @@ QString withTrailingSeparator(const QString &dir)
 
 } // namespace
 
-Startup::Startup(AppState &state, const AuthoringPassword &authoringPassword)
+Startup::Startup(AppState &state, AuthoringPassword &authoringPassword)
     : m_state(state)
     , m_authoringPassword(authoringPassword)
 {
@@ -282,6 +282,7 @@ void Startup::setupClassResults(const Options &options)
     m_classResults->attach(*m_testTaking->run(), *m_testTaking->runner(), *m_testTaking->results(),
                            &m_testTaking->organizer());
     m_classResults->start(m_resultsLogPath);
+    m_classResults->watchClose(m_mainWindow.get());
     if (m_state.session.authoringMode) {
         QMenu *menu = m_mainWindow->treePopupMenu();
         QAction *before = menu->findChild<QAction *>(QStringLiteral("N12"));
@@ -313,7 +314,7 @@ bool Startup::askAuthoringPassword()
     }
     const QString entered
         = m_passwordDialog->askText(QStringLiteral("Введите пожалуйста пароль на вход в систему"), true);
-    if (!m_authoringPassword.matches(entered)) {
+    if (!m_authoringPassword.enter(entered)) {
         showErrorBox(WrongPasswordMessage);
         return false;
     }

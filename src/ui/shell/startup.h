@@ -40,7 +40,7 @@ public:
         QString resultsLogPath; // the user's data folder when empty
     };
 
-    Startup(AppState &state, const AuthoringPassword &authoringPassword);
+    Startup(AppState &state, AuthoringPassword &authoringPassword);
     ~Startup();
 
     // Runs every step up to the message loop. Returns false when start-up
@@ -80,7 +80,7 @@ private:
     void setupManualImport();
 
     AppState &m_state;
-    const AuthoringPassword &m_authoringPassword;
+    AuthoringPassword &m_authoringPassword;
     std::unique_ptr<DefaultPictures> m_defaultLook;
     std::unique_ptr<LookWindow> m_lookWindow;
     std::unique_ptr<PasswordDialog> m_passwordDialog;

@@ -23,11 +23,11 @@ PackagePasswordDialog::PackagePasswordDialog(TestPackage &package, QWidget *pare
     m_group->setObjectName(QStringLiteral("GroupBox1"));
     m_group->setGeometry(8, 8, 273, 49);
 
-    m_passEdit = new QLineEdit(m_group);
-    m_passEdit->setObjectName(QStringLiteral("PassEdit"));
-    m_passEdit->setEchoMode(QLineEdit::Password);
-    m_passEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
-    m_passEdit->setGeometry(8, 18, 257, 21);
+    m_passwordEdit = new QLineEdit(m_group);
+    m_passwordEdit->setObjectName(QStringLiteral("PassEdit"));
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    m_passwordEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
+    m_passwordEdit->setGeometry(8, 18, 257, 21);
 
     m_ok = new QPushButton(QStringLiteral("Ok"), this);
     m_ok->setObjectName(QStringLiteral("OkButton"));
@@ -46,14 +46,14 @@ void PackagePasswordDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     centreOnScreen(this);
-    m_passEdit->setText(m_package.header.packagePassword.text());
-    m_passEdit->setFocus();
+    m_passwordEdit->setText(m_package.header.packagePassword.text());
+    m_passwordEdit->setFocus();
 }
 
 void PackagePasswordDialog::store()
 {
     // Cut to the 255 bytes of a short string; the bytes after it stay as they lie.
-    m_package.header.packagePassword.setText(m_passEdit->text());
+    m_package.header.packagePassword.setText(m_passwordEdit->text());
     accept();
 }
 

@@ -20,7 +20,7 @@ class PackagePasswordDialog : public QDialog {
 public:
     explicit PackagePasswordDialog(TestPackage &package, QWidget *parent = nullptr);
 
-    QLineEdit *passwordEdit() const { return m_passEdit; }
+    QLineEdit *passwordEdit() const { return m_passwordEdit; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
 
@@ -32,7 +32,7 @@ private:
 
     TestPackage &m_package;
     QGroupBox *m_group = nullptr;
-    QLineEdit *m_passEdit = nullptr;
+    QLineEdit *m_passwordEdit = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
 };

@@ -75,14 +75,14 @@ TestParametersDialog::TestParametersDialog(QWidget *parent)
     m_random->setChecked(true);
 
     m_factor = group(this, "FactorRadioGroup", QStringLiteral("Общее время теста определяется"), { 240, 72, 201, 89 });
-    m_factorItems = new QButtonGroup(this);
+    m_timeModeButtons = new QButtonGroup(this);
     const QString items[] = { QStringLiteral("временем теста"), QStringLiteral("суммой времени вопросов"),
                               QStringLiteral("неограничено ") };
     for (int i = 0; i < 3; ++i) {
         auto *item = new QRadioButton(items[i], m_factor);
         item->setObjectName(QStringLiteral("FactorItem") + QString::number(i));
         item->setGeometry(8, 18 + i * 22, 185, 17);
-        m_factorItems->addButton(item, i);
+        m_timeModeButtons->addButton(item, i);
     }
 
     m_ok = button(this, "Button1", QStringLiteral("Ok"), { 272, 176, 75, 25 });
@@ -94,32 +94,32 @@ TestParametersDialog::TestParametersDialog(QWidget *parent)
     setTabOrder(m_name, m_password);
     setTabOrder(m_password, m_time);
     setTabOrder(m_time, m_random);
-    setTabOrder(m_random, factorItem(0));
-    setTabOrder(factorItem(0), factorItem(1));
-    setTabOrder(factorItem(1), factorItem(2));
-    setTabOrder(factorItem(2), m_ok);
+    setTabOrder(m_random, timeModeButton(0));
+    setTabOrder(timeModeButton(0), timeModeButton(1));
+    setTabOrder(timeModeButton(1), timeModeButton(2));
+    setTabOrder(timeModeButton(2), m_ok);
     setTabOrder(m_ok, m_cancel);
     // The time modes are one stop of Tab, at the chosen item; the arrows
     // choose among them.
     for (int i = 0; i < 3; ++i) {
-        factorItem(i)->setFocusPolicy(Qt::ClickFocus);
+        timeModeButton(i)->setFocusPolicy(Qt::ClickFocus);
     }
-    connect(m_factorItems, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        factorItem(id)->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+    connect(m_timeModeButtons, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        timeModeButton(id)->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
     });
 }
 
-QRadioButton *TestParametersDialog::factorItem(int index) const
+QRadioButton *TestParametersDialog::timeModeButton(int index) const
 {
-    return qobject_cast<QRadioButton *>(m_factorItems->button(index));
+    return qobject_cast<QRadioButton *>(m_timeModeButtons->button(index));
 }
 
-int TestParametersDialog::factorIndex() const
+int TestParametersDialog::timeModeIndex() const
 {
-    return m_factorItems->checkedId();
+    return m_timeModeButtons->checkedId();
 }
 
-std::optional<TestParameters> TestParametersDialog::showex(int mode, const TestParameters &block)
+std::optional<TestParameters> TestParametersDialog::showFor(int mode, const TestParameters &block)
 {
     m_mode = mode;
     m_result.reset();
@@ -127,7 +127,7 @@ std::optional<TestParameters> TestParametersDialog::showex(int mode, const TestP
     m_password->setText(block.password.text());
     m_time->setText(QString::number(block.testTime));
     m_random->setChecked(block.randomOrder != 0);
-    factorItem(timeModeItem(block.timeMode))->setChecked(true);
+    timeModeButton(timeModeItem(block.timeMode))->setChecked(true);
     exec();
     return m_result;
 }
@@ -144,7 +144,7 @@ void TestParametersDialog::okClicked()
 {
     QString error;
     m_result = testParametersFromFields(m_name->text(), m_password->text(), m_time->text(), m_random->isChecked(),
-                                        factorIndex(), &error);
+                                        timeModeIndex(), &error);
     if (!m_result) {
         refuseTime(this, m_time, error);
         return;
@@ -178,7 +178,7 @@ QuestionParametersDialog::QuestionParametersDialog(const QWidget &questionWindow
     setTabOrder(m_ok, m_cancel);
 }
 
-std::optional<QuestionParameters> QuestionParametersDialog::showex(int mode, const QuestionParameters &block)
+std::optional<QuestionParameters> QuestionParametersDialog::showFor(int mode, const QuestionParameters &block)
 {
     m_mode = mode;
     m_result.reset();

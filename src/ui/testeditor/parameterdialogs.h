@@ -33,7 +33,7 @@ public:
     // Fills the fields from the block, remembers the mode, centres the
     // dialog on the screen and shows it modally. Returns the block the
     // author confirmed, or none after "Cancel".
-    std::optional<TestParameters> showex(int mode, const TestParameters &block);
+    std::optional<TestParameters> showFor(int mode, const TestParameters &block);
     int mode() const { return m_mode; }
 
     QLineEdit *nameEdit() const { return m_name; }
@@ -41,8 +41,8 @@ public:
     QLineEdit *timeEdit() const { return m_time; }
     QCheckBox *randomOrderBox() const { return m_random; }
     QGroupBox *timeModeGroup() const { return m_factor; }
-    QRadioButton *factorItem(int index) const;
-    int factorIndex() const;
+    QRadioButton *timeModeButton(int index) const;
+    int timeModeIndex() const;
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
 
@@ -59,7 +59,7 @@ private:
     QLineEdit *m_time = nullptr;
     QCheckBox *m_random = nullptr;
     QGroupBox *m_factor = nullptr;
-    QButtonGroup *m_factorItems = nullptr;
+    QButtonGroup *m_timeModeButtons = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
 };
@@ -73,7 +73,7 @@ public:
     explicit QuestionParametersDialog(const QWidget &questionWindow, QWidget *parent = nullptr);
 
     // As the test dialog's.
-    std::optional<QuestionParameters> showex(int mode, const QuestionParameters &block);
+    std::optional<QuestionParameters> showFor(int mode, const QuestionParameters &block);
     int mode() const { return m_mode; }
 
     QLineEdit *nameEdit() const { return m_name; }

@@ -112,7 +112,7 @@ void TestEditing::runCommand(OrganizerCommand command)
 void TestEditing::addTest()
 {
     WindowStacking::setOwner(m_testDialog.get(), &m_organizer);
-    if (const auto block = m_testDialog->showex(ParameterMode::Add, newTestParameters())) {
+    if (const auto block = m_testDialog->showFor(ParameterMode::Add, newTestParameters())) {
         zorvo::addTest(m_tests, *block);
         m_organizer.rebuildTree();
     }
@@ -122,7 +122,7 @@ void TestEditing::changeTest()
 {
     WindowStacking::setOwner(m_testDialog.get(), &m_organizer);
     if (const auto block
-        = m_testDialog->showex(ParameterMode::Change, testParametersOf(m_tests.tests.at(m_tests.currentTest)))) {
+        = m_testDialog->showFor(ParameterMode::Change, testParametersOf(m_tests.tests.at(m_tests.currentTest)))) {
         zorvo::changeTest(m_tests, *block);
         m_organizer.rebuildTree();
     }
@@ -131,7 +131,7 @@ void TestEditing::changeTest()
 void TestEditing::addQuestion()
 {
     WindowStacking::setOwner(m_questionDialog.get(), &m_organizer);
-    if (const auto block = m_questionDialog->showex(ParameterMode::Add, newQuestionParameters())) {
+    if (const auto block = m_questionDialog->showFor(ParameterMode::Add, newQuestionParameters())) {
         m_form.parkComponents();
         zorvo::addQuestion(m_tests, *block, m_form.parkedComponents);
         m_organizer.rebuildTree();
@@ -142,7 +142,7 @@ void TestEditing::changeQuestion()
 {
     const Question &question = m_tests.tests.at(m_tests.currentTest).questions.at(m_tests.currentQuestion);
     WindowStacking::setOwner(m_questionDialog.get(), &m_organizer);
-    if (const auto block = m_questionDialog->showex(ParameterMode::Change, questionParametersOf(question))) {
+    if (const auto block = m_questionDialog->showFor(ParameterMode::Change, questionParametersOf(question))) {
         m_form.parkComponents();
         zorvo::changeQuestion(m_tests, *block, m_form.parkedComponents);
         m_organizer.rebuildTree();

@@ -23,11 +23,11 @@ TestPasswordDialog::TestPasswordDialog(const Session &session, QWidget *parent)
     m_group->setObjectName(QStringLiteral("GroupBox1"));
     m_group->setGeometry(8, 8, 209, 57);
 
-    m_passEdit = new QLineEdit(m_group);
-    m_passEdit->setObjectName(QStringLiteral("PassEdit"));
-    m_passEdit->setEchoMode(QLineEdit::Password);
-    m_passEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
-    m_passEdit->setGeometry(8, 24, 193, 21);
+    m_passwordEdit = new QLineEdit(m_group);
+    m_passwordEdit->setObjectName(QStringLiteral("PassEdit"));
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    m_passwordEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
+    m_passwordEdit->setGeometry(8, 24, 193, 21);
 
     m_ok = new QPushButton(QStringLiteral("Ok"), this);
     m_ok->setObjectName(QStringLiteral("OkButton"));
@@ -38,13 +38,13 @@ TestPasswordDialog::TestPasswordDialog(const Session &session, QWidget *parent)
 
 std::optional<QString> TestPasswordDialog::ask()
 {
-    m_passEdit->clear();
+    m_passwordEdit->clear();
     m_timedOut = false;
     exec();
     if (m_timedOut) {
         return std::nullopt;
     }
-    return m_passEdit->text();
+    return m_passwordEdit->text();
 }
 
 void TestPasswordDialog::closeForTimeOut()
@@ -61,7 +61,7 @@ void TestPasswordDialog::showEvent(QShowEvent *event)
     if (!m_session.editingTests) {
         centreOnScreen(this);
     }
-    m_passEdit->setFocus();
+    m_passwordEdit->setFocus();
 }
 
 } // namespace zorvo

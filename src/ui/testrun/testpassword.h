@@ -21,7 +21,7 @@ class TestPasswordDialog : public QDialog {
 public:
     explicit TestPasswordDialog(const Session &session, QWidget *parent = nullptr);
 
-    QLineEdit *passwordEdit() const { return m_passEdit; }
+    QLineEdit *passwordEdit() const { return m_passwordEdit; }
     QPushButton *okButton() const { return m_ok; }
 
     // Clears the field, shows the window modally and returns the typed text;
@@ -37,7 +37,7 @@ protected:
 private:
     const Session &m_session;
     QGroupBox *m_group = nullptr;
-    QLineEdit *m_passEdit = nullptr;
+    QLineEdit *m_passwordEdit = nullptr;
     QPushButton *m_ok = nullptr;
     bool m_timedOut = false;
 };

@@ -15,7 +15,7 @@ namespace zorvo {
 
 TestRunner::TestRunner(QuestionWindow &form, TestPasswordDialog &pass)
     : m_form(form)
-    , m_pass(pass)
+    , m_password(pass)
     , m_marks(new AnswerMarksOverlay(&form))
 {
     // A run centres the window by its outer size, known for certain only
@@ -140,12 +140,12 @@ void TestRunner::showAnswerMarks(const QList<AnswerMarkPlace> &marks)
 
 std::optional<QString> TestRunner::askPassword()
 {
-    return m_pass.ask();
+    return m_password.ask();
 }
 
 void TestRunner::closePasswordForTimeOut()
 {
-    m_pass.closeForTimeOut();
+    m_password.closeForTimeOut();
 }
 
 } // namespace zorvo

@@ -44,7 +44,7 @@ private:
     void focusFirstControl();
 
     QuestionWindow &m_form;
-    TestPasswordDialog &m_pass;
+    TestPasswordDialog &m_password;
     QPointer<AnswerMarksOverlay> m_marks; // lives on the question window
     bool m_centred = false; // the shown window was centred on the screen
 };

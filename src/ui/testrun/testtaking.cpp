@@ -24,7 +24,7 @@ TestTaking::TestTaking(TestPackage &tests, TestRun &run, Session &session, QObje
     , m_session(session)
     , m_organizer(std::make_unique<Organizer>(tests, session))
     , m_navigator(std::make_unique<AnalysisNavigator>())
-    , m_pass(std::make_unique<TestPasswordDialog>(session))
+    , m_password(std::make_unique<TestPasswordDialog>(session))
 {
     setupOrganizer();
     prepareWindow(m_organizer.get());
@@ -54,7 +54,7 @@ TestTaking::~TestTaking()
 void TestTaking::attachQuestionWindow(QuestionWindow &form)
 {
     m_form = &form;
-    m_runner = std::make_unique<TestRunner>(form, *m_pass);
+    m_runner = std::make_unique<TestRunner>(form, *m_password);
     m_run = std::make_unique<RunSequence>(m_tests, m_record, m_session.editingTests, *m_runner);
     m_results = std::make_unique<ResultsWindow>(*m_run);
     prepareWindow(&form);

@@ -49,7 +49,7 @@ public:
 
     Organizer &organizer() const { return *m_organizer; }
     AnalysisNavigator &navigator() const { return *m_navigator; }
-    TestPasswordDialog &passwordWindow() const { return *m_pass; }
+    TestPasswordDialog &passwordWindow() const { return *m_password; }
     // Null until the question window is attached.
     RunSequence *run() const { return m_run.get(); }
     TestRunner *runner() const { return m_runner.get(); }
@@ -79,7 +79,7 @@ private:
     Session &m_session;
     std::unique_ptr<Organizer> m_organizer;
     std::unique_ptr<AnalysisNavigator> m_navigator;
-    std::unique_ptr<TestPasswordDialog> m_pass;
+    std::unique_ptr<TestPasswordDialog> m_password;
     std::unique_ptr<TestRunner> m_runner;
     std::unique_ptr<RunSequence> m_run;
     std::unique_ptr<ResultsWindow> m_results;

@@ -31,13 +31,15 @@ void showInformationBox(const QString &text, QWidget *parent)
     showBox(QMessageBox::Information, QStringLiteral("Information"), text, parent);
 }
 
-SaveChangesAnswer askSaveChanges(QWidget *parent)
+namespace {
+
+SaveChangesAnswer askThreeWays(const QString &text, const QString &yes, const QString &no, QWidget *parent)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Сохранить изменения?"),
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
     box.setObjectName(QStringLiteral("MessageBox"));
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    box.button(QMessageBox::Yes)->setText(yes);
+    box.button(QMessageBox::No)->setText(no);
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
@@ -49,6 +51,18 @@ SaveChangesAnswer askSaveChanges(QWidget *parent)
     default:
         return SaveChangesAnswer::Cancel;
     }
+}
+
+} // namespace
+
+SaveChangesAnswer askSaveChanges(QWidget *parent)
+{
+    return askThreeWays(QStringLiteral("Сохранить изменения?"), QStringLiteral("Да"), QStringLiteral("Нет"), parent);
+}
+
+SaveChangesAnswer askSaveUnwritten(const QString &text, QWidget *parent)
+{
+    return askThreeWays(text, QStringLiteral("Сохранить…"), QStringLiteral("Не сохранять"), parent);
 }
 
 QString aboutText()

@@ -17,6 +17,9 @@ void showInformationBox(const QString &text, QWidget *parent = nullptr);
 // close box cancel.
 enum class SaveChangesAnswer { Save, Discard, Cancel };
 SaveChangesAnswer askSaveChanges(QWidget *parent = nullptr);
+// The same three answers to another question: "Сохранить…", "Не сохранять"
+// and "Отмена".
+SaveChangesAnswer askSaveUnwritten(const QString &text, QWidget *parent = nullptr);
 
 // The program's "About" box, shown from the tree menu and the organizer.
 QString aboutText();

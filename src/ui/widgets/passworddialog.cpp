@@ -38,11 +38,11 @@ void PasswordDialog::setupControls()
     m_group->setObjectName(QStringLiteral("GroupBox1"));
     m_group->setGeometry(8, 8, DesignedGroupWidth, 49);
 
-    m_passEdit = new QLineEdit(m_group);
-    m_passEdit->setObjectName(QStringLiteral("PassEdit"));
-    m_passEdit->setEchoMode(QLineEdit::Password);
-    m_passEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
-    m_passEdit->setGeometry(8, 18, DesignedEditWidth, 21);
+    m_passwordEdit = new QLineEdit(m_group);
+    m_passwordEdit->setObjectName(QStringLiteral("PassEdit"));
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    m_passwordEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
+    m_passwordEdit->setGeometry(8, 18, DesignedEditWidth, 21);
 
     m_ok = new QPushButton(QStringLiteral("Ok"), this);
     m_ok->setObjectName(QStringLiteral("OkButton"));
@@ -54,18 +54,18 @@ void PasswordDialog::setupControls()
     m_cancel->setGeometry(DesignedCancelLeft, 64, 75, 25);
 
     connect(m_ok, &QPushButton::clicked, this, &PasswordDialog::confirm);
-    connect(m_passEdit, &QLineEdit::returnPressed, this, &PasswordDialog::confirm);
+    connect(m_passwordEdit, &QLineEdit::returnPressed, this, &PasswordDialog::confirm);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void PasswordDialog::showEvent(QShowEvent *event)
 {
-    m_passEdit->clear();
+    m_passwordEdit->clear();
     m_group->setTitle(m_session.passwordPrompt);
     fitPrompt();
     QDialog::showEvent(event);
     centreOnScreen(this);
-    m_passEdit->setFocus();
+    m_passwordEdit->setFocus();
 }
 
 void PasswordDialog::fitPrompt()
@@ -75,7 +75,7 @@ void PasswordDialog::fitPrompt()
     // the whole prompt is read.
     const int extra = std::max(0, m_group->minimumSizeHint().width() - DesignedGroupWidth);
     m_group->resize(DesignedGroupWidth + extra, m_group->height());
-    m_passEdit->resize(DesignedEditWidth + extra, m_passEdit->height());
+    m_passwordEdit->resize(DesignedEditWidth + extra, m_passwordEdit->height());
     m_ok->move(DesignedOkLeft + extra, m_ok->y());
     m_cancel->move(DesignedCancelLeft + extra, m_cancel->y());
     setFixedSize(DesignedSize.width() + extra, DesignedSize.height());
@@ -83,7 +83,7 @@ void PasswordDialog::fitPrompt()
 
 void PasswordDialog::confirm()
 {
-    m_enteredText = m_passEdit->text().left(ShortString::MaxLength);
+    m_enteredText = m_passwordEdit->text().left(ShortString::MaxLength);
     m_session.enteredPassword.setText(m_enteredText);
     accept();
 }

@@ -39,7 +39,7 @@ private:
     Session &m_session;
     QString m_enteredText; // what enteredPassword was set from
     QGroupBox *m_group = nullptr;
-    QLineEdit *m_passEdit = nullptr;
+    QLineEdit *m_passwordEdit = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
 };
