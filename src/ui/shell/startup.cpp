@@ -13,6 +13,7 @@
 #include "helpwindow.h"
 #include "hiddenpicture.h"
 #include "mainwindow.h"
+#include "missingbook.h"
 #include "navigationwindow.h"
 #include "questions/organizer.h"
 #include "questions/questionwindow.h"
@@ -150,9 +151,9 @@ bool Startup::run(const Options &options)
     setSettingsDefaults(m_state.book.settings);
     resetTestPackage(m_state.tests);
 
-    session.bookFileName = BookFileName;
+    session.bookFileName = options.bookFileName.isEmpty() ? BookFileName : options.bookFileName;
 
-    if (!askAuthoringPassword() || !loadBookFile() || !askBookPassword()) {
+    if (!askAuthoringPassword() || !loadBookFile(options) || !askBookPassword()) {
         m_passwordDialog.reset();
         m_lookWindow.reset();
         m_defaultLook.reset();
@@ -321,16 +322,17 @@ bool Startup::askAuthoringPassword()
     return true;
 }
 
-bool Startup::loadBookFile()
+bool Startup::loadBookFile(const Options &options)
 {
-    const QString path = m_state.session.bookFilePath();
-    if (!QFileInfo::exists(path)) {
+    if (!QFileInfo::exists(m_state.session.bookFilePath())) {
         if (m_state.session.authoringMode) {
             return true; // an empty book to author
         }
-        showInformationBox(QStringLiteral("Не найден конфигурационный файл ") + path);
-        return false;
+        if (!findMissingBook(options.sampleBookDir)) {
+            return false;
+        }
     }
+    const QString path = m_state.session.bookFilePath();
 
     QString error;
     switch (loadBook(m_state.book, m_state.tests, path, &error)) {
@@ -350,6 +352,20 @@ bool Startup::loadBookFile()
         break;
     }
     m_lookWindow->fillLookElementList();
+    return true;
+}
+
+// Says where no book was found and lets the reader choose the folder of
+// one, or the sample book; the book's folder is then that one.
+bool Startup::findMissingBook(const QString &sampleBookDir)
+{
+    Session &session = m_state.session;
+    MissingBookDialog dialog(session.bookFilePath(), sampleBookDir);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    session.bookDir = withTrailingSeparator(dialog.chosenFolder());
+    session.bookFileName = BookFileName;
     return true;
 }
 
