@@ -310,6 +310,27 @@ void TestManualImportDesktop::author_importsManualsByKeyboard()
     QVERIFY(authoring.modified());
     QTRY_VERIFY(m_startup->mainWindow()->isActiveWindow()); // the keyboard came back
 
+    // A file that is no e-book: the error comes up on top, Enter closes it, nothing changes.
+    const QString bogus = m_dir->filePath(QStringLiteral("notes.epub"));
+    writeManualFiles(m_dir->path(), { { QStringLiteral("notes.epub"), "only words" } });
+    const TreeItems before = m_state->book.tree;
+    QString errorWrong = QStringLiteral("never shown");
+    QString errorText;
+    answerNext<QMessageBox>([&](QMessageBox *box) {
+        if (box->text() == ManualImportCommand::questionText()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // "Добавить"
+            answerNext<QMessageBox>([&](QMessageBox *error) {
+                errorWrong = comesUpOnTop(error);
+                errorText = error->text();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            });
+        }
+    });
+    QVERIFY(!authoring.manualImport().importFile(bogus, -1));
+    QVERIFY2(errorWrong.isEmpty(), qPrintable(QStringLiteral("error: ") + errorWrong));
+    QVERIFY2(errorText.contains(QStringLiteral("not an EPUB")), qPrintable(errorText));
+    QCOMPARE(m_state->book.tree.size(), before.size());
+
     // Into the book with items, under "Two": the question's default adds.
     const int two = 1 + 1 + 1 + 1; // root, One, its container, Part
     QCOMPARE(m_state->book.tree[two].caption.text(), QStringLiteral("Two"));

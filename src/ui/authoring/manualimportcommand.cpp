@@ -21,6 +21,13 @@ namespace {
 // Lines of the import's report the closing message shows; the rest are counted.
 constexpr int ShownReportLines = 12;
 
+// The wait cursor while an import reads and writes.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    Q_DISABLE_COPY_MOVE(WaitCursor)
+};
+
 bool isDefaultBookName(const ShortString &name)
 {
     BookSettings defaults {};
@@ -136,46 +143,42 @@ bool ManualImportCommand::importFile(const QString &file, int tag)
     int items = 0;
     QStringList lines;
     QString title;
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        try {
-            const QString manualFolder = QDir::cleanPath(QFileInfo(file).absolutePath()) + u'/';
-            const QString book = QDir::cleanPath(QDir(bookDir).absolutePath()) + u'/';
-            // A book that lies inside the manual's folder is not copied into itself.
-            const QString skip = book.startsWith(manualFolder) && book != manualFolder ? book : QString();
-            Manual manual = readManual(*format, file, QString(), limits, skip);
-            // An HTML manual in the book's folder stays where it is; any other
-            // comes in beside the book's files, in a folder of its own where
-            // one of its files would replace one of them.
-            QString subfolder = manualFolder.mid(book.size());
-            const bool holdable = fromCp1251(toCp1251(subfolder)) == subfolder && !subfolder.contains(u'#')
-                && !subfolder.contains(u'?');
-            const bool inPlace = *format == ManualFormat::Html && manualFolder.startsWith(book) && holdable;
-            if (!inPlace) {
-                subfolder = freeManualFolder(manual, bookDir, QFileInfo(file).completeBaseName());
-            }
-            ManualImport import(manual, bookDir, subfolder);
-            import.run(limits);
-            import.commit();
-            title = import.title();
-            items = import.itemCount();
-            lines = import.report().lines();
-            if (placement == Placement::Replace) {
-                TreeItems replaced = import.tree();
-                if (!tree.isEmpty()) {
-                    replaced[0].helpCopy = tree[0].helpCopy;
-                }
-                tree = replaced;
-            } else {
-                const QString caption = title.isEmpty() ? QFileInfo(file).completeBaseName() : title;
-                item = addManualItem(tree, tag, manualAsItem(import.tree(), caption));
-            }
-        } catch (const ManualError &e) {
-            QApplication::restoreOverrideCursor();
-            showErrorBox(e.message, m_window);
-            return false;
+    try {
+        const WaitCursor busy;
+        const QString manualFolder = QDir::cleanPath(QFileInfo(file).absolutePath()) + u'/';
+        const QString book = QDir::cleanPath(QDir(bookDir).absolutePath()) + u'/';
+        // A book that lies inside the manual's folder is not copied into itself.
+        const QString skip = book.startsWith(manualFolder) && book != manualFolder ? book : QString();
+        Manual manual = readManual(*format, file, QString(), limits, skip);
+        // An HTML manual in the book's folder stays where it is; any other
+        // comes in beside the book's files, in a folder of its own where one
+        // of its files would replace one of them.
+        QString subfolder = manualFolder.mid(book.size());
+        const bool holdable
+            = fromCp1251(toCp1251(subfolder)) == subfolder && !subfolder.contains(u'#') && !subfolder.contains(u'?');
+        const bool inPlace = *format == ManualFormat::Html && manualFolder.startsWith(book) && holdable;
+        if (!inPlace) {
+            subfolder = freeManualFolder(manual, bookDir, QFileInfo(file).completeBaseName());
         }
-        QApplication::restoreOverrideCursor();
+        ManualImport import(manual, bookDir, subfolder);
+        import.run(limits);
+        import.commit();
+        title = import.title();
+        items = import.itemCount();
+        lines = import.report().lines();
+        if (placement == Placement::Replace) {
+            TreeItems replaced = import.tree();
+            if (!tree.isEmpty()) {
+                replaced[0].helpCopy = tree[0].helpCopy;
+            }
+            tree = replaced;
+        } else {
+            const QString caption = title.isEmpty() ? QFileInfo(file).completeBaseName() : title;
+            item = addManualItem(tree, tag, manualAsItem(import.tree(), caption));
+        }
+    } catch (const ManualError &e) {
+        showErrorBox(e.message, m_window);
+        return false;
     }
     if (placement == Placement::Replace && !title.isEmpty() && isDefaultBookName(m_state.book.settings.bookName)) {
         QString missing;
