@@ -2,6 +2,7 @@
 #include "smalldisk.h"
 
 #include "book/bookfile.h"
+#include "book/booklocation.h"
 #include "quiz/testpackage.h"
 #include "records/scrambler.h"
 
@@ -91,6 +92,10 @@ private slots:
     void saveOntoAFullDisk_keepsTheOldFileAndSaysWhy_data();
     void saveOntoAFullDisk_keepsTheOldFileAndSaysWhy();
     void loadReadsStraightIntoTheRecords();
+    void bookOnTheCommandLine_isAFolderOrItsFile_data();
+    void bookOnTheCommandLine_isAFolderOrItsFile();
+    void sampleBook_isFoundBesideTheProgram_data();
+    void sampleBook_isFoundBesideTheProgram();
 };
 
 void TestBookFile::saveThenLoad_roundTripsEveryRecord()
@@ -370,6 +375,76 @@ void TestBookFile::loadReadsStraightIntoTheRecords()
     QCOMPARE(loadBook(untouched, package, failing), BookLoadResult::Unreadable);
     QCOMPARE(untouched.helpText, QStringLiteral("как было"));
     QVERIFY(!untouched.loaded);
+}
+
+void TestBookFile::bookOnTheCommandLine_isAFolderOrItsFile_data()
+{
+    // Paths relative to a folder that holds book/bookconfig.ful,
+    // book/other.ful and an empty folder book.ful.
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QString>("fileName");
+    const auto row = [](const char *name, const char *given, const char *dir, const char *fileName) {
+        QTest::newRow(name) << QString::fromUtf8(given) << QString::fromUtf8(dir) << QString::fromUtf8(fileName);
+    };
+    row("a folder", "book", "book/", "bookconfig.ful");
+    row("a folder with its separator", "book/", "book/", "bookconfig.ful");
+    row("a folder by a winding way", "book/../book/.", "book/", "bookconfig.ful");
+    row("its book file", "book/bookconfig.ful", "book/", "bookconfig.ful");
+    row("a book file of another name", "book/other.ful", "book/", "other.ful");
+    row("a folder named like a book file", "book.ful", "book.ful/", "bookconfig.ful");
+    // Start-up then says where it looked.
+    row("a folder that is not there", "gone", "gone/", "bookconfig.ful");
+    row("a book file that is not there", "gone/bookconfig.ful", "gone/", "bookconfig.ful");
+}
+
+void TestBookFile::bookOnTheCommandLine_isAFolderOrItsFile()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, dir);
+    QFETCH(QString, fileName);
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkdir(QStringLiteral("book")));
+    QVERIFY(QDir(root.path()).mkdir(QStringLiteral("book.ful")));
+    for (const char *name : { "book/bookconfig.ful", "book/other.ful" }) {
+        QFile file(root.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const BookLocation location = locateBook(root.filePath(given));
+    QCOMPARE(location.dir, root.path() + QLatin1Char('/') + dir);
+    QCOMPARE(location.fileName, fileName);
+    QCOMPARE(location.filePath(), location.dir + fileName);
+}
+
+void TestBookFile::sampleBook_isFoundBesideTheProgram_data()
+{
+    QTest::addColumn<QStringList>("files"); // made under the root; the program is in root/bin
+    QTest::addColumn<QString>("found");
+    QTest::newRow("installed") << QStringList { "share/zorvo/sample-book/bookconfig.ful" } << "share/zorvo/sample-book";
+    QTest::newRow("in the build") << QStringList { "sample-book/bookconfig.ful" } << "sample-book";
+    QTest::newRow("installed comes first")
+        << QStringList { "sample-book/bookconfig.ful", "share/zorvo/sample-book/bookconfig.ful" }
+        << "share/zorvo/sample-book";
+    QTest::newRow("a folder without its book")
+        << QStringList { "share/zorvo/sample-book/pages/index.html" } << QString();
+    QTest::newRow("a folder in the book file's place")
+        << QStringList { "share/zorvo/sample-book/bookconfig.ful/x" } << QString();
+    QTest::newRow("none") << QStringList() << QString();
+}
+
+void TestBookFile::sampleBook_isFoundBesideTheProgram()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, found);
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkdir(QStringLiteral("bin")));
+    for (const QString &name : std::as_const(files)) {
+        QVERIFY(QDir(root.path()).mkpath(QFileInfo(name).path()));
+        QFile file(root.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(sampleBookFolder(root.filePath(QStringLiteral("bin"))),
+             found.isEmpty() ? QString() : root.filePath(found));
 }
 
 QTEST_GUILESS_MAIN(TestBookFile)

@@ -12,6 +12,7 @@
 #include "shell/booktree.h"
 #include "shell/lookcontrols.h"
 #include "shell/mainwindow.h"
+#include "shell/missingbook.h"
 #include "shell/startup.h"
 #include "widgets/messageboxes.h"
 #include "widgets/passworddialog.h"
@@ -20,7 +21,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPasswordDigestor>
@@ -75,6 +78,87 @@ void answerPassword(Prompt *prompt, std::function<void()> then = {})
     });
 }
 
+// What a reader does in the box that says no book was found.
+enum class BookChoice {
+    Ok,
+    Escape,
+    Sample, // "Пример учебника"
+    SampleByKeyboard, // Shift+Tab from "OK", then Space
+    OpenWithBook, // "Открыть учебник…", a folder that holds a book
+    OpenWithoutBook, // a folder without one: a message, and the box again
+    OpenCancelled,
+};
+
+// What the reader saw of the box and what the box said on the way.
+struct BookChoices {
+    QList<BookChoice> steps;
+    QString folderWithBook;
+    QString folderWithoutBook;
+    QString title;
+    QString text;
+    QStringList buttons;
+    QString focusAtStart; // the control with the keyboard
+    QStringList messages; // what the boxes over the box said
+    bool chooserWasAFolderChooser = true;
+};
+
+// Answers the box once it shows, taking every step in it: each runs to its
+// end (a chooser and its message closed again) before the next.
+void answerMissingBook(BookChoices *choices)
+{
+    answerNext<MissingBookDialog>([choices](MissingBookDialog *dialog) {
+        choices->title = dialog->windowTitle();
+        choices->text = dialog->findChild<QLabel *>(QStringLiteral("MessageText"))->text();
+        for (const QPushButton *b : dialog->findChildren<QPushButton *>()) {
+            choices->buttons << b->text();
+        }
+        choices->focusAtStart = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+        const auto button
+            = [dialog](const char *name) { return dialog->findChild<QPushButton *>(QString::fromLatin1(name)); };
+        const auto open = [&](const QString &folder) {
+            answerNext<QFileDialog>([choices, folder](QFileDialog *chooser) {
+                choices->chooserWasAFolderChooser &= chooser->fileMode() == QFileDialog::Directory;
+                if (folder.isEmpty()) {
+                    chooser->reject();
+                } else {
+                    acceptFileDialog(chooser, folder);
+                }
+            });
+            answerNext<QMessageBox>([choices](QMessageBox *box) {
+                choices->messages << box->windowTitle() + QLatin1Char(':') + box->text();
+                box->button(QMessageBox::Ok)->click();
+            });
+            QTest::mouseClick(button("OpenBookButton"), Qt::LeftButton);
+        };
+        for (const BookChoice step : std::as_const(choices->steps)) {
+            switch (step) {
+            case BookChoice::Ok:
+                QTest::mouseClick(button("OkButton"), Qt::LeftButton);
+                break;
+            case BookChoice::Escape:
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+                break;
+            case BookChoice::Sample:
+                QTest::mouseClick(button("SampleBookButton"), Qt::LeftButton);
+                break;
+            case BookChoice::SampleByKeyboard:
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_Space);
+                break;
+            case BookChoice::OpenWithBook:
+                open(choices->folderWithBook);
+                break;
+            case BookChoice::OpenWithoutBook:
+                open(choices->folderWithoutBook);
+                break;
+            case BookChoice::OpenCancelled:
+                open(QString());
+                break;
+            }
+        }
+    });
+}
+
 const QString AuthoringPrompt = QStringLiteral("Введите пожалуйста пароль на вход в систему");
 const QString BookPrompt = QStringLiteral("Введите пожалуйста пароль к файлу");
 
@@ -88,6 +172,7 @@ private slots:
     void cleanup();
 
     void readingMode_missingBook_saysWhereAndStops();
+    void aboutBox_namesTheVersion();
     void readingMode_opensBookWithPasswordWithoutPrompt();
     void authoringMode_withoutBook_startsEmpty();
     void authoringMode_passwords_data();
@@ -110,9 +195,11 @@ private slots:
     // keeps for the process: these come after the settings' own test.
     void readingMode_asksForTheStartPageFirst();
     void authoringMode_treeMenuAddsAndDeletes();
+    void readingMode_missingBook_offersToOpenOne_data();
+    void readingMode_missingBook_offersToOpenOne();
 
 private:
-    bool start(bool authoringMode);
+    bool start(bool authoringMode, const QString &sampleBookDir = {});
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QSettings> m_settings;
@@ -140,11 +227,12 @@ void TestStartup::cleanup()
     m_dir.reset();
 }
 
-bool TestStartup::start(bool authoringMode)
+bool TestStartup::start(bool authoringMode, const QString &sampleBookDir)
 {
     Startup::Options options;
     options.authoringMode = authoringMode;
     options.bookDir = m_dir->path() + QStringLiteral("/book");
+    options.sampleBookDir = sampleBookDir;
     options.browserFactory = [](QWidget *parent) { return new FakeBrowser(parent); };
     return m_startup->run(options);
 }
@@ -152,18 +240,95 @@ bool TestStartup::start(bool authoringMode)
 void TestStartup::readingMode_missingBook_saysWhereAndStops()
 {
     QDir(m_dir->path()).mkdir(QStringLiteral("book"));
-    SeenBox box;
-    answerNextBox(&box);
+    BookChoices choices;
+    choices.steps = { BookChoice::Ok };
+    answerMissingBook(&choices);
     QVERIFY(!start(false));
-    QVERIFY(box.seen);
-    QCOMPARE(box.caption, QStringLiteral("Information"));
-    QCOMPARE(box.icon, QMessageBox::Information);
-    QCOMPARE(box.buttons, 1);
-    QCOMPARE(box.text,
+    QCOMPARE(choices.title, QStringLiteral("Information"));
+    QCOMPARE(choices.text,
              QStringLiteral("Не найден конфигурационный файл ") + m_dir->path()
                  + QStringLiteral("/book/bookconfig.ful"));
+    // No sample book here: "OK" and the folder chooser alone.
+    QCOMPARE(choices.buttons, (QStringList { QStringLiteral("Открыть учебник…"), QStringLiteral("OK") }));
+    QCOMPARE(choices.focusAtStart, QStringLiteral("OkButton"));
     QVERIFY(!m_startup->mainWindow());
     QVERIFY(QDir(m_dir->path() + QStringLiteral("/book")).isEmpty());
+}
+
+void TestStartup::readingMode_missingBook_offersToOpenOne_data()
+{
+    QTest::addColumn<QList<BookChoice>>("steps");
+    QTest::addColumn<QString>("opened"); // the book's folder under the test's, or none
+    QTest::addColumn<int>("messages"); // "no book in the folder chosen"
+    using C = BookChoice;
+    QTest::newRow("OK gives up") << QList { C::Ok } << QString() << 0;
+    QTest::newRow("Escape gives up") << QList { C::Escape } << QString() << 0;
+    QTest::newRow("the sample book") << QList { C::Sample } << "sample" << 0;
+    QTest::newRow("the sample book by keyboard") << QList { C::SampleByKeyboard } << "sample" << 0;
+    QTest::newRow("a folder with a book") << QList { C::OpenWithBook } << "other" << 0;
+    QTest::newRow("a folder without one, then OK") << QList { C::OpenWithoutBook, C::Ok } << QString() << 1;
+    QTest::newRow("a folder without one, then one with a book")
+        << QList { C::OpenWithoutBook, C::OpenWithBook } << "other" << 1;
+    QTest::newRow("the chooser cancelled, then the sample") << QList { C::OpenCancelled, C::Sample } << "sample" << 0;
+    QTest::newRow("the chooser cancelled, then Escape") << QList { C::OpenCancelled, C::Escape } << QString() << 0;
+}
+
+void TestStartup::readingMode_missingBook_offersToOpenOne()
+{
+    QFETCH(QList<BookChoice>, steps);
+    QFETCH(QString, opened);
+    QFETCH(int, messages);
+    QDir dir(m_dir->path());
+    for (const char *name : { "book", "sample", "other", "empty" }) {
+        QVERIFY(dir.mkdir(QString::fromLatin1(name)));
+    }
+    const auto save = [&](const char *folder, const QString &caption) {
+        BookBuilder b;
+        b.root(QStringLiteral("start.html")).item(caption, QStringLiteral("ch.html"));
+        return saveBook(b.book(), b.package(),
+                        dir.filePath(QString::fromLatin1(folder) + QStringLiteral("/bookconfig.ful")));
+    };
+    QVERIFY(save("sample", QStringLiteral("Пример")));
+    QVERIFY(save("other", QStringLiteral("Другой")));
+
+    BookChoices choices;
+    choices.steps = steps;
+    choices.folderWithBook = dir.filePath(QStringLiteral("other"));
+    choices.folderWithoutBook = dir.filePath(QStringLiteral("empty"));
+    answerMissingBook(&choices);
+    QCOMPARE(start(false, dir.filePath(QStringLiteral("sample"))), !opened.isEmpty());
+    QCOMPARE(
+        choices.buttons,
+        (QStringList { QStringLiteral("Открыть учебник…"), QStringLiteral("Пример учебника"), QStringLiteral("OK") }));
+    QVERIFY(choices.chooserWasAFolderChooser);
+    QStringList expected;
+    for (int i = 0; i < messages; ++i) {
+        expected << QStringLiteral("Information:В выбранной папке нет учебника.\nНе найден конфигурационный файл ")
+                + dir.filePath(QStringLiteral("empty/bookconfig.ful"));
+    }
+    QCOMPARE(choices.messages, expected);
+    if (opened.isEmpty()) {
+        QVERIFY(!m_startup->mainWindow());
+        return;
+    }
+    // The book chosen is the one read, and its folder the book's folder.
+    QCOMPARE(m_state->session.bookDir, dir.filePath(opened) + QLatin1Char('/'));
+    QCOMPARE(m_state->session.bookFileName, QStringLiteral("bookconfig.ful"));
+    QVERIFY(m_state->book.loaded);
+    QCOMPARE(m_state->book.tree[1].caption.text(),
+             opened == QLatin1String("sample") ? QStringLiteral("Пример") : QStringLiteral("Другой"));
+    QVERIFY(m_startup->mainWindow());
+    QVERIFY(dir.entryList({}, QDir::Files).isEmpty());
+}
+
+void TestStartup::aboutBox_namesTheVersion()
+{
+    SeenBox box;
+    answerNextBox(&box);
+    showAboutBox();
+    QVERIFY(box.seen);
+    QCOMPARE(box.text.section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("Zorvo " ZORVO_PROJECT_VERSION " — электронный учебник с тестами"));
 }
 
 void TestStartup::readingMode_opensBookWithPasswordWithoutPrompt()

@@ -1,6 +1,8 @@
 // The program's entry: reads the command line and hands over to start-up.
 
+#include "book/booklocation.h"
 #include "book/session.h"
+#include "records/programversion.h"
 #include "shell/authoringpassword.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
@@ -8,6 +10,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QSettings>
 #include <QTextStream>
 
@@ -25,7 +28,8 @@ void setupParser(QCommandLineParser &parser)
     parser.addVersionOption();
     parser.addOption({ QStringLiteral("author"), QStringLiteral("Start in authoring mode.") });
     parser.addOption({ QStringLiteral("book"),
-                       QStringLiteral("Open the book in <dir> instead of the program's folder."),
+                       QStringLiteral("Open the book in <dir>, or the book file <dir>/bookconfig.ful itself, "
+                                      "instead of the program's folder."),
                        QStringLiteral("dir") });
     parser.addOption({ QStringLiteral("set-authoring-password"),
                        QStringLiteral("Set or clear the authoring-mode password, typed on the terminal.") });
@@ -81,12 +85,17 @@ int main(int argc, char *argv[])
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
     QCoreApplication::setApplicationName(QStringLiteral("zorvo"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(ZORVO_VERSION));
+    QCoreApplication::setApplicationVersion(zorvo::programVersion());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    // The menu's launcher runs "zorvo --book %f", which a launch without a
+    // file leaves as a bare "--book": that is a start without a book.
+    if (arguments.size() > 1 && arguments.last() == QLatin1String("--book")) {
+        arguments.removeLast();
     }
     QCommandLineParser parser;
     setupParser(parser);
@@ -98,13 +107,20 @@ int main(int argc, char *argv[])
     }
 
     QApplication application(argc, argv);
+    // The menu entry's name, by which desktops match the windows to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.zorvo.Zorvo"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("zorvo")));
     std::unique_ptr<QSettings> settings(zorvo::AuthoringPassword::openUserSettings());
     zorvo::AuthoringPassword authoringPassword(*settings);
 
     zorvo::Startup::Options options;
     options.authoringMode = parser.isSet(QStringLiteral("author"));
-    options.bookDir = parser.isSet(QStringLiteral("book")) ? parser.value(QStringLiteral("book"))
-                                                           : QCoreApplication::applicationDirPath();
+    const zorvo::BookLocation book
+        = zorvo::locateBook(parser.value(QStringLiteral("book")).isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                           : parser.value(QStringLiteral("book")));
+    options.bookDir = book.dir;
+    options.bookFileName = book.fileName;
+    options.sampleBookDir = zorvo::sampleBookFolder(QCoreApplication::applicationDirPath());
 
     zorvo::Startup startup(zorvo::app(), authoringPassword);
     if (!startup.run(options)) {

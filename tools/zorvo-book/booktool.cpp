@@ -1,6 +1,8 @@
 #include "booktool.h"
 
 #include "commands.h"
+#include "manualimport.h"
+#include "records/programversion.h"
 #include "results.h"
 #include "search.h"
 
@@ -10,6 +12,7 @@ namespace {
 
 const char Usage[]
     = "usage:\n"
+      "  zorvo-book --version                        print the version\n"
       "  zorvo-book pack SRC_DIR -o FILE             build a book file from SRC_DIR/book.json\n"
       "  zorvo-book unpack FILE -o DIR [--password-stdin]\n"
       "                                              write a book file out as a source folder; asks for\n"
@@ -105,11 +108,19 @@ int runBookTool(const QStringList &arguments, const ToolIo &io)
     if (arguments.size() == 1
         && (arguments[0] == QLatin1String("-h") || arguments[0] == QLatin1String("--help")
             || arguments[0] == QLatin1String("help"))) {
-        io.out(QString::fromUtf8(Usage) + QLatin1Char('\n') + resultsCommandsUsage());
+        io.out(QString::fromUtf8(Usage) + QLatin1Char('\n') + importCommandsUsage() + QLatin1Char('\n')
+               + resultsCommandsUsage());
+        return ExitOk;
+    }
+    if (arguments.size() == 1 && (arguments[0] == QLatin1String("-v") || arguments[0] == QLatin1String("--version"))) {
+        io.out(QStringLiteral("zorvo-book ") + programVersion());
         return ExitOk;
     }
     if (!arguments.isEmpty() && (arguments[0] == QLatin1String("index") || arguments[0] == QLatin1String("search"))) {
         return runSearchCommand(arguments, io, QString::fromUtf8(Usage));
+    }
+    if (const std::optional<int> status = runImportCommand(arguments, io)) {
+        return *status;
     }
     if (const std::optional<int> status = runResultsCommand(arguments, io)) {
         return *status;

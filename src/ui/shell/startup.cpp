@@ -13,6 +13,7 @@
 #include "helpwindow.h"
 #include "hiddenpicture.h"
 #include "mainwindow.h"
+#include "missingbook.h"
 #include "navigationwindow.h"
 #include "questions/organizer.h"
 #include "questions/questionwindow.h"
@@ -150,9 +151,9 @@ bool Startup::run(const Options &options)
     setSettingsDefaults(m_state.book.settings);
     resetTestPackage(m_state.tests);
 
-    session.bookFileName = BookFileName;
+    session.bookFileName = options.bookFileName.isEmpty() ? BookFileName : options.bookFileName;
 
-    if (!askAuthoringPassword() || !loadBookFile() || !askBookPassword()) {
+    if (!askAuthoringPassword() || !loadBookFile(options) || !askBookPassword()) {
         m_passwordDialog.reset();
         m_lookWindow.reset();
         m_defaultLook.reset();
@@ -246,12 +247,33 @@ void Startup::createAuthoringWindows()
         m_authoring.get(), &AuthoringWindows::itemAccepted, m_tree.get(),
         [this](const TreeItem &staging, int tag, int mode) { m_tree->addItem(staging, tag, AddMode(mode)); });
     QObject::connect(m_authoring.get(), &AuthoringWindows::recordChanged, m_tree.get(), &BookTree::refreshRows);
+    setupManualImport();
     QObject::connect(m_authoring.get(), &AuthoringWindows::picturesChanged, m_tree.get(), &BookTree::refreshRows);
     QObject::connect(m_tree.get(), &BookTree::bookChanged, m_authoring.get(), &AuthoringWindows::bookChanged);
     // The open item dialog keeps to its record through deletes.
     QObject::connect(m_tree.get(), &BookTree::recordDeleted, &m_authoring->itemDialog(), &ItemDialog::recordDeleted);
     QObject::connect(m_tree.get(), &BookTree::recordRenumbered, &m_authoring->itemDialog(),
                      &ItemDialog::recordRenumbered);
+}
+
+void Startup::setupManualImport()
+{
+    // "Импорт…" after "Сохранить": a manual's files come in with its tree.
+    QMenu *menu = m_mainWindow->treePopupMenu();
+    auto *action = new QAction(QStringLiteral("Импорт…"), menu);
+    action->setObjectName(QStringLiteral("ImportItem"));
+    menu->insertAction(menu->findChild<QAction *>(QStringLiteral("N11")), action);
+    QObject::connect(action, &QAction::triggered, menu,
+                     [this] { m_authoring->run(QStringLiteral("ImportItem"), m_mainWindow->treePopupTag()); });
+    QObject::connect(m_authoring.get(), &AuthoringWindows::manualImported, m_tree.get(), [this](int item) {
+        if (item == 0) {
+            m_tree->build(); // a tree of its own, every list closed
+            m_tree->click(0);
+        } else {
+            m_tree->recordsChanged();
+            m_tree->selectByKey(item); // shown, with the lists above it open
+        }
+    });
 }
 
 void Startup::setupClassResults(const Options &options)
@@ -300,16 +322,17 @@ bool Startup::askAuthoringPassword()
     return true;
 }
 
-bool Startup::loadBookFile()
+bool Startup::loadBookFile(const Options &options)
 {
-    const QString path = m_state.session.bookFilePath();
-    if (!QFileInfo::exists(path)) {
+    if (!QFileInfo::exists(m_state.session.bookFilePath())) {
         if (m_state.session.authoringMode) {
             return true; // an empty book to author
         }
-        showInformationBox(QStringLiteral("Не найден конфигурационный файл ") + path);
-        return false;
+        if (!findMissingBook(options.sampleBookDir)) {
+            return false;
+        }
     }
+    const QString path = m_state.session.bookFilePath();
 
     QString error;
     switch (loadBook(m_state.book, m_state.tests, path, &error)) {
@@ -329,6 +352,20 @@ bool Startup::loadBookFile()
         break;
     }
     m_lookWindow->fillLookElementList();
+    return true;
+}
+
+// Says where no book was found and lets the reader choose the folder of
+// one, or the sample book; the book's folder is then that one.
+bool Startup::findMissingBook(const QString &sampleBookDir)
+{
+    Session &session = m_state.session;
+    MissingBookDialog dialog(session.bookFilePath(), sampleBookDir);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    session.bookDir = withTrailingSeparator(dialog.chosenFolder());
+    session.bookFileName = BookFileName;
     return true;
 }
 

@@ -36,6 +36,8 @@ public:
     struct Options {
         bool authoringMode = false;
         QString bookDir; // with or without a trailing separator
+        QString bookFileName; // bookconfig.ful when empty
+        QString sampleBookDir; // offered when reading mode finds no book; none when empty
         MainWindow::BrowserFactory browserFactory; // the web engine when empty
         QString resultsLogPath; // the user's data folder when empty
     };
@@ -44,8 +46,9 @@ public:
     ~Startup();
 
     // Runs every step up to the message loop. Returns false when start-up
-    // stopped (a wrong password, a missing book): then no further window
-    // exists and nothing was written.
+    // stopped (a wrong password, a missing book that the reader did not
+    // choose another for): then no further window exists and nothing was
+    // written.
     bool run(const Options &options);
 
     PasswordDialog *passwordDialog() const { return m_passwordDialog.get(); }
@@ -74,9 +77,11 @@ private:
     void createSplash();
     void setupClassResults(const Options &options);
     bool askAuthoringPassword();
-    bool loadBookFile();
+    bool loadBookFile(const Options &options);
+    bool findMissingBook(const QString &sampleBookDir);
     bool askBookPassword();
     void createAuthoringWindows();
+    void setupManualImport();
 
     AppState &m_state;
     AuthoringPassword &m_authoringPassword;

@@ -1,5 +1,6 @@
 #include "messageboxes.h"
 
+#include "records/programversion.h"
 #include "records/rounding.h"
 
 #include <QAbstractButton>
@@ -67,7 +68,8 @@ SaveChangesAnswer askSaveUnwritten(const QString &text, QWidget *parent)
 
 QString aboutText()
 {
-    return QStringLiteral("Zorvo — электронный учебник с тестами\nРазработчики Zorvo, 2026");
+    return QStringLiteral("Zorvo ") + programVersion()
+        + QStringLiteral(" — электронный учебник с тестами\nРазработчики Zorvo, 2026");
 }
 
 void showAboutBox(QWidget *parent)

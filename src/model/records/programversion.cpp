@@ -1,0 +1,10 @@
+#include "programversion.h"
+
+namespace zorvo {
+
+QString programVersion()
+{
+    return QStringLiteral(ZORVO_VERSION);
+}
+
+} // namespace zorvo
