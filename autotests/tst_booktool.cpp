@@ -3,10 +3,12 @@
 #include "booktool.h"
 #include "rawfields.h"
 #include "smalldisk.h"
+#include "storedfile.h"
 
 #include "book/bookfile.h"
 #include "quiz/testpackage.h"
 #include "records/scrambler.h"
+#include "results/resultslog.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -373,6 +376,7 @@ private slots:
     void infoSummarisesTheBook();
     void binaryExitCodes();
     void sampleBookPacksCleanAndRoundTrips();
+    void results_listTheRunsTheServerSetAsideWithTheReason();
 };
 
 void TestBookTool::rawLayoutsCoverTheirRecords()
@@ -730,6 +734,7 @@ void TestBookTool::fullDisk_isNamedAndTheOldFileStays_data()
     QTest::newRow("pack") << QStringLiteral("pack");
     QTest::newRow("pack-tests") << QStringLiteral("pack-tests");
     QTest::newRow("unpack") << QStringLiteral("unpack");
+    QTest::newRow("unpack into a new folder") << QStringLiteral("unpack-new");
 }
 
 void TestBookTool::fullDisk_isNamedAndTheOldFileStays()
@@ -756,6 +761,15 @@ void TestBookTool::fullDisk_isNamedAndTheOldFileStays()
                  .status,
              int(ExitOk));
 
+    if (command == QLatin1String("unpack-new")) {
+        // A folder that is not there yet: none is left half written.
+        const QString output = disk.filePath(QStringLiteral("new"));
+        const Run run = runTool({ QStringLiteral("unpack"), book, QStringLiteral("-o"), output });
+        QCOMPARE(run.status, int(ExitBadInput));
+        QVERIFY2(run.err.value(0).endsWith(QStringLiteral(": ") + diskFullText()), qPrintable(run.err.join(u'\n')));
+        QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        return;
+    }
     const QString output = disk.filePath(command == QLatin1String("unpack") ? QStringLiteral("out") : BookFileName);
     const QString previous
         = command == QLatin1String("unpack") ? QDir(output).filePath(QStringLiteral("book.json")) : output;
@@ -961,7 +975,9 @@ void TestBookTool::sampleBookPacksCleanAndRoundTrips()
 void TestBookTool::hostileTargetsAndInputs_areRefusedAndLeftAsTheyAre_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("target"); // "SRC" the source folder, "FIFO" a named pipe made here
+    // "SRC" the source folder, "FIFO" a named pipe made here, "BIG" a file
+    // larger than the formats can hold (sparse)
+    QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("said");
     QTest::newRow("info of /dev/zero") << "info"
                                        << "/dev/zero"
@@ -969,6 +985,12 @@ void TestBookTool::hostileTargetsAndInputs_areRefusedAndLeftAsTheyAre_data()
     QTest::newRow("check of a FIFO") << "check"
                                      << "FIFO"
                                      << "not a regular file";
+    QTest::newRow("info of a file beyond what the formats hold") << "info"
+                                                                 << "BIG"
+                                                                 << "more than a book file or test package can hold";
+    QTest::newRow("unpack of a file beyond what the formats hold") << "unpack"
+                                                                   << "BIG"
+                                                                   << "more than a book file or test package can hold";
     QTest::newRow("pack onto /dev/full") << "pack"
                                          << "/dev/full"
                                          << "not a regular file";
@@ -1003,13 +1025,19 @@ void TestBookTool::hostileTargetsAndInputs_areRefusedAndLeftAsTheyAre()
     if (target == QLatin1String("FIFO")) {
         path = dir.filePath(QStringLiteral("fifo"));
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (target == QLatin1String("BIG")) {
+        path = dir.filePath(QStringLiteral("big.ful"));
+        QFile big(path);
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(MaxStoredFileBytes + 1));
     } else if (!target.startsWith(QLatin1Char('/')) && !target.startsWith(QLatin1String("SRC"))) {
         path = dir.filePath(target);
     }
-    const QByteArray before = QFileInfo(path).isFile() ? readAll(path) : QByteArray();
+    const QByteArray before = QFileInfo(path).isFile() && target != QLatin1String("BIG") ? readAll(path) : QByteArray();
     QStringList arguments;
     if (command == QLatin1String("info") || command == QLatin1String("check")) {
         arguments = { command, path };
+    } else if (command == QLatin1String("unpack")) {
+        arguments = { command, path, QStringLiteral("-o"), dir.filePath(QStringLiteral("out")) };
     } else {
         arguments = { command == QLatin1String("pack-nul") ? QStringLiteral("pack") : command, src,
                       QStringLiteral("-o"), path };
@@ -1019,11 +1047,55 @@ void TestBookTool::hostileTargetsAndInputs_areRefusedAndLeftAsTheyAre()
     QVERIFY2(run.err.join(QLatin1Char('\n')).contains(said), qPrintable(run.err.join(QLatin1Char('\n'))));
     if (target == QLatin1String("FIFO")) {
         QVERIFY(!QFileInfo(path).isFile()); // still the pipe
+    } else if (target == QLatin1String("BIG")) {
+        QCOMPARE(QFileInfo(path).size(), MaxStoredFileBytes + 1);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("out"))));
     } else if (QFileInfo(path).isFile()) {
         QCOMPARE(readAll(path), before);
     } else {
         QVERIFY(!QFileInfo::exists(path) || !QFileInfo(path).isFile());
     }
+}
+
+void TestBookTool::results_listTheRunsTheServerSetAsideWithTheReason()
+{
+    // This computer's log in a data folder of the test's own.
+    QTemporaryDir data;
+    const QByteArray before = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", before); });
+    QTemporaryDir dir;
+    BookBuilder b;
+    b.root(QStringLiteral("index.html"));
+    b.book().settings.bookName.setText(QStringLiteral("Сети"));
+    QVERIFY(saveBook(b.book(), b.package(), dir.filePath(BookFileName)));
+    RunRecord refused;
+    refused.runId = QUuid::createUuid();
+    refused.bookName = QStringLiteral("Сети");
+    refused.testName = QStringLiteral("Тест");
+    refused.taker = QStringLiteral("Аня");
+    refused.started = QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+    refused.ended = refused.started.addSecs(60);
+    RunRecord waiting = refused;
+    waiting.runId = QUuid::createUuid();
+    waiting.taker = QStringLiteral("Борис");
+    {
+        ResultsLog log;
+        QVERIFY(log.open());
+        QVERIFY(log.add(refused, QStringLiteral("postgresql://class7@school/results")));
+        QVERIFY(log.add(waiting, QStringLiteral("postgresql://class7@school/results")));
+        QVERIFY(log.setAside(refused.runId, QStringLiteral("the book is not one the class uses")));
+    }
+    const Run run = runTool({ QStringLiteral("results"), dir.path() });
+    QCOMPARE(run.status, int(ExitOk));
+    const QString out = run.out.join(QLatin1Char('\n'));
+    QVERIFY2(out.contains(QStringLiteral("did not take, waiting here (1)")), qPrintable(out));
+    const QStringList aside = run.out.filter(refused.runId.toString(QUuid::WithoutBraces));
+    QCOMPARE(aside.size(), 1);
+    QVERIFY2(aside.first().contains(QStringLiteral("Аня"))
+                 && aside.first().contains(QStringLiteral("not one the class uses")),
+             qPrintable(aside.first()));
+    QVERIFY(run.out.filter(waiting.runId.toString(QUuid::WithoutBraces)).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestBookTool)

@@ -460,8 +460,9 @@ void TestClassResults::log_movedAsideLogThatReadsIsTakenBack()
     QCOMPARE(int(QFileInfo(kept).permissions() & 0x0777), int(QFileDevice::ReadUser | QFileDevice::WriteUser));
     // Taken back once only.
     ResultsLog again(dir.filePath(QStringLiteral("other.sqlite")));
-    QVERIFY(log.open());
-    QCOMPARE(log.takenBack(), 0);
+    QVERIFY(again.open());
+    QCOMPARE(again.takenBack(), 0);
+    QVERIFY(again.runs().isEmpty());
 }
 
 void TestClassResults::delivery_localOnlySchedulesNothing()

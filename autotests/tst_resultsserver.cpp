@@ -2,6 +2,7 @@
 // sending runs exactly once, and what happens when the server is away,
 // refuses, or dies in the middle of a send.
 
+#include "classload.h"
 #include "pgfixture.h"
 
 #include "results/delivery.h"
@@ -11,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
@@ -79,10 +82,14 @@ private slots:
     void delivery_refusalsSayWhyAndLoseNothing_data();
     void delivery_refusalsSayWhyAndLoseNothing();
     void tool_resultsAndInitOnTheServer();
+    void tool_asksForAPasswordOnlyWhenTheServerAsks_data();
+    void tool_asksForAPasswordOnlyWhenTheServerAsks();
     void submit_forgedRunsAreRefusedWithAReason_data();
     void submit_forgedRunsAreRefusedWithAReason();
+    void submit_theServerSetsTheReceiptAndTheLoginItself();
     void delivery_aRefusedRunWaitsAsideWhileTheOthersGo();
     void perTaker_eachPupilSubmitsOnlyAsThemselves();
+    void load_aClassThroughARestartSendsEveryRunOnce();
 };
 
 using Forgery = std::function<void(RunRecord &)>;
@@ -299,23 +306,27 @@ void TestResultsServer::delivery_serverKilledInTheMiddleLeavesNoHalfRun()
 void TestResultsServer::delivery_refusalsSayWhyAndLoseNothing_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("said");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QString>("notSaid"); // the words of another kind of failure
     QTest::newRow("wrong password") << "password"
-                                    << "password authentication failed";
-    QTest::newRow("no server at the address") << "nowhere"
-                                              << "нет связи с сервером";
-    QTest::newRow("no tables") << "no tables"
-                               << "zorvo.submit_run";
-    QTest::newRow("tables of an earlier version") << "columns"
-                                                  << "results-init";
-    QTest::newRow("read-only shared folder") << "folder"
-                                             << "нельзя записывать";
+                                    << QStringList { QStringLiteral("отказал во входе"),
+                                                     QStringLiteral("password authentication failed"),
+                                                     QStringLiteral("class.json") }
+                                    << "нет связи";
+    QTest::newRow("no server at the address")
+        << "nowhere" << QStringList { QStringLiteral("нет связи с сервером") } << "отказал во входе";
+    QTest::newRow("no tables") << "no tables" << QStringList { QStringLiteral("zorvo.submit_run") } << "нет связи";
+    QTest::newRow("tables of an earlier version")
+        << "columns" << QStringList { QStringLiteral("results-init") } << "нет связи";
+    QTest::newRow("read-only shared folder")
+        << "folder" << QStringList { QStringLiteral("нельзя записывать") } << "отказал во входе";
 }
 
 void TestResultsServer::delivery_refusalsSayWhyAndLoseNothing()
 {
     QFETCH(QString, kind);
-    QFETCH(QString, said);
+    QFETCH(QStringList, said);
+    QFETCH(QString, notSaid);
     QTemporaryDir dir;
     ResultsDestination destination;
     std::unique_ptr<TestDatabase> db;
@@ -363,7 +374,10 @@ void TestResultsServer::delivery_refusalsSayWhyAndLoseNothing()
         QVERIFY(settle(delivery));
         QCOMPARE(problems.size(), 1);
         const QString message = problems.first().first().toString();
-        QVERIFY2(message.contains(said), qPrintable(message));
+        for (const QString &words : std::as_const(said)) {
+            QVERIFY2(message.contains(words), qPrintable(message));
+        }
+        QVERIFY2(!message.contains(notSaid), qPrintable(message));
         QVERIFY2(!message.contains(secret), qPrintable(message));
         if (db) {
             QVERIFY2(!message.contains(db->reader.password()), qPrintable(message));
@@ -412,6 +426,109 @@ void TestResultsServer::tool_resultsAndInitOnTheServer()
     QCOMPARE(booktool::runBookTool({ QStringLiteral("results-init"), admin.toString() }, io), 0);
     QVERIFY2(out.join(QLatin1Char('\n')).contains(QStringLiteral("ready")), qPrintable(err.join(QLatin1Char('\n'))));
     QVERIFY(!out.join(QLatin1Char('\n')).contains(password));
+}
+
+void TestResultsServer::tool_asksForAPasswordOnlyWhenTheServerAsks_data()
+{
+    QTest::addColumn<QString>("given"); // how the password reaches the tool, if at all
+    QTest::addColumn<bool>("terminal");
+    QTest::addColumn<int>("prompts"); // how often the tool asks
+    QTest::addColumn<QString>("said"); // empty: the tables are made
+    QTest::newRow("a server that trusts the caller, no terminal") << "trust" << false << 0 << "";
+    QTest::newRow("PGPASSWORD, no terminal") << "PGPASSWORD" << false << 0 << "";
+    QTest::newRow("~/.pgpass, no terminal") << "pgpass" << false << 0 << "";
+    QTest::newRow("PGSERVICE, no terminal") << "PGSERVICE" << false << 0 << "";
+    QTest::newRow("typed on the terminal when asked") << "typed" << true << 1 << "";
+    QTest::newRow("asked without a terminal") << "nothing" << false << 1 << "there is no terminal";
+    QTest::newRow("a wrong one typed") << "wrong" << true << 1 << "отказал во входе";
+}
+
+void TestResultsServer::tool_asksForAPasswordOnlyWhenTheServerAsks()
+{
+    ZORVO_NEED_SERVER();
+    QFETCH(QString, given);
+    QFETCH(bool, terminal);
+    QFETCH(int, prompts);
+    QFETCH(QString, said);
+    // A server of the test's own: its socket trusts the caller, its port asks.
+    PrivateServer server;
+    QVERIFY2(server.error.isEmpty(), qPrintable(server.error));
+    TestDatabase db(server.url, false);
+    QVERIFY2(db.error.isEmpty(), qPrintable(db.error));
+    const QString password = db.admin.password();
+    QTemporaryDir dir;
+    QList<QByteArray> variables;
+    const auto setVariable = [&](const char *name, const QString &value) {
+        variables << name;
+        qputenv(name, value.toUtf8());
+    };
+    const QString pgpass = QDir::home().filePath(QStringLiteral(".pgpass"));
+    bool wrotePgpass = false;
+    const auto restore = qScopeGuard([&] {
+        for (const QByteArray &name : std::as_const(variables)) {
+            qunsetenv(name.constData());
+        }
+        if (wrotePgpass) {
+            QFile::remove(pgpass);
+        }
+    });
+    QUrl address = db.admin;
+    address.setPassword(QString());
+    const QString port = QString::number(server.url.port());
+    if (given == QLatin1String("trust")) {
+        address = QUrl(QStringLiteral("postgresql://postgres@/") + db.name);
+        setVariable("PGHOST", server.dir.filePath(QStringLiteral("socket")));
+        setVariable("PGPORT", port);
+    } else if (given == QLatin1String("PGPASSWORD")) {
+        setVariable("PGPASSWORD", password);
+    } else if (given == QLatin1String("pgpass")) {
+        if (QFileInfo::exists(pgpass)) {
+            QSKIP("the user's own ~/.pgpass is there (the tests' home folder has none)");
+        }
+        wrotePgpass = true;
+        QFile file(pgpass);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("127.0.0.1:%1:%2:postgres:%3\n").arg(port, db.name, password).toUtf8());
+        file.close();
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    } else if (given == QLatin1String("PGSERVICE")) {
+        const QString services = dir.filePath(QStringLiteral("pg_service.conf"));
+        QFile file(services);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("[class7]\nhost=127.0.0.1\nport=%1\nuser=postgres\npassword=%2\n")
+                       .arg(port, password)
+                       .toUtf8());
+        file.close();
+        setVariable("PGSERVICEFILE", services);
+        setVariable("PGSERVICE", QStringLiteral("class7"));
+        address = QUrl(QStringLiteral("postgresql:///") + db.name);
+    }
+    int asked = 0;
+    QStringList out;
+    QStringList err;
+    booktool::ToolIo io;
+    io.out = [&](const QString &line) { out << line; };
+    io.err = [&](const QString &line) { err << line; };
+    io.askPassword = [&](const QString &) -> std::optional<QString> {
+        ++asked;
+        if (!terminal) {
+            return std::nullopt;
+        }
+        return given == QLatin1String("wrong") ? QStringLiteral("not it") : password;
+    };
+    const int status = booktool::runBookTool({ QStringLiteral("results-init"), address.toString() }, io);
+    const QString messages = err.join(QLatin1Char('\n'));
+    QCOMPARE(asked, prompts);
+    const qint64 made = db.count(QStringLiteral("SELECT count(*) FROM pg_proc WHERE proname = 'submit_run'"));
+    if (said.isEmpty()) {
+        QVERIFY2(status == 0, qPrintable(messages));
+        QCOMPARE(made, 1);
+        return;
+    }
+    QVERIFY(status != 0);
+    QVERIFY2(messages.contains(said), qPrintable(messages));
+    QVERIFY2(!messages.contains(password), qPrintable(messages));
+    QCOMPARE(made, 0);
 }
 
 void TestResultsServer::submit_forgedRunsAreRefusedWithAReason_data()
@@ -491,6 +608,28 @@ void TestResultsServer::submit_forgedRunsAreRefusedWithAReason()
     // The server's own clock, not the caller's, says when it came.
     QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.runs WHERE received_at > now() - interval '1 "
                                      "minute'")),
+             1);
+}
+
+void TestResultsServer::submit_theServerSetsTheReceiptAndTheLoginItself()
+{
+    ZORVO_NEED_SERVER();
+    TestDatabase db;
+    QVERIFY2(db.error.isEmpty(), qPrintable(db.error));
+    // A record that brings a receipt of 2000 and the teacher's login along.
+    QJsonObject forged = runToJson(sampleRun(QStringLiteral("Аня")));
+    forged.insert(QStringLiteral("receivedAt"), QStringLiteral("2000-01-01T00:00:00.000Z"));
+    forged.insert(QStringLiteral("received_at"), QStringLiteral("2000-01-01T00:00:00.000Z"));
+    forged.insert(QStringLiteral("login"), db.teacher.userName());
+    QString error;
+    const std::unique_ptr<ServerConnection> reader = connectServer(db.reader, error);
+    QVERIFY2(reader, qPrintable(error));
+    const ServerResult r = reader->exec(QStringLiteral("SELECT zorvo.submit_run($1)"),
+                                        { QString::fromUtf8(QJsonDocument(forged).toJson()) });
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM zorvo.runs WHERE received_at > now() - interval '1 minute' "
+                                     "AND login = '%1'")
+                          .arg(db.reader.userName())),
              1);
 }
 
@@ -603,6 +742,40 @@ void TestResultsServer::perTaker_eachPupilSubmitsOnlyAsThemselves()
     QCOMPARE(booktool::runBookTool({ QStringLiteral("results-add-takers"), db.admin.toString(), names.fileName() }, io),
              0);
     QVERIFY(out.filter(QStringLiteral("Ученик: ")).isEmpty());
+}
+
+void TestResultsServer::load_aClassThroughARestartSendsEveryRunOnce()
+{
+    ZORVO_NEED_SERVER();
+    PrivateServer server;
+    QVERIFY2(server.error.isEmpty(), qPrintable(server.error));
+    TestDatabase db(server.url);
+    QVERIFY2(db.error.isEmpty(), qPrintable(db.error));
+    constexpr int Questions = 20;
+    QCOMPARE(adminExec(db.server, db.name, { loadBookRegistration(Questions) }), QString());
+    QTemporaryDir logs;
+    // Readers on threads of their own, each with its own log and delivery;
+    // the server goes away and comes back while runs are ending and in flight.
+    ClassLoad load;
+    load.readers = 12;
+    load.runsPerReader = 6;
+    load.questions = Questions;
+    load.meanGapMs = 100;
+    load.firstRetryMs = 200;
+    load.lastRetryMs = 1000;
+    load.timeoutMs = 120000;
+    load.restart = [&] { return server.stop() && server.restart(); };
+    const ClassLoadResult result = runClassLoad(db.reader, logs.path(), load);
+    QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+    QVERIFY(result.restartBegan >= 0);
+    const int total = load.readers * load.runsPerReader;
+    QCOMPARE(result.runs.size(), total);
+    const LoadOnServer counts = countOnServer(db.admin, result.runs, Questions);
+    QVERIFY2(counts.error.isEmpty(), qPrintable(counts.error));
+    QCOMPARE(counts.runs, total);
+    QCOMPARE(counts.ofTheLoad, total);
+    QCOMPARE(counts.answers, total * Questions);
+    QCOMPARE(counts.whole, total);
 }
 
 QTEST_GUILESS_MAIN(TestResultsServer)

@@ -1,6 +1,7 @@
 #include "booktool.h"
 
 #include "commands.h"
+#include "manualimport.h"
 #include "questionbanks.h"
 #include "records/programversion.h"
 #include "results.h"
@@ -109,6 +110,7 @@ int runBookTool(const QStringList &arguments, const ToolIo &io)
         && (arguments[0] == QLatin1String("-h") || arguments[0] == QLatin1String("--help")
             || arguments[0] == QLatin1String("help"))) {
         io.out(QString::fromUtf8(Usage) + QLatin1Char('\n') + questionBankCommandsUsage() + QLatin1Char('\n')
+               + importCommandsUsage() + QLatin1Char('\n')
                + resultsCommandsUsage());
         return ExitOk;
     }
@@ -120,6 +122,9 @@ int runBookTool(const QStringList &arguments, const ToolIo &io)
         return runSearchCommand(arguments, io, QString::fromUtf8(Usage));
     }
     if (const std::optional<int> status = runQuestionBankCommand(arguments, io)) {
+        return *status;
+    }
+    if (const std::optional<int> status = runImportCommand(arguments, io)) {
         return *status;
     }
     if (const std::optional<int> status = runResultsCommand(arguments, io)) {

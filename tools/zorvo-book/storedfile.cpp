@@ -4,9 +4,11 @@
 #include "book/bookfile.h"
 #include "quiz/testpackage.h"
 #include "records/bytereader.h"
+#include "records/scrambledfile.h"
 #include "records/scrambler.h"
 #include "records/writefailure.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -44,36 +46,36 @@ QString bytesText(qsizetype n)
     return n == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(n);
 }
 
-// Splits a block of [int32 length, bytes] entries.
-bool splitEntries(const char *data, qsizetype size, QList<QByteArray> &entries, const QString &what, QString &problem)
+// Splits a block of `size` bytes of [int32 length, bytes] entries.
+bool splitEntries(ByteSource &in, qsizetype size, QList<QByteArray> &entries, const QString &what, QString &problem)
 {
-    ByteReader in(data, size);
-    while (!in.atEnd()) {
+    for (qsizetype left = size; left > 0;) {
         std::int32_t length = 0;
-        const char *bytes = nullptr;
-        if (!in.readInt32(length)) {
+        if (left < 4 || !in.readInt32(length)) {
             problem = QStringLiteral("%1 block ends inside the length of entry %2").arg(what).arg(entries.size());
             return false;
         }
-        if (!in.take(length, bytes)) {
+        left -= 4;
+        QByteArray bytes;
+        if (length < 0 || length > left || !in.readBytes(length, bytes)) {
             problem = QStringLiteral("%1 %2 claims %3 but %4 remain")
                           .arg(what)
                           .arg(entries.size())
                           .arg(bytesText(length))
-                          .arg(bytesText(in.remaining()));
+                          .arg(bytesText(left));
             return false;
         }
-        entries.append(QByteArray(bytes, length));
+        left -= length;
+        entries.append(std::move(bytes));
     }
     return true;
 }
 
-// The plain (unscrambled) bytes of a test package.
-bool parsePackage(const char *data, qsizetype size, StoredPackage &package, QString &problem)
+// The plain (unscrambled) bytes of a test package, to the end of `in`.
+bool parsePackage(ByteSource &in, StoredPackage &package, QString &problem)
 {
-    ByteReader in(data, size);
     if (!in.readRecord(package.header)) {
-        problem = QStringLiteral("%1 cannot hold the 780-byte package header").arg(bytesText(size));
+        problem = QStringLiteral("%1 cannot hold the 780-byte package header").arg(bytesText(in.remaining()));
         return false;
     }
     std::int32_t testCount = 0;
@@ -103,41 +105,38 @@ bool parsePackage(const char *data, qsizetype size, StoredPackage &package, QStr
                 return false;
             }
             question.components.resize(componentCount);
-            in.read(question.components.data(), componentCount * ComponentSize);
+            if (!in.read(question.components.data(), componentCount * ComponentSize)) {
+                problem = QStringLiteral("test %1 question %2 ends inside its components").arg(t).arg(q);
+                return false;
+            }
         }
     }
     std::int32_t pictureBlockSize = 0;
-    const char *pictureBlock = nullptr;
     if (!in.readInt32(pictureBlockSize)) {
         problem = QStringLiteral("the package ends before its picture block");
         return false;
     }
-    if (pictureBlockSize < 0 || !in.take(pictureBlockSize, pictureBlock)) {
+    if (pictureBlockSize < 0 || pictureBlockSize > in.remaining()) {
         problem = QStringLiteral("the picture block claims %1 but %2 remain")
                       .arg(bytesText(pictureBlockSize))
                       .arg(bytesText(in.remaining()));
         return false;
     }
-    if (!splitEntries(pictureBlock, pictureBlockSize, package.pictures, QStringLiteral("picture"), problem)) {
+    if (!splitEntries(in, pictureBlockSize, package.pictures, QStringLiteral("picture"), problem)) {
         return false;
     }
-    return splitEntries(in.current(), in.remaining(), package.rtfStrings, QStringLiteral("RTF string"), problem);
+    return splitEntries(in, in.remaining(), package.rtfStrings, QStringLiteral("RTF string"), problem);
 }
 
-bool parsePackageFile(QByteArray bytes, StoredPackage &package, QString &problem)
-{
-    scramble(bytes.data(), bytes.size(), ScrambleDirection::Forward);
-    return parsePackage(bytes.constData(), bytes.size(), package, problem);
-}
-
-// The plain bytes of a book file. Every block that is read whole is flagged.
-bool parseBook(const QByteArray &plain, StoredFile &file, QString &problem)
+// A book file, read a piece at a time and unscrambled on the way. Every
+// block that is read whole is flagged.
+bool parseBook(ScrambledFileSource &in, StoredFile &file, QString &problem)
 {
     StoredBook &book = file.book;
-    ByteReader in(plain.constData(), plain.size());
+    const qsizetype fileSize = in.remaining();
     BookFileHeader header;
     if (!in.readRecord(header) || !in.readRecord(book.settings)) {
-        problem = QStringLiteral("%1 cannot hold the header and the settings").arg(bytesText(plain.size()));
+        problem = QStringLiteral("%1 cannot hold the header and the settings").arg(bytesText(fileSize));
         return false;
     }
     const QByteArray &magic = writtenMagic();
@@ -149,7 +148,10 @@ bool parseBook(const QByteArray &plain, StoredFile &file, QString &problem)
         return false;
     }
     book.tree.resize(header.treeSize / qsizetype(sizeof(TreeItem)));
-    in.read(book.tree.data(), header.treeSize);
+    if (!in.read(book.tree.data(), header.treeSize)) {
+        problem = QStringLiteral("the file ends inside its tree block");
+        return false;
+    }
     file.treeRead = true;
 
     book.lookSize = header.lookSize;
@@ -158,24 +160,24 @@ bool parseBook(const QByteArray &plain, StoredFile &file, QString &problem)
         return false;
     }
     applyLookDefaults(book.look);
-    in.read(&book.look, std::min(LookSize, qsizetype(header.lookSize)));
-    in.skip(std::max<qsizetype>(0, header.lookSize - LookSize));
+    if (!in.read(&book.look, std::min(LookSize, qsizetype(header.lookSize)))
+        || !in.skip(std::max<qsizetype>(0, header.lookSize - LookSize))) {
+        problem = QStringLiteral("the file ends inside its look block");
+        return false;
+    }
     file.lookRead = true;
 
     std::int32_t helpLength = 0;
-    const char *help = nullptr;
-    if (!in.readInt32(helpLength) || !in.take(helpLength, help)) {
+    if (!in.readInt32(helpLength) || !in.readBytes(helpLength, book.helpText)) {
         problem = QStringLiteral("the help text of %1 does not fit the file").arg(bytesText(helpLength));
         return false;
     }
-    book.helpText = QByteArray(help, helpLength);
 
-    const char *pictures = nullptr;
-    if (header.picturesSize < 0 || !in.take(header.picturesSize, pictures)) {
+    if (header.picturesSize < 0 || header.picturesSize > in.remaining()) {
         problem = QStringLiteral("the picture block of %1 does not fit the file").arg(bytesText(header.picturesSize));
         return false;
     }
-    if (!splitEntries(pictures, header.picturesSize, book.pictures, QStringLiteral("picture"), problem)) {
+    if (!splitEntries(in, header.picturesSize, book.pictures, QStringLiteral("picture"), problem)) {
         return false;
     }
     file.picturesRead = true;
@@ -191,10 +193,12 @@ bool parseBook(const QByteArray &plain, StoredFile &file, QString &problem)
     }
     book.hasPackage = packageSize > 0;
     if (book.hasPackage) {
-        const char *bytes = nullptr;
-        in.take(packageSize, bytes);
+        // The test block carries a scrambling layer of its own.
+        in.enterPart(packageSize, ScrambleDirection::Forward);
         QString packageProblem;
-        if (!parsePackageFile(QByteArray(bytes, packageSize), book.package, packageProblem)) {
+        const bool read = parsePackage(in, book.package, packageProblem);
+        in.leavePart();
+        if (!read) {
             problem = QStringLiteral("test block: ") + packageProblem;
             return false;
         }
@@ -208,39 +212,73 @@ bool parseBook(const QByteArray &plain, StoredFile &file, QString &problem)
     return true;
 }
 
+// Reads the device as a book file: what framed, why not, and the check of
+// every byte. False when the device failed.
+bool readAsBook(QIODevice &device, qint64 size, StoredFile &asBook, bool &framed, QString &problem, std::uint8_t &check)
+{
+    device.seek(0);
+    ScrambledFileSource in(device, size, ScrambleDirection::Backward);
+    framed = parseBook(in, asBook, problem);
+    in.leavePart(); // a fault inside the test block leaves the reader there
+    in.readToEnd(); // the check takes in every byte, read or not
+    check = in.check();
+    return !in.failed();
+}
+
 } // namespace
 
-StoredFile readStoredFile(const QByteArray &fileBytes)
+StoredFile readStoredFile(QIODevice &device, QString *error)
 {
     StoredFile file;
-    if (fileBytes.isEmpty()) {
+    const qint64 size = device.size();
+    if (size <= 0) {
         file.problems.append(QStringLiteral("the file is empty"));
         return file;
     }
-    QByteArray plain = fileBytes;
-    scramble(plain.data(), plain.size(), ScrambleDirection::Backward);
-    const std::uint8_t check = xorOfAll(plain.constData(), plain.size());
-
+    const auto failed = [&] {
+        if (error) {
+            *error = device.errorString().isEmpty() ? QStringLiteral("the file could not be read to its end")
+                                                    : device.errorString();
+        }
+        return StoredFile {};
+    };
     StoredFile asBook;
     QString bookProblem;
-    const bool bookFramed = parseBook(plain, asBook, bookProblem);
+    bool bookFramed = false;
+    std::uint8_t check = 0;
+    if (!readAsBook(device, size, asBook, bookFramed, bookProblem, check)) {
+        return failed();
+    }
     if (check == 0 && bookFramed) {
         asBook.kind = StoredKind::Book;
         return asBook;
     }
+    // Not held while the file is read as a package: a large file would be
+    // in memory twice. A book that reads in part is read again below.
+    asBook = StoredFile {};
 
+    device.seek(0);
+    ScrambledFileSource asPackage(device, size, ScrambleDirection::Forward);
     StoredPackage package;
     QString packageProblem;
-    if (parsePackageFile(fileBytes, package, packageProblem)) {
+    const bool packageFramed = parsePackage(asPackage, package, packageProblem);
+    if (asPackage.failed()) {
+        return failed();
+    }
+    if (packageFramed) {
         file.kind = StoredKind::Package;
         file.package = std::move(package);
         file.packageRead = true;
         return file;
     }
+    package = StoredPackage {};
 
     const QString checkProblem = QStringLiteral("check byte: the content does not sum to zero (off by 0x%1)")
                                      .arg(int(check), 2, 16, QLatin1Char('0'));
     if (check == 0 || bookFramed) {
+        if (!readAsBook(device, size, asBook, bookFramed, bookProblem, check)) {
+            return failed();
+        }
         asBook.kind = StoredKind::Book;
         if (check != 0) {
             asBook.problems.append(checkProblem);
@@ -253,6 +291,14 @@ StoredFile readStoredFile(const QByteArray &fileBytes)
     file.problems.append(QStringLiteral("neither a book file (%1; %2) nor a test package (%3)")
                              .arg(checkProblem, bookProblem, packageProblem));
     return file;
+}
+
+StoredFile readStoredFile(const QByteArray &fileBytes)
+{
+    QBuffer buffer;
+    buffer.setData(fileBytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readStoredFile(buffer, nullptr);
 }
 
 StoredFile readStoredFile(const QString &path, QString *error)
@@ -280,7 +326,8 @@ StoredFile readStoredFile(const QString &path, QString *error)
         }
         return {};
     }
-    return readStoredFile(f.readAll());
+    // Read a piece at a time, never whole.
+    return readStoredFile(f, error);
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringList>
 
+class QIODevice;
+
 // Book files and test packages as they lie on disk: the records byte for
 // byte and every picture as its stored BMP bytes, so that what is read can be
 // written back unchanged. The model's readers decode the pictures; the tool
@@ -55,7 +57,10 @@ struct StoredFile {
 // Every length in the formats is a 32-bit count: no file of either kind is larger.
 constexpr qint64 MaxStoredFileBytes = 0x7FFFFFFF;
 
-// Tries the book format first (its check byte), then the test package.
+// Tries the book format first (its check byte), then the test package,
+// reading the device a piece at a time from its start: the file is never
+// held whole beside what is read of it. error says why the device failed.
+StoredFile readStoredFile(QIODevice &device, QString *error);
 StoredFile readStoredFile(const QByteArray &fileBytes);
 StoredFile readStoredFile(const QString &path, QString *error);
 

@@ -4,6 +4,7 @@
 #include "book/session.h"
 #include "helpeditor.h"
 #include "itemdialog.h"
+#include "manualimportcommand.h"
 #include "picturestorewindow.h"
 #include "security.h"
 #include "tuning.h"
@@ -28,6 +29,7 @@ AuthoringWindows::AuthoringWindows(AppState &state, QWidget *mainWindow, QList<Q
     m_bookPictures = new BookPictureStoreWindow(state.book, state.session.bookDir, mainWindow);
     m_bookPictures->setItemDialog(m_itemDialog);
     m_testPictures = new TestPictureStoreWindow(state.tests, state.session.bookDir, mainWindow);
+    m_manualImport = new ManualImportCommand(state, mainWindow, this);
     m_itemDialog->setPictureChooser(
         [this](int current, const QString &mode) { return m_bookPictures->openBookPictureStore(current, mode); });
     setupSignals();
@@ -83,6 +85,11 @@ TestPictureStoreWindow &AuthoringWindows::testPictures() const
     return *m_testPictures;
 }
 
+ManualImportCommand &AuthoringWindows::manualImport() const
+{
+    return *m_manualImport;
+}
+
 int AuthoringWindows::chooseLookPicture(int current, const QString &mode)
 {
     const std::optional<int> chosen = m_bookPictures->openBookPictureStore(current, mode);
@@ -118,6 +125,17 @@ void AuthoringWindows::setupSignals()
         emit picturesChanged();
     });
     connect(m_testPictures, &PictureStoreWindow::picturesChanged, this, &AuthoringWindows::updateTitle);
+    connect(m_manualImport, &ManualImportCommand::treeImported, this, [this](int item) {
+        if (item == 0) {
+            m_itemDialog->hide(); // its record went with the tree it was open on
+        }
+        emit manualImported(item);
+        bookChanged();
+    });
+    connect(m_manualImport, &ManualImportCommand::bookRenamed, this, [this] {
+        bookChanged();
+        emit settingsChanged();
+    });
 }
 
 bool AuthoringWindows::run(const QString &item, int tag)
@@ -134,6 +152,8 @@ bool AuthoringWindows::run(const QString &item, int tag)
         openTuning();
     } else if (item == QLatin1String("N17")) {
         openSecurity();
+    } else if (item == QLatin1String("ImportItem")) {
+        importManual(tag);
     } else {
         return false;
     }
@@ -164,6 +184,11 @@ void AuthoringWindows::editHelpText()
     if (!m_state.book.tree.isEmpty()) {
         WindowStacking::present(m_helpEditor.data());
     }
+}
+
+void AuthoringWindows::importManual(int t)
+{
+    m_manualImport->run(t);
 }
 
 void AuthoringWindows::openTuning()

@@ -15,6 +15,7 @@ namespace zorvo {
 
 struct AppState;
 class ItemDialog;
+class ManualImportCommand;
 class HelpEditor;
 class BookPictureStoreWindow;
 class SecurityDialog;
@@ -24,7 +25,7 @@ class TuningDialog;
 // The authoring windows of a book and the tree menu's commands that open
 // them or save the book: "Сохранить", "Редактировать стартовую страницу",
 // "Редактировать пункт", "Редактировать помощь", "Тонкая настройка" and
-// "Безопасность". It keeps count of what the author changed since the book
+// "Безопасность", and "Импорт…" of a manual. It keeps count of what the author changed since the book
 // was read or saved: the main window's title carries the mark, and closing
 // the main window with changes unsaved asks whether to save them.
 class AuthoringWindows : public QObject, public InspectorChoosers {
@@ -46,6 +47,8 @@ public:
     void editHelpText();
     void openTuning();
     void openSecurity();
+    // "Импорт…": a manual chosen in a file dialog, for the record with index tag.
+    void importManual(int t);
 
     // Writes the book file; on failure an "Error" box says why, the file on
     // disk stays as it was and the book stays unsaved in memory.
@@ -63,6 +66,7 @@ public:
     HelpEditor &helpEditor() const;
     BookPictureStoreWindow &bookPictures() const;
     TestPictureStoreWindow &testPictures() const;
+    ManualImportCommand &manualImport() const;
     // The book picture store as the look configuration's chooser: the picture
     // chosen, or the element's picture as it then stands.
     int chooseLookPicture(int current, const QString &mode);
@@ -83,6 +87,9 @@ signals:
     void settingsChanged();
     // The book file was written, its test package with it.
     void bookSaved();
+    // A manual's records replaced the tree (item 0) or joined it as item:
+    // the rows are made anew and the item is selected.
+    void manualImported(int item);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -102,6 +109,7 @@ private:
     QPointer<HelpEditor> m_helpEditor;
     QPointer<BookPictureStoreWindow> m_bookPictures;
     QPointer<TestPictureStoreWindow> m_testPictures;
+    ManualImportCommand *m_manualImport = nullptr; // a child of this
 };
 
 } // namespace zorvo

@@ -57,7 +57,7 @@ void ClassResults::start(const QString &logPath)
     }
     m_log = std::make_unique<ResultsLog>(logPath);
     if (QFileInfo::exists(logPath)) {
-        openLog(); // runs from before may wait to be sent
+        openLog(true); // runs from before may wait to be sent
     }
     ResultsDestination destination = m_settings.results;
     if (m_state.session.authoringMode) {
@@ -68,12 +68,15 @@ void ClassResults::start(const QString &logPath)
     m_delivery->start();
 }
 
-bool ClassResults::openLog()
+bool ClassResults::openLog(bool sayWhyNot)
 {
     if (m_log->isOpen()) {
         return true;
     }
     if (!m_log->open()) {
+        if (!sayWhyNot) {
+            return false;
+        }
         show(QStringLiteral("Журнал результатов %1 не открывается: %2. Он оставлен как есть; результаты тестов "
                             "хранятся в памяти программы, пока журнал не откроется.")
                  .arg(m_log->path(), m_log->message()));
@@ -169,7 +172,9 @@ void ClassResults::runEnded()
     }
     m_last = buildRunRecord(context, m_state.tests, m_state.tests.currentTest, m_state.run);
     if (m_delivery) {
-        openLog(); // the first run on this computer makes the log
+        // The first run on this computer makes the log. A log that does not
+        // open is said once, by the delivery, which keeps the run meanwhile.
+        openLog(false);
         m_delivery->record(*m_last);
     }
     emit runRecorded(*m_last);

@@ -75,7 +75,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool openLog();
+    // Opens the log when it is not open; a failure is said when sayWhyNot.
+    bool openLog(bool sayWhyNot);
     bool askName();
     void runStarted();
     void runEnded();

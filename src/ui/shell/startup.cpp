@@ -247,12 +247,33 @@ void Startup::createAuthoringWindows()
         m_authoring.get(), &AuthoringWindows::itemAccepted, m_tree.get(),
         [this](const TreeItem &staging, int tag, int mode) { m_tree->addItem(staging, tag, AddMode(mode)); });
     QObject::connect(m_authoring.get(), &AuthoringWindows::recordChanged, m_tree.get(), &BookTree::refreshRows);
+    setupManualImport();
     QObject::connect(m_authoring.get(), &AuthoringWindows::picturesChanged, m_tree.get(), &BookTree::refreshRows);
     QObject::connect(m_tree.get(), &BookTree::bookChanged, m_authoring.get(), &AuthoringWindows::bookChanged);
     // The open item dialog keeps to its record through deletes.
     QObject::connect(m_tree.get(), &BookTree::recordDeleted, &m_authoring->itemDialog(), &ItemDialog::recordDeleted);
     QObject::connect(m_tree.get(), &BookTree::recordRenumbered, &m_authoring->itemDialog(),
                      &ItemDialog::recordRenumbered);
+}
+
+void Startup::setupManualImport()
+{
+    // "Импорт…" after "Сохранить": a manual's files come in with its tree.
+    QMenu *menu = m_mainWindow->treePopupMenu();
+    auto *action = new QAction(QStringLiteral("Импорт…"), menu);
+    action->setObjectName(QStringLiteral("ImportItem"));
+    menu->insertAction(menu->findChild<QAction *>(QStringLiteral("N11")), action);
+    QObject::connect(action, &QAction::triggered, menu,
+                     [this] { m_authoring->run(QStringLiteral("ImportItem"), m_mainWindow->treePopupTag()); });
+    QObject::connect(m_authoring.get(), &AuthoringWindows::manualImported, m_tree.get(), [this](int item) {
+        if (item == 0) {
+            m_tree->build(); // a tree of its own, every list closed
+            m_tree->click(0);
+        } else {
+            m_tree->recordsChanged();
+            m_tree->selectByKey(item); // shown, with the lists above it open
+        }
+    });
 }
 
 void Startup::setupClassResults(const Options &options)

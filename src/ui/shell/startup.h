@@ -81,6 +81,7 @@ private:
     bool findMissingBook(const QString &sampleBookDir);
     bool askBookPassword();
     void createAuthoringWindows();
+    void setupManualImport();
 
     AppState &m_state;
     AuthoringPassword &m_authoringPassword;
