@@ -110,8 +110,7 @@ int runBookTool(const QStringList &arguments, const ToolIo &io)
         && (arguments[0] == QLatin1String("-h") || arguments[0] == QLatin1String("--help")
             || arguments[0] == QLatin1String("help"))) {
         io.out(QString::fromUtf8(Usage) + QLatin1Char('\n') + questionBankCommandsUsage() + QLatin1Char('\n')
-               + importCommandsUsage() + QLatin1Char('\n')
-               + resultsCommandsUsage());
+               + importCommandsUsage() + QLatin1Char('\n') + resultsCommandsUsage());
         return ExitOk;
     }
     if (arguments.size() == 1 && (arguments[0] == QLatin1String("-v") || arguments[0] == QLatin1String("--version"))) {

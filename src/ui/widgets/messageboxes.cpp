@@ -18,7 +18,9 @@ void showBox(QMessageBox::Icon icon, const QString &caption, const QString &text
 {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("MessageBox"));
-    box.setDetailedText(details);
+    if (!details.isEmpty()) {
+        box.setDetailedText(details);
+    }
     box.exec();
 }
 
