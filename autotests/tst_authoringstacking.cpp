@@ -41,7 +41,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFile>
+#include <QFileDialog>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScrollArea>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -77,6 +80,9 @@ enum class Shown {
     TestPictureStore,
     InspectorFontDialog,
     EditorSaveQuestion,
+    ImportDialog,
+    ImportReport,
+    ImportRefusal,
 };
 Q_DECLARE_METATYPE(Shown)
 
@@ -192,6 +198,16 @@ void TestAuthoringStacking::initTestCase()
     m_chapter = 1;
     m_settings = std::make_unique<QSettings>(m_dir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     m_authoringPassword = std::make_unique<AuthoringPassword>(*m_settings);
+    // Question banks for the editor's Import: one it takes, one it refuses.
+    const std::pair<const char *, QByteArray> banks[] = {
+        { "bank.gift", "::Солнце::Солнце — звезда.{T}\n" },
+        { "broken.gift", "::Солнце::Солнце — звезда.{T\n" },
+    };
+    for (const auto &[name, content] : banks) {
+        QFile file(m_dir->filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
 }
 
 void TestAuthoringStacking::init()
@@ -284,6 +300,9 @@ QWidget *TestAuthoringStacking::prepare(Shown shown)
     case Shown::Organizer:
     case Shown::PackagePassword:
     case Shown::EditorSaveQuestion:
+    case Shown::ImportDialog:
+    case Shown::ImportReport:
+    case Shown::ImportRefusal:
         openEditor();
         return QTest::currentTestFailed() ? nullptr : &editor();
     case Shown::TestParameters:
@@ -387,6 +406,26 @@ void TestAuthoringStacking::open(Shown shown)
         addTest(m_state->tests, newTestParameters());
         editor().openPackage();
         break;
+    case Shown::ImportDialog:
+        // File, then the item's shortcut letter.
+        whenShown(
+            [this] {
+                return editor().menuBar()->findChild<QMenu *>(QStringLiteral("File1"))->isVisible()
+                    ? editor().menuBar()->findChild<QMenu *>(QStringLiteral("File1"))
+                    : nullptr;
+            },
+            [](QWidget *menu) { typeText(menu, QStringLiteral("И")); });
+        QTest::keyClick(&editor(), Qt::Key_F, Qt::AltModifier);
+        break;
+    case Shown::ImportReport:
+    case Shown::ImportRefusal: {
+        const QString bank = m_dir->filePath(shown == Shown::ImportReport ? QStringLiteral("bank.gift")
+                                                                          : QStringLiteral("broken.gift"));
+        whenShown([] { return visible<QFileDialog>(); },
+                  [bank](QWidget *w) { acceptFileDialog(static_cast<QFileDialog *>(w), bank); });
+        editor().menuItem(QStringLiteral("Import1"))->trigger();
+        break;
+    }
     }
 }
 
@@ -428,6 +467,11 @@ std::function<QWidget *()> TestAuthoringStacking::finder(Shown shown) const
         return [] { return visible<StringEditor>(); };
     case Shown::TestPictureStore:
         return [] { return visible<TestPictureStoreWindow>(); };
+    case Shown::ImportDialog:
+        return [] { return visible<QFileDialog>(); };
+    case Shown::ImportReport:
+    case Shown::ImportRefusal:
+        return [] { return visible<QMessageBox>(); };
     case Shown::InspectorFontDialog:
         return [] { return visible<InspectorFontDialog>(); };
     }
@@ -475,8 +519,9 @@ void TestAuthoringStacking::cases(bool dialogsOnly)
 {
     QTest::addColumn<Shown>("shown");
     QTest::addColumn<Leave>("leave");
-    const auto row = [dialogsOnly](const char *name, Shown shown, Leave leave) {
-        if (!dialogsOnly || leave == Leave::Escape) {
+    // A file dialog or a message box has no Ok of its own to take Enter for.
+    const auto row = [dialogsOnly](const char *name, Shown shown, Leave leave, bool dialog = true) {
+        if (!dialogsOnly || (leave == Leave::Escape && dialog)) {
             QTest::newRow(name) << shown << leave;
         }
     };
@@ -499,6 +544,9 @@ void TestAuthoringStacking::cases(bool dialogsOnly)
     row("test picture store", Shown::TestPictureStore, Leave::Escape);
     row("inspector's font dialog", Shown::InspectorFontDialog, Leave::Escape);
     row("editor's save question", Shown::EditorSaveQuestion, Leave::Escape);
+    row("editor's import file dialog", Shown::ImportDialog, Leave::Escape, false);
+    row("editor's import report", Shown::ImportReport, Leave::Escape, false);
+    row("editor's import refusal", Shown::ImportRefusal, Leave::Escape, false);
 }
 
 void TestAuthoringStacking::window_comesUpOverItsOpenerAndGivesTheKeyboardBack_data()

@@ -164,6 +164,8 @@ private slots:
     void open_asksBeforeAChangedPackageGoes();
     void save_failureIsReportedAndTheChangeKept();
     void openFailure_reachesTheErrorBox();
+    void import_appendsTheBanksTestsAndSaysWhatItLeftOut_data();
+    void import_appendsTheBanksTestsAndSaysWhatItLeftOut();
     void commands_freezeContentsPasswordHiddenButtons();
     void close_hidesTheEditorsWindowsAndKeepsThePackage();
 };
@@ -193,7 +195,7 @@ void TestTestEditor::window_menusToolBarsAndPalette()
         }
         return texts;
     };
-    QCOMPARE(items(0), QStringList({ "&New", "&Open...", "&Save", "-", "E&xit" }));
+    QCOMPARE(items(0), QStringList({ "&New", "&Open...", "&Save", "&Импорт…", "-", "E&xit" }));
     QCOMPARE(items(1), QStringList({ "Cut", "Copy", "Paste", "Delete", "Freeze" }));
     QCOMPARE(items(2), QStringList({ "Test Organizer", "Object Inspector", "Toolbars" }));
     QCOMPARE(items(3), QStringList({ "Set Password" }));
@@ -591,6 +593,98 @@ void TestTestEditor::openFailure_reachesTheErrorBox()
     QTRY_VERIFY(error.seen);
     QCOMPARE(error.caption, QStringLiteral("Error"));
     QCOMPARE(rig.tests().currentTest, -1);
+}
+
+void TestTestEditor::import_appendsTheBanksTestsAndSaysWhatItLeftOut_data()
+{
+    QTest::addColumn<QString>("file"); // in data/banks, or written here when not there
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("tests"); // the organizer's tests afterwards
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("details");
+
+    const QString own = QStringLiteral("тест 0 Свой");
+    QTest::newRow("Moodle XML, with remarks")
+        << QStringLiteral("multichoice.xml") << QByteArray()
+        << QStringList({ own, QStringLiteral("тест 1 Арифметика") }) << int(QMessageBox::Information)
+        << QStringLiteral("multichoice.xml: добавлено тестов: 1, вопросов: 4.\nЗамечаний: 3 (подробности ниже).") << 3;
+    QTest::newRow("GIFT, nothing to remark")
+        << QStringLiteral("categories.gift") << QByteArray()
+        << QStringList({ own, QStringLiteral("тест 1 categories"), QStringLiteral("тест 2 Физика"),
+                         QStringLiteral("тест 3 Химия") })
+        << int(QMessageBox::Information) << QStringLiteral("categories.gift: добавлено тестов: 3, вопросов: 3.") << 0;
+    QTest::newRow("refused: nothing added")
+        << QStringLiteral("сломанный.xml") << QByteArray("<?xml version=\"1.0\"?>\n<html/>\n") << QStringList({ own })
+        << int(QMessageBox::Critical)
+        << QStringLiteral("сломанный.xml: line 2, column 7: the root element is <html>, not <quiz>: not a Moodle XML "
+                          "file\n\nНичего не добавлено.")
+        << 0;
+    QTest::newRow("cancelled") << QString() << QByteArray() << QStringList({ own }) << int(QMessageBox::NoIcon)
+                               << QString() << 0;
+}
+
+void TestTestEditor::import_appendsTheBanksTestsAndSaysWhatItLeftOut()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, tests);
+    QFETCH(int, icon);
+    QFETCH(QString, text);
+    QFETCH(int, details);
+
+    QTemporaryDir dir;
+    QString path = QStringLiteral(ZORVO_TEST_DATA_DIR "/banks/") + file;
+    if (!content.isNull()) {
+        path = dir.filePath(file);
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::WriteOnly));
+        written.write(content);
+    }
+    EditingRig rig(PackageBuilder().test(QStringLiteral("Свой")).question(QStringLiteral("Q")).package(),
+                   dir.path() + QLatin1Char('/'));
+    QVERIFY(rig.open());
+    const QByteArray before = writeTestPackage(rig.tests());
+    const TestPackage own = rig.tests();
+
+    FileAnswer chosen(file.isEmpty() ? QString() : path);
+    SeenBox box;
+    QString detailed;
+    answerFileDialog(&chosen, [&] {
+        if (file.isEmpty()) {
+            return;
+        }
+        answerNext<QMessageBox>([&](QMessageBox *b) {
+            box.seen = true;
+            box.caption = b->windowTitle();
+            box.text = b->text();
+            box.icon = b->icon();
+            detailed = b->detailedText();
+            b->button(QMessageBox::Ok)->click();
+        });
+    });
+    rig.editor().menuItem(QStringLiteral("Import1"))->trigger();
+    QTRY_COMPARE(QApplication::activeModalWidget(), &rig.editor()); // every dialog closed
+    QVERIFY(chosen.seen);
+    QVERIFY(chosen.filter.startsWith(QStringLiteral("Question banks (*.xml *.gift *.txt)")));
+
+    QCOMPARE(box.seen, !file.isEmpty());
+    QCOMPARE(int(box.icon), icon);
+    QCOMPARE(box.text, text);
+    QCOMPARE(detailed.isEmpty() ? 0 : int(detailed.trimmed().split(u'\n').size()), details);
+    QStringList shown;
+    QTreeWidgetItem *root = rig.organizer().tree()->topLevelItem(0);
+    for (int i = 0; i < root->childCount(); ++i) {
+        shown.append(root->child(i)->text(0));
+    }
+    QCOMPARE(shown, tests);
+    // The package's own test stays as it was, ahead of the new ones.
+    QCOMPARE(rig.tests().tests.size(), tests.size());
+    QVERIFY(sameDesign(rig.tests().tests[0].questions[0].components, own.tests[0].questions[0].components));
+    QCOMPARE(rig.editor().packageChanged(), tests.size() > 1);
+    if (tests.size() == 1) {
+        QCOMPARE(writeTestPackage(rig.tests()), before);
+    }
 }
 
 void TestTestEditor::commands_freezeContentsPasswordHiddenButtons()

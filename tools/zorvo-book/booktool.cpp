@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "manualimport.h"
+#include "questionbanks.h"
 #include "records/programversion.h"
 #include "results.h"
 #include "search.h"
@@ -108,8 +109,8 @@ int runBookTool(const QStringList &arguments, const ToolIo &io)
     if (arguments.size() == 1
         && (arguments[0] == QLatin1String("-h") || arguments[0] == QLatin1String("--help")
             || arguments[0] == QLatin1String("help"))) {
-        io.out(QString::fromUtf8(Usage) + QLatin1Char('\n') + importCommandsUsage() + QLatin1Char('\n')
-               + resultsCommandsUsage());
+        io.out(QString::fromUtf8(Usage) + QLatin1Char('\n') + questionBankCommandsUsage() + QLatin1Char('\n')
+               + importCommandsUsage() + QLatin1Char('\n') + resultsCommandsUsage());
         return ExitOk;
     }
     if (arguments.size() == 1 && (arguments[0] == QLatin1String("-v") || arguments[0] == QLatin1String("--version"))) {
@@ -118,6 +119,9 @@ int runBookTool(const QStringList &arguments, const ToolIo &io)
     }
     if (!arguments.isEmpty() && (arguments[0] == QLatin1String("index") || arguments[0] == QLatin1String("search"))) {
         return runSearchCommand(arguments, io, QString::fromUtf8(Usage));
+    }
+    if (const std::optional<int> status = runQuestionBankCommand(arguments, io)) {
+        return *status;
     }
     if (const std::optional<int> status = runImportCommand(arguments, io)) {
         return *status;

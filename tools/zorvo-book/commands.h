@@ -33,6 +33,11 @@ using FolderFiles = QList<std::pair<QString, QByteArray>>;
 FolderFiles unpackBookFiles(const StoredBook &book, const QString &source, QStringList &warnings);
 FolderFiles unpackTestsFiles(const StoredPackage &package, const QString &source, QStringList &warnings);
 
+// Asks for the password that guards a file, when it has one, and throws
+// InputError unless the one typed matches; `what` is "book" or "package".
+void requirePassword(const ShortString &password, const QString &file, const QString &what, const QString &prompt,
+                     const PasswordPrompt &ask);
+
 // Both ask for the password that guards the file, when it has one.
 void unpackBook(const QString &file, const QString &outputDir, const PasswordPrompt &prompt, QStringList &warnings);
 void unpackTests(const QString &file, const QString &outputDir, const PasswordPrompt &prompt, QStringList &warnings);

@@ -2,13 +2,16 @@
 // pictures that authors can write, review and diff.
 
 #include "booktool.h"
+#include "questionbanks.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include <termios.h>
@@ -76,11 +79,25 @@ void printLine(std::FILE *stream, const QString &line)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    // Rich text is laid out with the fonts of a graphical application; the
+    // tool needs no screen for it.
+    std::unique_ptr<QCoreApplication> app;
+    if (zorvo::booktool::needsFonts(arguments)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     zorvo::booktool::ToolIo io;
     io.out = [](const QString &line) { printLine(stdout, line); };
     io.err = [](const QString &line) { printLine(stderr, line); };
     io.askPassword = askPassword;
     io.readLine = readLine;
-    return zorvo::booktool::runBookTool(app.arguments().mid(1), io);
+    return zorvo::booktool::runBookTool(app->arguments().mid(1), io);
 }

@@ -246,6 +246,18 @@ void writeFolder(const QString &outputDir, const FolderFiles &files)
     partial.setAutoRemove(false);
 }
 
+StoredFile readFile(const QString &file)
+{
+    QString error;
+    StoredFile stored = readStoredFile(file, &error);
+    if (!error.isEmpty()) {
+        throw InputError { file + QStringLiteral(": ") + error };
+    }
+    return stored;
+}
+
+} // namespace
+
 // The folder written out holds every password in clear, so a file guarded
 // by one is written out only for whoever knows it.
 void requirePassword(const ShortString &password, const QString &file, const QString &what, const QString &prompt,
@@ -265,18 +277,6 @@ void requirePassword(const ShortString &password, const QString &file, const QSt
         throw InputError { file + QStringLiteral(": wrong %1 password").arg(what) };
     }
 }
-
-StoredFile readFile(const QString &file)
-{
-    QString error;
-    StoredFile stored = readStoredFile(file, &error);
-    if (!error.isEmpty()) {
-        throw InputError { file + QStringLiteral(": ") + error };
-    }
-    return stored;
-}
-
-} // namespace
 
 FolderFiles unpackBookFiles(const StoredBook &book, const QString &source, QStringList &warnings)
 {

@@ -4,6 +4,8 @@
 #include "questions/objectinspector.h"
 
 #include "book/session.h"
+#include "exchange/bankimport.h"
+#include "exchange/testexchange.h"
 #include "questions/organizer.h"
 #include "quiz/testpackage.h"
 #include "widgets/fonts.h"
@@ -36,6 +38,9 @@ constexpr int StripHeight = 24;
 const QSize SpeedButtonSize(23, 22);
 
 const QString TestFileFilter = QStringLiteral("Test files (*.qzm);;All files (*.*)");
+const QString QuestionBankFilter
+    = QStringLiteral("Question banks (*.xml *.gift *.txt);;Moodle XML (*.xml);;GIFT (*.gift *.txt);;"
+                     "Aiken (*.txt);;All files (*.*)");
 
 enum class EditorGlyph { Cut, Copy, Paste, Button, CheckBox, RadioButton, Edit, Label, Image };
 
@@ -158,6 +163,7 @@ TestEditor::TestEditor(TestPackage &tests, Session &session, QuestionWindow &for
     , m_passwordWindow(passwordWindow)
     , m_openDir(session.bookDir)
     , m_saveDir(session.bookDir)
+    , m_importDir(session.bookDir)
 {
     setObjectName(QStringLiteral("MainTestForm"));
     setWindowTitle(QStringLiteral("Quizmark"));
@@ -196,6 +202,8 @@ void TestEditor::setupMenu()
     connect(addMenuItem(file, "Open1", QStringLiteral("&Open...")), &QAction::triggered, this,
             &TestEditor::openPackage);
     connect(addMenuItem(file, "Save1", QStringLiteral("&Save")), &QAction::triggered, this, &TestEditor::savePackage);
+    connect(addMenuItem(file, "Import1", QStringLiteral("&Импорт…")), &QAction::triggered, this,
+            &TestEditor::importQuestionBank);
     file->addSeparator();
     connect(addMenuItem(file, "Exit1", QStringLiteral("E&xit")), &QAction::triggered, this, &TestEditor::closeEditor);
 
@@ -352,6 +360,20 @@ QFileDialog *TestEditor::fileDialog(QFileDialog::AcceptMode mode)
     return d;
 }
 
+QFileDialog *TestEditor::importDialog()
+{
+    if (!m_importDialog) {
+        m_importDialog = new QFileDialog(this);
+        m_importDialog->setObjectName(QStringLiteral("ImportDialog"));
+        m_importDialog->setOption(QFileDialog::DontUseNativeDialog);
+        m_importDialog->setAcceptMode(QFileDialog::AcceptOpen);
+        m_importDialog->setFileMode(QFileDialog::ExistingFile);
+        m_importDialog->setNameFilter(QuestionBankFilter);
+        m_importDialog->setWindowTitle(QStringLiteral("Импорт тестов"));
+    }
+    return m_importDialog;
+}
+
 QToolButton *TestEditor::speedButton(const QString &name) const
 {
     return m_servicePanel->findChild<QToolButton *>(name);
@@ -466,6 +488,32 @@ bool TestEditor::savePackage()
     }
     packageSaved();
     return true;
+}
+
+void TestEditor::importQuestionBank()
+{
+    QFileDialog *dialog = importDialog();
+    dialog->setDirectory(m_importDir);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+        return;
+    }
+    const QString path = dialog->selectedFiles().constFirst();
+    m_importDir = QFileInfo(path).absolutePath();
+    const QString name = QFileInfo(path).fileName();
+    QuestionBank bank;
+    ImportReport report;
+    if (const std::optional<ExchangeError> error = readQuestionBankFile(path, bank, report)) {
+        showErrorBox(QStringLiteral("%1: %2\n\nНичего не добавлено.").arg(name, error->text()), this);
+        return;
+    }
+    const ImportSummary summary = appendQuestionBank(m_tests, bank, report);
+    m_organizer.rebuildTree();
+    QString text = QStringLiteral("%1: добавлено тестов: %2, вопросов: %3.")
+                       .arg(name, QString::number(summary.tests), QString::number(summary.questions));
+    if (!report.isEmpty()) {
+        text += QStringLiteral("\nЗамечаний: %1 (подробности ниже).").arg(report.lines().size());
+    }
+    showInformationBox(text, report.text(), this);
 }
 
 void TestEditor::closeEditor()

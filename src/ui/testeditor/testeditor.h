@@ -56,6 +56,9 @@ public:
     void openPackage();
     // Returns whether the package was saved.
     bool savePackage();
+    // "Импорт…": the tests of a Moodle XML, GIFT or Aiken question bank
+    // appended to the package, with what did not come over as it stood.
+    void importQuestionBank();
     void closeEditor();
     void toggleFreeze();
     void showOrganizer();
@@ -74,12 +77,13 @@ public:
     // SpeedButton6 and the six palette buttons, by their names.
     QToolButton *speedButton(const QString &name) const;
     QToolButton *paletteButton(ComponentKind kind) const;
-    // The menu items by their names: New1, Open1, Save1, Exit1, Freese1,
+    // The menu items by their names: New1, Open1, Save1, Import1, Exit1, Freese1,
     // TestOrganizer1, ObjectInspector1, Standart1, Editing1,
     // ComponentPalete1, SetPassword1, Contents1, About1.
     QAction *menuItem(const QString &name) const;
     QFileDialog *openDialog() { return fileDialog(QFileDialog::AcceptOpen); }
     QFileDialog *saveDialog() { return fileDialog(QFileDialog::AcceptSave); }
+    QFileDialog *importDialog();
 
     // What the question window asks of the editor.
     std::optional<ComponentKind> takePaletteKind() override;
@@ -118,6 +122,7 @@ private:
     std::optional<QByteArray> m_savedFingerprint; // taken when the editor first shows
     QString m_openDir;
     QString m_saveDir;
+    QString m_importDir;
 
     QMenuBar *m_menuBar = nullptr;
     QWidget *m_servicePanel = nullptr;
@@ -128,6 +133,7 @@ private:
     QAction *m_freeze = nullptr;
     QFileDialog *m_openDialog = nullptr;
     QFileDialog *m_saveDialog = nullptr;
+    QFileDialog *m_importDialog = nullptr;
 };
 
 } // namespace zorvo

@@ -13,10 +13,14 @@ namespace zorvo {
 
 namespace {
 
-void showBox(QMessageBox::Icon icon, const QString &caption, const QString &text, QWidget *parent)
+void showBox(QMessageBox::Icon icon, const QString &caption, const QString &text, QWidget *parent,
+             const QString &details = QString())
 {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("MessageBox"));
+    if (!details.isEmpty()) {
+        box.setDetailedText(details);
+    }
     box.exec();
 }
 
@@ -30,6 +34,11 @@ void showErrorBox(const QString &text, QWidget *parent)
 void showInformationBox(const QString &text, QWidget *parent)
 {
     showBox(QMessageBox::Information, QStringLiteral("Information"), text, parent);
+}
+
+void showInformationBox(const QString &text, const QString &details, QWidget *parent)
+{
+    showBox(QMessageBox::Information, QStringLiteral("Information"), text, parent, details);
 }
 
 namespace {

@@ -11,6 +11,8 @@ namespace zorvo {
 // The program's message boxes: a caption, an icon and one "OK" button.
 void showErrorBox(const QString &text, QWidget *parent = nullptr);
 void showInformationBox(const QString &text, QWidget *parent = nullptr);
+// With a longer text that the box shows on request, one line a thing.
+void showInformationBox(const QString &text, const QString &details, QWidget *parent = nullptr);
 
 // "Сохранить изменения?" with "Да", "Нет" and "Отмена": keep the changes
 // (save or store them), drop them, or stay where one was. Escape and the
